@@ -1,0 +1,87 @@
+#include "ZQSettings.h"
+
+#include "ZQBuildDefaults.h"
+
+#include <QLoggingCategory>
+#include <QSettings>
+
+Q_LOGGING_CATEGORY(lcSettings, "tandeo.settings")
+
+ZQSettings& ZQSettings::shared() {
+    static ZQSettings instance;
+    return instance;
+}
+
+ZQSettings::ZQSettings() {
+    m_defaults = {
+        {StartPage, QStringLiteral(ZQ_DEFAULT_START_PAGE)},
+        {ApiGateway, QStringLiteral(ZQ_DEFAULT_HOST_API_GATEWAY)},
+        {BrandGateway, QStringLiteral(ZQ_DEFAULT_HOST_BRAND_GATEWAY)},
+        {ClassroomService, QStringLiteral(ZQ_DEFAULT_HOST_CLASSROOM)},
+        {TencentProbe, QStringLiteral(ZQ_DEFAULT_HOST_TENCENT_PROBE)},
+        {QosCollector, QStringLiteral(ZQ_DEFAULT_HOST_QOS_COLLECTOR)},
+        {EnvService, QStringLiteral(ZQ_DEFAULT_HOST_ENV_SERVICE)},
+        {PageHosts, QStringLiteral(ZQ_DEFAULT_PAGE_HOSTS)},
+    };
+    reloadFile();
+}
+
+void ZQSettings::reloadFile() {
+    QVariantMap values;
+    const QString path = qEnvironmentVariable("TANDEO_SETTINGS");
+    if (!path.isEmpty()) {
+        QSettings file(path, QSettings::IniFormat);
+        if (file.status() != QSettings::NoError)
+            qCWarning(lcSettings) << "cannot read the settings file" << path;
+        for (const QString& key : file.allKeys())
+            values.insert(key, file.value(key));
+    }
+    QWriteLocker locker(&m_lock);
+    m_file = values;
+}
+
+QString ZQSettings::value(const QString& key) const {
+    QReadLocker locker(&m_lock);
+    if (m_overrides.contains(key))
+        return m_overrides.value(key).toString();
+    if (m_file.contains(key)) {
+        // QSettings splits unquoted values with commas into lists.
+        const QVariant v = m_file.value(key);
+        return v.typeId() == QMetaType::QStringList ? v.toStringList().join(',') : v.toString();
+    }
+    return m_defaults.value(key).toString();
+}
+
+QString ZQSettings::hostBase(const QString& roleKey) const {
+    QString base = value(roleKey).trimmed();
+    while (base.endsWith('/'))
+        base.chop(1);
+    return base;
+}
+
+QSet<QString> ZQSettings::platformHosts() const {
+    QSet<QString> hosts;
+    for (const char* key : {StartPage, ApiGateway, BrandGateway, ClassroomService, TencentProbe, QosCollector}) {
+        const QString host = QUrl(value(key)).host().toLower();
+        if (!host.isEmpty())
+            hosts.insert(host);
+    }
+    for (const QString& host : value(PageHosts).split(',', Qt::SkipEmptyParts))
+        hosts.insert(host.trimmed().toLower());
+    return hosts;
+}
+
+bool ZQSettings::isPlatformHost(const QUrl& url) const {
+    const QString host = url.host().toLower();
+    return !host.isEmpty() && platformHosts().contains(host);
+}
+
+QVariantMap ZQSettings::overrides() const {
+    QReadLocker locker(&m_lock);
+    return m_overrides;
+}
+
+void ZQSettings::setOverrides(const QVariantMap& values) {
+    QWriteLocker locker(&m_lock);
+    m_overrides = values;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QReadWriteLock>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+// The build's settings: the platform's host roles (each a scheme plus host and
+// optional port), its pages and the service credentials. Values come from, in
+// order of precedence: overrides set in-process (tests), the INI file named by
+// the environment variable TANDEO_SETTINGS, and the compile-time defaults.
+class ZQSettings {
+public:
+    // Keys of the settings file.
+    static constexpr const char* StartPage = "pages/start";
+    static constexpr const char* ApiGateway = "hosts/apiGateway";
+    static constexpr const char* BrandGateway = "hosts/brandGateway";
+    static constexpr const char* ClassroomService = "hosts/classroom";
+    static constexpr const char* TencentProbe = "hosts/tencentProbe";
+    static constexpr const char* QosCollector = "hosts/qosCollector";
+    static constexpr const char* EnvService = "hosts/envService";
+    // Further hosts that serve platform pages, comma separated.
+    static constexpr const char* PageHosts = "hosts/pageHosts";
+
+    static ZQSettings& shared();
+
+    QString value(const QString& key) const;
+    // A host role's base URL without a trailing slash ("https://api.example").
+    QString hostBase(const QString& roleKey) const;
+
+    // Host names (lower case) of every configured platform role and page.
+    QSet<QString> platformHosts() const;
+    bool isPlatformHost(const QUrl& url) const;
+
+    QVariantMap overrides() const;
+    void setOverrides(const QVariantMap& values);
+
+    // Reads the file named by TANDEO_SETTINGS again (the program does this once at start).
+    void reloadFile();
+
+private:
+    ZQSettings();
+
+    mutable QReadWriteLock m_lock;
+    QVariantMap m_defaults;
+    QVariantMap m_file;
+    QVariantMap m_overrides;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What the bridge protocol needs of a browser: evaluating a script in the main
+// frame and, optionally, hearing back its result.
+class ZQBridgeScriptHost {
+public:
+    virtual ~ZQBridgeScriptHost() = default;
+    virtual void evaluateScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
+};
+
+using ZQBridgeReply = std::function<void(const QJsonValue&)>;
+using ZQBridgeHandler = std::function<void(const QJsonValue& data, const ZQBridgeReply& reply)>;
+
+// The message protocol of the page bridge, apart from any browser: message
+// building, escaping, the startup queue, reply bookkeeping and dispatch of what
+// the page sends.
+class ZQBridgeCore {
+public:
+    static constexpr const char* BridgeLoadedHost = "__bridge_loaded__";
+    static constexpr const char* QueueMessageHost = "__wvjb_queue_message__";
+    static constexpr const char* OwnScheme = "wvjbscheme";
+    static constexpr const char* CallbackPrefix = "objc_cb_";
+    // Page answers larger than this are dropped whole.
+    static constexpr qsizetype MaxPageMessageBytes = 32 * 1024 * 1024;
+    // Messages kept for a document that has not loaded the page script yet.
+    static constexpr qsizetype MaxQueuedMessages = 2000;
+
+    explicit ZQBridgeCore(ZQBridgeScriptHost* host);
+
+    void registerHandler(const QString& name, ZQBridgeHandler handler);
+    void removeHandler(const QString& name);
+    bool hasHandler(const QString& name) const { return m_handlers.contains(name); }
+
+    // Sends a message to the page handler `name`. Data that is undefined is not sent.
+    void callHandler(const QString& name, const QJsonValue& data = QJsonValue(QJsonValue::Undefined),
+                     ZQBridgeReply reply = {});
+
+    // Opens an empty startup queue, forgets stored reply functions and restarts
+    // the callback counter; handler registrations stay.
+    void reset();
+
+    // A new document replaced the one the page script lived in: its replies
+    // will never come, and messages must wait until it loads the script.
+    void documentChanged();
+
+    // Bridge commands arrive as navigations to these URLs.
+    static bool isBridgeUrl(const QUrl& url);
+    static bool isBridgeLoadedUrl(const QUrl& url);
+    static bool isQueueMessageUrl(const QUrl& url);
+
+    // Handles a bridge command URL: injects the page script or fetches the queue.
+    void handleBridgeUrl(const QUrl& url);
+
+    // Handles the page's answer to the fetch-queue call: a JSON array of messages.
+    void handleMessagesFromPage(const QVariant& answer);
+
+    static QString escapeForScript(const QString& json);
+    static QString pageScript();
+
+    qsizetype storedReplyCount() const { return m_replies.size(); }
+    bool isStartupQueueOpen() const { return m_startupQueue.has_value(); }
+    QStringList handlerNames() const { return m_handlers.keys(); }
+
+private:
+    void queueOrDispatch(quint64 sequence, const QJsonObject& message);
+    void dispatch(quint64 sequence, const QJsonObject& message);
+    void injectPageScript();
+    void flushStartupQueue();
+    void handlePageMessage(const QJsonObject& message);
+    std::weak_ptr<ZQBridgeCore*> weakSelf() const { return m_self; }
+
+    ZQBridgeScriptHost* m_host;
+    // Reply functions and script completions may outlive the core.
+    std::shared_ptr<ZQBridgeCore*> m_self = std::make_shared<ZQBridgeCore*>(this);
+    QHash<QString, ZQBridgeHandler> m_handlers;
+    QHash<QString, ZQBridgeReply> m_replies;
+    // Messages waiting for the page script, by send order.
+    std::optional<QMap<quint64, QJsonObject>> m_startupQueue;
+    quint64 m_sequence = 0;
+    quint64 m_callbackCounter = 0;
+};

@@ -1,0 +1,87 @@
+#include "ZQWebViewJavascriptBridge.h"
+
+#include "ZQWebPage.h"
+#include "platform/settings/ZQSettings.h"
+
+#include <QLoggingCategory>
+#include <QWebEngineScript>
+
+Q_DECLARE_LOGGING_CATEGORY(lcBridge)
+
+ZQWebViewJavascriptBridge::ZQWebViewJavascriptBridge(ZQWebPage* page, QObject* parent)
+    : QObject(parent)
+    , m_page(page)
+    , m_core(this)
+    , m_sourceFilter([](const QUrl& url) { return ZQSettings::shared().isPlatformHost(url); }) {
+    page->setNavigationDelegate(this, this);
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        if (ZQWebNavigationDelegate* r = receiver())
+            r->didStartProvisionalNavigation(m_page);
+    });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        ZQWebNavigationDelegate* r = receiver();
+        if (!r)
+            return;
+        if (ok)
+            r->didFinishNavigation(m_page);
+        else
+            r->didFailNavigation(m_page, QStringLiteral("load failed"));
+    });
+    reset();
+}
+
+ZQWebViewJavascriptBridge::~ZQWebViewJavascriptBridge() {
+    if (m_page && m_page->navigationDelegate() == this)
+        m_page->setNavigationDelegate(nullptr, nullptr);
+}
+
+ZQWebViewJavascriptBridge* ZQWebViewJavascriptBridge::bridgeForWebView(ZQWebPage* page, QObject* parent) {
+    return new ZQWebViewJavascriptBridge(page, parent);
+}
+
+ZQWebPage* ZQWebViewJavascriptBridge::page() const { return m_page; }
+
+void ZQWebViewJavascriptBridge::registerHandler(const QString& name, ZQBridgeHandler handler) {
+    m_core.registerHandler(name, std::move(handler));
+    if (!m_eventNames.contains(name))
+        m_eventNames.append(name);
+}
+
+void ZQWebViewJavascriptBridge::removeHandler(const QString& name) {
+    m_core.removeHandler(name);
+    m_eventNames.removeAll(name);
+}
+
+void ZQWebViewJavascriptBridge::callHandler(const QString& name, const QJsonValue& data, ZQBridgeReply reply) {
+    m_core.callHandler(name, data, std::move(reply));
+}
+
+void ZQWebViewJavascriptBridge::reset() { m_core.reset(); }
+
+void ZQWebViewJavascriptBridge::evaluateScript(const QString& script, std::function<void(const QVariant&)> done) {
+    if (!m_page)
+        return;
+    QPointer<ZQWebViewJavascriptBridge> guard(this);
+    m_page->runJavaScript(script, QWebEngineScript::MainWorld, [guard, done = std::move(done)](const QVariant& v) {
+        if (guard && done)
+            done(v);
+    });
+}
+
+std::optional<bool> ZQWebViewJavascriptBridge::decidePolicyForNavigationAction(ZQWebPage* page, const QUrl& url,
+                                                                               QWebEnginePage::NavigationType type,
+                                                                               bool isMainFrame) {
+    if (ZQBridgeCore::isBridgeUrl(url)) {
+        // Commands are read from the main frame's script only, and only when
+        // the main frame shows a platform page; other frames cannot reach it.
+        const QUrl shown = m_page ? m_page->url() : QUrl();
+        if (m_sourceFilter && m_sourceFilter(shown))
+            m_core.handleBridgeUrl(url);
+        else
+            qCWarning(lcBridge) << "ignored a bridge command from a page outside the platform:" << shown.host();
+        return false;
+    }
+    if (ZQWebNavigationDelegate* r = receiver())
+        return r->decidePolicyForNavigationAction(page, url, type, isMainFrame);
+    return std::nullopt;
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing need.
+# Idempotent: when every package is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build ccache g++ pkg-config git
+  qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libqt6opengl6-dev
+  libsqlite3-dev zlib1g-dev libmp3lame-dev libminizip-dev libspdlog-dev libplist-dev qtkeychain-qt6-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang
+  flatbuffers-compiler libflatbuffers-dev node-ws nodejs nginx curl iputils-ping
+  xvfb fonts-noto-cjk
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
