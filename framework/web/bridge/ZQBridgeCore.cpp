@@ -50,18 +50,29 @@ void ZQBridgeCore::documentChanged() {
         m_startupQueue->insert(0, QJsonObject{{QStringLiteral("handlerName"), DisableSafetyTimeoutHandler}});
 }
 
-void ZQBridgeCore::callHandler(const QString& name, const QJsonValue& data, ZQBridgeReply reply) {
+QJsonObject ZQBridgeCore::buildMessage(const QString& name, const QJsonValue& data, ZQBridgeReply reply,
+                                       bool wantsId) {
     QJsonObject message;
     if (!data.isUndefined())
         message.insert(QStringLiteral("data"), data);
-    if (reply) {
+    if (wantsId) {
         const QString callbackId = QLatin1String(CallbackPrefix) + QString::number(++m_callbackCounter);
-        m_replies.insert(callbackId, std::move(reply));
+        if (reply)
+            m_replies.insert(callbackId, std::move(reply));
         message.insert(QStringLiteral("callbackId"), callbackId);
     }
     if (!name.isEmpty())
         message.insert(QStringLiteral("handlerName"), name);
-    queueOrDispatch(++m_sequence, message);
+    return message;
+}
+
+void ZQBridgeCore::callHandler(const QString& name, const QJsonValue& data, ZQBridgeReply reply) {
+    const bool wantsId = bool(reply);
+    queueOrDispatch(++m_sequence, buildMessage(name, data, std::move(reply), wantsId));
+}
+
+void ZQBridgeCore::callHandlerIgnoringReply(const QString& name, const QJsonValue& data) {
+    queueOrDispatch(++m_sequence, buildMessage(name, data, {}, true));
 }
 
 void ZQBridgeCore::queueOrDispatch(quint64 sequence, const QJsonObject& message) {

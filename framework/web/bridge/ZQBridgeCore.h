@@ -47,6 +47,10 @@ public:
     void callHandler(const QString& name, const QJsonValue& data = QJsonValue(QJsonValue::Undefined),
                      ZQBridgeReply reply = {});
 
+    // Sends with a callback id, as a reply is allowed, but keeps nothing for
+    // the answer: it is ignored when it comes.
+    void callHandlerIgnoringReply(const QString& name, const QJsonValue& data);
+
     // Opens an empty startup queue, forgets stored reply functions and restarts
     // the callback counter; handler registrations stay.
     void reset();
@@ -74,6 +78,7 @@ public:
     QStringList handlerNames() const { return m_handlers.keys(); }
 
 private:
+    QJsonObject buildMessage(const QString& name, const QJsonValue& data, ZQBridgeReply reply, bool wantsId);
     void queueOrDispatch(quint64 sequence, const QJsonObject& message);
     void dispatch(quint64 sequence, const QJsonObject& message);
     void injectPageScript();

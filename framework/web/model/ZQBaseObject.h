@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMetaProperty>
+#include <QObject>
+#include <QVariantMap>
+#include <optional>
+
+// Base of the plain models. A model is a Q_GADGET whose Q_PROPERTYs (normally
+// MEMBER properties) are filled from a JSON object by name, written back to
+// JSON, archived and compared, all through the one mechanism below. Nested
+// models and lists of models are filled too. A model class writes:
+//
+//     class ZQRoomUser : public ZQBaseObject {
+//         Q_GADGET
+//         ZQ_MODEL
+//         Q_PROPERTY(quint64 userid MEMBER userid)
+//     public:
+//         quint64 userid = 0;
+//     };
+//
+// Copying is the C++ copy (a shallow copy, as the models hold values).
+class ZQBaseObject {
+    Q_GADGET
+public:
+    ZQBaseObject() = default;
+    ZQBaseObject(const ZQBaseObject&) = default;
+    ZQBaseObject& operator=(const ZQBaseObject&) = default;
+    virtual ~ZQBaseObject() = default;
+
+    virtual const QMetaObject* modelMetaObject() const { return &staticMetaObject; }
+
+    // A new model filled from the value; nothing when it is not a JSON object.
+    template <class T> static std::optional<T> initWithInfo(const QJsonValue& info) {
+        if (!info.isObject())
+            return std::nullopt;
+        T model;
+        model.fillWithInfo(info.toObject());
+        return model;
+    }
+    template <class T> static std::optional<T> initWithInfo(const QVariantMap& info) {
+        return initWithInfo<T>(QJsonValue(QJsonObject::fromVariantMap(info)));
+    }
+
+    // Sets every property whose JSON key is present; others keep their values.
+    void fillWithInfo(const QJsonObject& info);
+
+    // The model as JSON, by property name (nested models and lists included).
+    QJsonObject toJson() const;
+    QVariantMap propertyValues() const;
+
+    QByteArray archive() const;
+    template <class T> static std::optional<T> unarchive(const QByteArray& bytes) {
+        T model;
+        if (!model.restoreArchive(bytes))
+            return std::nullopt;
+        return model;
+    }
+    bool restoreArchive(const QByteArray& bytes);
+
+    // Property by property.
+    bool isEqualToModel(const ZQBaseObject& other) const;
+
+    QVariant propertyValue(const char* name) const;
+    bool setPropertyValue(const char* name, const QJsonValue& value);
+
+protected:
+    // The JSON key of a property; models that map names differently override it.
+    virtual QString jsonKeyForProperty(const QString& propertyName) const { return propertyName; }
+    // Called after the generic fill, for the few fields built by hand.
+    virtual void didFillWithInfo(const QJsonObject& info) { Q_UNUSED(info) }
+    // Properties that take no part in filling, JSON and archiving.
+    virtual bool isIgnoredProperty(const QString& propertyName) const {
+        Q_UNUSED(propertyName)
+        return false;
+    }
+
+private:
+    bool writeProperty(const QMetaProperty& property, const QJsonValue& value);
+};
+
+#define ZQ_MODEL                                                                                             \
+public:                                                                                                      \
+    const QMetaObject* modelMetaObject() const override { return &staticMetaObject; }                       \
+                                                                                                             \
+private:
+
+namespace ZQModelJson {
+// Converts a JSON value to a variant of the given type, as a lenient mapper
+// would: numeric texts fill numbers, numbers fill texts, objects fill models.
+QVariant convert(const QJsonValue& value, QMetaType type, bool* ok = nullptr);
+// The JSON form of a property value (models become objects, lists arrays).
+QJsonValue toJson(const QVariant& value);
+} // namespace ZQModelJson
