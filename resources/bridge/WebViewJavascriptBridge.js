@@ -11,6 +11,9 @@
     var replyFunctions = {};
     var nextCallbackNumber = 1;
     var deferDispatch = true;
+    // Native code opens the bridge once it has delivered what waited for this
+    // document; messages evaluated before then are refused and sent again.
+    var open = false;
 
     var messenger = document.createElement('iframe');
     messenger.style.display = 'none';
@@ -88,7 +91,9 @@
         callHandler: callHandler,
         disableJavascriptAlertBoxSafetyTimeout: disableJavascriptAlertBoxSafetyTimeout,
         _fetchQueue: fetchQueue,
-        _handleMessageFromNative: handleMessageFromNative
+        _handleMessageFromNative: handleMessageFromNative,
+        _isOpen: function () { return open; },
+        _open: function () { open = true; }
     };
 
     registerHandler('_disableJavascriptAlertBoxSafetyTimeout', disableJavascriptAlertBoxSafetyTimeout);

@@ -76,10 +76,12 @@ void ZQBridgeCore::callHandlerIgnoringReply(const QString& name, const QJsonValu
 }
 
 void ZQBridgeCore::queueOrDispatch(quint64 sequence, const QJsonObject& message) {
-    if (!m_startupQueue) {
+    if (!m_startupQueue && !m_flushPending) {
         dispatch(sequence, message);
         return;
     }
+    if (!m_startupQueue)
+        m_startupQueue = QMap<quint64, QJsonObject>();
     m_startupQueue->insert(sequence, message);
     if (m_startupQueue->size() > MaxQueuedMessages) {
         const QJsonObject dropped = m_startupQueue->take(m_startupQueue->firstKey());
@@ -110,20 +112,28 @@ QString ZQBridgeCore::escapeForScript(const QString& json) {
 
 void ZQBridgeCore::dispatch(quint64 sequence, const QJsonObject& message) {
     const QString json = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
-    // The script answers false when the current document has no page script
-    // (a new document is loading): the message then waits for its script.
+    // The script answers false when the current document has no open page
+    // script (a new document is loading): the message then waits for it.
     const QString script =
         QStringLiteral("(function(m){var b=window.WebViewJavascriptBridge;"
-                       "if(!b||!b._handleMessageFromNative){return false;}"
+                       "if(!b||!b._isOpen||!b._isOpen()){return false;}"
                        "b._handleMessageFromNative(m);return true;})('%1');")
             .arg(escapeForScript(json));
-    m_host->evaluateScript(script, [weak = weakSelf(), sequence, message](const QVariant& result) {
-        ZQBridgeCore* self = lock(weak);
-        if (self && result.typeId() == QMetaType::Bool && !result.toBool()) {
-            self->documentChanged();
-            self->queueOrDispatch(sequence, message);
-        }
+    ++m_inFlight;
+    m_host->evaluateScript(script, [weak = weakSelf(), sequence, message](const QVariant& delivered) {
+        if (ZQBridgeCore* self = lock(weak))
+            self->dispatchResult(sequence, message, delivered);
     });
+}
+
+void ZQBridgeCore::dispatchResult(quint64 sequence, const QJsonObject& message, const QVariant& delivered) {
+    --m_inFlight;
+    if (delivered.typeId() == QMetaType::Bool && !delivered.toBool()) {
+        documentChanged();
+        m_startupQueue->insert(sequence, message);
+    }
+    if (m_flushPending && m_inFlight == 0)
+        flushStartupQueue();
 }
 
 bool ZQBridgeCore::isBridgeUrl(const QUrl& url) {
@@ -175,17 +185,44 @@ void ZQBridgeCore::injectPageScript() {
         // document that had none: earlier replies belonged to an older document.
         if (installed.toBool())
             self->documentChanged();
-        self->flushStartupQueue();
+        self->m_flushPending = true;
+        if (self->m_inFlight == 0)
+            self->flushStartupQueue();
     });
 }
 
 void ZQBridgeCore::flushStartupQueue() {
+    m_flushPending = false;
     if (!m_startupQueue)
         return;
     const QMap<quint64, QJsonObject> queued = *m_startupQueue;
     m_startupQueue.reset();
-    for (auto it = queued.cbegin(); it != queued.cend(); ++it)
-        dispatch(it.key(), it.value());
+    // One evaluation opens the page script and delivers everything in order,
+    // so that nothing sent later can overtake it.
+    QStringList texts;
+    for (const QJsonObject& message : queued)
+        texts.append(u'\'' + escapeForScript(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))) +
+                     u'\'');
+    const QString script = QStringLiteral("(function(list){var b=window.WebViewJavascriptBridge;"
+                                          "if(!b||!b._open){return false;}b._open();"
+                                          "for(var i=0;i<list.length;i++){b._handleMessageFromNative(list[i]);}"
+                                          "return true;})([%1]);")
+                               .arg(texts.join(u','));
+    ++m_inFlight;
+    m_host->evaluateScript(script, [weak = weakSelf(), queued](const QVariant& delivered) {
+        ZQBridgeCore* self = lock(weak);
+        if (!self)
+            return;
+        --self->m_inFlight;
+        if (delivered.typeId() == QMetaType::Bool && !delivered.toBool()) {
+            // The document went away before it could take them.
+            self->documentChanged();
+            for (auto it = queued.cbegin(); it != queued.cend(); ++it)
+                self->m_startupQueue->insert(it.key(), it.value());
+        }
+        if (self->m_flushPending && self->m_inFlight == 0)
+            self->flushStartupQueue();
+    });
 }
 
 void ZQBridgeCore::handleMessagesFromPage(const QVariant& answer) {

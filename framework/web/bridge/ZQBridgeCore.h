@@ -83,6 +83,7 @@ private:
     void dispatch(quint64 sequence, const QJsonObject& message);
     void injectPageScript();
     void flushStartupQueue();
+    void dispatchResult(quint64 sequence, const QJsonObject& message, const QVariant& delivered);
     void handlePageMessage(const QJsonObject& message);
     std::weak_ptr<ZQBridgeCore*> weakSelf() const { return m_self; }
 
@@ -94,5 +95,9 @@ private:
     // Messages waiting for the page script, by send order.
     std::optional<QMap<quint64, QJsonObject>> m_startupQueue;
     quint64 m_sequence = 0;
+    // Dispatches whose outcome is not known yet; the queue is flushed only when
+    // none is left, so that nothing overtakes what waited.
+    int m_inFlight = 0;
+    bool m_flushPending = false;
     quint64 m_callbackCounter = 0;
 };

@@ -62,6 +62,7 @@ public:
 
     // Property by property.
     bool isEqualToModel(const ZQBaseObject& other) const;
+    friend bool operator==(const ZQBaseObject& a, const ZQBaseObject& b) { return a.isEqualToModel(b); }
 
     QVariant propertyValue(const char* name) const;
     bool setPropertyValue(const char* name, const QJsonValue& value);
