@@ -8,4 +8,7 @@ build=${TANDEO_BUILD_DIR:-build}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
+# A source file added under a globbed folder is not always seen by AUTOMOC in an
+# existing build tree; letting every autogen step run again costs little.
+find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build"
