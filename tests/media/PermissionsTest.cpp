@@ -1,0 +1,72 @@
+#include "TestSupport.h"
+#include "media/permissions/ZQAVMediaPermission.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeAuthorization : public ZQCaptureAuthorization {
+public:
+    qint64 camera = ZQPermissions::Authorized;
+    qint64 microphone = ZQPermissions::Authorized;
+    std::function<void(bool)> pending;
+    int requests = 0;
+    qint64 status(qint64 type) const override { return type == ZQPermissions::Camera ? camera : microphone; }
+    void request(qint64, std::function<void(bool)> answer) override {
+        ++requests;
+        pending = std::move(answer);
+    }
+};
+
+class Listener : public QObject, public ZQPermissionDelegate {
+public:
+    QList<qint64> statuses;
+    void zqPermissionDidRequest(ZQPermissions*, qint64 status) override { statuses.append(status); }
+};
+
+TEST(MediaPermission, DecidedStatusesGoToTheHandlerAtOnce) {
+    const struct {
+        qint64 type, camera, microphone, expected;
+    } cases[] = {
+        {ZQPermissions::Camera, ZQPermissions::Authorized, ZQPermissions::Denied, ZQPermissions::Authorized},
+        {ZQPermissions::Microphone, ZQPermissions::Authorized, ZQPermissions::Denied, ZQPermissions::Denied},
+    };
+    for (const auto& c : cases) {
+        auto authorization = std::make_shared<FakeAuthorization>();
+        authorization->camera = c.camera;
+        authorization->microphone = c.microphone;
+        auto permission = ZQAVMediaPermission::create(c.type, authorization);
+        ASSERT_TRUE(permission);
+        QList<QPair<qint64, qint64>> calls;
+        permission->requestAccessWithHandler([&](qint64 s, qint64 t) { calls.append({s, t}); });
+        EXPECT_EQ(calls, (QList<QPair<qint64, qint64>>{{c.expected, c.type}}));
+        EXPECT_EQ(authorization->requests, 0);
+    }
+}
+
+TEST(MediaPermission, AnUndecidedOneAsksAndOnlyTheDelegateHears) {
+    auto authorization = std::make_shared<FakeAuthorization>();
+    authorization->camera = ZQPermissions::NotDetermined;
+    Listener listener;
+    bool handlerCalled = false;
+    {
+        auto permission = ZQAVMediaPermission::create(ZQPermissions::Camera, authorization);
+        permission->setDelegate(&listener);
+        permission->requestAccessWithHandler([&](qint64, qint64) { handlerCalled = true; });
+    } // the caller keeps nothing; the request keeps the object
+    ASSERT_EQ(authorization->requests, 1);
+    authorization->pending(true);
+    EXPECT_FALSE(handlerCalled);
+    EXPECT_EQ(listener.statuses, QList<qint64>{ZQPermissions::Authorized});
+}
+
+TEST(MediaPermission, OnlyCameraAndMicrophoneExistAndLinuxAllowsBoth) {
+    EXPECT_FALSE(ZQAVMediaPermission::create(3));
+    EXPECT_FALSE(ZQAVMediaPermission::create(0));
+    auto camera = ZQAVMediaPermission::create(ZQPermissions::Camera);
+    EXPECT_EQ(camera->mediaType(), ZQAVMediaPermission::Video);
+    EXPECT_EQ(camera->permissionStatus(), ZQPermissions::Authorized);
+    EXPECT_EQ(ZQAVMediaPermission::create(ZQPermissions::Microphone)->mediaType(), ZQAVMediaPermission::Audio);
+}
+
+} // namespace
