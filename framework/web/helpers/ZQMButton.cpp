@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QVariantAnimation>
+#include <iterator>
 
 ZQMButton::ZQMButton(QWidget* parent)
     : QAbstractButton(parent) {
