@@ -1,0 +1,116 @@
+#include "ZQControlHelpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace ZQBundle {
+
+QString framework() {
+    return QStringLiteral(":/tandeo/images");
+}
+
+} // namespace ZQBundle
+
+namespace Math {
+
+namespace {
+
+const char* const ActionHolderName = "zq_buttonAction";
+
+QString imagePath(const QString& name, const QString& bundle) {
+    if (name.isEmpty())
+        return {};
+    static const char* const suffixes[] = {"", ".png", "@2x.png", ".gif", ".jpg", ".jpeg"};
+    for (const char* suffix : suffixes) {
+        const QString path = bundle + QLatin1Char('/') + name + QLatin1String(suffix);
+        if (QFile::exists(path))
+            return path;
+    }
+    return {};
+}
+
+} // namespace
+
+QPixmap imageByName(const QString& name, const QString& bundle) {
+    const QString path = imagePath(name, bundle);
+    return path.isEmpty() ? QPixmap() : QPixmap(path);
+}
+
+QPixmap imageByContentName(const QString& name, const QString& bundle) {
+    return imageByName(name, bundle);
+}
+
+QPushButton* buttonWithImageName(const QString& name, const QString& bundle, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setFlat(true);
+    setImageByName(button, name, bundle);
+    return button;
+}
+
+QPushButton* buttonWithTitle(const QString& title, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setFlat(true);
+    math_setTitle(button, title);
+    return button;
+}
+
+void addTarget(QAbstractButton* button, QObject* target, std::function<void()> action) {
+    // The previous action lives in its own context object; deleting it disconnects it.
+    delete button->findChild<QObject*>(QLatin1String(ActionHolderName), Qt::FindDirectChildrenOnly);
+    auto* holder = new QObject(button);
+    holder->setObjectName(QLatin1String(ActionHolderName));
+    QPointer<QObject> weakTarget(target);
+    const bool hasTarget = target != nullptr;
+    QObject::connect(button, &QAbstractButton::clicked, holder, [weakTarget, hasTarget, action] {
+        if ((hasTarget && !weakTarget) || !action)
+            return;
+        action();
+    });
+}
+
+void setImageByName(QAbstractButton* button, const QString& name, const QString& bundle) {
+    math_setImage(button, imageByName(name, bundle));
+}
+
+void math_setHoverImage(QAbstractButton* button, const QString& name, const QString& bundle) {
+    setImageByName(button, name, bundle);
+}
+
+void math_setImage(QAbstractButton* button, const QPixmap& image) {
+    button->setIcon(image.isNull() ? QIcon() : QIcon(image));
+    if (!image.isNull())
+        button->setIconSize(image.deviceIndependentSize().toSize());
+}
+
+void math_setTitle(QAbstractButton* button, const QString& title) {
+    button->setText(title.isNull() ? QString(QLatin1String("")) : title);
+}
+
+QLabel* labelWithString(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameShape(QFrame::NoFrame);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setAutoFillBackground(false);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setText(text.isNull() ? QString(QLatin1String("")) : text);
+    return label;
+}
+
+void zq_setFontSize(QLabel* label, int points) {
+    QFont font = QApplication::font();
+    if (points > 0)
+        font.setPointSize(points);
+    label->setFont(font);
+}
+
+void zq_setLableString(QLabel* label, const QString& text) {
+    label->setText(text.isNull() ? QStringLiteral("****") : text);
+}
+
+} // namespace Math

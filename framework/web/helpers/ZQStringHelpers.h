@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QFont;
+
+// The role-specific string tables: "Tandeo" + table name + "_T" for a teacher,
+// "_S" for anyone else. The role is asked at every lookup, so texts follow a
+// change of user at once. A key the table lacks answers the key itself.
+// Lookups are safe on any thread.
+namespace ZQLocalize {
+
+// Tells the tables whether the logged-in user is a teacher. Without a provider
+// (or after setting an empty one) every lookup uses the student tables.
+void setRoleProvider(std::function<bool()> isTeacher);
+bool isTeacher();
+
+QString localizeStringBy(const QString& key, const QString& table);
+
+QString localizeTips(const QString& key);
+QString localizeStates(const QString& key);
+QString localizeCommon(const QString& key);
+QString settingTitle(const QString& key);
+QString helpTitle(const QString& key);
+QString cardName(const QString& key);
+QString chatTitle(const QString& key);
+
+} // namespace ZQLocalize
+
+namespace CopyWriter {
+
+// The key with a role prefix, looked up in the table "TandeoStrings": a
+// teacher's key gets "s_", anyone else's "t_".
+QString zq_copyWriterWithKey(const QString& key);
+
+} // namespace CopyWriter
+
+namespace MD5 {
+
+// Name of a web-cache file: the lower-case hexadecimal MD5 of the UTF-8 text
+// after its first "://", so both schemes of one address share a name.
+QString md5(const QString& text);
+
+} // namespace MD5
+
+namespace Size {
+
+// Height of the text wrapped at word boundaries within `width`.
+qreal zq_heightWithFont(const QString& text, const QFont& font, qreal width);
+
+} // namespace Size
+
+// Custom URL schemes that pages use in place of "http" and "https".
+extern QString ZQZDCustomHttp;
+extern QString ZQZDCustomHttps;
+
+namespace RestoreScheme {
+
+// Replaces every ZQZDCustomHttp by "http" when the text contains it, otherwise
+// every ZQZDCustomHttps by "https"; other texts come back unchanged.
+QString zq_restoreScheme(const QString& text);
+
+} // namespace RestoreScheme
