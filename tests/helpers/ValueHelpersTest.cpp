@@ -1,3 +1,4 @@
+#include "classroom/user/ZQUserManager.h"
 #include "web/helpers/ZQArrayBlock.h"
 #include "web/helpers/ZQCGPath.h"
 #include "web/helpers/ZQColor.h"
@@ -94,7 +95,10 @@ TEST(ZQColorTest, ComponentsAndIntegers) {
 
 class ZQLocalizeTest : public ::testing::Test {
 protected:
-    void TearDown() override { ZQLocalize::setRoleProvider({}); }
+    void TearDown() override {
+        ZQLocalize::setRoleProvider([] { return ZQUserManager::sharedManager().isTeacher(); });
+        ZQUserManager::sharedManager().setUserType(ZQUserManager::Student);
+    }
     bool teacher = false;
     void useSeam() {
         ZQLocalize::setRoleProvider([this] { return teacher; });
@@ -112,9 +116,18 @@ TEST_F(ZQLocalizeTest, RoleIsReadAtEveryLookup) {
     EXPECT_EQ(ZQLocalize::helpTitle("HelpStatus_Processing"), teacherText);
 }
 
-TEST_F(ZQLocalizeTest, WithoutProviderTheStudentTablesAnswer) {
+TEST_F(ZQLocalizeTest, TheLoggedInUsersRoleChoosesTheTable) {
     EXPECT_FALSE(ZQLocalize::isTeacher());
     EXPECT_EQ(ZQLocalize::localizeTips("Tips_Btn_Title_Exit"), QString::fromUtf8("退出"));
+    ZQUserManager::sharedManager().setUserType(ZQUserManager::Teacher);
+    EXPECT_TRUE(ZQLocalize::isTeacher());
+    EXPECT_NE(ZQLocalize::localizeTips("Tips_Btn_Title_Exit"), QString::fromUtf8("退出"));
+}
+
+TEST_F(ZQLocalizeTest, WithoutProviderTheStudentTablesAnswer) {
+    ZQLocalize::setRoleProvider({});
+    ZQUserManager::sharedManager().setUserType(ZQUserManager::Teacher);
+    EXPECT_FALSE(ZQLocalize::isTeacher());
 }
 
 TEST_F(ZQLocalizeTest, EachOperationReadsItsOwnTable) {

@@ -1,5 +1,7 @@
 #include "ZQStringHelpers.h"
 
+#include "classroom/user/ZQUserManager.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFontMetricsF>
@@ -22,8 +24,9 @@ QMutex& tablesMutex() {
     return mutex;
 }
 
+// The role is the logged-in user's unless a test sets another source.
 std::function<bool()>& roleProvider() {
-    static std::function<bool()> provider;
+    static std::function<bool()> provider = [] { return ZQUserManager::sharedManager().isTeacher(); };
     return provider;
 }
 
