@@ -1,0 +1,64 @@
+#include "ZQLogging.h"
+
+#include <QDir>
+#include <QMutex>
+#include <spdlog/sinks/daily_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace ZQLogging {
+namespace {
+
+std::shared_ptr<spdlog::logger>& programLogger() {
+    static std::shared_ptr<spdlog::logger> logger;
+    return logger;
+}
+
+spdlog::level::level_enum levelOf(QtMsgType type) {
+    switch (type) {
+    case QtDebugMsg: return spdlog::level::debug;
+    case QtInfoMsg: return spdlog::level::info;
+    case QtWarningMsg: return spdlog::level::warn;
+    case QtCriticalMsg: return spdlog::level::err;
+    case QtFatalMsg: return spdlog::level::critical;
+    }
+    return spdlog::level::info;
+}
+
+void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (const auto& logger = programLogger()) {
+        const char* category = context.category ? context.category : "default";
+        logger->log(levelOf(type), "[{}] {}", category, message.toStdString());
+        if (type == QtFatalMsg) {
+            logger->flush();
+            std::abort();
+        }
+    }
+}
+
+} // namespace
+
+void setup(const QString& folder, int keptDays) {
+    static QMutex lock;
+    QMutexLocker locker(&lock);
+    if (programLogger())
+        return;
+    QDir().mkpath(folder);
+    const std::string base = QDir(folder).filePath(QStringLiteral("tandeo.log")).toStdString();
+    auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    // A new file every day at midnight; only the last keptDays files stay.
+    auto daily = std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, uint16_t(qMax(1, keptDays)));
+    auto logger = std::make_shared<spdlog::logger>("tandeo", spdlog::sinks_init_list{console, daily});
+    logger->set_level(spdlog::level::debug);
+    logger->flush_on(spdlog::level::warn);
+    logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %^%l%$ %v");
+    programLogger() = logger;
+    qInstallMessageHandler(handleMessage);
+}
+
+void flush() {
+    if (const auto& logger = programLogger())
+        logger->flush();
+}
+
+} // namespace ZQLogging

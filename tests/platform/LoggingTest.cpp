@@ -1,0 +1,29 @@
+#include "cache/ZQFileManager.h"
+#include "platform/logging/ZQLogging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(Logging, QtLinesReachTheDailyFileOnceHoweverOftenItIsSetUp) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ZQLogging::setup(dir.path(), 3);
+    ZQLogging::setup(dir.path(), 3); // a second container adds nothing
+    qWarning() << "a line for the file";
+    ZQLogging::flush();
+
+    const QStringList files = QDir(dir.path()).entryList({"tandeo*.log"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(QDir(dir.path()).filePath(files.first()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_EQ(text.count("a line for the file"), 1);
+    EXPECT_TRUE(text.contains("warning"));
+}
+
+TEST(Logging, TheLogFolderLiesInTheCaches) {
+    EXPECT_TRUE(ZQFileManager::logsPath().endsWith("/zqmathlogs"));
+}
