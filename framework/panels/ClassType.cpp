@@ -10,7 +10,9 @@ namespace {
 bool exitAlertShowing = false;
 }
 
-bool isExitAlertShowing() { return exitAlertShowing; }
+bool isExitAlertShowing() {
+    return exitAlertShowing;
+}
 
 void showClassTypeAlert(QWidget* controller, std::function<void()> completion) {
     if (exitAlertShowing)

@@ -5,8 +5,10 @@
 #include <QVBoxLayout>
 
 ZQCheckAlert::ZQCheckAlert(const QRect& frame, QWidget* parent)
-    : QWidget(parent), m_label(new QLabel(this)), m_yesButton(new QPushButton(this)),
-      m_noButton(new QPushButton(this)) {
+    : QWidget(parent)
+    , m_label(new QLabel(this))
+    , m_yesButton(new QPushButton(this))
+    , m_noButton(new QPushButton(this)) {
     if (frame.isValid())
         setGeometry(frame);
     m_label->setTextFormat(Qt::PlainText);

@@ -41,8 +41,8 @@ QJsonArray parseWithNode(const QByteArray& contentType, const QByteArray& body) 
     file.write(body);
     file.close();
     QProcess process;
-    process.start(node, {QStringLiteral("-e"), QString::fromLatin1(nodeParser), QString::fromLatin1(contentType),
-                         file.fileName()});
+    process.start(node, {QStringLiteral("-e"), QString::fromLatin1(nodeParser),
+                         QString::fromLatin1(contentType), file.fileName()});
     if (!process.waitForFinished(20000) || process.exitCode() != 0) {
         ADD_FAILURE() << "node could not parse the body: " << process.readAllStandardError().toStdString();
         return {};
@@ -53,18 +53,21 @@ QJsonArray parseWithNode(const QByteArray& contentType, const QByteArray& body) 
 TEST_F(RequestsTest, MultipartBodyParsesWithAnIndependentParser) {
     if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         GTEST_SKIP() << "node is not installed";
-    platform.route("POST", "/upload", [](const PlatformRequest&) { return PlatformResponse::json(R"({"code":0})"); });
+    platform.route("POST", "/upload",
+                   [](const PlatformRequest&) { return PlatformResponse::json(R"({"code":0})"); });
 
     // Bytes that look like a boundary line and every byte value in the file part.
     QByteArray binary = "\r\n--Boundary+0000000000000000\r\n";
     for (int i = 0; i < 256; ++i)
         binary.append(char(i));
-    auto request = TestRequest::make(url("/upload"), QJsonObject{{"roomId", "r1"}, {"tags", QJsonArray{"a", "b"}}});
+    auto request =
+        TestRequest::make(url("/upload"), QJsonObject{{"roomId", "r1"}, {"tags", QJsonArray{"a", "b"}}});
     request->httpMethod = QStringLiteral("post");
     request->kind = ZQRequest::Json; // form parts win over the JSON kind
-    request->setFormData({ZQRequestFormData::formDataWithData(binary, "log", "engine.log", "application/octet-stream"),
-                          ZQRequestFormData::formDataWithData("{}", "meta", QString::fromUtf8("名\"字.json"),
-                                                              "application/json")});
+    request->setFormData(
+        {ZQRequestFormData::formDataWithData(binary, "log", "engine.log", "application/octet-stream"),
+         ZQRequestFormData::formDataWithData("{}", "meta", QString::fromUtf8("名\"字.json"),
+                                             "application/json")});
     auto outcome = sendAndWait(request);
     EXPECT_FALSE(outcome->error) << describe(outcome->error);
     ASSERT_EQ(platform.requests().size(), 1);
@@ -96,7 +99,9 @@ TEST_F(RequestsTest, MultipartBodyParsesWithAnIndependentParser) {
 
 TEST(RequestEncoding, BoundariesDifferBetweenBodies) {
     const QByteArray first = ZQRequestEncoding::makeBoundary();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Boundary\\+[0-9A-F]{16}$")).match(QString::fromLatin1(first)).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Boundary\\+[0-9A-F]{16}$"))
+                    .match(QString::fromLatin1(first))
+                    .hasMatch());
     EXPECT_NE(first, ZQRequestEncoding::makeBoundary());
 }
 
@@ -122,7 +127,8 @@ TEST(RequestEncoding, AcceptLanguageAndUserAgent) {
     EXPECT_EQ(ZQRequestEncoding::acceptLanguage({"a", "b", "c", "d", "e", "f", "g", "h"}),
               "a;q=1, b;q=0.9, c;q=0.8, d;q=0.7, e;q=0.6, f;q=0.5");
     EXPECT_EQ(ZQRequestEncoding::userAgent("Tandeo", "1.2.0", "12"), "Tandeo/1.2.0 (Mac OS X 12)");
-    EXPECT_EQ(ZQRequestEncoding::userAgent(QString::fromUtf8("Tändeo"), "1.0", "12"), "Tandeo/1.0 (Mac OS X 12)");
+    EXPECT_EQ(ZQRequestEncoding::userAgent(QString::fromUtf8("Tändeo"), "1.0", "12"),
+              "Tandeo/1.0 (Mac OS X 12)");
 }
 
 } // namespace

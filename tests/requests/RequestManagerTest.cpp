@@ -24,7 +24,8 @@ const ZQRequestError::Domain Url = ZQRequestError::Domain::UrlLoading;
 const ZQRequestError::Domain Ser = ZQRequestError::Domain::Serialization;
 
 const EnvelopeCase envelopeCases[] = {
-    {"code 200 as text", 200, "application/json", R"({"code":"200","data":{"a":1}})", Url, 0, QJsonObject{{"a", 1}}},
+    {"code 200 as text", 200, "application/json", R"({"code":"200","data":{"a":1}})", Url, 0,
+     QJsonObject{{"a", 1}}},
     {"code 0", 200, "application/json", R"({"code":0,"data":[1,2]})", Url, 0, QJsonArray{1, 2}},
     {"valid without data", 200, "application/json", R"({"code":200})", Url, 0, QJsonValue::Undefined},
     {"missing code reads as 0", 200, "text/plain", R"({"data":"x"})", Url, 0, "x"},
@@ -39,7 +40,13 @@ const EnvelopeCase envelopeCases[] = {
     {"404", 404, "application/json", R"({"code":404})", Url, 9999, {}},
     {"302 without location", 302, "text/html", "", Url, 9999, {}},
     {"not JSON", 200, "text/html", "<html></html>", Ser, ZQRequestError::NotJson, {}},
-    {"unaccepted content type", 200, "application/xml", R"({"code":0})", Ser, ZQRequestError::UnacceptableContentType, {}},
+    {"unaccepted content type",
+     200,
+     "application/xml",
+     R"({"code":0})",
+     Ser,
+     ZQRequestError::UnacceptableContentType,
+     {}},
 };
 
 class EnvelopeTest : public RequestsTest, public ::testing::WithParamInterface<EnvelopeCase> {};
@@ -68,19 +75,17 @@ TEST_P(EnvelopeTest, ReplyBecomesResultOrError) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, EnvelopeTest, ::testing::ValuesIn(envelopeCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Replies, EnvelopeTest, ::testing::ValuesIn(envelopeCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
 TEST_F(RequestsTest, CommonRequestTakesTheWholeReply) {
-    platform.route("GET", "/whole", [](const PlatformRequest&) {
-        return PlatformResponse::json(R"({"code":0,"list":[1]})");
-    });
+    platform.route("GET", "/whole",
+                   [](const PlatformRequest&) { return PlatformResponse::json(R"({"code":0,"list":[1]})"); });
     auto outcome = sendAndWait(ZQCommonRequest::requestWithUrl(url("/whole")));
     EXPECT_FALSE(outcome->error);
     EXPECT_EQ(outcome->result.value<QJsonValue>(), (QJsonObject{{"code", 0}, {"list", QJsonArray{1}}}));
@@ -122,7 +127,8 @@ TEST_F(RequestsTest, MethodsAndBodyKinds) {
         {"put", ZQRequest::Json, "PUT", false, "application/json"},
         {"Delete", ZQRequest::Form, "DELETE", true, ""},
     };
-    platform.route("*", "/method", [](const PlatformRequest&) { return PlatformResponse::json(R"({"code":0})"); });
+    platform.route("*", "/method",
+                   [](const PlatformRequest&) { return PlatformResponse::json(R"({"code":0})"); });
     for (const MethodCase& c : cases) {
         SCOPED_TRACE(c.method);
         platform.clearRequests();
@@ -150,7 +156,8 @@ TEST_F(RequestsTest, MethodsAndBodyKinds) {
 }
 
 TEST_F(RequestsTest, UnknownMethodSendsNothingAndCompletesWithAnError) {
-    platform.route("*", "/patch", [](const PlatformRequest&) { return PlatformResponse::json(R"({"code":0})"); });
+    platform.route("*", "/patch",
+                   [](const PlatformRequest&) { return PlatformResponse::json(R"({"code":0})"); });
     auto request = TestRequest::make(url("/patch"), QJsonObject{{"a", 1}});
     request->httpMethod = QStringLiteral("patch");
     QPointer<ZQRequestTask> task;
@@ -166,7 +173,8 @@ TEST_F(RequestsTest, UnknownMethodSendsNothingAndCompletesWithAnError) {
 }
 
 TEST_F(RequestsTest, UnusableUrlFailsTheExchange) {
-    for (const QString& text : {QString(), QStringLiteral("not a url"), QStringLiteral("ftp://127.0.0.1/x")}) {
+    for (const QString& text :
+         {QString(), QStringLiteral("not a url"), QStringLiteral("ftp://127.0.0.1/x")}) {
         SCOPED_TRACE(text.toStdString());
         auto outcome = sendAndWait(TestRequest::make(text));
         ASSERT_TRUE(outcome->error);

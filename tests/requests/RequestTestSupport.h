@@ -57,14 +57,14 @@ protected:
         auto outcome = std::make_shared<Outcome>();
         ZQRequestManager& sender = through ? *through : manager;
         QPointer<ZQRequestTask> task =
-            sender.sendRequest(std::move(request), [outcome](const QVariant& result,
-                                                                         const std::optional<ZQRequestError>& error) {
-                ++outcome->calls;
-                outcome->result = result;
-                outcome->error = error;
-                outcome->onMainThread = QThread::currentThread() == qApp->thread();
-                outcome->calledBeforeReturn = !outcome->sendReturned;
-            });
+            sender.sendRequest(std::move(request),
+                               [outcome](const QVariant& result, const std::optional<ZQRequestError>& error) {
+                                   ++outcome->calls;
+                                   outcome->result = result;
+                                   outcome->error = error;
+                                   outcome->onMainThread = QThread::currentThread() == qApp->thread();
+                                   outcome->calledBeforeReturn = !outcome->sendReturned;
+                               });
         outcome->sendReturned = true;
         if (taskOut)
             *taskOut = task;

@@ -25,9 +25,8 @@ std::shared_ptr<TestRequest> retrying(const QString& url, unsigned retries,
 }
 
 TEST_F(RequestsTest, RetriesAreCountedPerExchange) {
-    platform.route("GET", "/fail", [](const PlatformRequest&) {
-        return PlatformResponse::json(R"({"code":500})", 500);
-    });
+    platform.route("GET", "/fail",
+                   [](const PlatformRequest&) { return PlatformResponse::json(R"({"code":500})", 500); });
     // Two exchanges to the same URL: each gets its own retries.
     for (int exchange = 0; exchange < 2; ++exchange) {
         SCOPED_TRACE(exchange);
@@ -37,15 +36,15 @@ TEST_F(RequestsTest, RetriesAreCountedPerExchange) {
         ASSERT_TRUE(outcome->error);
         EXPECT_EQ(outcome->error->code, ZQRequestError::StatusOutOfRange);
         EXPECT_EQ(platform.requests().size(), 3);
-        EXPECT_EQ(plugin->events,
-                  QStringList({"send", "retry 1", "send", "retry 2", "send", "finish 9999"}));
+        EXPECT_EQ(plugin->events, QStringList({"send", "retry 1", "send", "retry 2", "send", "finish 9999"}));
     }
 }
 
 TEST_F(RequestsTest, RetryThatSucceedsEndsWithTheResult) {
     int calls = 0;
     platform.route("GET", "/flaky", [&calls](const PlatformRequest&) {
-        return ++calls == 1 ? PlatformResponse::json("{}", 503) : PlatformResponse::json(R"({"code":0,"data":7})");
+        return ++calls == 1 ? PlatformResponse::json("{}", 503)
+                            : PlatformResponse::json(R"({"code":0,"data":7})");
     });
     auto plugin = std::make_shared<RecordingPlugin>();
     auto outcome = sendAndWait(retrying(url("/flaky"), 2, plugin));
@@ -55,9 +54,8 @@ TEST_F(RequestsTest, RetryThatSucceedsEndsWithTheResult) {
 }
 
 TEST_F(RequestsTest, InvalidEnvelopeIsNotRetried) {
-    platform.route("GET", "/invalid", [](const PlatformRequest&) {
-        return PlatformResponse::json(R"({"code":401})");
-    });
+    platform.route("GET", "/invalid",
+                   [](const PlatformRequest&) { return PlatformResponse::json(R"({"code":401})"); });
     auto plugin = std::make_shared<RecordingPlugin>();
     auto outcome = sendAndWait(retrying(url("/invalid"), 2, plugin));
     ASSERT_TRUE(outcome->error);

@@ -37,9 +37,11 @@ void ZQUserManager::getUserInfo() {
         });
 }
 
-void ZQUserManager::onInfoTaskHandler(const std::optional<ZQUser>& user, const std::optional<ZQRequestError>& error) {
+void ZQUserManager::onInfoTaskHandler(const std::optional<ZQUser>& user,
+                                      const std::optional<ZQRequestError>& error) {
     Q_UNUSED(error)
     if (user)
         m_userId = user->uid;
-    ZQNotificationCenter::defaultCenter().post(QStringLiteral("ZQUpdateUserIdNotification"), QVariant(m_userId));
+    ZQNotificationCenter::defaultCenter().post(QStringLiteral("ZQUpdateUserIdNotification"),
+                                               QVariant(m_userId));
 }

@@ -2,4 +2,6 @@
 
 #include "web/model/Enviroment.h"
 
-QString ZQCommonRequest::requestUrl() const { return Enviroment::decorateURLString(m_url); }
+QString ZQCommonRequest::requestUrl() const {
+    return Enviroment::decorateURLString(m_url);
+}

@@ -5,7 +5,8 @@
 // A GET of a URL the caller names, whose whole reply is the data.
 class ZQCommonRequest : public ZQRequest {
 public:
-    explicit ZQCommonRequest(QString url = {}) : m_url(std::move(url)) {}
+    explicit ZQCommonRequest(QString url = {})
+        : m_url(std::move(url)) {}
 
     static std::shared_ptr<ZQCommonRequest> requestWithUrl(const QString& url) {
         return std::make_shared<ZQCommonRequest>(url);

@@ -22,11 +22,13 @@ public:
     };
 
     ZQRequest() = default;
-    explicit ZQRequest(QJsonValue parameters) : m_parameters(std::move(parameters)) {}
+    explicit ZQRequest(QJsonValue parameters)
+        : m_parameters(std::move(parameters)) {}
     virtual ~ZQRequest() = default;
 
     // A new request of the class, keeping the parameters (which may be absent).
-    template <class T = ZQRequest> static std::shared_ptr<T> requestWithParameters(const QJsonValue& parameters = {}) {
+    template <class T = ZQRequest>
+    static std::shared_ptr<T> requestWithParameters(const QJsonValue& parameters = {}) {
         auto request = std::make_shared<T>();
         request->m_parameters = parameters;
         return request;

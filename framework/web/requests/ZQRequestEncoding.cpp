@@ -46,7 +46,9 @@ void flatten(const QString& name, const QJsonValue& value, QList<FormField>& fie
     }
 }
 
-QByteArray escape(const QString& text) { return QUrl::toPercentEncoding(text, "/?"); }
+QByteArray escape(const QString& text) {
+    return QUrl::toPercentEncoding(text, "/?");
+}
 
 // Quotes and line breaks in a part header would end the header early.
 QByteArray headerParameter(const QString& text) {
@@ -90,7 +92,9 @@ QByteArray makeBoundary() {
     return "Boundary+" + hex(random->generate()) + hex(random->generate());
 }
 
-QByteArray multipartContentType(const QByteArray& boundary) { return "multipart/form-data; boundary=" + boundary; }
+QByteArray multipartContentType(const QByteArray& boundary) {
+    return "multipart/form-data; boundary=" + boundary;
+}
 
 QByteArray multipartBody(const QByteArray& boundary, const QJsonValue& parameters,
                          const QList<ZQRequestFormData>& files) {
@@ -104,7 +108,8 @@ QByteArray multipartBody(const QByteArray& boundary, const QJsonValue& parameter
         body += "\r\n" + field.value.toUtf8() + "\r\n";
     }
     for (const ZQRequestFormData& file : files) {
-        open("name=\"" + headerParameter(file.name()) + "\"; filename=\"" + headerParameter(file.filename()) + '"');
+        open("name=\"" + headerParameter(file.name()) + "\"; filename=\"" + headerParameter(file.filename()) +
+             '"');
         body += "Content-Type: " + headerParameter(file.mimeType()) + "\r\n\r\n";
         body += file.data() + "\r\n";
     }
@@ -123,10 +128,13 @@ QByteArray acceptLanguage(const QStringList& preferredLanguages) {
 }
 
 QByteArray userAgent(const QString& executableName, const QString& version, const QString& osVersion) {
-    return plainAscii(QStringLiteral("%1/%2 (Mac OS X %3)").arg(executableName, version, osVersion)).toLatin1();
+    return plainAscii(QStringLiteral("%1/%2 (Mac OS X %3)").arg(executableName, version, osVersion))
+        .toLatin1();
 }
 
-QByteArray defaultAcceptLanguage() { return acceptLanguage(QLocale::system().uiLanguages()); }
+QByteArray defaultAcceptLanguage() {
+    return acceptLanguage(QLocale::system().uiLanguages());
+}
 
 QByteArray defaultUserAgent() {
     QString name = QCoreApplication::applicationName();

@@ -7,10 +7,13 @@
 class ZQRequestFormData {
 public:
     ZQRequestFormData(QByteArray data, QString name, QString filename, QString mimeType)
-        : m_data(std::move(data)), m_name(std::move(name)), m_filename(std::move(filename)),
-          m_mimeType(std::move(mimeType)) {}
+        : m_data(std::move(data))
+        , m_name(std::move(name))
+        , m_filename(std::move(filename))
+        , m_mimeType(std::move(mimeType)) {}
 
-    static ZQRequestFormData formDataWithData(QByteArray data, QString name, QString filename, QString mimeType) {
+    static ZQRequestFormData formDataWithData(QByteArray data, QString name, QString filename,
+                                              QString mimeType) {
         return ZQRequestFormData(std::move(data), std::move(name), std::move(filename), std::move(mimeType));
     }
 

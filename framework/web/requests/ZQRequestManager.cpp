@@ -58,8 +58,9 @@ QByteArray jsonText(const QJsonValue& value) {
 } // namespace
 
 ZQRequestManager::ZQRequestManager(QObject* parent)
-    : QObject(parent), m_acceptLanguage(ZQRequestEncoding::defaultAcceptLanguage()),
-      m_userAgent(ZQRequestEncoding::defaultUserAgent()) {
+    : QObject(parent)
+    , m_acceptLanguage(ZQRequestEncoding::defaultAcceptLanguage())
+    , m_userAgent(ZQRequestEncoding::defaultUserAgent()) {
     // Redirects must not carry the token to a host the platform did not name.
     m_network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
@@ -73,8 +74,8 @@ ZQRequestManager& ZQRequestManager::sharedManager() {
 
 bool ZQRequestManager::isAcceptedContentType(const QByteArray& contentTypeHeader) {
     const QByteArray mime = contentTypeHeader.split(';').value(0).trimmed().toLower();
-    return mime == "application/json" || mime == "text/json" || mime == "text/javascript" || mime == "text/html" ||
-           mime == "text/plain";
+    return mime == "application/json" || mime == "text/json" || mime == "text/javascript" ||
+           mime == "text/html" || mime == "text/plain";
 }
 
 QNetworkRequest ZQRequestManager::managerForRequest(const ZQRequest& request, const QUrl& url) const {
@@ -96,7 +97,8 @@ QPointer<ZQRequestTask> ZQRequestManager::sendRequest(ZQRequestPtr request, Comp
         for (const auto& plugin : request->plugins())
             plugin->requestWillSend(*request);
         const ZQRequestError error = ZQRequestError::urlLoading(ZQRequestError::UnsupportedMethod);
-        qCWarning(lcRequests) << "unsupported method" << request->method() << "for" << urlForRequest(*request);
+        qCWarning(lcRequests) << "unsupported method" << request->method() << "for"
+                              << urlForRequest(*request);
         for (const auto& plugin : request->plugins())
             plugin->requestDidFinish(*request, error);
         ZQMainThread::post([completion = std::move(completion), error] {
@@ -206,7 +208,8 @@ void ZQRequestManager::onReplyFinished(ZQRequestTask* task, QNetworkReply* reply
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
         if (parseError.error != QJsonParseError::NoError) {
-            failureHandler(task, ZQRequestError::serialization(ZQRequestError::NotJson, parseError.errorString()));
+            failureHandler(task,
+                           ZQRequestError::serialization(ZQRequestError::NotJson, parseError.errorString()));
             return;
         }
         decoded = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());

@@ -3,7 +3,10 @@
 #include "web/requests/ZQRequestManager.h"
 
 ZQRequestTask::ZQRequestTask(ZQRequestManager* manager, ZQRequestPtr request, Completion completion)
-    : QObject(manager), m_manager(manager), m_request(std::move(request)), m_completion(std::move(completion)) {
+    : QObject(manager)
+    , m_manager(manager)
+    , m_request(std::move(request))
+    , m_completion(std::move(completion)) {
     m_timeout.setSingleShot(true);
 }
 

@@ -19,7 +19,8 @@ class ZQRequestManager;
 class ZQRequestTask : public QObject {
     Q_OBJECT
 public:
-    using Completion = std::function<void(const QVariant& result, const std::optional<ZQRequestError>& error)>;
+    using Completion =
+        std::function<void(const QVariant& result, const std::optional<ZQRequestError>& error)>;
 
     // Ends the exchange: the completion gets the HTTP client's cancellation
     // error, and no retry follows.

@@ -6,9 +6,11 @@
 class ZQTimeslotUpdateRequest : public ZQRequest {
 public:
     ZQTimeslotUpdateRequest(quint64 teacherId, quint64 timeslotId, const QJsonValue& parameters)
-        : ZQRequest(parameters), m_teacherId(teacherId), m_timeslotId(timeslotId) {}
-    static std::shared_ptr<ZQTimeslotUpdateRequest> requestWithTeacherId(quint64 teacherId, quint64 timeslotId,
-                                                                         const QJsonValue& parameters) {
+        : ZQRequest(parameters)
+        , m_teacherId(teacherId)
+        , m_timeslotId(timeslotId) {}
+    static std::shared_ptr<ZQTimeslotUpdateRequest>
+    requestWithTeacherId(quint64 teacherId, quint64 timeslotId, const QJsonValue& parameters) {
         return std::make_shared<ZQTimeslotUpdateRequest>(teacherId, timeslotId, parameters);
     }
 

@@ -5,7 +5,8 @@
 // A teacher's timeslots; every reply is taken whole.
 class ZQTimeslotsRequest : public ZQRequest {
 public:
-    explicit ZQTimeslotsRequest(quint64 teacherId = 0) : m_teacherId(teacherId) {}
+    explicit ZQTimeslotsRequest(quint64 teacherId = 0)
+        : m_teacherId(teacherId) {}
     static std::shared_ptr<ZQTimeslotsRequest> requestWithTeacherId(quint64 teacherId) {
         return std::make_shared<ZQTimeslotsRequest>(teacherId);
     }

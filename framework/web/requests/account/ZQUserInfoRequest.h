@@ -6,7 +6,8 @@
 // success differently ("code" 0 and 200); each reply is held to its own code.
 class ZQUserInfoRequest : public ZQRequest {
 public:
-    explicit ZQUserInfoRequest(quint64 userType = 0) : m_userType(userType) {}
+    explicit ZQUserInfoRequest(quint64 userType = 0)
+        : m_userType(userType) {}
     static std::shared_ptr<ZQUserInfoRequest> requestWithUserType(quint64 userType) {
         return std::make_shared<ZQUserInfoRequest>(userType);
     }

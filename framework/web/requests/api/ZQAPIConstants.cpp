@@ -18,9 +18,12 @@ QString endpoint(const char* roleKey, const char* path) {
 } // namespace ZQAPIHost
 
 #define ZQ_ENDPOINT(name, role, path)                                                                        \
-    QString name() { return ZQAPIHost::endpoint(ZQSettings::role, path); }
+    QString name() {                                                                                         \
+        return ZQAPIHost::endpoint(ZQSettings::role, path);                                                  \
+    }
 
-ZQ_ENDPOINT(ZQM_USERINFO_API_STUDENT, BrandGateway, "/student/forward/student-rest/api/v1/kova/student/detail")
+ZQ_ENDPOINT(ZQM_USERINFO_API_STUDENT, BrandGateway,
+            "/student/forward/student-rest/api/v1/kova/student/detail")
 ZQ_ENDPOINT(ZQM_USERINFO_API_TEACHER, ApiGateway, "/m-teacher/api/v1/math-teacher/teacher/me")
 ZQ_ENDPOINT(ZQM_SENDHELP_API_STUDENT, ApiGateway, "/student/api/v1/fire/helps")
 ZQ_ENDPOINT(ZQM_SENDHELP_API_TEACHER, ApiGateway, "/teacher/api/v1/fire/helps")
@@ -60,4 +63,6 @@ ZQ_ENDPOINT(ZQ_TENCENT_DATA_API, QosCollector, "/api/v1/es/tencent")
 ZQ_ENDPOINT(ZQ_PUSH_QOS_RESOURCE_API, QosCollector, "/api/v1/es")
 ZQ_ENDPOINT(ZQ_CONFIGURATION_URL_KEY, EnvService, "/ipadftenv?ikey=")
 
-QString ZQ_QOS_BATCH_RESOURCE_API() { return QString(); }
+QString ZQ_QOS_BATCH_RESOURCE_API() {
+    return QString();
+}

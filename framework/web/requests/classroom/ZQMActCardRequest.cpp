@@ -18,7 +18,8 @@ QVariant ZQMActCardRequest::parseJSON(const QJsonValue& data) {
     for (const QJsonValue& entry : data.toArray()) {
         const QJsonObject object = entry.toObject();
         const QString studentId =
-            ZQModelJson::convert(object.value(QLatin1String("studentId")), QMetaType::fromType<QString>()).toString();
+            ZQModelJson::convert(object.value(QLatin1String("studentId")), QMetaType::fromType<QString>())
+                .toString();
         if (!object.contains(QLatin1String("studentId")) || studentId != m_studentID)
             continue;
         const QJsonValue score = object.value(QLatin1String("score"));

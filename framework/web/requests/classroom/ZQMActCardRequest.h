@@ -6,7 +6,8 @@
 class ZQMActCardRequest : public ZQRequest {
 public:
     ZQMActCardRequest(QString classroomID = {}, QString studentID = {})
-        : m_classroomID(std::move(classroomID)), m_studentID(std::move(studentID)) {}
+        : m_classroomID(std::move(classroomID))
+        , m_studentID(std::move(studentID)) {}
     static std::shared_ptr<ZQMActCardRequest> requestWithClassroomID(const QString& classroomID,
                                                                      const QString& studentID) {
         return std::make_shared<ZQMActCardRequest>(classroomID, studentID);

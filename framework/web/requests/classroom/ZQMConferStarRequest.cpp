@@ -18,15 +18,17 @@ ZQMConferStarRequest::ZQMConferStarRequest(QString classroomID, const QJsonValue
            QJsonArray{QJsonObject{{QStringLiteral("cardId"), QStringLiteral("5")},
                                   {QStringLiteral("studentIds"), QJsonArray{studentID}}}}},
           {QStringLiteral("teacherId"), teacherID},
-      }),
-      m_classroomID(std::move(classroomID)) {}
+      })
+    , m_classroomID(std::move(classroomID)) {}
 
-std::shared_ptr<ZQMConferStarRequest> ZQMConferStarRequest::requestWithClassroomID(const QString& classroomID,
-                                                                                   const QJsonValue& teacherID,
-                                                                                   const QJsonValue& studentID) {
+std::shared_ptr<ZQMConferStarRequest>
+ZQMConferStarRequest::requestWithClassroomID(const QString& classroomID, const QJsonValue& teacherID,
+                                             const QJsonValue& studentID) {
     if (classroomID.isEmpty() || isMissing(teacherID) || isMissing(studentID))
         return nullptr;
     return std::make_shared<ZQMConferStarRequest>(classroomID, teacherID, studentID);
 }
 
-QString ZQMConferStarRequest::requestUrl() const { return ZQM_ACTCARD_SCORE_API() + m_classroomID + QStringLiteral("/add"); }
+QString ZQMConferStarRequest::requestUrl() const {
+    return ZQM_ACTCARD_SCORE_API() + m_classroomID + QStringLiteral("/add");
+}

@@ -9,8 +9,10 @@
 class ZQRoomInfoRequest : public ZQRequest {
 public:
     ZQRoomInfoRequest(QString roomID = {}, QString roomToken = {})
-        : m_roomID(std::move(roomID)), m_roomToken(std::move(roomToken)) {}
-    static std::shared_ptr<ZQRoomInfoRequest> requestWithRoomID(const QString& roomID, const QString& roomToken) {
+        : m_roomID(std::move(roomID))
+        , m_roomToken(std::move(roomToken)) {}
+    static std::shared_ptr<ZQRoomInfoRequest> requestWithRoomID(const QString& roomID,
+                                                                const QString& roomToken) {
         return std::make_shared<ZQRoomInfoRequest>(roomID, roomToken);
     }
 

@@ -8,8 +8,9 @@
 #include <QJsonArray>
 
 QString ZQMHelpProbsRequest::requestUrl() const {
-    return Enviroment::decorateURLString(ZQUserManager::sharedManager().isTeacher() ? ZQM_HELP_PROBLEMS_API_TEACHER()
-                                                                                   : ZQM_HELP_PROBLEMS_API_STUDNET());
+    return Enviroment::decorateURLString(ZQUserManager::sharedManager().isTeacher()
+                                             ? ZQM_HELP_PROBLEMS_API_TEACHER()
+                                             : ZQM_HELP_PROBLEMS_API_STUDNET());
 }
 
 QVariant ZQMHelpProbsRequest::parseJSON(const QJsonValue& data) {

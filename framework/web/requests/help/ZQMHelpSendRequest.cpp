@@ -7,8 +7,8 @@
 #include <QJsonObject>
 
 QString ZQMHelpSendRequest::requestUrl() const {
-    return Enviroment::decorateURLString(ZQUserManager::sharedManager().isTeacher() ? ZQM_SENDHELP_API_TEACHER()
-                                                                                   : ZQM_SENDHELP_API_STUDENT());
+    return Enviroment::decorateURLString(
+        ZQUserManager::sharedManager().isTeacher() ? ZQM_SENDHELP_API_TEACHER() : ZQM_SENDHELP_API_STUDENT());
 }
 
 QVariant ZQMHelpSendRequest::parseJSON(const QJsonValue& data) {

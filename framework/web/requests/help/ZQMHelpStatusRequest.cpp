@@ -9,14 +9,17 @@
 #include <QJsonObject>
 
 ZQMHelpStatusRequest::ZQMHelpStatusRequest(QString roomId, HelpText helpText)
-    : m_roomId(std::move(roomId)), m_helpText(std::move(helpText)) {
+    : m_roomId(std::move(roomId))
+    , m_helpText(std::move(helpText)) {
     if (!m_helpText)
-        m_helpText = [](const QString& key) { return QCoreApplication::translate("Help", key.toUtf8().constData()); };
+        m_helpText = [](const QString& key) {
+            return QCoreApplication::translate("Help", key.toUtf8().constData());
+        };
 }
 
 QString ZQMHelpStatusRequest::requestUrl() const {
     const QString base = ZQUserManager::sharedManager().isTeacher() ? ZQM_HELP_STATUS_API_TEACHER()
-                                                                   : ZQM_HELP_STATUS_API_STUDENT();
+                                                                    : ZQM_HELP_STATUS_API_STUDENT();
     return Enviroment::decorateURLString(base) + m_roomId;
 }
 

@@ -17,7 +17,9 @@ public:
     // The role's status endpoint (read when sent) followed by the room id.
     QString requestUrl() const override;
     // A non-empty list of tickets.
-    bool validResponse(const QJsonValue& response) const override { return response.isArray() && !response.toArray().isEmpty(); }
+    bool validResponse(const QJsonValue& response) const override {
+        return response.isArray() && !response.toArray().isEmpty();
+    }
     QJsonValue jsonObjectFromResponseObject(const QJsonValue& response) const override { return response; }
     // The status text (a QString) after walking the tickets in order.
     QVariant parseJSON(const QJsonValue& data) override;
