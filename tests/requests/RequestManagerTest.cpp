@@ -49,6 +49,10 @@ const EnvelopeCase envelopeCases[] = {
      {}},
 };
 
+void PrintTo(const EnvelopeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EnvelopeTest : public RequestsTest, public ::testing::WithParamInterface<EnvelopeCase> {};
 
 TEST_P(EnvelopeTest, ReplyBecomesResultOrError) {
@@ -192,6 +196,24 @@ TEST_F(RequestsTest, TransportErrorIsTheClientsError) {
     EXPECT_EQ(outcome->error->domain, ZQRequestError::Domain::Network);
     EXPECT_EQ(outcome->error->code, int(QNetworkReply::ConnectionRefusedError));
     EXPECT_FALSE(outcome->error->message.isEmpty());
+}
+
+TEST_F(RequestsTest, RedirectToAnotherOriginDoesNotCarryTheToken) {
+    LocalPlatform elsewhere;
+    ASSERT_TRUE(elsewhere.start());
+    elsewhere.route("GET", "/steal",
+                    [](const PlatformRequest&) { return PlatformResponse::json(R"({"code":0})"); });
+    const QByteArray target = (elsewhere.baseUrl() + "/steal").toUtf8();
+    platform.route("GET", "/moved", [target](const PlatformRequest&) {
+        PlatformResponse response = PlatformResponse::json("", 302);
+        response.headers.append({"Location", target});
+        return response;
+    });
+    manager.setTokenAuthentication(QStringLiteral("secret-token"));
+    auto outcome = sendAndWait(TestRequest::make(url("/moved")));
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->code, ZQRequestError::StatusOutOfRange);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
 }
 
 TEST_F(RequestsTest, TimeOutEndsAHangingExchange) {
