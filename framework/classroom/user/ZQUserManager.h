@@ -1,7 +1,15 @@
 #pragma once
 
+#include "classroom/user/ZQUser.h"
+#include "web/requests/ZQRequestError.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
+#include <optional>
+
+class ZQRequestTask;
 
 // The logged-in user: role (0 student, 1 teacher), login token and user id.
 // Login, logout and the stored user record are completed with the classroom core.
@@ -18,10 +26,22 @@ public:
     bool isStudent() const { return m_userType == Student; }
 
     QString authToken() const { return m_authToken; }
+    // Also becomes the token of every later platform request.
     void setAuthToken(const QString& token);
 
     quint64 userId() const { return m_userId; }
     void setUserId(quint64 userId) { m_userId = userId; }
+
+    // Fetches the profile for the current role. A newer fetch cancels the
+    // running one; a reply is handed on only while its fetch, stamped in whole
+    // seconds, is still the latest.
+    void getUserInfo();
+    // A profile sets the user id; with or without one, "ZQUpdateUserIdNotification"
+    // is posted with the current id.
+    void onInfoTaskHandler(const std::optional<ZQUser>& user, const std::optional<ZQRequestError>& error);
+
+    // Seconds since 1970 for the fetch stamps; tests replace it.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
 Q_SIGNALS:
     void authTokenChanged(const QString& token);
@@ -32,4 +52,7 @@ private:
     int m_userType = Student;
     QString m_authToken;
     quint64 m_userId = 0;
+    QPointer<ZQRequestTask> m_infoTask;
+    qint64 m_reqTimestamp = 0;
+    std::function<qint64()> m_clock;
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+// The alert that ends a classroom the platform cannot hold: one critical
+// message with a single exit button, never two at once.
+namespace ClassType {
+
+// Shows the alert over the controller unless one is already up; the exit
+// button ends it, calls the completion (when given) and lets the next show.
+void showClassTypeAlert(QWidget* controller, std::function<void()> completion = {});
+
+// Whether the alert is up (the classroom's exit-alert flag).
+bool isExitAlertShowing();
+
+} // namespace ClassType
