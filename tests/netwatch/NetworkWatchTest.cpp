@@ -4,6 +4,7 @@
 #include "FakeReachabilityMonitor.h"
 #include "TestSupport.h"
 #include "classroom/user/ZQUserManager.h"
+#include "network/ping/ZQSystemPinger.h"
 #include "network/watch/ZQGlobalPing.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/settings/ZQSettings.h"
@@ -175,4 +176,16 @@ TEST_F(NetworkWatch, TraceTickCarriesItsParityOnTheMainThread) {
     EXPECT_EQ(ticks[2].first, 0);
     EXPECT_GE(ticks[0].second, 90) << "the first tick comes one interval after creation";
     EXPECT_GE(watch->traceCount(), 3);
+}
+
+TEST_F(NetworkWatch, ProbesLoopbackWithTheRealTool) {
+    TestSupport::ScopedSettings hosts(
+        {{ZQSettings::PublicHostBaidu, "127.0.0.1"}, {ZQSettings::PublicHostQQ, "localhost"}});
+    ZQGlobalPingOptions options;
+    options.pinger = std::make_shared<ZQSystemPinger>();
+    options.monitor = &monitor;
+    ZQGlobalPing watch(options);
+    ASSERT_TRUE(waitFor([&] { return watch.bdPing() && watch.qqPing(); }));
+    ASSERT_TRUE(waitFor([&] { return watch.bdPing()->delay() > 0 && watch.qqPing()->delay() > 0; }, 15000));
+    EXPECT_LT(watch.bdPing()->delay(), 1000.0);
 }

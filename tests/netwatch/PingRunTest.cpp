@@ -7,7 +7,9 @@
 #include "network/ping/ZQPingReport.h"
 #include "network/ping/ZQSystemPinger.h"
 
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,35 @@ TEST(SystemPinger, MissingToolFailsToStart) {
                 [&](const ZQPingOutput& out) { result = out; });
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 5000));
     EXPECT_EQ(result->status, ZQPingOutput::FailedToStart);
+}
+
+TEST(SystemPinger, HungToolIsKilledAndGotTheHostAsOneOperand) {
+    // Stands in for a ping tool stuck in name resolution; it writes down its arguments.
+    QTemporaryDir dir;
+    const QString tool = dir.filePath("ping");
+    const QString argsFile = dir.filePath("args");
+    QFile script(tool);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexec sleep 60\n").arg(argsFile).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ZQSystemPinger pinger(tool);
+    QObject context;
+    std::optional<ZQPingOutput> result;
+    QElapsedTimer clock;
+    clock.start();
+    const ZQPingRequest request{QStringLiteral("ep.example"), 1, 1000, 0};
+    pinger.ping(request, &context, [&](const ZQPingOutput& out) { result = out; });
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 20000));
+    EXPECT_EQ(result->status, ZQPingOutput::Killed);
+    EXPECT_GE(clock.elapsed(), ZQSystemPinger::deadlineMs(request) * 0.9); // a coarse timer
+
+    QFile args(argsFile);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts),
+              QStringList({"-c", "1", "-W", "1", "--", "ep.example"}));
 }
 
 TEST(SystemPinger, MeasuresLoopbackWithTheRealTool) {
