@@ -9,5 +9,16 @@ set(TANDEO_HOST_TENCENT_PROBE "https://classroom-tx.tandeo.example" CACHE STRING
 set(TANDEO_HOST_QOS_COLLECTOR "https://qos.tandeo.example" CACHE STRING "QoS collector")
 set(TANDEO_HOST_ENV_SERVICE "http://env.tandeo.example:8080" CACHE STRING "Developer environment service")
 set(TANDEO_PAGE_HOSTS "www.tandeo.example" CACHE STRING "Further platform page hosts, comma separated")
+# The four lines' page hosts (host names without scheme): classroom and main web
+# host of the main domain, then of the second domain.
+set(TANDEO_LINE_CLASSROOM_HOST "class.tandeo.example" CACHE STRING "Line 1 host: classroom host of the main domain")
+set(TANDEO_LINE_WEB_HOST "www.tandeo.example" CACHE STRING "Line 2 host: main web host of the main domain")
+set(TANDEO_LINE_SECOND_CLASSROOM_HOST "class.tandeo-line.example" CACHE STRING "Line 3 host: classroom host of the second domain")
+set(TANDEO_LINE_SECOND_WEB_HOST "www.tandeo-line.example" CACHE STRING "Line 4 host: main web host of the second domain")
+# Public web hosts (host names) pinged to tell the user's own network from the platform's.
+set(TANDEO_PUBLIC_HOST_FACEBOOK "www.facebook.com" CACHE STRING "Public host: social network")
+set(TANDEO_PUBLIC_HOST_GOOGLE "www.google.com" CACHE STRING "Public host: search engine outside China")
+set(TANDEO_PUBLIC_HOST_BAIDU "www.baidu.com" CACHE STRING "Public host: search engine inside China")
+set(TANDEO_PUBLIC_HOST_QQ "www.qq.com" CACHE STRING "Public host: web portal inside China")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ZQBuildDefaults.h.in ${CMAKE_BINARY_DIR}/generated/ZQBuildDefaults.h @ONLY)

@@ -22,6 +22,14 @@ ZQSettings::ZQSettings() {
         {QosCollector, QStringLiteral(ZQ_DEFAULT_HOST_QOS_COLLECTOR)},
         {EnvService, QStringLiteral(ZQ_DEFAULT_HOST_ENV_SERVICE)},
         {PageHosts, QStringLiteral(ZQ_DEFAULT_PAGE_HOSTS)},
+        {LineClassroomHost, QStringLiteral(ZQ_DEFAULT_LINE_CLASSROOM_HOST)},
+        {LineWebHost, QStringLiteral(ZQ_DEFAULT_LINE_WEB_HOST)},
+        {LineSecondClassroomHost, QStringLiteral(ZQ_DEFAULT_LINE_SECOND_CLASSROOM_HOST)},
+        {LineSecondWebHost, QStringLiteral(ZQ_DEFAULT_LINE_SECOND_WEB_HOST)},
+        {PublicHostFacebook, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_FACEBOOK)},
+        {PublicHostGoogle, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_GOOGLE)},
+        {PublicHostBaidu, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_BAIDU)},
+        {PublicHostQQ, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_QQ)},
     };
     reloadFile();
 }
@@ -68,6 +76,12 @@ QSet<QString> ZQSettings::platformHosts() const {
     }
     for (const QString& host : value(PageHosts).split(',', Qt::SkipEmptyParts))
         hosts.insert(host.trimmed().toLower());
+    // After a line switch the pages come from that line's host.
+    for (const char* key : {LineClassroomHost, LineWebHost, LineSecondClassroomHost, LineSecondWebHost}) {
+        const QString host = value(key).trimmed().toLower();
+        if (!host.isEmpty())
+            hosts.insert(host);
+    }
     return hosts;
 }
 

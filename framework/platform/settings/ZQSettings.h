@@ -22,6 +22,16 @@ public:
     static constexpr const char* EnvService = "hosts/envService";
     // Further hosts that serve platform pages, comma separated.
     static constexpr const char* PageHosts = "hosts/pageHosts";
+    // The page hosts of the four lines (host names only; each line has its own scheme).
+    static constexpr const char* LineClassroomHost = "lines/classroomHost";
+    static constexpr const char* LineWebHost = "lines/webHost";
+    static constexpr const char* LineSecondClassroomHost = "lines/secondClassroomHost";
+    static constexpr const char* LineSecondWebHost = "lines/secondWebHost";
+    // Well-known public web hosts (host names) that the network watch pings.
+    static constexpr const char* PublicHostFacebook = "publicHosts/facebook";
+    static constexpr const char* PublicHostGoogle = "publicHosts/google";
+    static constexpr const char* PublicHostBaidu = "publicHosts/baidu";
+    static constexpr const char* PublicHostQQ = "publicHosts/qq";
 
     static ZQSettings& shared();
 

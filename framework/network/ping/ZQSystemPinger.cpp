@@ -1,0 +1,138 @@
+#include "ZQSystemPinger.h"
+
+#include "ZQPingHost.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcPing, "tandeo.ping")
+
+namespace {
+
+constexpr int ResolutionAllowanceMs = 5000;
+
+QString findProgram() {
+    for (const char* path : {"/usr/bin/ping", "/bin/ping", "/sbin/ping", "/usr/sbin/ping"}) {
+        const QFileInfo info(QString::fromLatin1(path));
+        if (info.isFile() && info.isExecutable())
+            return info.filePath();
+    }
+    return QStringLiteral("/usr/bin/ping");
+}
+
+int waitSeconds(int timeoutMs) {
+    return std::max(1, static_cast<int>(std::ceil(timeoutMs / 1000.0)));
+}
+
+// One run of the tool. It lives as a child of the caller's context, so the run
+// ends with the context; the process is killed quietly rather than left to
+// QProcess's destructor, which complains about a running process.
+class ZQPingRun : public QObject {
+public:
+    ZQPingRun(QObject* context, ZQPinger::Completion completion)
+        : QObject(context)
+        , m_completion(std::move(completion)) {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        // The parsers read the tool's English output.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        m_process.setProcessEnvironment(env);
+        QObject::connect(&m_process, &QProcess::finished, this,
+                         [this](int exitCode, QProcess::ExitStatus status) {
+                             finish(m_killed ? ZQPingOutput::Killed : ZQPingOutput::Finished,
+                                    status == QProcess::NormalExit ? exitCode : -1);
+                         });
+        QObject::connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                finish(ZQPingOutput::FailedToStart, -1);
+        });
+        m_deadline.setSingleShot(true);
+        QObject::connect(&m_deadline, &QTimer::timeout, this, [this] {
+            m_killed = true;
+            m_process.kill();
+        });
+    }
+
+    ~ZQPingRun() override {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.disconnect(this);
+            m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+
+    void start(const QString& program, const QStringList& arguments, int deadlineMs) {
+        m_deadline.start(deadlineMs);
+        m_process.start(program, arguments, QIODevice::ReadOnly);
+    }
+
+private:
+    void finish(ZQPingOutput::Status status, int exitCode) {
+        if (!m_completion)
+            return;
+        m_deadline.stop();
+        ZQPingOutput output;
+        output.status = status;
+        output.exitCode = exitCode;
+        output.standardOutput = QString::fromUtf8(m_process.readAllStandardOutput());
+        output.standardError = QString::fromUtf8(m_process.readAllStandardError());
+        // Called back from the event loop, not from inside QProcess's own signal,
+        // since the completion may well destroy the context and with it this run.
+        QMetaObject::invokeMethod(
+            this,
+            [this, output, completion = std::exchange(m_completion, nullptr)] {
+                deleteLater();
+                completion(output);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QProcess m_process{this};
+    QTimer m_deadline{this};
+    ZQPinger::Completion m_completion;
+    bool m_killed = false;
+};
+
+} // namespace
+
+ZQSystemPinger::ZQSystemPinger(QString program)
+    : m_program(program.isEmpty() ? findProgram() : std::move(program)) {}
+
+QStringList ZQSystemPinger::arguments(const ZQPingRequest& request) {
+    // iputils takes the waiting time in whole seconds (BSD ping takes milliseconds).
+    QStringList args{QStringLiteral("-c"), QString::number(std::max(1, request.count)), QStringLiteral("-W"),
+                     QString::number(waitSeconds(request.timeoutMs))};
+    if (request.interval > 0)
+        args << QStringLiteral("-i") << QString::number(request.interval);
+    // The host is validated before it gets here; "--" keeps it an operand regardless.
+    args << QStringLiteral("--") << request.host;
+    return args;
+}
+
+int ZQSystemPinger::deadlineMs(const ZQPingRequest& request) {
+    const int count = std::max(1, request.count);
+    const double spacingMs = (count - 1) * (request.interval > 0 ? request.interval : 1.0) * 1000.0;
+    return waitSeconds(request.timeoutMs) * 1000 + static_cast<int>(spacingMs) + ResolutionAllowanceMs;
+}
+
+void ZQSystemPinger::ping(const ZQPingRequest& request, QObject* context, Completion completion) {
+    if (!ZQPingHost::isValid(request.host)) {
+        qCWarning(lcPing) << "refusing to ping" << request.host << "(not a host name or IP address)";
+        QMetaObject::invokeMethod(
+            context,
+            [completion = std::move(completion)] {
+                ZQPingOutput output;
+                output.status = ZQPingOutput::InvalidHost;
+                completion(output);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    auto* run = new ZQPingRun(context, std::move(completion));
+    run->start(m_program, arguments(request), deadlineMs(request));
+}

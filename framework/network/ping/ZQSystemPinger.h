@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ZQPinger.h"
+
+#include <QStringList>
+
+// The system's ping tool (iputils on Linux, which needs no privileges for ICMP
+// echo), run without a shell, one process per request.
+class ZQSystemPinger : public ZQPinger {
+public:
+    // An empty program picks the first ping tool found in the usual places.
+    explicit ZQSystemPinger(QString program = QString());
+
+    void ping(const ZQPingRequest& request, QObject* context, Completion completion) override;
+
+    QString program() const { return m_program; }
+
+    // The tool's arguments for a request whose host is valid.
+    static QStringList arguments(const ZQPingRequest& request);
+    // How long a run may take before it is killed: the tool's own waiting plus
+    // time for a slow name resolution, which its time-out does not cover.
+    static int deadlineMs(const ZQPingRequest& request);
+
+private:
+    QString m_program;
+};

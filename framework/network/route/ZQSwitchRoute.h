@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+// The line the platform's pages are reached over: the classroom or the main web
+// host, on the main or the second domain. Kept in memory only; every run starts
+// with no line, which behaves as line 2.
+class ZQSwitchRoute : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* SwitchRouteNotification = "ZQSwitchRouteNotification";
+
+    // Application QoS events (sub-event, parameters); logged until a recorder is set.
+    using QosRecorder = std::function<void(const QString& subEvent, const QVariantMap& params)>;
+
+    static ZQSwitchRoute& sharedInstance();
+
+    // The four line hosts in this order: classroom and main web host of the main
+    // domain, classroom and main web host of the second domain.
+    explicit ZQSwitchRoute(const QStringList& hostArr, QObject* parent = nullptr);
+    // The hosts from the settings.
+    static QStringList configuredHosts();
+
+    quint64 routeType() const { return m_routeType; }
+    QStringList hostArr() const { return m_hostArr; }
+    QString host() const;
+    QString scheme() const;
+    // The line every other component shows, reports and compares: 1 to 4.
+    qint64 currentLine() const;
+
+    void switchRoute(quint64 line);
+    void resetRoute();
+    // The URL rewritten onto the current line; empty when no rewrite is needed.
+    QString shouldSwitchUrl(const QUrl& url) const;
+
+    QString homeUrl() const { return m_homeUrl; }
+    void setHomeUrl(const QString& url) { m_homeUrl = url; }
+
+    // Freezes the line for the rest of the process: from now on switchRoute()
+    // does nothing (resetRoute() still works).
+    void mvpRunning() { m_isMVPRunning = true; }
+    bool isMVPRunning() const { return m_isMVPRunning; }
+
+    void setQosRecorder(QosRecorder recorder);
+
+private:
+    void post(const QString& homeUrl);
+
+    quint64 m_routeType = 0;
+    QStringList m_hostArr;
+    QString m_homeUrl;
+    bool m_isMVPRunning = false;
+    QosRecorder m_qosRecorder;
+};
