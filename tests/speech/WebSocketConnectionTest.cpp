@@ -158,6 +158,17 @@ TEST_F(WebSocketConnection, EchoesEveryLengthForEachCompressionSetting) {
     }
 }
 
+TEST_F(WebSocketConnection, AnEightBitClientWindowFailsTheHandshake) {
+    // zlib cannot raw-deflate with an 8-bit window and a larger one would break
+    // the agreed limit.
+    Connection connection(peer->url("/echo?deflate=1&cmwb=8"));
+    ASSERT_TRUE(connection.waitEnd());
+    ASSERT_TRUE(connection.recorder->failure);
+    EXPECT_EQ(connection.recorder->failure->code, 2);
+    EXPECT_EQ(connection.recorder->failure->description, "permessage-deflate could not negotiate parameters");
+    EXPECT_EQ(connection.recorder->opened, 0);
+}
+
 TEST_F(WebSocketConnection, ReportsThePeersCloseCodeAndAnswers1000) {
     const struct {
         QString query;

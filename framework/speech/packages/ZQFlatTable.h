@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 // Base of the binary tables of the speech packages (FlatBuffers wire format,
 // written without alignment). A concrete table lays out its own empty table when
