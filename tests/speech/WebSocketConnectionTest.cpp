@@ -249,6 +249,21 @@ TEST_F(WebSocketConnection, InvalidUtf8FailsWithoutACloseFrame) {
     EXPECT_EQ(closes.last().value("code").toInt(), 1006);
 }
 
+TEST_F(WebSocketConnection, PingsAreAnsweredAndADroppedConnectionFails) {
+    Connection pinged(peer->url("/ping"));
+    ASSERT_TRUE(waitFor([&] { return !pinged.recorder->messages.isEmpty() || pinged.recorder->ended(); }));
+    ASSERT_EQ(pinged.recorder->messages.size(), 1);
+    EXPECT_EQ(std::get<QString>(pinged.recorder->messages.first()), "pong:x");
+
+    Connection dropped(peer->url("/drop"));
+    ASSERT_TRUE(dropped.waitEnd());
+    EXPECT_EQ(dropped.recorder->opened, 1);
+    ASSERT_TRUE(dropped.recorder->failure);
+    EXPECT_EQ(dropped.recorder->failure->code, 3);
+    EXPECT_EQ(dropped.recorder->failure->description, "Input stream end encountered");
+    EXPECT_EQ(dropped.socket->readyState(), ZQCloudWebSocket::Closed);
+}
+
 TEST_F(WebSocketConnection, OversizedMessagesCloseWith1009) {
     const QString cases[] = {"/big?size=8388608&deflate=1", "/big?size=2097152"};
     for (const QString& path : cases) {
