@@ -254,6 +254,17 @@ TEST_F(WebSocketConnection, PingsAreAnsweredAndADroppedConnectionFails) {
     ASSERT_TRUE(waitFor([&] { return !pinged.recorder->messages.isEmpty() || pinged.recorder->ended(); }));
     ASSERT_EQ(pinged.recorder->messages.size(), 1);
     EXPECT_EQ(std::get<QString>(pinged.recorder->messages.first()), "pong:x");
+    // Our own ping's pong reaches its handler on the main thread.
+    std::optional<QByteArray> pong;
+    bool onMainThread = false;
+    pinged.socket->ping("abc", [&](const QByteArray& data) {
+        pong = data;
+        onMainThread = ZQMainThread::isMainThread();
+    });
+    ASSERT_TRUE(waitFor([&] { return pong.has_value(); }));
+    EXPECT_EQ(*pong, "abc");
+    EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(pinged.socket->remoteHost(), QStringLiteral("127.0.0.1:%1").arg(peer->port()));
 
     Connection dropped(peer->url("/drop"));
     ASSERT_TRUE(dropped.waitEnd());
@@ -262,6 +273,19 @@ TEST_F(WebSocketConnection, PingsAreAnsweredAndADroppedConnectionFails) {
     EXPECT_EQ(dropped.recorder->failure->code, 3);
     EXPECT_EQ(dropped.recorder->failure->description, "Input stream end encountered");
     EXPECT_EQ(dropped.socket->readyState(), ZQCloudWebSocket::Closed);
+}
+
+TEST_F(WebSocketConnection, PausedInputHoldsMessagesUntilResumed) {
+    Connection connection(peer->url("/echo"));
+    ASSERT_TRUE(connection.waitOpen());
+    connection.socket->setInputPaused(true);
+    EXPECT_TRUE(connection.socket->isInputPaused());
+    connection.socket->send(QByteArray("held"));
+    QTest::qWait(300);
+    EXPECT_TRUE(connection.recorder->messages.isEmpty());
+    connection.socket->setInputPaused(false);
+    ASSERT_TRUE(waitFor([&] { return !connection.recorder->messages.isEmpty(); }));
+    EXPECT_TRUE(connection.recorder->messages.first() == ZQCloudWebSocketMessage(QByteArray("held")));
 }
 
 TEST_F(WebSocketConnection, OversizedMessagesCloseWith1009) {

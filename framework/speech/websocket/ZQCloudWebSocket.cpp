@@ -39,6 +39,47 @@ void ZQCloudWebSocket::closeWithCode(qint64 code, const QString& reason) {
         Qt::QueuedConnection);
 }
 
+void ZQCloudWebSocket::ping(const QByteArray& data, std::function<void(const QByteArray&)> handler) {
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, data, handler = std::move(handler)] { worker->ping(data, handler); },
+        Qt::QueuedConnection);
+}
+
+bool ZQCloudWebSocket::isInputPaused() const {
+    bool paused = false;
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { return worker->isInputPaused(); }, Qt::BlockingQueuedConnection,
+        &paused);
+    return paused;
+}
+
+void ZQCloudWebSocket::setInputPaused(bool paused) {
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, paused] { worker->setInputPaused(paused); },
+        Qt::BlockingQueuedConnection);
+}
+
+bool ZQCloudWebSocket::isOutputPaused() const {
+    bool paused = false;
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { return worker->isOutputPaused(); }, Qt::BlockingQueuedConnection,
+        &paused);
+    return paused;
+}
+
+void ZQCloudWebSocket::setOutputPaused(bool paused) {
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, paused] { worker->setOutputPaused(paused); },
+        Qt::BlockingQueuedConnection);
+}
+
+QString ZQCloudWebSocket::remoteHost() const {
+    QString host;
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { return worker->remoteHost(); }, Qt::BlockingQueuedConnection, &host);
+    return host;
+}
+
 void ZQCloudWebSocket::setSslConfiguration(const QSslConfiguration& configuration) {
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, configuration] { worker->setSslConfiguration(configuration); },
@@ -73,4 +114,8 @@ void ZQCloudWebSocket::deliver(std::function<void(ZQCloudWebSocketDelegate&, ZQC
         if (const std::shared_ptr<ZQCloudWebSocketDelegate> delegate = m_delegate.lock())
             call(*delegate, *this);
     });
+}
+
+void ZQCloudWebSocket::deliverCall(std::function<void()> call) {
+    ZQMainThread::post(this, std::move(call));
 }

@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class ZQCloudWebSocketWorker;
@@ -33,6 +34,17 @@ public:
     void close() { closeWithCode(1000, QString()); }
     void closeWithCode(qint64 code, const QString& reason);
     ReadyState readyState() const { return ReadyState(m_readyState->load()); }
+    // Sends a ping; the handler, when given, gets the matching pong's bytes on
+    // the main thread (pongs answer pings oldest first).
+    void ping(const QByteArray& data, std::function<void(const QByteArray&)> handler = {});
+
+    bool isInputPaused() const;
+    void setInputPaused(bool paused);
+    bool isOutputPaused() const;
+    void setOutputPaused(bool paused);
+    // The peer as "address:port" ("[address]:port" for IPv6); empty when not
+    // connected.
+    QString remoteHost() const;
 
     std::weak_ptr<ZQCloudWebSocketDelegate> delegate() const { return m_delegate; }
     void setDelegate(std::weak_ptr<ZQCloudWebSocketDelegate> delegate) { m_delegate = std::move(delegate); }
@@ -53,6 +65,7 @@ private:
     friend class ZQCloudWebSocketWorker;
     // Runs a delegate call on the main thread while this socket still exists.
     void deliver(std::function<void(ZQCloudWebSocketDelegate&, ZQCloudWebSocket&)> call);
+    void deliverCall(std::function<void()> call);
 
     QUrl m_url;
     QThread m_thread;

@@ -3,6 +3,7 @@
 #include "ZQCloudWebSocket.h"
 #include "platform/threading/ZQMainThread.h"
 
+#include <QHostAddress>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -79,6 +80,33 @@ void ZQCloudWebSocketWorker::open() {
                 failWithError(ZQCloudWebSocketError::errorWithCode(1, "Timed out."));
         });
     }
+}
+
+void ZQCloudWebSocketWorker::ping(const QByteArray& data, std::function<void(const QByteArray&)> handler) {
+    if (handler)
+        m_pingHandlers.push_back(std::move(handler));
+    m_driver.sendPing(data);
+}
+
+void ZQCloudWebSocketWorker::setInputPaused(bool paused) {
+    m_inputPaused = paused;
+    if (!paused)
+        pumpInput();
+}
+
+void ZQCloudWebSocketWorker::setOutputPaused(bool paused) {
+    m_outputPaused = paused;
+    if (!paused)
+        pumpOutput();
+}
+
+QString ZQCloudWebSocketWorker::remoteHost() const {
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return {};
+    const QHostAddress address = m_socket->peerAddress();
+    const QString text = address.protocol() == QAbstractSocket::IPv6Protocol ? '[' + address.toString() + ']'
+                                                                             : address.toString();
+    return text + ':' + QString::number(m_socket->peerPort());
 }
 
 void ZQCloudWebSocketWorker::send(const ZQCloudWebSocketMessage& message) {
@@ -197,7 +225,7 @@ void ZQCloudWebSocketWorker::streamEnd() {
 }
 
 void ZQCloudWebSocketWorker::pumpInput() {
-    if (readyState() > ZQCloudWebSocket::Open || m_pumpingInput || !m_socket)
+    if (readyState() > ZQCloudWebSocket::Open || m_pumpingInput || m_inputPaused || !m_socket)
         return;
     m_pumpingInput = true;
     char piece[kReadLength];
@@ -243,7 +271,7 @@ bool ZQCloudWebSocketWorker::streamFlushed() const {
 }
 
 void ZQCloudWebSocketWorker::pumpOutput() {
-    if (m_pumpingOutput)
+    if (m_pumpingOutput || m_outputPaused)
         return;
     m_pumpingOutput = true;
     if (streamHasSpace() && m_outputBuffer.hasBytesAvailable()) {
@@ -312,7 +340,13 @@ void ZQCloudWebSocketWorker::driverDidReceivePing(ZQCloudWebSocketDriver&, const
     m_driver.sendPong(payload);
 }
 
-void ZQCloudWebSocketWorker::driverDidReceivePong(ZQCloudWebSocketDriver&, const QByteArray&) {}
+void ZQCloudWebSocketWorker::driverDidReceivePong(ZQCloudWebSocketDriver&, const QByteArray& payload) {
+    if (m_pingHandlers.empty())
+        return;
+    auto handler = std::move(m_pingHandlers.front());
+    m_pingHandlers.pop_front();
+    m_owner->deliverCall([handler = std::move(handler), payload] { handler(payload); });
+}
 
 void ZQCloudWebSocketWorker::driverDidFailWithError(ZQCloudWebSocketDriver&,
                                                     const ZQCloudWebSocketError& error) {

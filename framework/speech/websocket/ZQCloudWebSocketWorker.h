@@ -8,6 +8,8 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,6 +30,12 @@ public:
     void closeWithCode(qint64 code, const QString& reason, bool recordCode = true);
     void setSslConfiguration(const QSslConfiguration& configuration);
     void setMaxMessageLength(qint64 length) { m_driver.setMaxMessageLength(length); }
+    void ping(const QByteArray& data, std::function<void(const QByteArray&)> handler);
+    bool isInputPaused() const { return m_inputPaused; }
+    void setInputPaused(bool paused);
+    bool isOutputPaused() const { return m_outputPaused; }
+    void setOutputPaused(bool paused);
+    QString remoteHost() const;
 
     void driverDidOpen(ZQCloudWebSocketDriver& driver) override;
     void driverDidReceiveMessage(ZQCloudWebSocketDriver& driver,
@@ -68,6 +76,9 @@ private:
     bool m_failed = false;
     bool m_pumpingInput = false;
     bool m_pumpingOutput = false;
+    bool m_inputPaused = false;
+    bool m_outputPaused = false;
+    std::deque<std::function<void(const QByteArray&)>> m_pingHandlers;
     qint64 m_closeCode = 0;
     QString m_closeReason;
 };
