@@ -62,7 +62,7 @@ bool spin(const std::function<bool()>& done, int timeoutMs = 30000) {
     while (!done()) {
         if (!deadline.isActive())
             return false;
-        loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -153,7 +153,7 @@ void nodeClient(benchmark::State& state, bool pcm, bool deflate) {
         return;
     }
     file.close();
-    const int count = pcm ? 3000 : 20000;
+    const int count = deflate ? (pcm ? 600 : 2000) : (pcm ? 3000 : 20000);
     for (auto _ : state) {
         QProcess client;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -200,10 +200,22 @@ void zlibDeflate(benchmark::State& state, bool pcm) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(ourClient, pcm10k_plain, true, false)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(ourClient, pcm10k_deflate, true, true)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(ourClient, json1k_plain, false, false)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(ourClient, json1k_deflate, false, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(ourClient, pcm10k_plain, true, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ourClient, pcm10k_deflate, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ourClient, json1k_plain, false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ourClient, json1k_deflate, false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(nodeClient, pcm10k_plain, true, false)
     ->UseManualTime()
     ->Iterations(3)

@@ -194,6 +194,10 @@ ZQCloudWebSocketError ZQCloudWebSocketWorker::socketError() const {
 }
 
 void ZQCloudWebSocketWorker::openCompleted() {
+    // Frames are whole messages already; holding small ones back for the
+    // peer's acknowledgement only delays them.
+    if (m_socket)
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (readyState() <= ZQCloudWebSocket::Open) {
         pumpOutput();
         pumpInput();
