@@ -372,3 +372,12 @@ TEST_F(DriverTest, OversizedFramesAndDeflateBombsCloseWith1009) {
     EXPECT_EQ(recorder.failure->code, 1009);
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
+
+TEST_F(DriverTest, DataSentBeforeTheHandshakeFailsTheDriver) {
+    makeDriver();
+    recorder.writes.clear();
+    driver->sendBinary("early");
+    ASSERT_TRUE(recorder.failure);
+    EXPECT_EQ(recorder.failure->code, -1);
+    EXPECT_TRUE(recorder.writes.isEmpty());
+}
