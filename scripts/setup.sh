@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libqt6opengl6-dev
   libsqlite3-dev zlib1g-dev libmp3lame-dev libminizip-dev libspdlog-dev libplist-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang
-  flatbuffers-compiler libflatbuffers-dev node-ws nodejs nginx curl iputils-ping
+  flatbuffers-compiler libflatbuffers-dev node-ws nodejs nginx curl iputils-ping openssl
   xvfb fonts-noto-cjk
 )
 

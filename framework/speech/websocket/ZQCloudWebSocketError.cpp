@@ -1,0 +1,15 @@
+#include "ZQCloudWebSocketError.h"
+
+ZQCloudWebSocketError ZQCloudWebSocketError::errorWithCode(qint64 code, const QString& reason) {
+    static const char* const kStatusNames[] = {
+        "Normal", "Going Away",    "Protocol Error",  "Unhandled Type",  nullptr, "No Status Received",
+        nullptr,  "Invalid UTF-8", "Policy Violated", "Message Too Big",
+    };
+    ZQCloudWebSocketError error;
+    error.domain = QString::fromLatin1(Domain);
+    error.code = code;
+    error.description = reason;
+    if (reason.isNull() && code >= 1000 && code <= 1009 && kStatusNames[code - 1000])
+        error.description = QString::fromLatin1(kStatusNames[code - 1000]);
+    return error;
+}

@@ -1,0 +1,140 @@
+#include "FlatcPeer.h"
+#include "TestSupport.h"
+#include "speech/packages/ZQCloudFlatBuffers.h"
+#include "speech/packages/ZQFlatTable.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+namespace {
+
+QMap<QString, QString> headerOf(const QJsonObject& package) {
+    QMap<QString, QString> header;
+    for (const QJsonValue& entry : package.value("header").toArray())
+        header.insert(entry["key"].toString(), entry["value"].toString());
+    return header;
+}
+
+QByteArray bodyOf(const QJsonObject& package) {
+    QByteArray body;
+    for (const QJsonValue& value : package.value("body").toArray())
+        body.append(char(value.toInt()));
+    return body;
+}
+
+QJsonArray signedBytes(const QByteArray& bytes) {
+    QJsonArray array;
+    for (char byte : bytes)
+        array.append(int(qint8(byte)));
+    return array;
+}
+
+// A reply package built entirely by the reference builder.
+QByteArray referenceReply(const QJsonObject& reply) {
+    const QByteArray body = FlatcPeer::build(reply, "ZQTcpRespBody");
+    return FlatcPeer::build(QJsonObject{
+        {"header", QJsonArray{QJsonObject{{"key", "method"}, {"value", "result"}},
+                              QJsonObject{{"key", "type"}, {"value", "json"}}}},
+        {"body", signedBytes(body)},
+    });
+}
+
+} // namespace
+
+TEST(SpeechPackages, InitPackageDecodesWithTheReferenceTools) {
+    TestSupport::ScopedSettings settings({{ZQCloudFlatBuffers::VerifyCodeSetting, "a1f3"}});
+    const QString apostrophe = QString::fromUtf8("Don’t stop");
+    const QVariantMap options{{"refText", apostrophe}, {"appId", "app-1"}, {"rank", 100}};
+    const QByteArray bytes = ZQCloudFlatBuffers::binaryWithDictionary(options, "app-1", "track-9");
+
+    const QJsonObject decoded = FlatcPeer::decode(bytes);
+    const QMap<QString, QString> header = headerOf(decoded);
+    const QByteArray body = bodyOf(decoded);
+    EXPECT_EQ(header, (QMap<QString, QString>{{"method", "init"},
+                                              {"type", "json"},
+                                              {"appId", "app-1"},
+                                              {"magicNumber", "track-9"},
+                                              {"version", "v1.9.0"},
+                                              {"verifyCode", "a1f3"},
+                                              {"contentLength", QString::number(body.size())}}));
+    EXPECT_EQ(ZQCloudFlatBuffers::dictionaryWithJsonString(QString::fromUtf8(body)).toMap(), options);
+    EXPECT_TRUE(body.contains(apostrophe.toUtf8()));
+    EXPECT_EQ(header.value("contentLength").toInt(),
+              ZQCloudFlatBuffers::dictToJsonStr(options).toUtf8().size());
+    EXPECT_EQ(bytes.left(4).toHex(), "0e000000");
+}
+
+TEST(SpeechPackages, StreamPackagesCarryTheStopFlagAndRawAudio) {
+    QByteArray audio;
+    for (int i = 0; i < 300; ++i)
+        audio.append(char(i * 7));
+    const struct {
+        QByteArray data;
+        bool stop;
+    } cases[] = {{audio, false}, {audio, true}, {{}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data.size());
+        const QJsonObject decoded =
+            FlatcPeer::decode(ZQCloudFlatBuffers::binaryWithData(c.data, "app-1", "track-9", c.stop));
+        const QMap<QString, QString> header = headerOf(decoded);
+        EXPECT_EQ(header.value("method"), "stream");
+        EXPECT_EQ(header.value("type"), "binary");
+        EXPECT_EQ(header.value("stop"), c.stop ? "1" : "0");
+        EXPECT_EQ(header.value("contentLength"), QString::number(c.data.size()));
+        EXPECT_EQ(decoded.contains("body"), !c.data.isEmpty());
+        EXPECT_EQ(bodyOf(decoded), c.data);
+    }
+}
+
+TEST(SpeechPackages, MissingValuesAreLeftOut) {
+    TestSupport::ScopedSettings settings({{ZQCloudFlatBuffers::VerifyCodeSetting, ""}});
+    const QVariantMap notJson{{"when", QDateTime::currentDateTime()}};
+    const QJsonObject decoded = FlatcPeer::decode(ZQCloudFlatBuffers::binaryWithDictionary(notJson, {}, "t"));
+    const QMap<QString, QString> header = headerOf(decoded);
+    EXPECT_FALSE(header.contains("appId"));
+    EXPECT_FALSE(header.contains("verifyCode"));
+    EXPECT_FALSE(header.contains("stop"));
+    EXPECT_EQ(header.value("contentLength"), "0");
+    EXPECT_FALSE(decoded.contains("body"));
+}
+
+TEST(SpeechPackages, RepliesFromTheReferenceBuilderParse) {
+    const QByteArray bytes = referenceReply(QJsonObject{
+        {"code", "10000"},
+        {"message", "success"},
+        {"data", R"({"overall":92,"words":[{"word":"hi"}]})"},
+        {"serverTime", qint64(1700000000123)},
+    });
+    ASSERT_FALSE(bytes.isEmpty());
+    // The reference builder shares the header entries' vtable with the root
+    // table, so the root's vtable lies after it.
+    const qint32 rootOffset =
+        qFromLittleEndian<qint32>(bytes.constData() + qFromLittleEndian<quint32>(bytes.constData()));
+    EXPECT_LT(rootOffset, 0);
+
+    const std::optional<QVariantMap> result = ZQCloudFlatBuffers::parseData(bytes);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value("code"), "10000");
+    EXPECT_EQ(result->value("message"), "success");
+    EXPECT_EQ(result->value("data").toMap().value("overall").toInt(), 92);
+    EXPECT_EQ(result->value("data").toMap().value("words").toList().size(), 1);
+}
+
+TEST(SpeechPackages, BrokenRepliesAreHandled) {
+    const QByteArray notJson = referenceReply(QJsonObject{{"code", "40001"}, {"data", "{not json"}});
+    std::optional<QVariantMap> result = ZQCloudFlatBuffers::parseData(notJson);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value("code"), "40001");
+    EXPECT_FALSE(result->contains("data"));
+    EXPECT_FALSE(result->contains("message"));
+
+    // A package whose body is not a reply table at all.
+    result = ZQCloudFlatBuffers::parseData(ZQCloudFlatBuffers::binaryWithData("xy", "a", "t", false));
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->isEmpty());
+
+    QByteArray rootBeyond = notJson;
+    qToLittleEndian<quint32>(quint32(notJson.size() + 10), rootBeyond.data());
+    EXPECT_FALSE(ZQCloudFlatBuffers::parseData(rootBeyond));
+    EXPECT_FALSE(ZQCloudFlatBuffers::parseData(QByteArray("\x01\x00", 2)));
+}
