@@ -90,9 +90,7 @@ private:
 
 #define ZQ_MODEL                                                                                             \
 public:                                                                                                      \
-    const QMetaObject* modelMetaObject() const override {                                                    \
-        return &staticMetaObject;                                                                            \
-    }                                                                                                        \
+    const QMetaObject* modelMetaObject() const override { return &staticMetaObject; }                       \
                                                                                                              \
 private:
 
