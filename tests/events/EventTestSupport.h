@@ -34,9 +34,15 @@ inline ZQJSBridgeEventPtr decoded(const char* className, const QJsonValue& param
     return event;
 }
 
-// The event's fields as JSON: the fields that hold something, and its time stamp.
+// The event's fields as JSON by field name: the fields that hold something, and
+// its time stamp.
 inline QJsonObject fields(const ZQJSBridgeEvent& event) {
-    QJsonObject json = event.toJson(ZQModelJson::Empty::Omitted);
+    QJsonObject json;
+    const QVariantMap values = event.propertyValues();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (!ZQModelJson::holdsNothing(it.value()))
+            json.insert(it.key(), ZQModelJson::toJson(it.value(), ZQModelJson::Empty::Omitted));
+    }
     json.insert(QStringLiteral("timestamp"), event.timestamp);
     return json;
 }

@@ -64,6 +64,17 @@ const ZQModelJson::OptionalType* optionalType(QMetaType type) {
     return it == table.constEnd() ? nullptr : &it.value();
 }
 
+// A key map entry "a.b" names member "b" of the object in member "a".
+QJsonValue valueAtKeyPath(const QJsonObject& info, const QString& path) {
+    QJsonValue value = info;
+    for (const QStringView step : QStringView(path).split(u'.')) {
+        if (!value.isObject())
+            return QJsonValue(QJsonValue::Undefined);
+        value = value.toObject().value(step);
+    }
+    return value;
+}
+
 } // namespace
 
 namespace ZQModelJson {
@@ -237,7 +248,9 @@ void ZQBaseObject::fillWithInfo(const QJsonObject& info) {
         if (!property.isWritable() || isIgnoredProperty(name))
             continue;
         const QString key = jsonKeyForProperty(name);
-        const QJsonValue value = info.value(key);
+        QJsonValue value = info.value(key);
+        if (value.isUndefined() && key.contains(u'.'))
+            value = valueAtKeyPath(info, key);
         if (value.isUndefined())
             continue;
         writeProperty(property, value);
