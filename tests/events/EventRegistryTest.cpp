@@ -59,4 +59,26 @@ TEST(EventRegistry, ClassesAreKnownByNameUnderTheirWireNames) {
     }
 }
 
+// Whatever a page sends, every class decodes what it can and can be written
+// again; wrong types never stop a handler from running.
+TEST(EventRegistry, EveryClassTakesAnyParameters) {
+    const char* const odd[] = {
+        "null",
+        "0",
+        R"("text")",
+        "[1, null, \"x\", [], {}]",
+        R"({"teacher": "T", "students": {"id": 1}, "users": 5, "videoLine": [], "action": 7})",
+        R"({"teacher": {"id": {}}, "students": [null, 1, {"id": [1]}], "roomid": {}, "startTime": "soon"})",
+        R"({"action": null, "uid": -1, "role": 1e300, "x": "NaN", "buttons": [1], "toasts": {}})",
+    };
+    for (const Registration& r : kRegistrations) {
+        for (const char* params : odd) {
+            SCOPED_TRACE(std::string(r.className) + " " + params);
+            const ZQJSBridgeEventPtr event = decoded(r.className, json(params));
+            ASSERT_TRUE(event);
+            event->encodeParams();
+        }
+    }
+}
+
 } // namespace
