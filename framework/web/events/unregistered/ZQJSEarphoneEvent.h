@@ -6,5 +6,4 @@
 class ZQJSEarphoneEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("headsetNoConnection")
-public:
 };

@@ -8,5 +8,4 @@ class ZQJSNativeDispatcherEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("nativeDispatcher")
     ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByObject})
-public:
 };

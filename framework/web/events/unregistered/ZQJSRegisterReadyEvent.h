@@ -8,5 +8,4 @@ class ZQJSRegisterReadyEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("registerReady")
     ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByObject})
-public:
 };

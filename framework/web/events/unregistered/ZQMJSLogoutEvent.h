@@ -8,5 +8,4 @@ class ZQMJSLogoutEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("logout")
     ZQ_JS_CODING({.encoding = ZQJSEventCoding::Encoding::ByModel})
-public:
 };

@@ -6,5 +6,4 @@
 class ZQJSLeaveClassEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("leaveRoom")
-public:
 };

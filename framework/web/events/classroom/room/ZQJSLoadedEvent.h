@@ -6,5 +6,4 @@
 class ZQJSLoadedEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("pageReady")
-public:
 };
