@@ -1,6 +1,7 @@
 #include "ZQBaseObject.h"
 
 #include <QCborValue>
+#include <QHash>
 #include <QJsonArray>
 #include <QSequentialIterable>
 
@@ -52,9 +53,36 @@ bool isSequenceType(QMetaType type) {
     return QMetaType::canView(type, QMetaType::fromType<QSequentialIterable>());
 }
 
+QHash<int, ZQModelJson::OptionalType>& optionalTypes() {
+    static QHash<int, ZQModelJson::OptionalType> table;
+    return table;
+}
+
+const ZQModelJson::OptionalType* optionalType(QMetaType type) {
+    const auto& table = optionalTypes();
+    const auto it = table.constFind(type.id());
+    return it == table.constEnd() ? nullptr : &it.value();
+}
+
+// A key map entry "a.b" names member "b" of the object in member "a".
+QJsonValue valueAtKeyPath(const QJsonObject& info, const QString& path) {
+    QJsonValue value = info;
+    for (const QStringView step : QStringView(path).split(u'.')) {
+        if (!value.isObject())
+            return QJsonValue(QJsonValue::Undefined);
+        value = value.toObject().value(step);
+    }
+    return value;
+}
+
 } // namespace
 
 namespace ZQModelJson {
+
+bool registerOptionalType(QMetaType type, OptionalType info) {
+    optionalTypes().insert(type.id(), info);
+    return true;
+}
 
 QVariant convert(const QJsonValue& value, QMetaType type, bool* ok) {
     auto result = [ok](QVariant v, bool good) {
@@ -140,6 +168,11 @@ QVariant convert(const QJsonValue& value, QMetaType type, bool* ok) {
         }
         return result(QVariant(), false);
     }
+    if (const OptionalType* optional = optionalType(type)) {
+        bool good = false;
+        const QVariant held = value.isNull() ? QVariant() : convert(value, optional->valueType, &good);
+        return good ? result(optional->make(held), true) : result(QVariant(), false);
+    }
     if (isModelType(type)) {
         if (!value.isObject())
             return result(QVariant(), false);
@@ -168,12 +201,25 @@ QVariant convert(const QJsonValue& value, QMetaType type, bool* ok) {
     return result(v, good);
 }
 
-QJsonValue toJson(const QVariant& value) {
+bool holdsNothing(const QVariant& value) {
+    const QMetaType type = value.metaType();
+    if (!value.isValid() || (type.id() == QMetaType::QString && value.toString().isNull()))
+        return true;
+    if (const OptionalType* optional = optionalType(type))
+        return !optional->value(value).isValid();
+    if (isSequenceType(type))
+        return value.value<QSequentialIterable>().size() == 0;
+    return false;
+}
+
+QJsonValue toJson(const QVariant& value, Empty empty) {
     const QMetaType type = value.metaType();
     if (!value.isValid())
         return QJsonValue();
+    if (const OptionalType* optional = optionalType(type))
+        return toJson(optional->value(value), empty);
     if (isModelType(type))
-        return static_cast<const ZQBaseObject*>(value.constData())->toJson();
+        return static_cast<const ZQBaseObject*>(value.constData())->toJson(empty);
     if (type.id() == QMetaType::QJsonValue)
         return value.toJsonValue();
     if (type.id() == QMetaType::QJsonObject)
@@ -184,7 +230,7 @@ QJsonValue toJson(const QVariant& value) {
         QJsonArray array;
         const QSequentialIterable iterable = value.value<QSequentialIterable>();
         for (const QVariant& element : iterable)
-            array.append(toJson(element));
+            array.append(toJson(element, empty));
         return array;
     }
     if (type.id() == QMetaType::ULongLong)
@@ -202,7 +248,9 @@ void ZQBaseObject::fillWithInfo(const QJsonObject& info) {
         if (!property.isWritable() || isIgnoredProperty(name))
             continue;
         const QString key = jsonKeyForProperty(name);
-        const QJsonValue value = info.value(key);
+        QJsonValue value = info.value(key);
+        if (value.isUndefined() && key.contains(u'.'))
+            value = valueAtKeyPath(info, key);
         if (value.isUndefined())
             continue;
         writeProperty(property, value);
@@ -242,14 +290,18 @@ QVariantMap ZQBaseObject::propertyValues() const {
     return values;
 }
 
-QJsonObject ZQBaseObject::toJson() const {
+QJsonObject ZQBaseObject::toJson(ZQModelJson::Empty empty) const {
     QJsonObject json;
     const QMetaObject* mo = modelMetaObject();
     for (int i = 0; i < mo->propertyCount(); ++i) {
         const QMetaProperty property = mo->property(i);
         const QString name = QString::fromLatin1(property.name());
-        if (!isIgnoredProperty(name))
-            json.insert(jsonKeyForProperty(name), ZQModelJson::toJson(property.readOnGadget(this)));
+        if (isIgnoredProperty(name))
+            continue;
+        const QVariant value = property.readOnGadget(this);
+        if (empty == ZQModelJson::Empty::Omitted && ZQModelJson::holdsNothing(value))
+            continue;
+        json.insert(jsonKeyForProperty(name), ZQModelJson::toJson(value, empty));
     }
     return json;
 }
@@ -268,3 +320,5 @@ bool ZQBaseObject::restoreArchive(const QByteArray& bytes) {
 bool ZQBaseObject::isEqualToModel(const ZQBaseObject& other) const {
     return modelMetaObject() == other.modelMetaObject() && toJson() == other.toJson();
 }
+
+ZQ_REGISTER_OPTIONAL_FIELD(double)

@@ -8,6 +8,12 @@
 #include <QVariantMap>
 #include <optional>
 
+namespace ZQModelJson {
+// Whether properties that hold nothing (a null text, an empty list, an absent
+// optional) are written as null or left out of written JSON.
+enum class Empty { Written, Omitted };
+} // namespace ZQModelJson
+
 // Base of the plain models. A model is a Q_GADGET whose Q_PROPERTYs (normally
 // MEMBER properties) are filled from a JSON object by name, written back to
 // JSON, archived and compared, all through the one mechanism below. Nested
@@ -48,7 +54,7 @@ public:
     void fillWithInfo(const QJsonObject& info);
 
     // The model as JSON, by property name (nested models and lists included).
-    QJsonObject toJson() const;
+    QJsonObject toJson(ZQModelJson::Empty empty = ZQModelJson::Empty::Written) const;
     QVariantMap propertyValues() const;
 
     QByteArray archive() const;
@@ -93,5 +99,34 @@ namespace ZQModelJson {
 // would: numeric texts fill numbers, numbers fill texts, objects fill models.
 QVariant convert(const QJsonValue& value, QMetaType type, bool* ok = nullptr);
 // The JSON form of a property value (models become objects, lists arrays).
-QJsonValue toJson(const QVariant& value);
+QJsonValue toJson(const QVariant& value, Empty empty = Empty::Written);
+// True when the value holds nothing (invalid, a null text, an empty list or an
+// absent optional).
+bool holdsNothing(const QVariant& value);
+
+// A field that may be absent (an optional model or number) is a
+// std::optional<T> property; its type is made known once, at load time, with
+// ZQ_REGISTER_OPTIONAL_FIELD(T) in a source file.
+struct OptionalType {
+    QMetaType valueType;
+    QVariant (*value)(const QVariant& optional); // invalid when absent
+    QVariant (*make)(const QVariant& value);
+};
+bool registerOptionalType(QMetaType type, OptionalType info);
+template <class T> bool registerOptional() {
+    return registerOptionalType(
+        QMetaType::fromType<std::optional<T>>(),
+        OptionalType{
+            QMetaType::fromType<T>(),
+            [](const QVariant& optional) {
+                const auto* held = static_cast<const std::optional<T>*>(optional.constData());
+                return held && *held ? QVariant::fromValue(**held) : QVariant();
+            },
+            [](const QVariant& value) { return QVariant::fromValue(std::optional<T>(value.value<T>())); }});
+}
 } // namespace ZQModelJson
+
+#define ZQ_REGISTER_OPTIONAL_FIELD(Type)                                                                     \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool zqOptionalRegistered##Type = ZQModelJson::registerOptional<Type>();          \
+    }

@@ -1,0 +1,3 @@
+#include "ZQJSAudioPlayEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSAudioPlayEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSMixAudioEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSMixAudioEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSMultiAudioEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSMultiAudioEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSMuteRemoteAudioEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSMuteRemoteAudioEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSSetVoumeEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSSetVoumeEvent)

@@ -1,0 +1,9 @@
+#include "ZQJSBridgeUser.h"
+
+ZQ_REGISTER_OPTIONAL_FIELD(ZQJSBridgeUser)
+
+bool ZQJSBridgeUser::isEqual(const ZQBaseObject& other) const {
+    if (!other.modelMetaObject()->inherits(modelMetaObject()))
+        return false;
+    return static_cast<const ZQJSBridgeUser&>(other).uid == uid;
+}

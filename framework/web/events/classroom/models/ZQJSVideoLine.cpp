@@ -1,0 +1,3 @@
+#include "ZQJSVideoLine.h"
+
+ZQ_REGISTER_OPTIONAL_FIELD(ZQJSVideoLine)

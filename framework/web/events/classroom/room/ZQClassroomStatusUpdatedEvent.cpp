@@ -1,0 +1,3 @@
+#include "ZQClassroomStatusUpdatedEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQClassroomStatusUpdatedEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSForceEixtRoomEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSForceEixtRoomEvent)

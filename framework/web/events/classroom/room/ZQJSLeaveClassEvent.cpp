@@ -1,0 +1,3 @@
+#include "ZQJSLeaveClassEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSLeaveClassEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSLoadedEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSLoadedEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSSendAudiosToClientEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSSendAudiosToClientEvent)

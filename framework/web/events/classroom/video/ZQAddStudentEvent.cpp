@@ -1,0 +1,3 @@
+#include "ZQAddStudentEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQAddStudentEvent)

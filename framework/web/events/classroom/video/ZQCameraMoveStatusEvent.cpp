@@ -1,0 +1,3 @@
+#include "ZQCameraMoveStatusEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQCameraMoveStatusEvent)

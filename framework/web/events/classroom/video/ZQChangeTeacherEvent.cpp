@@ -1,0 +1,3 @@
+#include "ZQChangeTeacherEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQChangeTeacherEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSCameraEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSCameraEvent)

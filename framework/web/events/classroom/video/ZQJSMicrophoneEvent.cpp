@@ -1,0 +1,3 @@
+#include "ZQJSMicrophoneEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSMicrophoneEvent)

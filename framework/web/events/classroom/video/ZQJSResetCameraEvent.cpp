@@ -1,0 +1,3 @@
+#include "ZQJSResetCameraEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSResetCameraEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSResizeEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSResizeEvent)

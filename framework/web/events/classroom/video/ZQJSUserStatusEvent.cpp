@@ -1,0 +1,3 @@
+#include "ZQJSUserStatusEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSUserStatusEvent)

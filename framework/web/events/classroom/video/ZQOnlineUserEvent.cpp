@@ -1,0 +1,3 @@
+#include "ZQOnlineUserEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQOnlineUserEvent)

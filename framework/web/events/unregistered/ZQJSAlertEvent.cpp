@@ -1,0 +1,3 @@
+#include "ZQJSAlertEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSAlertEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSCpuUsageEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSCpuUsageEvent)

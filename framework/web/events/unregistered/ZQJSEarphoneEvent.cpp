@@ -1,0 +1,3 @@
+#include "ZQJSEarphoneEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSEarphoneEvent)

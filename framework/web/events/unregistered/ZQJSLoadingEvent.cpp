@@ -1,0 +1,3 @@
+#include "ZQJSLoadingEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSLoadingEvent)

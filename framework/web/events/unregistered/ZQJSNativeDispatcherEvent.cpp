@@ -1,0 +1,3 @@
+#include "ZQJSNativeDispatcherEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSNativeDispatcherEvent)

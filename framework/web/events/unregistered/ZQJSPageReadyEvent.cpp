@@ -1,0 +1,3 @@
+#include "ZQJSPageReadyEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSPageReadyEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSRegisterReadyEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSRegisterReadyEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSWebToastEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSWebToastEvent)

@@ -1,0 +1,3 @@
+#include "ZQMJSLoginEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQMJSLoginEvent)

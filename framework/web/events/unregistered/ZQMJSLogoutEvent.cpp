@@ -1,0 +1,3 @@
+#include "ZQMJSLogoutEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQMJSLogoutEvent)

@@ -1,0 +1,3 @@
+#include "ZQStudentOutOfClassEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQStudentOutOfClassEvent)

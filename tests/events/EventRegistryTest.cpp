@@ -1,0 +1,84 @@
+#include "EventTestSupport.h"
+
+using namespace EventTest;
+
+namespace {
+
+struct Registration {
+    const char* className;
+    const char* eventKey;
+};
+
+const Registration kRegistrations[] = {
+    {"ZQJSEnterRoomEvent", "enterRoom"},
+    {"ZQJSLoadedEvent", "pageReady"},
+    {"ZQJSSendAudiosToClientEvent", "sendAudiosToClient"},
+    {"ZQJSUserStatusEvent", "userStatusUpdated"},
+    {"ZQJSCameraEvent", "camera"},
+    {"ZQJSMicrophoneEvent", "microphone"},
+    {"ZQJSMoveCameraEvent", "moveCamera"},
+    {"ZQOnlineUserEvent", "updateOnlineUserList"},
+    {"ZQJSResizeEvent", "resizeCamera"},
+    {"ZQJSResetCameraEvent", "resetCamera"},
+    {"ZQJSAudioPlayEvent", "audioPlay"},
+    {"ZQJSMixAudioEvent", "mixAudio"},
+    {"ZQJSMultiAudioEvent", "multiAudio"},
+    {"ZQJSSetVoumeEvent", "setVolume"},
+    {"ZQJSMuteRemoteAudioEvent", "muteRemoteAudio"},
+    {"ZQChangeTeacherEvent", "changeTeacherVideo"},
+    {"ZQAddStudentEvent", "addStudent"},
+    {"ZQCameraMoveStatusEvent", "cameraMoveStatus"},
+    {"ZQJSEquipmentLimitEvent", "downGrading"},
+    {"ZQClassroomStatusUpdatedEvent", "classroomStatusUpdated"},
+    {"ZQJSLeaveClassEvent", "leaveRoom"},
+    {"ZQJSForceEixtRoomEvent", "forceExitRoom"},
+    {"ZQJSAlertEvent", "alert"},
+    {"ZQJSBenchmarkEvent", "benchmark"},
+    {"ZQJSCpuUsageEvent", "equipmentLoad"},
+    {"ZQJSEarphoneEvent", "headsetNoConnection"},
+    {"ZQJSLoadingEvent", "loading"},
+    {"ZQMJSLoginEvent", "login"},
+    {"ZQMJSLogoutEvent", "logout"},
+    {"ZQJSNativeDispatcherEvent", "nativeDispatcher"},
+    {"ZQStudentOutOfClassEvent", "outOfTheClassroom"},
+    {"ZQJSPageReadyEvent", "pageReady"},
+    {"ZQJSRegisterReadyEvent", "registerReady"},
+    {"ZQJSWebToastEvent", "toast"},
+    {"ZQMJSEnterRoomEvent", "enterRoom"}, // inherits its superclass's key
+};
+
+TEST(EventRegistry, ClassesAreKnownByNameUnderTheirWireNames) {
+    for (const Registration& r : kRegistrations) {
+        const auto cls = ZQJSEventClass::named(QString::fromLatin1(r.className));
+        ASSERT_TRUE(cls) << r.className;
+        EXPECT_EQ(cls->eventKey, QString::fromLatin1(r.eventKey)) << r.className;
+        // The factory makes the named class itself, not its base.
+        const ZQJSBridgeEventPtr event = cls->make();
+        EXPECT_STREQ(event->modelMetaObject()->className(), r.className);
+        EXPECT_EQ(event->classEventKey(), QString::fromLatin1(r.eventKey)) << r.className;
+    }
+}
+
+// Whatever a page sends, every class decodes what it can and can be written
+// again; wrong types never stop a handler from running.
+TEST(EventRegistry, EveryClassTakesAnyParameters) {
+    const char* const odd[] = {
+        "null",
+        "0",
+        R"("text")",
+        "[1, null, \"x\", [], {}]",
+        R"({"teacher": "T", "students": {"id": 1}, "users": 5, "videoLine": [], "action": 7})",
+        R"({"teacher": {"id": {}}, "students": [null, 1, {"id": [1]}], "roomid": {}, "startTime": "soon"})",
+        R"({"action": null, "uid": -1, "role": 1e300, "x": "NaN", "buttons": [1], "toasts": {}})",
+    };
+    for (const Registration& r : kRegistrations) {
+        for (const char* params : odd) {
+            SCOPED_TRACE(std::string(r.className) + " " + params);
+            const ZQJSBridgeEventPtr event = decoded(r.className, json(params));
+            ASSERT_TRUE(event);
+            event->encodeParams();
+        }
+    }
+}
+
+} // namespace
