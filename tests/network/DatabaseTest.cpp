@@ -453,3 +453,23 @@ TEST(WebCacheTable, RowsRoundTripAndUpdateReplacesByKey) {
         keys << static_cast<const ZQWebCacheInfoModel&>(*r).urlPathMd5Key;
     EXPECT_EQ(keys, (QStringList{"k2", "k1"}));
 }
+
+TEST(DataBaseHelper, WritesStillLandWhenEveryOwnerLetGoBeforeTheyRan) {
+    // The pending write is then the last owner of the helper, and so of the
+    // queue, which is released on the queue's own thread.
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto helper = fixture.notes();
+    WriteResult written;
+    {
+        QueueGate gate(*manager.databaseQueue());
+        helper->asyncAddMoreData({note("a"), note("b")}, into(written));
+        helper.reset();
+        fixture.manager.reset();
+    }
+    ASSERT_TRUE(waitFor([&] { return written.done; }));
+    EXPECT_TRUE(written.success);
+
+    fixture.open();
+    EXPECT_EQ(noteIds(readAll(fixture.notes())), (QStringList{"a", "b"}));
+}

@@ -2,10 +2,8 @@
 
 #include "ZQDatabase.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 // The one serial queue through which every statement of the process runs: a
@@ -17,13 +15,15 @@ public:
 
     // Opens (creating when missing) the file and starts the thread.
     explicit ZQDatabaseQueue(const QString& path);
-    // Runs whatever was already submitted, then closes the file.
+    // Whatever was submitted still runs before the file is closed. The last
+    // owner may be a block of the queue itself (a write holding its helper):
+    // the thread then finishes on its own instead of being waited for.
     ~ZQDatabaseQueue();
     ZQDatabaseQueue(const ZQDatabaseQueue&) = delete;
     ZQDatabaseQueue& operator=(const ZQDatabaseQueue&) = delete;
 
-    QString path() const { return m_path; }
-    bool isOpen() const { return m_open; }
+    QString path() const;
+    bool isOpen() const;
 
     // Queues the block behind everything submitted before; returns at once.
     void async(Block block);
@@ -37,16 +37,9 @@ public:
 
     bool isCurrentThreadInQueue() const;
 
+    struct State;
+
 private:
-    void runLoop();
-
-    const QString m_path;
-    ZQDatabase m_database;
-    bool m_open = false;
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Block> m_blocks;
-    bool m_stopping = false;
+    std::shared_ptr<State> m_state;
     std::thread m_thread;
 };
