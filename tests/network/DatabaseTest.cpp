@@ -5,6 +5,7 @@
 #include "platform/threading/ZQMainThread.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -325,6 +326,13 @@ TEST(DataBaseHelper, RowLimitDropsTheOldestRowsAndLogsIt) {
     ASSERT_FALSE(warnings.isEmpty());
     EXPECT_TRUE(warnings.last().contains("NotesTB")) << warnings.last().toStdString();
     EXPECT_TRUE(warnings.last().contains("oldest"));
+
+    // A gap left by a removal is not a row: the cap counts rows.
+    helper->asyncRemoveData(note("n4"));
+    helper->asyncAddData(note("n6"));
+    EXPECT_EQ(noteIds(readAll(helper)), (QStringList{"n3", "n5", "n6"}));
+    helper->asyncAddData(note("n7"));
+    EXPECT_EQ(noteIds(readAll(helper)), (QStringList{"n5", "n6", "n7"}));
 }
 
 TEST(DataBaseHelper, ALaterReadCancelsAnEarlierOneThatHasNotRun) {
@@ -472,4 +480,13 @@ TEST(DataBaseHelper, WritesStillLandWhenEveryOwnerLetGoBeforeTheyRan) {
 
     fixture.open();
     EXPECT_EQ(noteIds(readAll(fixture.notes())), (QStringList{"a", "b"}));
+}
+
+TEST(DatabaseManager, SharedInstanceKeepsItsFileInTheApplicationDataFolder) {
+    DatabaseManager& manager = DatabaseManager::sharedInstance();
+    EXPECT_EQ(&manager, &DatabaseManager::sharedInstance());
+    EXPECT_EQ(manager.databasePath(), QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                          .filePath("MyDatabase-1.1.0.db"));
+    EXPECT_TRUE(manager.databaseQueue()->isOpen());
+    EXPECT_EQ(QSettings().value(DatabaseManager::VersionKey).toString(), "1.1.0");
 }

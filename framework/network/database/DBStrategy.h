@@ -21,6 +21,8 @@ public:
     virtual void addMoreDataWithDB(ZQDatabase& db, const ZQDatabaseRecordList& records) = 0;
     virtual void removeDataArrWithDB(ZQDatabase& db, const ZQDatabaseRecordList& records) = 0;
     virtual qint64 dataCountWithDb(ZQDatabase& db) = 0;
+    // Whether the table has any row, without counting them all.
+    virtual bool hasDataWithDb(ZQDatabase& db) { return dataCountWithDb(db) > 0; }
 
     // The single-record operations are optional; a helper asks before calling.
     virtual bool offersSingleRecordOperations() const { return false; }

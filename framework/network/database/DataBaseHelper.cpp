@@ -39,7 +39,7 @@ DataBaseHelper::DataBaseHelper(std::unique_ptr<DBStrategy> dataStrategy,
 
 void DataBaseHelper::updateHaveData(ZQDatabase& db) {
     const ZQDatabaseError result = db.lastError();
-    m_haveData = m_dataStrategy->dataCountWithDb(db) > 0;
+    m_haveData = m_dataStrategy->hasDataWithDb(db);
     // Counting must not change what the operation reports.
     db.setError(result.code, result.message);
 }

@@ -102,6 +102,17 @@ qint64 SingleTypeDBStrategy::dataCountWithDb(ZQDatabase& db) {
     return count;
 }
 
+bool SingleTypeDBStrategy::hasDataWithDb(ZQDatabase& db) {
+    if (!checkTableName(db))
+        return false;
+    bool found = false;
+    db.executeQuery(QStringLiteral("select 1 from %1 limit 1").arg(m_tableName), {}, [&](const ZQResultSet&) {
+        found = true;
+        return false;
+    });
+    return found;
+}
+
 void SingleTypeDBStrategy::addDataWithDB(ZQDatabase& db, const ZQDatabaseRecordPtr& record) {
     if (checkTableName(db) && record)
         record->insertWithDB(db, m_tableName);
@@ -124,6 +135,16 @@ void SingleTypeDBStrategy::removeDataWithDB(ZQDatabase& db, const ZQDatabaseReco
 
 qint64 SingleTypeDBStrategy::dropOldestWithDB(ZQDatabase& db, qint64 keep) {
     if (!checkTableName(db))
+        return 0;
+    // Rows get increasing row ids, so the span of ids bounds the count: only
+    // when it exceeds the cap are the rows counted (a count reads them all).
+    qint64 span = 0;
+    db.executeQuery(QStringLiteral("select max(rowid) - min(rowid) + 1 as span from %1").arg(m_tableName), {},
+                    [&](const ZQResultSet& row) {
+                        span = row.longLongIntForColumn(QStringLiteral("span"));
+                        return false;
+                    });
+    if (span <= keep)
         return 0;
     const qint64 excess = dataCountWithDb(db) - keep;
     if (excess <= 0)

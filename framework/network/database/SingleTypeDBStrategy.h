@@ -25,6 +25,7 @@ public:
     void addMoreDataWithDB(ZQDatabase& db, const ZQDatabaseRecordList& records) override;
     void removeDataArrWithDB(ZQDatabase& db, const ZQDatabaseRecordList& records) override;
     qint64 dataCountWithDb(ZQDatabase& db) override;
+    bool hasDataWithDb(ZQDatabase& db) override;
 
     bool offersSingleRecordOperations() const override { return true; }
     void addDataWithDB(ZQDatabase& db, const ZQDatabaseRecordPtr& record) override;
