@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstring>
@@ -313,4 +314,12 @@ TEST(Cameras, AnIndexOutsideTheCurrentListGivesNoDevice) {
     EXPECT_EQ(ZQCameraDeviceInfo::deviceUniqueIdForIndex(count), "");
     EXPECT_EQ(ZQCameraDeviceInfo::deviceIsFrontFacingForIndex(count), -1);
     EXPECT_TRUE(ZQCameraDeviceInfo::captureDeviceForUniqueId("no such camera").isNull());
+}
+
+TEST(NetworkType, LiveValueHasOneOfTheReportedForms) {
+    const QString type = ZQDeviceInfo::networkType();
+    static const QRegularExpression form(R"(^(UNKOWN|LAN\([^()]*\)(#WIFI\([^()]*\))?|WIFI\([^()]*\))$)");
+    EXPECT_TRUE(form.match(type).hasMatch()) << type.toStdString();
+    EXPECT_EQ(ZQDeviceInfo::isWifi(), type.contains("WIFI"));
+    RecordProperty("networkType", type.toStdString());
 }
