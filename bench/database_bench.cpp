@@ -5,7 +5,8 @@
 //   database_bench [records] [rounds]
 //
 // Two shapes: one insert per operation (how failed records are cached, one
-// commit each) and one list per operation (one transaction).
+// commit each) and one list per operation (one transaction). Rates are the
+// median of the rounds.
 
 #include "network/database/DataBaseHelper.h"
 #include "network/database/DatabaseManager.h"
@@ -52,60 +53,86 @@ QList<std::shared_ptr<BenchRecord>> makeRecords(int count) {
     return records;
 }
 
-double plainLoop(const QString& path, const QList<std::shared_ptr<BenchRecord>>& records,
-                 bool oneTransaction) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(db, "create table BenchTB (eventId text primary key, data BLOB)", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into BenchTB (eventId, data) values (?,?)", -1, &insert, nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    if (oneTransaction)
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (const auto& record : records) {
-        const QByteArray id = record->eventId.toUtf8();
-        sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(insert, 2, record->data.constData(), int(record->data.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            std::fprintf(stderr, "plain insert failed: %s\n", sqlite3_errmsg(db));
-        sqlite3_reset(insert);
-    }
-    if (oneTransaction)
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-    return double(records.size()) / seconds;
-}
+using Records = QList<std::shared_ptr<BenchRecord>>;
 
-double throughQueue(const QString& folder, const QList<std::shared_ptr<BenchRecord>>& records, bool oneList) {
-    QSettings settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat);
-    DatabaseManager manager(folder, settings);
-    auto helper = manager.helperForTable(QStringLiteral("BenchTB"), ZQDatabaseRecordType::of<BenchRecord>());
-    int completed = 0;
-    int failed = 0;
-    const int expected = oneList ? 1 : int(records.size());
-    auto done = [&](bool success, const ZQDatabaseError&) {
-        ++completed;
-        failed += success ? 0 : 1;
-    };
-    QElapsedTimer timer;
-    timer.start();
-    if (oneList) {
-        helper->asyncAddMoreData(ZQDatabaseRecordList(records.cbegin(), records.cend()), done);
-    } else {
-        for (const auto& record : records)
-            helper->asyncAddData(record, done);
+// The same inserts with sqlite3 alone: one prepared statement, bound values.
+class PlainLoop {
+public:
+    explicit PlainLoop(const QString& path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr);
+        sqlite3_exec(m_db, "create table BenchTB (eventId text primary key, data BLOB)", nullptr, nullptr,
+                     nullptr);
+        sqlite3_prepare_v2(m_db, "insert into BenchTB (eventId, data) values (?,?)", -1, &m_insert, nullptr);
     }
-    // Counted until the last completion has reached the main thread.
-    while (completed < expected)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    if (failed)
-        std::fprintf(stderr, "%d queued inserts failed\n", failed);
-    return double(records.size()) / seconds;
-}
+    ~PlainLoop() {
+        sqlite3_finalize(m_insert);
+        sqlite3_close(m_db);
+    }
+
+    // Seconds taken.
+    double insert(const Records& records, bool oneTransaction) {
+        QElapsedTimer timer;
+        timer.start();
+        if (oneTransaction)
+            sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const auto& record : records) {
+            const QByteArray id = record->eventId.toUtf8();
+            sqlite3_bind_text(m_insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(m_insert, 2, record->data.constData(), int(record->data.size()),
+                              SQLITE_TRANSIENT);
+            if (sqlite3_step(m_insert) != SQLITE_DONE)
+                std::fprintf(stderr, "plain insert failed: %s\n", sqlite3_errmsg(m_db));
+            sqlite3_reset(m_insert);
+        }
+        if (oneTransaction)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        return double(timer.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+};
+
+// The same inserts handed to a table helper, timed until the last completion
+// has reached the main thread.
+class ThroughQueue {
+public:
+    explicit ThroughQueue(const QString& folder)
+        : m_settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat)
+        , m_manager(folder, m_settings)
+        , m_helper(
+              m_manager.helperForTable(QStringLiteral("BenchTB"), ZQDatabaseRecordType::of<BenchRecord>())) {}
+
+    double insert(const Records& records, bool oneList) {
+        int completed = 0;
+        int failed = 0;
+        const int expected = oneList ? 1 : int(records.size());
+        auto done = [&](bool success, const ZQDatabaseError&) {
+            ++completed;
+            failed += success ? 0 : 1;
+        };
+        QElapsedTimer timer;
+        timer.start();
+        if (oneList) {
+            m_helper->asyncAddMoreData(ZQDatabaseRecordList(records.cbegin(), records.cend()), done);
+        } else {
+            for (const auto& record : records)
+                m_helper->asyncAddData(record, done);
+        }
+        while (completed < expected)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (failed)
+            std::fprintf(stderr, "%d queued inserts failed\n", failed);
+        return double(timer.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    QSettings m_settings;
+    DatabaseManager m_manager;
+    std::shared_ptr<DataBaseHelper> m_helper;
+};
 
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
@@ -122,21 +149,32 @@ int main(int argc, char** argv) {
 
     std::printf("%d records per run, %d rounds, SQLite %s\n", count, rounds, sqlite3_libversion());
     std::fflush(stdout);
+    // The two sides take turns chunk by chunk, so that a disk shared with
+    // other work slows both alike.
+    constexpr int chunks = 10;
     for (const bool batched : {false, true}) {
         QList<double> plainRates, queueRates;
         for (int round = 0; round < rounds; ++round) {
-            const QList<std::shared_ptr<BenchRecord>> records = makeRecords(count);
+            const Records records = makeRecords(count);
             QTemporaryDir plainDir(base.isEmpty() ? QDir::tempPath() + QStringLiteral("/db-bench-XXXXXX")
                                                   : base + QStringLiteral("/db-bench-XXXXXX"));
             QTemporaryDir queueDir(plainDir.path() + QStringLiteral("-queue"));
-            // Alternate which goes first, so neither always meets a cold cache.
-            if (round % 2 == 0) {
-                plainRates << plainLoop(plainDir.filePath(QStringLiteral("plain.db")), records, batched);
-                queueRates << throughQueue(queueDir.path(), records, batched);
-            } else {
-                queueRates << throughQueue(queueDir.path(), records, batched);
-                plainRates << plainLoop(plainDir.filePath(QStringLiteral("plain.db")), records, batched);
+            PlainLoop plain(plainDir.filePath(QStringLiteral("plain.db")));
+            ThroughQueue queue(queueDir.path());
+            double plainSeconds = 0, queueSeconds = 0;
+            for (int chunk = 0; chunk < chunks; ++chunk) {
+                const qsizetype from = count * chunk / chunks;
+                const Records part = records.mid(from, count * (chunk + 1) / chunks - from);
+                if (chunk % 2 == 0) {
+                    plainSeconds += plain.insert(part, batched);
+                    queueSeconds += queue.insert(part, batched);
+                } else {
+                    queueSeconds += queue.insert(part, batched);
+                    plainSeconds += plain.insert(part, batched);
+                }
             }
+            plainRates << count / plainSeconds;
+            queueRates << count / queueSeconds;
         }
         const double plain = median(plainRates);
         const double queued = median(queueRates);
