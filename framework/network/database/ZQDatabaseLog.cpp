@@ -1,0 +1,3 @@
+#include "ZQDatabaseLog.h"
+
+Q_LOGGING_CATEGORY(lcDatabase, "tandeo.database")
