@@ -272,3 +272,39 @@ TEST_F(DiagnosticsFixture, BackdoorDataReadsEveryType) {
     EXPECT_EQ(data.value("networkQuality").toMap().value("rxQuality").toString(), "3");
     EXPECT_EQ(data.value("dnsCheck").toMap().value("bestLine").toInt(), 1);
 }
+
+TEST(DiagnosticsHosts, ComeFromTheSettings) {
+    TestSupport::ScopedSettings settings({
+        {"hosts/apiGateway", "https://api.t:8443"},
+        {"hosts/qosCollector", "https://qos.t"},
+        {"publicHosts/baidu", "www.ref.t"},
+        {"lines/classroomHost", "class.main.t"},
+        {"lines/webHost", "www.main.t"},
+        {"lines/secondWebHost", "www.second.t"},
+        {"diagnostics/coursewareStaticHost", "cw.main.t"},
+        {"diagnostics/secondCoursewareStaticHost", "cw.second.t"},
+        {"diagnostics/staticResourceHost", "static.t"},
+        {"diagnostics/frontStaticHost", "fe.main.t"},
+    });
+    const ZQDNSHosts hosts = ZQDNSHosts::configured();
+    EXPECT_EQ(hosts.reference, "www.ref.t");
+    EXPECT_EQ(hosts.backEnd, QStringList({"api.t", "qos.t"}));
+    EXPECT_EQ(hosts.teacherFront, QStringList({"cw.second.t", "static.t", "www.main.t", "fe.main.t"}));
+    EXPECT_EQ(hosts.studentFront, QStringList({"cw.main.t", "www.main.t", "fe.main.t"}));
+    EXPECT_EQ(hosts.line1, "class.main.t");
+    EXPECT_EQ(hosts.line2, "www.main.t");
+    EXPECT_EQ(hosts.line4, "www.second.t");
+
+    // A group host left unset is no host: the check does not wait for it.
+    ZQDNSHosts partial = hosts;
+    partial.teacherFront[1].clear();
+    auto pinger = std::make_shared<ScriptedPinger>();
+    pinger->setFallback({5, 1});
+    qint64 advice = -1;
+    ZQDNSTool tool(
+        true, 2, {}, [&](qint64 a, qint64) { advice = a; }, partial, pinger);
+    EXPECT_EQ(tool.count(), 9);
+    ASSERT_TRUE(waitFor([&] { return advice != -1; }, 3000));
+    EXPECT_EQ(advice, 1);
+    EXPECT_EQ(pinger->runs(), 9);
+}

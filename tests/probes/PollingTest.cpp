@@ -86,6 +86,13 @@ TEST(PollingManager, TicksAtCreationAndByTen) {
     EXPECT_EQ(ZQPollingManager::TickIntervalMs, 10000);
 }
 
+TEST(PollingManager, TimerDrivesTheTicks) {
+    ZQPollingManager manager(40);
+    EXPECT_EQ(manager.timePass(), 10);
+    ASSERT_TRUE(waitFor([&] { return manager.timePass() >= 40; }, 3000));
+    EXPECT_EQ(manager.timePass() % 10, 0);
+}
+
 TEST(PollingManager, KeysMakeTasksOnlyFromTheTable) {
     ZQPollingManager manager(NeverMs);
     Owner owner;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "network/endpoints/ZQEpListPingTask.h"
 #include "network/endpoints/ZQEpSinglePingTask.h"
+#include "network/ping/ZQSystemPinger.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -246,4 +247,28 @@ TEST(EpSinglePing, CountsAndRecordsBySequence) {
                       steps[i].record == QByteArray("ok") ? qRound(steps[i].delayMs) : 0);
         }
     }
+}
+
+TEST(EpListPing, SweepWithTheRealPingTool) {
+    // Loopback answers; an endpoint that reads as an option of the tool is
+    // refused before any process runs, and counts as a failed ping.
+    auto pinger = std::make_shared<ZQSystemPinger>();
+    if (pinger->program().isEmpty())
+        GTEST_SKIP() << "no ping tool installed";
+    RecordedQos qos;
+    int handled = 0;
+    ZQEpListPingTask::Options options;
+    options.pinger = pinger;
+    ZQEpListPingTask task(
+        {"-fI127.0.0.1", "127.0.0.1"}, {}, [&](ZQEpListPingTask*) { ++handled; }, options);
+    task.setQosRecorder(qos.recorder());
+    ASSERT_TRUE(waitFor([&] { return handled == 1; }, 8000));
+    EXPECT_TRUE(task.success());
+    EXPECT_EQ(task.bestEp(), "127.0.0.1");
+    EXPECT_GT(task.bestEpTime(), 0.0);
+    EXPECT_LT(task.bestEpTime(), 1000.0);
+    const QVariantList pings = qos.of("network:initForPingTest").value(0).value("pings").toList();
+    ASSERT_EQ(pings.size(), 2);
+    EXPECT_EQ(pings[0].toMap().value("sub_event"), "PING_EP_FAIL");
+    EXPECT_EQ(pings[1].toMap().value("sub_event"), "PING_EP_SUCCESS");
 }

@@ -17,7 +17,9 @@ QString setting(const char* key) {
     return ZQSettings::shared().value(QString::fromLatin1(key)).trimmed();
 }
 
+// A host setting left empty names no host of the group.
 QStringList uniqueHosts(QStringList hosts) {
+    hosts.removeAll(QString());
     hosts.removeDuplicates();
     return hosts;
 }
