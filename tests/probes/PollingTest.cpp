@@ -60,6 +60,15 @@ protected:
             list << QJsonDocument::fromJson(request.body).object();
         return list;
     }
+    // No probe task has an exchange open.
+    bool exchangesClosed() const {
+        for (const char* key : {ZQ_POLLING_ROOM_INSIDE_TENCENT, ZQ_POLLING_ROOM_INSIDE_ALI,
+                                ZQ_POLLING_ROOM_OUTSIDE_TENCENT, ZQ_POLLING_ROOM_OUTSIDE_ALI}) {
+            if (manager.task(key) && manager.task(key)->running())
+                return false;
+        }
+        return true;
+    }
     int probes(const char* path) const {
         return tencent.requestsTo(path).size() + ali.requestsTo(path).size();
     }
@@ -202,7 +211,7 @@ TEST_F(ProbeFixture, OutsideBodyFollowsUserAndLine) {
                    tencent.requestsTo(ProbeApi::OuterProbePath).size() == sent;
         }));
         // Let both exchanges close before the next tick.
-        QTest::qWait(50);
+        ASSERT_TRUE(waitFor([&] { return exchangesClosed(); }));
         for (const LocalPlatform* cloud : {&ali, &tencent}) {
             const QJsonObject body = bodies(*cloud, ProbeApi::OuterProbePath).last();
             EXPECT_EQ(body, (QJsonObject{{"accountId", 4242},
@@ -223,7 +232,7 @@ TEST_F(ProbeFixture, InsideBodyAndNoUrlWhenTheBrowserShowsNone) {
     EXPECT_EQ(bodies(ali, ProbeApi::InnerProbePath).last(), (QJsonObject{{"accountId", 4242}}));
 
     view->shown = QUrl("https://class.main.test/classroom.html?classroom_id=9");
-    QTest::qWait(50);
+    ASSERT_TRUE(waitFor([&] { return exchangesClosed(); }));
     manager.tick();
     ASSERT_TRUE(waitFor([&] { return ali.requestsTo(ProbeApi::InnerProbePath).size() == 2; }));
     EXPECT_EQ(bodies(ali, ProbeApi::InnerProbePath).last(),
@@ -231,7 +240,7 @@ TEST_F(ProbeFixture, InsideBodyAndNoUrlWhenTheBrowserShowsNone) {
                            {"mvpProtocol", "https://class.main.test/classroom.html?classroom_id=9"}}));
 
     view.reset(); // the browser is gone
-    QTest::qWait(50);
+    ASSERT_TRUE(waitFor([&] { return exchangesClosed(); }));
     manager.tick();
     ASSERT_TRUE(waitFor([&] { return ali.requestsTo(ProbeApi::InnerProbePath).size() == 3; }));
     EXPECT_EQ(bodies(ali, ProbeApi::InnerProbePath).last(), (QJsonObject{{"accountId", 4242}}));
@@ -283,7 +292,7 @@ TEST_F(ProbeFixture, SwitchRepliesLoadAndFreezeTheLine) {
         ali.clearRequests();
         manager.tick();
         ASSERT_TRUE(waitFor([&] { return tencent.requests().size() == 1 && ali.requests().size() == 1; }));
-        QTest::qWait(100);
+        ASSERT_TRUE(waitFor([&] { return exchangesClosed(); }));
         EXPECT_EQ(probe->mvpInfo().isEmpty(), !c.infoChanged);
         if (c.infoChanged)
             EXPECT_EQ(probe->mvpInfo(), reply.value("data").toObject());
@@ -308,12 +317,12 @@ TEST_F(ProbeFixture, CurrentServerOfTheLastSwitchIsSentBack) {
         manager.tick();
         ASSERT_TRUE(waitFor([&] { return probe.mvpInfo().contains("currentServer"); }));
         tencentApi.probeAnswer = QJsonObject{{"code", 200}, {"data", QJsonObject{{"needSwitch", false}}}};
-        QTest::qWait(50); // both exchanges closed
+        ASSERT_TRUE(waitFor([&] { return exchangesClosed(); }));
         manager.tick();
         ASSERT_TRUE(waitFor([&] { return ali.requestsTo(ProbeApi::OuterProbePath).size() == 2; }));
         EXPECT_EQ(bodies(ali, ProbeApi::OuterProbePath).last().value("currentServer").toString(), "edge-7");
         EXPECT_FALSE(bodies(ali, ProbeApi::OuterProbePath).first().contains("currentServer"));
-        QTest::qWait(50);
+        ASSERT_TRUE(waitFor([&] { return exchangesClosed(); }));
     }
     // A new probe starts without it.
     ZQRoomOutsideMvpHelper probe(&browser, &manager, &route);
