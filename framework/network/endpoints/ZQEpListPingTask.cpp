@@ -6,8 +6,7 @@
 #include <algorithm>
 
 namespace {
-// Orders a before b only when strictly faster, as the first reply wins ties
-// nowhere in particular.
+// Strictly faster first; equal delays keep their list order.
 void sortByDelay(QList<ZQEpSimplePing*>& pings) {
     std::stable_sort(pings.begin(), pings.end(), [](const ZQEpSimplePing* a, const ZQEpSimplePing* b) {
         return a->delay() < b->delay();

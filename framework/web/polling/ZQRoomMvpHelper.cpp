@@ -41,6 +41,8 @@ ZQSwitchRoute& ZQRoomMvpHelper::route() const {
 }
 
 void ZQRoomMvpHelper::ready() {
+    if (!m_manager)
+        return;
     m_manager->addTaskByKey(m_tencentKey, this);
     m_manager->addTaskByKey(m_aliKey, this);
 }
@@ -49,6 +51,8 @@ void ZQRoomMvpHelper::start() {
     if (m_running)
         return;
     m_running = true;
+    if (!m_manager)
+        return;
     m_manager->resumeTaskBy(m_tencentKey);
     m_manager->resumeTaskBy(m_aliKey);
 }
@@ -57,11 +61,15 @@ void ZQRoomMvpHelper::stop() {
     if (!m_running)
         return;
     m_running = false;
+    if (!m_manager)
+        return;
     m_manager->pauseTaskBy(m_tencentKey);
     m_manager->pauseTaskBy(m_aliKey);
 }
 
 void ZQRoomMvpHelper::clean() {
+    if (!m_manager)
+        return;
     m_manager->removeTaskBy(m_tencentKey, this);
     m_manager->removeTaskBy(m_aliKey, this);
 }

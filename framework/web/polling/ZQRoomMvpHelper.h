@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZQPollingManager.h"
 #include "ZQPollingTask.h"
 
 #include <QJsonObject>
@@ -8,7 +9,6 @@
 #include <functional>
 
 class QWebEngineView;
-class ZQPollingManager;
 class ZQSwitchRoute;
 
 // The browser a probe reports on and loads into.
@@ -68,7 +68,8 @@ private:
     QString m_tencentKey;
     QString m_aliKey;
     QString m_urlKey;
-    ZQPollingManager* m_manager;
+    // Weak: a manager other than the process-wide one may end first.
+    QPointer<ZQPollingManager> m_manager;
     ZQSwitchRoute* m_route;
     QJsonObject m_mvpInfo;
     bool m_hasMvpInfo = false;
