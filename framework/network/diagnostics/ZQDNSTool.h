@@ -1,0 +1,118 @@
+#pragma once
+
+#include "network/ping/ZQPinger.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class ZQEpSimplePing;
+
+// The hosts a line check pings. The names are settings; what each group means is fixed.
+struct ZQDNSHosts {
+    // A public host reachable from inside China.
+    QString reference;
+    // The API gateway and the QoS collector.
+    QStringList backEnd;
+    // Courseware static host of the second domain, static resources, main web
+    // host, front-end static host.
+    QStringList teacherFront;
+    // Courseware static host, main web host, front-end static host.
+    QStringList studentFront;
+    QString line1;
+    QString line2;
+    QString line4;
+
+    // Settings keys of the front-end hosts that no other component uses.
+    static constexpr const char* CoursewareStaticHost = "diagnostics/coursewareStaticHost";
+    static constexpr const char* SecondCoursewareStaticHost = "diagnostics/secondCoursewareStaticHost";
+    static constexpr const char* StaticResourceHost = "diagnostics/staticResourceHost";
+    static constexpr const char* FrontStaticHost = "diagnostics/frontStaticHost";
+
+    static ZQDNSHosts configured();
+};
+
+// Why a platform page failed to load: pings a public host, the back-end
+// hosts, the role's front-end hosts and the hosts of lines 1, 2 and 4 all at
+// once, and answers one advice code and the fastest line. Main thread only.
+class ZQDNSTool : public QObject {
+    Q_OBJECT
+public:
+    using Progress = std::function<void(qint64 count, qint64 current)>;
+    using Finished = std::function<void(qint64 advice, qint64 bestLine)>;
+
+    // Advice codes.
+    static constexpr qint64 AdviceNetwork = 1;
+    static constexpr qint64 AdviceDNS = 2;
+    static constexpr qint64 AdviceLine = 4;
+
+    enum Category {
+        Reference = 0,
+        BackEnd = 1,
+        Line1 = 2,
+        Line2 = 3,
+        Line4 = 4,
+        TeacherFront = 5,
+        StudentFront = 6
+    };
+
+    // Starts a check at once.
+    ZQDNSTool(bool isTeacher, qint64 urlIndex, Progress progress, Finished finished,
+              ZQDNSHosts hosts = ZQDNSHosts::configured(), std::shared_ptr<ZQPinger> pinger = {},
+              QObject* parent = nullptr);
+    ~ZQDNSTool() override;
+
+    static ZQDNSTool* initForTeacher(qint64 urlIndex, Progress progress, Finished finished,
+                                     QObject* parent = nullptr);
+    static ZQDNSTool* initForStudent(qint64 urlIndex, Progress progress, Finished finished,
+                                     QObject* parent = nullptr);
+
+    // Another pass on the same counters, for the given current line.
+    void restartWithURL(qint64 urlIndex);
+    // Stops every running ping unseen.
+    void stop();
+
+    bool isTeacher() const { return m_isTeacher; }
+    qint64 urlIndex() const { return m_urlIndex; }
+    qint64 count() const { return m_count; }
+    qint64 current() const { return m_current; }
+    bool backdoorEnable() const { return m_backdoorEnable; }
+
+    // Advice from the failure flags (bit 0 reference, 1 front, 2 back, 3-5
+    // lines 1, 2, 4, 6 the current line).
+    static qint64 getAdiviseBy(unsigned flags);
+    // The line stored under the numerically smallest delay key; 0 when none.
+    static qint64 bestLineOf(const QMap<QString, qint64>& dicLine);
+
+private:
+    void pingStart(qint64 urlIndex);
+    void startPing(const QString& host, Category category);
+    void onCallPingActionSingle(ZQEpSimplePing* ping, Category category);
+    void missonComplete();
+    void reset();
+
+    bool m_isTeacher;
+    qint64 m_urlIndex;
+    ZQDNSHosts m_hosts;
+    QStringList m_frontSet;
+    QStringList m_backEndSet;
+    std::shared_ptr<ZQPinger> m_pinger;
+    QList<QPointer<ZQEpSimplePing>> m_tasks;
+    qint64 m_count = 0;
+    qint64 m_current = 0;
+    Progress m_progressBlock;
+    Finished m_finishBlock;
+    QSet<bool> m_resultFront;
+    QSet<bool> m_resultBack;
+    bool m_resultBaidu = false;
+    bool m_resultLine1 = false;
+    bool m_resultLine2 = false;
+    bool m_resultLine4 = false;
+    QMap<QString, qint64> m_dicLine;
+    bool m_backdoorEnable = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+// The testers' data file: "backdoor.plist" in the configuration folder replaces
+// the line check's results and some media statistics. The folder is never
+// created here; testers make it, and when it holds neither the file nor its
+// template "backdoor-bk.plist", the template is written for them.
+class ZQWatchDog {
+public:
+    static constexpr const char* BackdoorFileName = "backdoor.plist";
+    static constexpr const char* TemplateFileName = "backdoor-bk.plist";
+
+    // "TandeoConfig" in the user's data folder (the temporary folder when there is none).
+    static QString dataDirectory();
+    // Tests point the folder elsewhere; an empty text restores the default.
+    static void setDataDirectory(const QString& directory);
+
+    static bool isBackdoorEnable();
+    // The file as a dictionary, read afresh; empty when absent or not a dictionary.
+    static QVariantMap backdoorData();
+    // Writes the template when neither file exists; a missing folder makes it a no-op.
+    static void dataReady();
+    static QVariantMap defaultData();
+
+    // Property-list files through libplist (XML or binary on reading, XML on writing).
+    static QVariant readPlist(const QString& path);
+    static bool writePlist(const QString& path, const QVariantMap& dictionary);
+};

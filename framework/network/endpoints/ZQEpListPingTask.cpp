@@ -1,0 +1,143 @@
+#include "ZQEpListPingTask.h"
+
+#include "network/ping/ZQEpSimplePing.h"
+
+#include <QVariantList>
+#include <algorithm>
+
+namespace {
+// Strictly faster first; equal delays keep their list order.
+void sortByDelay(QList<ZQEpSimplePing*>& pings) {
+    std::stable_sort(pings.begin(), pings.end(), [](const ZQEpSimplePing* a, const ZQEpSimplePing* b) {
+        return a->delay() < b->delay();
+    });
+}
+} // namespace
+
+ZQEpListPingTask::ZQEpListPingTask(const QStringList& priorityArray, const QStringList& optionArray,
+                                   Handler handler, Options options, QObject* parent)
+    : QObject(parent)
+    , m_priorityArray(priorityArray)
+    , m_optionArray(optionArray)
+    , m_handler(std::move(handler))
+    , m_options(std::move(options))
+    , m_qosRecorder(ZQEpQos::defaultRecorder()) {
+    if (!m_options.pinger)
+        m_options.pinger = ZQPinger::shared();
+    m_epTimer.setSingleShot(true);
+    m_epTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_epTimer, &QTimer::timeout, this, &ZQEpListPingTask::epTimeout);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &ZQEpListPingTask::runPriorityArrayChoose);
+    runPriorityArrayChoose();
+}
+
+ZQEpListPingTask::~ZQEpListPingTask() {
+    m_handler = nullptr;
+    epPriorityPingStop();
+}
+
+void ZQEpListPingTask::stop() {
+    m_stopped = true;
+    m_handler = nullptr;
+    m_retryTimer.stop();
+    epPriorityPingStop();
+    m_totalTaskCount = 0;
+    m_bestEp.clear();
+    m_bestEpTime = DBL_MAX;
+}
+
+void ZQEpListPingTask::epPriorityPingStop() {
+    m_epTimer.stop();
+    for (ZQEpSimplePing* ping : m_simplePriorityList + m_simpleOptionList) {
+        ping->stop();
+        ping->deleteLater();
+    }
+    m_simplePriorityList.clear();
+    m_simpleOptionList.clear();
+}
+
+void ZQEpListPingTask::runPriorityArrayChoose() {
+    epPriorityPingStop();
+    m_totalTaskCount = 0;
+    m_epTimer.start(m_options.sweepTimeoutMs);
+    QPointer<ZQEpListPingTask> self(this);
+    const auto start = [&](const QStringList& eps, QList<ZQEpSimplePing*>& list) {
+        for (const QString& ep : eps) {
+            list << new ZQEpSimplePing(
+                ep, 2.0,
+                [self](ZQEpSimplePing*) {
+                    if (self)
+                        self->onCallEpSimple();
+                },
+                m_options.pinger, this);
+        }
+        m_totalTaskCount += unsigned(list.size());
+    };
+    start(m_priorityArray, m_simplePriorityList);
+    start(m_optionArray, m_simpleOptionList);
+}
+
+void ZQEpListPingTask::onCallEpSimple() {
+    if (m_totalTaskCount == 0)
+        return;
+    const bool last = m_totalTaskCount == 1;
+    --m_totalTaskCount;
+    if (last)
+        epPingEndMethods();
+}
+
+void ZQEpListPingTask::epTimeout() {
+    epPingEndMethods();
+}
+
+void ZQEpListPingTask::epPingEndMethods() {
+    m_epTimer.stop();
+    for (ZQEpSimplePing* ping : m_simplePriorityList + m_simpleOptionList)
+        ping->stop();
+    ZQEpSimplePing* best = findBestSimplePing();
+    if (best) {
+        m_errCount = 0;
+        m_bestEp = best->ep();
+        m_bestEpTime = best->delay();
+        m_success = true;
+        ZQEpQos::record(m_qosRecorder, ZQEpQos::PingTestSuccessKind,
+                        {{"ep", m_bestEp}, {"range", ZQEpQos::range(m_bestEpTime)}});
+        callHandler();
+        return;
+    }
+    ++m_errCount;
+    m_success = false;
+    if (needReport())
+        ZQEpQos::record(m_qosRecorder, ZQEpQos::PingTestFailKind, {});
+    QPointer<ZQEpListPingTask> self(this);
+    callHandler();
+    if (self && !m_stopped)
+        m_retryTimer.start(m_options.retryDelayMs);
+}
+
+ZQEpSimplePing* ZQEpListPingTask::findBestSimplePing() {
+    QVariantList pings;
+    for (const ZQEpSimplePing* ping : m_simplePriorityList + m_simpleOptionList) {
+        const bool answered = ping->success();
+        pings << QVariantMap{{"range", answered ? ZQEpQos::range(ping->delay()) : 0},
+                             {"sub_event", answered ? "PING_EP_SUCCESS" : "PING_EP_FAIL"},
+                             {"ep", ping->ep()}};
+    }
+    ZQEpQos::record(m_qosRecorder, ZQEpQos::PingTestKind, {{"pings", pings}});
+
+    for (QList<ZQEpSimplePing*>* list : {&m_simplePriorityList, &m_simpleOptionList}) {
+        QList<ZQEpSimplePing*> sorted = *list;
+        sortByDelay(sorted);
+        if (!sorted.isEmpty() && sorted.first()->success())
+            return sorted.first();
+    }
+    return nullptr;
+}
+
+void ZQEpListPingTask::callHandler() {
+    if (m_handler) {
+        const Handler handler = m_handler;
+        handler(this);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ZQEpQos.h"
+#include "network/ping/ZQPinger.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <cfloat>
+#include <functional>
+#include <memory>
+
+class ZQEpSimplePing;
+
+// Pings the chosen endpoint every few seconds, from creation until stopped or
+// destroyed, whatever the results.
+class ZQEpSinglePingTask : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(ZQEpSinglePingTask*)>;
+
+    static constexpr int IntervalMs = 3000;
+
+    // Starts pinging at once.
+    ZQEpSinglePingTask(QString ep, Handler handler, QObject* parent = nullptr, int intervalMs = IntervalMs,
+                       std::shared_ptr<ZQPinger> pinger = {});
+    ~ZQEpSinglePingTask() override;
+
+    QString ep() const { return m_ep; }
+    double delay() const { return m_delay; }
+    unsigned pingCount() const { return m_pingCount; }
+    unsigned errCount() const { return m_errCount; }
+    bool timerActive() const { return m_singleTimer.isActive(); }
+
+    bool isValid() const { return m_delay < 2000.0; }
+    bool needReport() const { return m_errCount != 0 && m_errCount % 3 == 0; }
+
+    void stop();
+
+    void setQosRecorder(ZQQosRecorder recorder) { m_qosRecorder = std::move(recorder); }
+
+private:
+    void pingActionSingle();
+    void onCallPingActionSingle(ZQEpSimplePing* ping);
+    void judgeQosnetwork();
+    void releasePing();
+
+    QString m_ep;
+    Handler m_handler;
+    QTimer m_singleTimer;
+    QPointer<ZQEpSimplePing> m_pingSingle;
+    std::shared_ptr<ZQPinger> m_pinger;
+    double m_delay = DBL_MAX;
+    unsigned m_pingCount = 0;
+    unsigned m_errCount = 0;
+    ZQQosRecorder m_qosRecorder;
+};

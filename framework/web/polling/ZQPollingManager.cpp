@@ -1,0 +1,75 @@
+#include "ZQPollingManager.h"
+
+ZQPollingManager::ZQPollingManager(int tickIntervalMs, QObject* parent)
+    : QObject(parent) {
+    m_timer.setInterval(tickIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &ZQPollingManager::tick);
+    m_timer.start();
+    tick();
+}
+
+ZQPollingManager::~ZQPollingManager() {
+    qDeleteAll(m_taskInfo);
+}
+
+ZQPollingManager& ZQPollingManager::shareInstance() {
+    static ZQPollingManager* manager = new ZQPollingManager;
+    return *manager;
+}
+
+void ZQPollingManager::drop(ZQPollingTask* task) {
+    if (!task)
+        return;
+    task->cancel();
+    // Deferred: the task may be in the middle of a call of its own.
+    task->deleteLater();
+}
+
+bool ZQPollingManager::addTaskByKey(const QString& key, ZQPollingTaskDelegate* target) {
+    if (key.isEmpty())
+        return false;
+    if (ZQPollingTask* old = m_taskInfo.value(key))
+        old->cancel();
+    ZQPollingTask* task = ZQPollingTaskFactory::taskWith(key, target);
+    if (!task)
+        return false;
+    task->setParent(this);
+    drop(m_taskInfo.value(key));
+    m_taskInfo.insert(key, task);
+    return true;
+}
+
+void ZQPollingManager::removeTaskBy(const QString& key) {
+    drop(m_taskInfo.take(key));
+}
+
+void ZQPollingManager::removeTaskBy(const QString& key, const ZQPollingTaskDelegate* owner) {
+    ZQPollingTask* task = m_taskInfo.value(key);
+    if (task && task->delegate() == owner)
+        removeTaskBy(key);
+}
+
+void ZQPollingManager::pauseTaskBy(const QString& key) {
+    if (ZQPollingTask* task = m_taskInfo.value(key))
+        task->pause();
+}
+
+void ZQPollingManager::resumeTaskBy(const QString& key) {
+    if (ZQPollingTask* task = m_taskInfo.value(key))
+        task->resume();
+}
+
+void ZQPollingManager::tick() {
+    m_timePass += 10;
+    const QHash<QString, ZQPollingTask*> snapshot = m_taskInfo;
+    for (auto it = snapshot.begin(); it != snapshot.end(); ++it) {
+        ZQPollingTask* task = it.value();
+        // A task removed earlier in this walk is already gone from the map.
+        if (m_taskInfo.value(it.key()) != task)
+            continue;
+        if (task->isTaskValide())
+            task->sychronizeBy(m_timePass);
+        else
+            drop(m_taskInfo.take(it.key()));
+    }
+}
