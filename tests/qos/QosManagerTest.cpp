@@ -190,3 +190,28 @@ TEST_F(QosManagerTest, RouteSwitchIsRecordedAsAnApplicationEvent) {
 }
 
 } // namespace
+
+namespace {
+
+class QosStorageTest : public QosFixture {};
+
+// Device and platform texts reach the table only as bound values: a record
+// whose fields look like SQL is stored and read back unchanged.
+TEST_F(QosStorageTest, FieldsThatLookLikeSqlRoundTripUnchanged) {
+    const QString hostile = "x'); drop table QosCacheFor4242tb; --";
+    classroomId = hostile;
+    auto manager = makeManager();
+    const ZQQosEventPtr event =
+        ZQSQosEvent::initEventForClassroom("SIGNAL_LOST", {{"network_type", hostile}});
+    ASSERT_TRUE(event);
+    recordFailing(*manager, event);
+    manager.reset();
+    collector.status = 500;
+    manager = makeManager();
+    const QList<ZQQosEventPtr> cached = manager->cachedEvents("ZQSQosEvent");
+    ASSERT_EQ(cached.size(), 1);
+    EXPECT_EQ(cached.first()->params, event->params);
+    EXPECT_EQ(cached.first()->params.value("classroom_id").toString(), hostile);
+}
+
+} // namespace

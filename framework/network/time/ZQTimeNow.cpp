@@ -2,9 +2,11 @@
 
 #include "classroom/user/ZQUserManager.h"
 #include "platform/settings/ZQSettings.h"
+#include "platform/threading/ZQMainThread.h"
 #include "web/requests/ZQRequestManager.h"
 #include "web/requests/api/ZQAPIConstants.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QUrl>
@@ -38,7 +40,15 @@ ZQTimeNow::ZQTimeNow(ZQRequestManager* sender, Clock clock, QObject* parent)
     : QObject(parent)
     , m_sender(sender)
     , m_clock(clock ? std::move(clock) : Clock(&ZQTimeNow::systemMilliseconds)) {
-    startRequest();
+    // The first reader may be a record made on an engine thread; the sender
+    // and the answers belong to the main thread.
+    if (QCoreApplication* app = QCoreApplication::instance(); app && thread() != app->thread())
+        moveToThread(app->thread());
+    QPointer<ZQTimeNow> self(this);
+    ZQMainThread::run([self] {
+        if (self)
+            self->startRequest();
+    });
 }
 
 qint64 ZQTimeNow::correctedTimestamp() const {
