@@ -1,0 +1,127 @@
+// Failed QoS records cached and then drained in batches against the local
+// collector, in records per second.
+//
+//   qos_cache_bench [records]
+//
+// Caching: every record is sent once, refused by the collector (HTTP 500),
+// and written to the cache table through the database queue. Draining: the
+// network is reported reachable and the cache is sent in batches of ten with
+// no pause between batches, until the table is empty.
+
+#include "LocalPlatform.h"
+#include "QosCollector.h"
+#include "classroom/user/ZQUserManager.h"
+#include "network/database/DataBaseHelper.h"
+#include "network/database/DatabaseManager.h"
+#include "network/database/ZQDatabaseQueue.h"
+#include "network/qos/ZQQoSManager.h"
+#include "network/reachability/ZQReachabilityMonitor.h"
+#include "platform/settings/ZQSettings.h"
+#include "web/requests/ZQRequestManager.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+class StillMonitor : public ZQReachabilityMonitor {
+public:
+    int status() const override { return m_status; }
+    void startMonitoring() override {}
+    void report(int status) {
+        m_status = status;
+        Q_EMIT statusChanged(status);
+    }
+
+private:
+    int m_status = NotDetermined;
+};
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int records = argc > 1 ? std::atoi(argv[1]) : 10000;
+
+    LocalPlatform platform;
+    if (!platform.start())
+        return 1;
+    QosCollector collector(platform);
+    ZQSettings::shared().setOverrides(platform.settingsOverrides());
+    ZQUserManager::sharedManager().setUserId(4242);
+    ZQUserManager::sharedManager().setUserType(ZQUserManager::Teacher); // no switch request
+
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    DatabaseManager database(dir.filePath("db"), settings);
+    ZQRequestManager sender;
+    StillMonitor monitor;
+
+    ZQQoSManagerOptions options;
+    options.sender = &sender;
+    options.monitor = &monitor;
+    options.batchSpacingMs = 0;
+    options.retryInitialMs = 3600 * 1000; // failures while caching must not start batches
+    options.cacheLimit = records;
+    options.qosDBHelper = database.getDBHelperForQos(4242, ZQDatabaseRecordType::of<ZQSQosEvent>());
+    ZQQoSManager manager(options);
+    if (!spinUntil([&] { return manager.isLoaded(); }, 10000))
+        return 1;
+
+    collector.status = 500;
+    int stored = 0;
+    QObject::connect(&manager, &ZQQoSManager::eventStored, [&] { ++stored; });
+    QElapsedTimer clock;
+    clock.start();
+    // Kept a few hundred in flight, as a busy classroom would.
+    int made = 0;
+    const bool cached = spinUntil(
+        [&] {
+            while (made < records && made - stored < 256) {
+                manager.recordEvent(ZQSQosEvent::initEventForApp(QStringLiteral("BENCH"),
+                                                                 {{"extra", QJsonObject{{"n", made}}}}));
+                ++made;
+            }
+            return stored >= records;
+        },
+        600000);
+    const double cacheSeconds = clock.elapsed() / 1000.0;
+    if (!cached) {
+        std::printf("caching did not finish: %d of %d stored\n", stored, records);
+        return 1;
+    }
+
+    collector.status = 200;
+    collector.acceptedCount = 0;
+    clock.restart();
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    const bool drained =
+        spinUntil([&] { return manager.cachedCount() == 0 && !manager.isBatchInFlight(); }, 600000);
+    manager.qosDBHelper()->databaseQueue()->waitUntilIdle();
+    const double drainSeconds = clock.elapsed() / 1000.0;
+    if (!drained) {
+        std::printf("draining did not finish: %lld left\n", static_cast<long long>(manager.cachedCount()));
+        return 1;
+    }
+    std::printf("records: %d\n", records);
+    std::printf("cache failed records: %.2f s, %.0f records/s\n", cacheSeconds, records / cacheSeconds);
+    std::printf("drain in batches of %d: %.2f s, %.0f records/s (%lld accepted)\n", ZQQoSManager::BatchSize,
+                drainSeconds, records / drainSeconds, static_cast<long long>(collector.acceptedCount));
+    return collector.acceptedCount == records ? 0 : 1;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "ZQQosEvent.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+class DataBaseHelper;
+class ZQReachabilityMonitor;
+class ZQRequestManager;
+
+struct ZQQoSManagerOptions {
+    // Pause after a successful batch before the next one.
+    int batchSpacingMs = 10000;
+    // A failed batch is tried again after this pause, doubled after every
+    // further failure up to the maximum, as well as on the next reachable report.
+    int retryInitialMs = 10000;
+    int retryMaxMs = 5 * 60 * 1000;
+    // Records kept at most; the oldest beyond it are dropped.
+    qint64 cacheLimit = 10000;
+    ZQRequestManager* sender = nullptr;       // the shared sender when empty
+    ZQReachabilityMonitor* monitor = nullptr; // the shared monitor when empty
+    // The cache table; the table of the user logged in now when empty.
+    std::shared_ptr<DataBaseHelper> qosDBHelper;
+};
+
+// Sends every record at once; a kept kind that fails is cached in the database
+// and in memory and sent again in batches of one kind when the network is
+// reachable, at start and after each successful batch. All cache state lives
+// on the main thread; the database keeps the order of inserts and removals.
+class ZQQoSManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int BatchSize = 10;
+    // Where an earlier version kept the records made while the program quit.
+    static constexpr const char* LaunchListKey = "ZQQosEventCache";
+
+    static ZQQoSManager& sharedInstance();
+
+    explicit ZQQoSManager(ZQQoSManagerOptions options = {}, QObject* parent = nullptr);
+    ~ZQQoSManager() override;
+
+    // Any thread; nothing happens for no record.
+    void recordEvent(const ZQQosEventPtr& event);
+    // The model form of a record made while the program quits: it is stored in
+    // the cache table at once, so the next start sends it.
+    void cacheEvent(const QByteArray& modelFormText);
+    void uploadCacheEvents();
+    void saveEventToCache(const ZQQosEventPtr& event);
+    void removeEventFromCache(const ZQQosEventPtr& event);
+    // The records an earlier version left in the settings; the key is removed.
+    QList<ZQQosEventPtr> eventInUserDefaults();
+    void reqQoSSwitch();
+    void onReachabilityStatusNotification(int status);
+
+    bool qoSStatus() const { return m_qoSStatus; }
+    void setCommonParams(const QString& classroomId, const QString& channelId, const QString& sdkVersion);
+
+    // Observation for tests and diagnostics.
+    bool isLoaded() const { return m_loaded; }
+    bool isBatchInFlight() const { return !m_uploadEvents.isEmpty(); }
+    qint64 cachedCount() const { return m_cachedCount; }
+    QList<ZQQosEventPtr> cachedEvents(const QString& eventClass) const;
+    bool isRetryScheduled() const { return m_retryTimer.isActive(); }
+    int currentRetryDelayMs() const { return m_retryDelayMs; }
+    std::shared_ptr<DataBaseHelper> qosDBHelper() const { return m_qosDBHelper; }
+
+Q_SIGNALS:
+    // The start-up read has been taken into the memory cache.
+    void loaded();
+    // A failed record's row has been written.
+    void eventStored(const QString& eventId);
+    void batchFinished(bool success, int count);
+
+private:
+    struct Entry {
+        quint64 order;
+        ZQQosEventPtr event;
+    };
+    void onStartupRows(const QList<ZQQosEventPtr>& rows);
+    void onPushAnswer(const ZQQosEventPtr& event, bool failed);
+    void onBatchAnswer(const QList<ZQQosEventPtr>& batch, bool success);
+    void storeFailed(const ZQQosEventPtr& event);
+    void dropOldestBeyondLimit();
+
+    ZQQoSManagerOptions m_options;
+    bool m_qoSStatus = false;
+    QString m_classroomId, m_channelId, m_sdkVersion;
+    std::shared_ptr<DataBaseHelper> m_qosDBHelper;
+    QPointer<ZQRequestManager> m_sender;
+    QPointer<ZQReachabilityMonitor> m_monitor;
+    // Kinds in the order they were first met, and each kind's kept records.
+    QStringList m_kindOrder;
+    QHash<QString, QList<Entry>> m_cacheEvents;
+    qint64 m_cachedCount = 0;
+    quint64 m_nextOrder = 0;
+    QList<ZQQosEventPtr> m_uploadEvents;
+    bool m_loaded = false;
+    QTimer m_spacingTimer;
+    QTimer m_retryTimer;
+    int m_retryDelayMs = 0;
+};

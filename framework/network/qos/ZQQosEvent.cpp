@@ -1,0 +1,535 @@
+#include "ZQQosEvent.h"
+
+#include "classroom/user/ZQUserManager.h"
+#include "network/database/ZQDatabase.h"
+#include "network/device/ZQDeviceInfo.h"
+#include "network/device/ZQLocationManager.h"
+#include "network/time/ZQTimeNow.h"
+#include "web/requests/api/ZQAPIConstants.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QScreen>
+#include <QSettings>
+#include <QSysInfo>
+#include <QUuid>
+#include <cmath>
+
+namespace {
+
+QMutex g_contextMutex;
+std::function<QString()> g_classroomId;
+std::function<ZQQosContext::PingDelays()> g_pingDelays;
+
+const QString kEventId = QStringLiteral("event_id");
+const QString kSubEvent = QStringLiteral("sub_event");
+
+void merge(QJsonObject& into, const QJsonObject& from) {
+    for (auto it = from.begin(); it != from.end(); ++it)
+        into.insert(it.key(), it.value());
+}
+
+} // namespace
+
+namespace ZQQosContext {
+
+void setClassroomIdProvider(std::function<QString()> provider) {
+    QMutexLocker lock(&g_contextMutex);
+    g_classroomId = std::move(provider);
+}
+
+QString classroomId() {
+    std::function<QString()> provider;
+    {
+        QMutexLocker lock(&g_contextMutex);
+        provider = g_classroomId;
+    }
+    return provider ? provider() : QString();
+}
+
+void setPingDelaysProvider(std::function<PingDelays()> provider) {
+    QMutexLocker lock(&g_contextMutex);
+    g_pingDelays = std::move(provider);
+}
+
+PingDelays pingDelays() {
+    std::function<PingDelays()> provider;
+    {
+        QMutexLocker lock(&g_contextMutex);
+        provider = g_pingDelays;
+    }
+    return provider ? provider() : PingDelays{};
+}
+
+} // namespace ZQQosContext
+
+// ---- common fields
+
+QJsonObject ZQCommonQosData::userForQos() {
+    const ZQUserManager& user = ZQUserManager::sharedManager();
+    if (user.userId() == 0)
+        return {};
+    return {{QStringLiteral("user_id"), double(user.userId())},
+            {QStringLiteral("user_type"),
+             user.isTeacher() ? QStringLiteral("teacher") : QStringLiteral("student")}};
+}
+
+QJsonObject ZQCommonQosData::deviceForAgoraQos() {
+    const QString osVersion = QSysInfo::productVersion();
+    return {{QStringLiteral("device"),
+             QStringLiteral("%1 %2").arg(ZQDeviceInfo::machineModel(), QSysInfo::prettyProductName())},
+            {QStringLiteral("tandeo_app_version"), ZQDeviceInfo::appVersionString()},
+            {QStringLiteral("client_type"), QStringLiteral("Mac")},
+            {QStringLiteral("os"), QStringLiteral("Mac OS X %1").arg(osVersion)},
+            {QStringLiteral("event_time"), double(ZQTimeNow::timestamp())}};
+}
+
+QJsonObject ZQCommonQosData::deviceForQos() {
+    QJsonObject fields = deviceForAgoraQos();
+    fields.insert(QStringLiteral("user_agent"), QSettings().value(QStringLiteral("webUserAgent")).toString());
+    fields.insert(QStringLiteral("memory_usage"), ZQDeviceInfo::usedMemory());
+    fields.insert(QStringLiteral("device_id"), ZQDeviceInfo::deviceUDID());
+    QSize size;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = screen->geometry().size();
+    fields.insert(QStringLiteral("screen_width"), size.isValid() ? size.width() : 0);
+    fields.insert(QStringLiteral("screen_height"), size.isValid() ? size.height() : 0);
+    return fields;
+}
+
+QJsonObject ZQCommonQosData::locationForQos() {
+    const ZQLocationManager& location = ZQLocationManager::sharedInstance();
+    QJsonObject fields;
+    auto putKnown = [&](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            fields.insert(QLatin1String(key), value);
+    };
+    putKnown("country", location.locCountry());
+    putKnown("city", location.locCity());
+    putKnown("isp", location.clientIsp());
+    putKnown("user_ip", location.clientIp());
+    putKnown("client_ip", location.clientIp());
+    const ZQLocationManager::Coordinate coordinate = location.locCoordinate();
+    fields.insert(QStringLiteral("location"), QJsonObject{{QStringLiteral("lon"), coordinate.longitude},
+                                                          {QStringLiteral("lat"), coordinate.latitude}});
+    return fields;
+}
+
+QJsonObject ZQCommonQosData::pingForQos() {
+    const ZQQosContext::PingDelays delays = ZQQosContext::pingDelays();
+    auto whole = [](double ms) { return double(qint64(std::trunc(ms))); };
+    return {
+        {QStringLiteral("pingThirdParty"), QJsonObject{{QStringLiteral("qq"), whole(delays.qq)},
+                                                       {QStringLiteral("baidu"), whole(delays.baidu)},
+                                                       {QStringLiteral("facebook"), whole(delays.facebook)},
+                                                       {QStringLiteral("google"), whole(delays.google)}}}};
+}
+
+QJsonObject ZQCommonQosData::coreHardwareInfo() {
+    const QVariantMap disk = ZQDeviceInfo::systemDiskSizeInfoByMB();
+    return {
+        {QStringLiteral("cpu_usage"), ZQDeviceInfo::usedCpu()},
+        {QStringLiteral("cpu"), QJsonObject{{QStringLiteral("type"), QString()},
+                                            {QStringLiteral("model"), ZQDeviceInfo::cpuModel()}}},
+        {QStringLiteral("memory"), QJsonObject{{QStringLiteral("type"), QString()},
+                                               {QStringLiteral("size"), ZQDeviceInfo::physicalMemorySize()}}},
+        {QStringLiteral("disk"), QJsonObject::fromVariantMap(disk)}};
+}
+
+// ---- base
+
+std::shared_ptr<ZQQosBaseEvent> ZQQosBaseEvent::makeOfKind(const QString& eventClass) {
+    using Maker = std::shared_ptr<ZQQosBaseEvent> (*)();
+    static const QHash<QString, Maker> kinds{
+        {ZQQosBaseEvent::KindName, [] { return std::make_shared<ZQQosBaseEvent>(); }},
+        {ZQSQosEvent::KindName,
+         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQSQosEvent>()); }},
+        {ZQRTCQosEvent::KindName,
+         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQRTCQosEvent>()); }},
+        {ZQAgoraQosEvent::KindName,
+         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQAgoraQosEvent>()); }},
+        {ZQTencentQosEvent::KindName,
+         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQTencentQosEvent>()); }},
+        {ZQNTQosEvent::KindName,
+         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQNTQosEvent>()); }},
+        {ZQQosDeviceEvent::KindName,
+         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQQosDeviceEvent>()); }},
+        {ZQResourceLocalEvent::KindName,
+         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQResourceLocalEvent>()); }},
+        {ZQXLiveQosEvent::KindName,
+         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQXLiveQosEvent>()); }},
+    };
+    const Maker maker = kinds.value(eventClass);
+    return maker ? maker() : nullptr;
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQQosBaseEvent::initWithEventType(const QString& eventClass,
+                                                                  const QJsonObject& params) {
+    if (params.isEmpty())
+        return nullptr;
+    std::shared_ptr<ZQQosBaseEvent> event = makeOfKind(eventClass);
+    if (!event)
+        event = std::make_shared<ZQQosBaseEvent>();
+    event->eventId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    event->eventClass = eventClass;
+    event->params = params;
+    event->params.insert(kEventId, event->eventId);
+    return event;
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQQosBaseEvent::rebuild(const QString& eventId, const QString& eventClass,
+                                                        const QJsonObject& params) {
+    std::shared_ptr<ZQQosBaseEvent> event = makeOfKind(eventClass);
+    if (!event)
+        event = std::make_shared<ZQQosBaseEvent>();
+    event->eventId = eventId;
+    event->eventClass = eventClass;
+    event->params = params;
+    return event;
+}
+
+QJsonObject ZQQosBaseEvent::modelForm() const {
+    return {{QStringLiteral("eventId"), eventId},
+            {QStringLiteral("eventClass"), eventClass},
+            {QStringLiteral("params"), params}};
+}
+
+QByteArray ZQQosBaseEvent::modelFormText() const {
+    return QJsonDocument(modelForm()).toJson(QJsonDocument::Compact);
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQQosBaseEvent::fromModelForm(const QJsonObject& model) {
+    const QString id = model.value(QStringLiteral("eventId")).toString();
+    if (id.isEmpty())
+        return nullptr;
+    return rebuild(id, model.value(QStringLiteral("eventClass")).toString(),
+                   model.value(QStringLiteral("params")).toObject());
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQQosBaseEvent::fromModelFormText(const QByteArray& text) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return nullptr;
+    return fromModelForm(document.object());
+}
+
+bool ZQQosBaseEvent::insertWithDB(ZQDatabase& db, const QString& tableName) const {
+    return db.executeUpdate(QStringLiteral("insert into %1 (eventId, data) values (?,?)").arg(tableName),
+                            {eventId, modelFormText()});
+}
+
+bool ZQQosBaseEvent::removeWithDB(ZQDatabase& db, const QString& tableName) const {
+    return db.executeUpdate(QStringLiteral("delete from %1 where eventId = ?").arg(tableName), {eventId});
+}
+
+QString ZQQosBaseEvent::getCreateTableSqlWithName(const QString& tableName) {
+    return QStringLiteral("create table %1 (eventId text primary key, data BLOB)").arg(tableName);
+}
+
+ZQDatabaseRecordPtr ZQQosBaseEvent::fromResultSet(const ZQResultSet& row) {
+    return fromModelFormText(row.dataForColumn(QStringLiteral("data")));
+}
+
+// ---- general records
+
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::build(const char* kindName, const QJsonObject& params,
+                                                   bool needClassId) {
+    QJsonObject fields = params;
+    const QJsonObject user = ZQCommonQosData::userForQos();
+    if (user.isEmpty())
+        return nullptr;
+    merge(fields, user);
+    if (needClassId) {
+        const QString classroomId = ZQQosContext::classroomId();
+        if (classroomId.isEmpty())
+            return nullptr;
+        fields.insert(QStringLiteral("classroom_id"), classroomId);
+    }
+    merge(fields, ZQCommonQosData::deviceForQos());
+    merge(fields, ZQCommonQosData::locationForQos());
+    merge(fields, ZQCommonQosData::pingForQos());
+    return initWithEventType(QLatin1String(kindName), fields);
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initWithParams(const QJsonObject& params, bool needClassId) {
+    return build(KindName, params, needClassId);
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForClassroom(const QString& subEvent,
+                                                                   const QJsonObject& params) {
+    QJsonObject fields = params;
+    fields.insert(QStringLiteral("event"), QStringLiteral("CLASSROOM"));
+    fields.insert(QStringLiteral("event_type"), QStringLiteral("CLASSROOM"));
+    if (!subEvent.isEmpty())
+        fields.insert(kSubEvent, subEvent);
+    fields.insert(QStringLiteral("video_mode"), QStringLiteral("LiveBroadcasting"));
+    return initWithParams(fields, true);
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForApp(const QString& subEvent,
+                                                             const QJsonObject& params) {
+    QJsonObject fields = params;
+    fields.insert(QStringLiteral("event"), QStringLiteral("APPLICATION"));
+    fields.insert(QStringLiteral("event_type"), QStringLiteral("APPLICATION"));
+    if (!subEvent.isEmpty())
+        fields.insert(kSubEvent, subEvent);
+    return initWithParams(fields, false);
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForException(const QString& description) {
+    return initEventForApp(
+        QStringLiteral("APP_ERROR"),
+        {{QStringLiteral("extra"), QJsonObject{{QStringLiteral("AppException"), description}}}});
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForPreClassTest(const QJsonObject& params) {
+    return initWithEventType(QLatin1String(KindName), params);
+}
+
+QString ZQSQosEvent::pushUrl() const {
+    return ZQ_PUSH_QOS_DATA_API();
+}
+
+QString ZQSQosEvent::batchPushUrl() const {
+    return ZQ_QOS_BATCH_UPLOAD_API();
+}
+
+bool ZQSQosEvent::needCache() const {
+    return subEvent() != QLatin1String("REALTIME_SYSTEM_TRACE");
+}
+
+// ---- media-engine records
+
+std::shared_ptr<ZQQosBaseEvent> ZQRTCQosEvent::initWithSubEvent(const QString& subEvent,
+                                                                const QJsonObject& params, bool isAgora) {
+    QJsonObject fields = params;
+    const QJsonObject user = ZQCommonQosData::userForQos();
+    const QString classroomId = ZQQosContext::classroomId();
+    if (user.isEmpty() || classroomId.isEmpty() || subEvent.isEmpty())
+        return nullptr;
+    const QString family = isAgora ? QStringLiteral("AGORA") : QStringLiteral("TENCENT");
+    fields.insert(QStringLiteral("classroom_id"), classroomId);
+    fields.insert(QStringLiteral("event"), family);
+    fields.insert(QStringLiteral("event_type"), family);
+    fields.insert(kSubEvent, subEvent);
+    fields.insert(QStringLiteral("video_mode"), QStringLiteral("LiveBroadcasting"));
+    merge(fields, user);
+    merge(fields, ZQCommonQosData::deviceForAgoraQos());
+    return initWithEventType(QLatin1String(isAgora ? ZQAgoraQosEvent::KindName : ZQTencentQosEvent::KindName),
+                             fields);
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQAgoraQosEvent::initWithSubEvent(const QString& subEvent,
+                                                                  const QJsonObject& params) {
+    return ZQRTCQosEvent::initWithSubEvent(subEvent, params, true);
+}
+
+QString ZQAgoraQosEvent::pushUrl() const {
+    return ZQ_AGORA_DATA_API();
+}
+
+QString ZQAgoraQosEvent::batchPushUrl() const {
+    return ZQ_BATCH_AGORA_DATA_API();
+}
+
+bool ZQAgoraQosEvent::needCache() const {
+    return subEvent() == QLatin1String("AGORA_REALTIME_TRACE");
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQTencentQosEvent::initWithSubEvent(const QString& subEvent,
+                                                                    const QJsonObject& params) {
+    return ZQRTCQosEvent::initWithSubEvent(subEvent, params, false);
+}
+
+QString ZQTencentQosEvent::pushUrl() const {
+    return ZQ_QOS_TENCENT_DATA_API();
+}
+
+QString ZQTencentQosEvent::batchPushUrl() const {
+    return ZQ_QOS_BATCH_TENCENT_DATA_API();
+}
+
+bool ZQTencentQosEvent::needCache() const {
+    return subEvent() == QLatin1String("TENCENT_REALTIME_TRACE");
+}
+
+// ---- network records
+
+QJsonObject ZQNTQosEvent::baseData() {
+    const QJsonObject user = ZQCommonQosData::userForQos();
+    const QString classroomId = ZQQosContext::classroomId();
+    if (user.isEmpty() || classroomId.isEmpty())
+        return {};
+    QJsonObject fields = user;
+    fields.insert(QStringLiteral("client_type"), QStringLiteral("Mac"));
+    fields.insert(QStringLiteral("event_time"), double(ZQTimeNow::timestamp()));
+    fields.insert(QStringLiteral("classroom_id"), classroomId);
+    const ZQLocationManager& location = ZQLocationManager::sharedInstance();
+    if (const QString city = location.locCity(); !city.isEmpty())
+        fields.insert(QStringLiteral("city"), city);
+    if (const QString country = location.locCountry(); !country.isEmpty())
+        fields.insert(QStringLiteral("country"), country);
+    if (const QString version = ZQDeviceInfo::appVersionString(); !version.isEmpty())
+        fields.insert(QStringLiteral("tandeo_app_version"), version);
+    return fields;
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::withNetwork(const QJsonObject& network) {
+    QJsonObject fields = baseData();
+    if (fields.isEmpty())
+        return nullptr;
+    fields.insert(QStringLiteral("network"), network);
+    return initWithEventType(QLatin1String(KindName), fields);
+}
+
+namespace {
+QJsonObject pingApi(const char* type, const QString& url, bool isResume) {
+    QJsonObject api{{QStringLiteral("type"), QLatin1String(type)},
+                    {QStringLiteral("sub_event"),
+                     isResume ? QStringLiteral("PING_API_RESUME") : QStringLiteral("PING_API_FAIL")}};
+    if (!url.isEmpty())
+        api.insert(QStringLiteral("url"), url);
+    return {{QStringLiteral("ping_type"), QStringLiteral("PING_API")}, {QStringLiteral("pingApi"), api}};
+}
+
+QJsonObject pingEp(const char* subEvent, const QString& ep, double range) {
+    QJsonObject fields{{QStringLiteral("sub_event"), QLatin1String(subEvent)},
+                       {QStringLiteral("range"), double(qint64(range))}};
+    if (!ep.isEmpty())
+        fields.insert(QStringLiteral("ep"), ep);
+    return fields;
+}
+} // namespace
+
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForSignal(const QString& url, bool isResume) {
+    return withNetwork(pingApi("API_CLASSROOM_SIGNAL", url, isResume));
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForEpList(const QString& url, bool isResume) {
+    return withNetwork(pingApi("API_EPNODE_LIST", url, isResume));
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForSwitch(qint64 nodeType, const QString& nodeUrl) {
+    QJsonObject node{{QStringLiteral("node_type"), double(nodeType)}};
+    if (!nodeUrl.isEmpty())
+        node.insert(QStringLiteral("node_url"), nodeUrl);
+    return withNetwork({{QStringLiteral("ping_type"), QStringLiteral("PING_TEST_SWITCH")},
+                        {QStringLiteral("pingEpSwitch"), node}});
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPingTest(const QJsonArray& results) {
+    return withNetwork({{QStringLiteral("ping_type"), QStringLiteral("PING_TEST")},
+                        {QStringLiteral("pingEpTest"), results}});
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPTFailed() {
+    return withNetwork({{QStringLiteral("ping_type"), QStringLiteral("PING_TEST_FAIL")}});
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForReStartChooseEpWithType(const QString& reason) {
+    return withNetwork({{QStringLiteral("ping_type"), reason}});
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPTSuccessed(const QString& ep, double range) {
+    return withNetwork({{QStringLiteral("ping_type"), QStringLiteral("PING_TEST_SUCCESS")},
+                        {QStringLiteral("pingEp"), pingEp("PING_EP_SUCCESS", ep, range)}});
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPingNormal(bool success, const QString& ep,
+                                                                double range) {
+    return withNetwork(
+        {{QStringLiteral("ping_type"), QStringLiteral("PING_NORMAL")},
+         {QStringLiteral("pingEp"), pingEp(success ? "PING_EP_SUCCESS" : "PING_EP_FAIL", ep, range)}});
+}
+
+QString ZQNTQosEvent::pushUrl() const {
+    return ZQ_PING_DATA_API();
+}
+
+QString ZQNTQosEvent::batchPushUrl() const {
+    return ZQ_QOS_BATCH_PING_API();
+}
+
+// ---- device records
+
+std::shared_ptr<ZQQosBaseEvent> ZQQosDeviceEvent::initWithInfo(const QJsonObject& info) {
+    QJsonObject fields = info;
+    const QJsonObject user = ZQCommonQosData::userForQos();
+    if (user.isEmpty())
+        return nullptr;
+    auto copy = [&](const QJsonObject& group, std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            const QString name = QLatin1String(key);
+            if (group.contains(name))
+                fields.insert(name, group.value(name));
+            else
+                fields.remove(name);
+        }
+    };
+    copy(user, {"user_type", "user_id"});
+    copy(ZQCommonQosData::deviceForQos(),
+         {"memory_usage", "device", "tandeo_app_version", "client_type", "os", "event_time"});
+    copy(ZQCommonQosData::locationForQos(), {"country", "city", "isp"});
+    copy(ZQCommonQosData::coreHardwareInfo(), {"cpu_usage", "cpu", "memory", "disk"});
+    fields.insert(QStringLiteral("device_id"), ZQDeviceInfo::deviceUDID());
+    return initWithEventType(QLatin1String(KindName), fields);
+}
+
+QString ZQQosDeviceEvent::pushUrl() const {
+    return ZQ_QOS_DEVICE_INFO();
+}
+
+// ---- web-resource records
+
+std::shared_ptr<ZQQosBaseEvent> ZQResourceLocalEvent::initWithParams(const QJsonObject& params,
+                                                                     bool needClassId) {
+    return build(KindName, params, needClassId);
+}
+
+std::shared_ptr<ZQQosBaseEvent> ZQResourceLocalEvent::initEventForWebResLocal(const QString& subEvent,
+                                                                              const QJsonObject& params) {
+    QJsonObject fields = params;
+    fields.insert(QStringLiteral("event"), QStringLiteral("WEBLOCAL"));
+    if (!subEvent.isEmpty())
+        fields.insert(kSubEvent, subEvent);
+    fields.insert(QStringLiteral("event_type"), QStringLiteral("WEBLOCALCLASSROOM"));
+    return initWithParams(fields, false);
+}
+
+QString ZQResourceLocalEvent::pushUrl() const {
+    return ZQ_PUSH_QOS_RESOURCE_API();
+}
+
+QString ZQResourceLocalEvent::batchPushUrl() const {
+    return ZQ_QOS_BATCH_RESOURCE_API();
+}
+
+// ---- unused live kind
+
+std::shared_ptr<ZQQosBaseEvent> ZQXLiveQosEvent::initWithSubEvent(const QString& subEvent,
+                                                                  const QJsonObject& params) {
+    QJsonObject fields = params;
+    const QJsonObject user = ZQCommonQosData::userForQos();
+    const QString classroomId = ZQQosContext::classroomId();
+    if (user.isEmpty() || classroomId.isEmpty() || subEvent.isEmpty())
+        return nullptr;
+    fields.insert(QStringLiteral("classroom_id"), classroomId);
+    fields.insert(QStringLiteral("event"), QStringLiteral("TENCENT"));
+    fields.insert(QStringLiteral("event_type"), QStringLiteral("TENCENT"));
+    fields.insert(kSubEvent, subEvent);
+    merge(fields, user);
+    merge(fields, ZQCommonQosData::deviceForAgoraQos());
+    return initWithEventType(QLatin1String(KindName), fields);
+}
+
+QString ZQXLiveQosEvent::pushUrl() const {
+    return ZQ_TENCENT_DATA_API();
+}
+
+bool ZQXLiveQosEvent::needCache() const {
+    return subEvent() != QLatin1String("TENCENT_REALTIME_TRACE");
+}

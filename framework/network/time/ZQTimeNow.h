@@ -1,0 +1,59 @@
+#pragma once
+
+#include "web/requests/ZQRequest.h"
+
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+
+class ZQRequestManager;
+class ZQRequestTask;
+
+// The platform's current time: a GET on the API gateway whose path depends on
+// the role of the user at the moment the request is made.
+class ZQTimeRequest : public ZQRequest {
+public:
+    QString requestUrl() const override;
+    // Any JSON object counts, whatever its "code".
+    bool validResponse(const QJsonValue& response) const override;
+};
+
+// Local time shifted by the platform clock's offset, taken from one answer.
+// Until an answer arrives (and for ever when none does) the local time is given.
+class ZQTimeNow : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<double()>; // Unix time in milliseconds
+
+    static constexpr qint64 InitialErrorCount = 5;
+
+    // The process's holder; making it sends the first request.
+    static ZQTimeNow& shareInstance();
+    // Server-corrected Unix time in milliseconds, from the process's holder.
+    static qint64 timestamp();
+
+    // A holder sending through the given sender and reading the given clock
+    // (the system clock when empty). Sends its first request at once.
+    explicit ZQTimeNow(ZQRequestManager* sender, Clock clock = {}, QObject* parent = nullptr);
+
+    qint64 correctedTimestamp() const;
+    bool isCorrected() const { return m_corrected.load(); }
+    qint64 errorCount() const { return m_errorCount; }
+    int requestsSent() const { return m_requestsSent; }
+
+    static double systemMilliseconds();
+
+private:
+    void startRequest();
+    void onCallRequest(const QVariant& data);
+
+    QPointer<ZQRequestManager> m_sender;
+    Clock m_clock;
+    QPointer<ZQRequestTask> m_timeApi;
+    qint64 m_errorCount = InitialErrorCount;
+    int m_requestsSent = 0;
+    // The offset is written once on the main thread and read from any thread.
+    std::atomic<double> m_offset{0};
+    std::atomic<bool> m_corrected{false};
+};
