@@ -1,4 +1,5 @@
 #include "QosTestSupport.h"
+#include "network/endpoints/ZQEpQos.h"
 #include "network/qos/ZQQosRecorder.h"
 #include "network/route/ZQSwitchRoute.h"
 
@@ -186,6 +187,31 @@ TEST_F(QosManagerTest, RouteSwitchIsRecordedAsAnApplicationEvent) {
     EXPECT_EQ(record.value("event").toString(), "APPLICATION");
     EXPECT_EQ(record.value("sub_event").toString(), "ROUTE_ACTIVE_SWITCH");
     EXPECT_TRUE(record.value("extra").toObject().contains("url"));
+    ZQQosRecorder::setManager(nullptr);
+}
+
+TEST_F(QosManagerTest, EndpointServiceRecordsBecomeNetworkRecords) {
+    auto manager = makeManager();
+    ZQQosRecorder::setManager(manager.get());
+    const struct {
+        const char* kind;
+        QVariantMap fields;
+        const char* pingType;
+    } cases[] = {
+        {ZQEpQos::EpListKind, {{"url", "https://ep.example/list"}, {"isResume", true}}, "PING_API"},
+        {ZQEpQos::PingTestKind, {{"pings", QVariantList{QVariantMap{{"range", 12}, {"ep", "1.2.3.4"}}}}}, "PING_TEST"},
+        {ZQEpQos::PingTestSuccessKind, {{"ep", "1.2.3.4"}, {"range", 12}}, "PING_TEST_SUCCESS"},
+        {ZQEpQos::PingTestFailKind, {}, "PING_TEST_FAIL"},
+        {ZQEpQos::PingNormalKind, {{"success", false}, {"ep", "1.2.3.4"}, {"range", 0}}, "PING_NORMAL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        collector.posts.clear();
+        ZQQosRecorder::recordEndpointEvent(c.kind, c.fields);
+        ASSERT_TRUE(TestSupport::waitFor([&] { return !collector.posts.isEmpty(); }));
+        EXPECT_EQ(collector.posts.last().path, "/api/v1/es/network");
+        EXPECT_EQ(collector.posts.last().body.toObject()["network"].toObject()["ping_type"].toString(), c.pingType);
+    }
     ZQQosRecorder::setManager(nullptr);
 }
 

@@ -54,7 +54,7 @@ public:
     // Drops the handler and ends the sweep; nothing follows.
     void stop();
 
-    void setQosRecorder(ZQQosRecorder recorder) { m_qosRecorder = std::move(recorder); }
+    void setQosRecorder(ZQEpQosRecorder recorder) { m_qosRecorder = std::move(recorder); }
 
 private:
     void runPriorityArrayChoose();
@@ -79,5 +79,5 @@ private:
     Handler m_handler;
     bool m_stopped = false;
     Options m_options;
-    ZQQosRecorder m_qosRecorder;
+    ZQEpQosRecorder m_qosRecorder;
 };

@@ -10,22 +10,22 @@ Q_LOGGING_CATEGORY(lcEpQos, "tandeo.endpoints.qos")
 
 namespace {
 QMutex recorderLock;
-ZQQosRecorder sharedRecorder;
+ZQEpQosRecorder sharedRecorder;
 } // namespace
 
 namespace ZQEpQos {
 
-ZQQosRecorder defaultRecorder() {
+ZQEpQosRecorder defaultRecorder() {
     QMutexLocker locker(&recorderLock);
     return sharedRecorder;
 }
 
-void setDefaultRecorder(ZQQosRecorder recorder) {
+void setDefaultRecorder(ZQEpQosRecorder recorder) {
     QMutexLocker locker(&recorderLock);
     sharedRecorder = std::move(recorder);
 }
 
-void record(const ZQQosRecorder& recorder, const QString& kind, const QVariantMap& fields) {
+void record(const ZQEpQosRecorder& recorder, const QString& kind, const QVariantMap& fields) {
     if (recorder) {
         recorder(kind, fields);
         return;

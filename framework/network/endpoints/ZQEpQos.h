@@ -9,7 +9,7 @@
 // "network:initForPTSuccessed", "network:initForPTFailed",
 // "network:initForPingNormal") and `fields` its arguments. Until the QoS
 // manager is plugged in, records are only logged.
-using ZQQosRecorder = std::function<void(const QString& kind, const QVariantMap& fields)>;
+using ZQEpQosRecorder = std::function<void(const QString& kind, const QVariantMap& fields)>;
 
 namespace ZQEpQos {
 
@@ -20,10 +20,10 @@ inline constexpr const char* PingTestFailKind = "network:initForPTFailed";
 inline constexpr const char* PingNormalKind = "network:initForPingNormal";
 
 // The recorder every new endpoint service starts with (log only unless set).
-ZQQosRecorder defaultRecorder();
-void setDefaultRecorder(ZQQosRecorder recorder);
+ZQEpQosRecorder defaultRecorder();
+void setDefaultRecorder(ZQEpQosRecorder recorder);
 
-void record(const ZQQosRecorder& recorder, const QString& kind, const QVariantMap& fields);
+void record(const ZQEpQosRecorder& recorder, const QString& kind, const QVariantMap& fields);
 
 // A delay in milliseconds as the records carry it: rounded half away from zero
 // into a 32-bit integer; no delay (DBL_MAX, NaN) reads as 0.

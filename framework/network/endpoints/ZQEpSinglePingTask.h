@@ -37,7 +37,7 @@ public:
 
     void stop();
 
-    void setQosRecorder(ZQQosRecorder recorder) { m_qosRecorder = std::move(recorder); }
+    void setQosRecorder(ZQEpQosRecorder recorder) { m_qosRecorder = std::move(recorder); }
 
 private:
     void pingActionSingle();
@@ -53,5 +53,5 @@ private:
     double m_delay = DBL_MAX;
     unsigned m_pingCount = 0;
     unsigned m_errCount = 0;
-    ZQQosRecorder m_qosRecorder;
+    ZQEpQosRecorder m_qosRecorder;
 };

@@ -38,7 +38,7 @@ public:
     // The third failure before any success.
     bool needReport() const { return m_errCount == 3 && !m_isFirstSucEd; }
 
-    void setQosRecorder(ZQQosRecorder recorder) { m_qosRecorder = std::move(recorder); }
+    void setQosRecorder(ZQEpQosRecorder recorder) { m_qosRecorder = std::move(recorder); }
 
 private:
     void requestStart();
@@ -54,5 +54,5 @@ private:
     QStringList m_optionList;
     quint64 m_errCount = 0;
     bool m_isFirstSucEd = false;
-    ZQQosRecorder m_qosRecorder;
+    ZQEpQosRecorder m_qosRecorder;
 };

@@ -1,5 +1,9 @@
 #include "ZQQosRecorder.h"
 
+#include "network/endpoints/ZQEpQos.h"
+
+#include <QJsonArray>
+
 #include "ZQQoSManager.h"
 #include "network/route/ZQSwitchRoute.h"
 #include "network/watch/ZQGlobalPing.h"
@@ -113,6 +117,25 @@ void ZQQosRecorder::reportQosOfDeviceByEnterRoom() {
 void ZQQosRecorder::installRecorders() {
     installRouteRecorder(ZQSwitchRoute::sharedInstance());
     installWatchRecorder(ZQGlobalPing::sharedInstance());
+    ZQEpQos::setDefaultRecorder(&ZQQosRecorder::recordEndpointEvent);
+}
+
+void ZQQosRecorder::recordEndpointEvent(const QString& kind, const QVariantMap& fields) {
+    const QString url = fields.value(QStringLiteral("url")).toString();
+    const QString ep = fields.value(QStringLiteral("ep")).toString();
+    const double range = fields.value(QStringLiteral("range")).toDouble();
+    std::shared_ptr<ZQQosBaseEvent> record;
+    if (kind == QLatin1String(ZQEpQos::EpListKind))
+        record = ZQNTQosEvent::initForEpList(url, fields.value(QStringLiteral("isResume")).toBool());
+    else if (kind == QLatin1String(ZQEpQos::PingTestKind))
+        record = ZQNTQosEvent::initForPingTest(QJsonArray::fromVariantList(fields.value(QStringLiteral("pings")).toList()));
+    else if (kind == QLatin1String(ZQEpQos::PingTestSuccessKind))
+        record = ZQNTQosEvent::initForPTSuccessed(ep, range);
+    else if (kind == QLatin1String(ZQEpQos::PingTestFailKind))
+        record = ZQNTQosEvent::initForPTFailed();
+    else if (kind == QLatin1String(ZQEpQos::PingNormalKind))
+        record = ZQNTQosEvent::initForPingNormal(fields.value(QStringLiteral("success")).toBool(), ep, range);
+    manager().recordEvent(record);
 }
 
 void ZQQosRecorder::installRouteRecorder(ZQSwitchRoute& route) {

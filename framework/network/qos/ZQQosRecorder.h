@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QVariantMap>
 
 class ZQQoSManager;
 class ZQSwitchRoute;
@@ -24,6 +25,10 @@ public:
     static void recordQoSEvent(const QString& subEvent, const QJsonObject& params);
     static void recordReplayQoSEvent(const QString& subEvent, const QJsonObject& params);
     static void reportQosOfDeviceByEnterRoom();
+
+    // Turns an endpoint service's record (its builder's name and arguments)
+    // into a network record for the manager.
+    static void recordEndpointEvent(const QString& kind, const QVariantMap& fields);
 
     // Hands the route switcher's application events and the network watch's
     // classroom events to the recorder, and feeds the watch's delays into
