@@ -51,6 +51,20 @@ protected:
     QString injectCookieScript() const override { return QStringLiteral("window.zqSecret = 'secret';"); }
 };
 
+// A container that records its desktop hooks.
+class RecordingContainer : public ZQMainWebViewController {
+public:
+    using ZQMainWebViewController::ZQMainWebViewController;
+    QStringList hooks;
+
+protected:
+    void openBrowser(const QString& url) override { hooks << "browser " + url; }
+    void exitApplication() override { hooks << "exit"; }
+    void confirmPermissonOf(bool cameraDenied, bool microphoneDenied) override {
+        hooks << QStringLiteral("permissions %1 %2").arg(cameraDenied).arg(microphoneDenied);
+    }
+};
+
 class MainContainer : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,7 +125,8 @@ protected:
 TEST_F(MainContainer, LogsInFromTheHomePageCookieAndAnswersThePage) {
     const QString token = QStringLiteral("dGFuZGVvK3Rva2VuLzE=");
     api.requiredToken = token.toUtf8();
-    make(platform.pageUrl("login.html"));
+    make<RecordingContainer>(platform.pageUrl("login.html"));
+    auto* recording = static_cast<RecordingContainer*>(container);
     ASSERT_TRUE(waitForPath("/pages/login.html"));
     EXPECT_TRUE(calls.contains("startOutside"));
     EXPECT_FALSE(ZQUserManager::isWebLogin());
@@ -165,6 +180,15 @@ TEST_F(MainContainer, LogsInFromTheHomePageCookieAndAnswersThePage) {
     for (const char* name :
          {"getAppEnv", "openUrl", "cardRoomClient", "eventList", "backFromClassroom", "returnToList"})
         EXPECT_TRUE(names.contains(name)) << name;
+
+    // Linux grants capture access: both devices are reported as allowed.
+    EXPECT_TRUE(recording->hooks.contains("permissions 0 0"));
+    // Links for the user's browser; the type is compared exactly.
+    evaluate("bridge.callHandler('openUrl', {type: 'BROWSER', url: 'https://a.example/1'});"
+             "bridge.callHandler('openUrl', {type: 'browser', url: 'https://a.example/2'});"
+             "bridge.callHandler('cardRoomClient', {action: 'quit'}); true");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return recording->hooks.contains("exit"); }));
+    EXPECT_EQ(recording->hooks.filter("browser"), QStringList{"browser https://a.example/2"});
 
     // A classroom the page wants natively: one window, and the page stays.
     const QString classroom = platform.pageUrl("classroom.html?classroom_id=42&nativeType=true");
