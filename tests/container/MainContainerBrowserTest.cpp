@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTest>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -244,6 +245,21 @@ TEST_F(MainContainer, LoadUrlEncodesForAQueryAndRefreshStartsAtTheRoot) {
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_EQ(requests.last().url.toEncoded(QUrl::FullyEncoded),
               "/pages/plain.html?q=a%20b&r=%2520&s=%E6%B1%89");
+    EXPECT_FALSE(container->webHasError());
+
+    // A load that fails marks the error; the next good one clears it.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    bool failed = false;
+    QObject::connect(container, &ZQMainWebViewController::loadEnded,
+                     [&](const QUrl&, bool f) { failed = f; });
+    container->loadUrl(QStringLiteral("http://127.0.0.1:%1/pages/plain.html").arg(port));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return failed; }, 20000));
+    EXPECT_TRUE(container->webHasError());
+    container->loadUrl(platform.pageUrl("plain.html?again"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !container->webHasError(); }, 20000));
 }
 
 TEST_F(MainContainer, RefreshBeforeAnyLoadOpensTheStartPage) {
