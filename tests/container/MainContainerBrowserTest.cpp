@@ -5,6 +5,7 @@
 #include "classroom/states/ZQPageStates.h"
 #include "classroom/user/ZQUserManager.h"
 #include "network/device/ZQDeviceInfo.h"
+#include "network/route/ZQSwitchRoute.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/container/ZQMainWebPage.h"
@@ -262,12 +263,26 @@ TEST_F(MainContainer, LoadUrlEncodesForAQueryAndRefreshStartsAtTheRoot) {
     ASSERT_TRUE(TestSupport::waitFor([&] { return !container->webHasError(); }, 20000));
 }
 
-TEST_F(MainContainer, RefreshBeforeAnyLoadOpensTheStartPage) {
+TEST_F(MainContainer, RefreshBeforeAnyLoadOpensTheStartPageAndNotificationsLoadHome) {
     container = new ZQMainWebViewController(platform.pageUrl("plain.html"), services, profile);
     container->refresh(); // before the view exists
     container->ensureViewLoaded();
     container->refresh();
     ASSERT_TRUE(waitForPath("/pages/plain.html"));
+
+    ZQSwitchRoute::sharedInstance().setHomeUrl(platform.pageUrl("classroom.html?classroom_id=7"));
+    ZQNotificationCenter::defaultCenter().post("ZQMainWebLoadHomeNotification");
+    ASSERT_TRUE(waitForPath("/pages/classroom.html"));
+    EXPECT_TRUE(calls.contains("inside"));
+    ASSERT_TRUE(container->topState());
+    EXPECT_EQ(container->topState()->roomId(), "7");
+    EXPECT_EQ(container->currentClassroomID(), "7");
+    ZQSwitchRoute::sharedInstance().setHomeUrl(QString());
+
+    platform.clearRequests();
+    ZQNotificationCenter::defaultCenter().post("ZQMacWebReloadNotification");
+    ASSERT_TRUE(
+        TestSupport::waitFor([&] { return !platform.requestsTo("/pages/classroom.html").isEmpty(); }));
 }
 
 TEST_F(MainContainer, LineCheckReportsToTheFirstCallbackAndSwitchesOnce) {
