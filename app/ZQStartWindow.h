@@ -2,19 +2,17 @@
 
 #include <QMainWindow>
 
-class QWebEngineView;
-class ZQWebViewJavascriptBridge;
+class ZQMainWebViewController;
 
-// The program's window: one embedded browser on the start page, with the page bridge.
+// The program's window: the main web container on the start page, 4:3 and as
+// large as the screen's free area allows.
 class ZQStartWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit ZQStartWindow(const QString& startPage, QWidget* parent = nullptr);
 
-    QWebEngineView* webView() const { return m_view; }
-    ZQWebViewJavascriptBridge* bridge() const { return m_bridge; }
+    ZQMainWebViewController* container() const { return m_container; }
 
 private:
-    QWebEngineView* m_view;
-    ZQWebViewJavascriptBridge* m_bridge;
+    ZQMainWebViewController* m_container;
 };

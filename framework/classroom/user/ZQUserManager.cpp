@@ -19,6 +19,25 @@ void ZQUserManager::setAuthToken(const QString& token) {
     Q_EMIT authTokenChanged(token);
 }
 
+void ZQUserManager::loginWithAuthToken(const QString& token) {
+    if (token.isEmpty())
+        return;
+    m_webAuthToken = token;
+    setAuthToken(token);
+    getUserInfo();
+    ZQNotificationCenter::defaultCenter().post(QLatin1String(LoginNotification));
+}
+
+void ZQUserManager::logout() {
+    m_webAuthToken.clear();
+    m_userId = 0;
+    setAuthToken(QString());
+}
+
+bool ZQUserManager::isWebLogin() {
+    return !sharedManager().m_webAuthToken.isEmpty();
+}
+
 void ZQUserManager::getUserInfo() {
     if (m_infoTask)
         m_infoTask->cancel();

@@ -29,6 +29,18 @@ public:
     // Also becomes the token of every later platform request.
     void setAuthToken(const QString& token);
 
+    // Posted with no object after every accepted web login.
+    static constexpr const char* LoginNotification = "com.tandeo.getTokenSuccessNotification";
+
+    // A non-empty token becomes the web token and the login token, every later
+    // platform request carries it, the profile is fetched and the login
+    // notification posted. An empty token is ignored. The token stays in memory.
+    void loginWithAuthToken(const QString& token);
+    // Clears the web token, the login token and the user id.
+    void logout();
+    // A page has logged the user in during this run and nobody logged out since.
+    static bool isWebLogin();
+
     quint64 userId() const { return m_userId; }
     void setUserId(quint64 userId) { m_userId = userId; }
 
@@ -51,6 +63,7 @@ private:
 
     int m_userType = Student;
     QString m_authToken;
+    QString m_webAuthToken;
     quint64 m_userId = 0;
     QPointer<ZQRequestTask> m_infoTask;
     qint64 m_reqTimestamp = 0;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ZQBaseState.h"
+
+// The web classroom page. Its room events, endpoint choice and QoS records
+// are completed with the classroom core; here it knows its classroom.
+class ZQClassRoomState : public ZQBaseState {
+    Q_OBJECT
+public:
+    ZQClassRoomState(const QString& url, QWebEnginePage* page, ZQWebViewJavascriptBridge* bridge,
+                     bool isReload, QObject* parent = nullptr);
+
+    bool isClassroom() const override { return true; }
+    // The "classroom_id" query item of the page's URL.
+    QString roomId() const override { return m_roomId; }
+    bool isReload() const { return m_isReload; }
+
+private:
+    QString m_roomId;
+    bool m_isReload;
+};
+
+// The device-test pages; their device events come with the media layer.
+class ZQStudentItTestState : public ZQBaseState {
+    Q_OBJECT
+public:
+    using ZQBaseState::ZQBaseState;
+};
+
+// The student's home page.
+class ZQStudentHomeState : public ZQStudentItTestState {
+    Q_OBJECT
+public:
+    using ZQStudentItTestState::ZQStudentItTestState;
+};
+
+// The teacher's pre-class page; its pre-class test comes with the media layer.
+class ZQClassPreTestState : public ZQBaseState {
+    Q_OBJECT
+public:
+    using ZQBaseState::ZQBaseState;
+};

@@ -1,0 +1,643 @@
+#include "ZQMainWebViewController.h"
+
+#include "ZQMainWebPage.h"
+#include "ZQRegisteredDefaults.h"
+#include "cache/ZQFileManager.h"
+#include "classroom-window/ZQPlaceholderMathViewController.h"
+#include "classroom/states/ZQPageStates.h"
+#include "classroom/user/ZQUserManager.h"
+#include "media/permissions/ZQAVMediaPermission.h"
+#include "network/device/ZQDeviceInfo.h"
+#include "network/route/ZQSwitchRoute.h"
+#include "network/watch/ZQGlobalPing.h"
+#include "platform/logging/ZQLogging.h"
+#include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/settings/ZQSettings.h"
+#include "web/bridge/ZQWebViewJavascriptBridge.h"
+#include "web/events/catalogue/ZQJSEventAnswer.h"
+#include "web/events/container/ZQContainerEvents.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+Q_LOGGING_CATEGORY(lcContainer, "tandeo.container")
+
+namespace {
+
+const char* const CookieScriptName = "ZQCookieScript";
+
+// The characters a URL query may hold unescaped.
+bool isQueryAllowed(char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return std::strchr("!$&'()*+,-./:;=?@_~", c) != nullptr && c != '\0';
+}
+
+QByteArray percentEncodeForQuery(const QString& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    for (const char c : text.toUtf8()) {
+        if (isQueryAllowed(c)) {
+            out.append(c);
+        } else {
+            out.append('%');
+            out.append(hex[(uchar(c) >> 4) & 0xF]);
+            out.append(hex[uchar(c) & 0xF]);
+        }
+    }
+    return out;
+}
+
+int hexValue(QChar c) {
+    if (c >= '0' && c <= '9')
+        return c.unicode() - '0';
+    if (c >= 'a' && c <= 'f')
+        return c.unicode() - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+// Percent-escapes decoded as UTF-8; a malformed escape or byte sequence gives none.
+std::optional<QString> percentDecoded(const QString& text) {
+    QByteArray bytes;
+    const QByteArray utf8 = text.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '%') {
+            bytes.append(utf8[i]);
+            continue;
+        }
+        if (i + 2 >= utf8.size())
+            return std::nullopt;
+        const int high = hexValue(QLatin1Char(utf8[i + 1]));
+        const int low = hexValue(QLatin1Char(utf8[i + 2]));
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.append(char(high * 16 + low));
+        i += 2;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return decoded;
+}
+
+QString jsonText(const QJsonValue& value) {
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
+}
+
+} // namespace
+
+ZQMainWebViewController::ZQMainWebViewController(const QString& rootUrl, ZQMainWebServices services,
+                                                 QWebEngineProfile* profile, QWidget* parent)
+    : QWidget(parent)
+    , m_rootUrl(rootUrl)
+    , m_services(std::move(services))
+    , m_profile(profile ? profile : QWebEngineProfile::defaultProfile())
+    , m_policy(this) {
+    observeNotifications();
+    ZQLogging::setup(ZQFileManager::logsPath());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+ZQMainWebViewController::~ZQMainWebViewController() {
+    if (ZQBaseState* state = m_policy.topState())
+        state->leaveClassroom();
+    ZQNotificationCenter::defaultCenter().removeObserver(this);
+    if (m_view)
+        m_view->disconnect(this);
+    // The page goes before the profile it was made with.
+    delete m_view;
+}
+
+void ZQMainWebViewController::showEvent(QShowEvent* event) {
+    ensureViewLoaded();
+    QWidget::showEvent(event);
+}
+
+void ZQMainWebViewController::ensureViewLoaded() {
+    if (m_viewLoaded)
+        return;
+    m_viewLoaded = true;
+    ZQUserManager::sharedManager();
+    ZQGlobalPing::sharedInstance();
+    if (m_services.ensureProcessObjects)
+        m_services.ensureProcessObjects();
+    checkPermissions();
+    initWebView();
+    registerCommonEvent();
+    loadUrl(m_rootUrl);
+    if (m_services.startOutsideProbe)
+        m_services.startOutsideProbe();
+}
+
+void ZQMainWebViewController::observeNotifications() {
+    auto& center = ZQNotificationCenter::defaultCenter();
+    center.addObserver(QStringLiteral("ZQMacWebReloadNotification"), this,
+                       [this](const ZQNotification&) { refresh(); });
+    center.addObserver(QStringLiteral("ZQMainWebLoadHomeNotification"), this, [this](const ZQNotification&) {
+        const QString home = ZQSwitchRoute::sharedInstance().homeUrl();
+        if (!home.isEmpty())
+            loadUrl(home);
+    });
+    center.addObserver(QStringLiteral("ZQTraceTimeNotification"), this,
+                       [this](const ZQNotification&) { onTraceTime(); });
+    center.addObserver(QStringLiteral("ZQUpdateUserIdNotification"), this, [](const ZQNotification&) {});
+}
+
+void ZQMainWebViewController::checkPermissions() {
+    struct Statuses {
+        std::optional<qint64> camera;
+        std::optional<qint64> microphone;
+    };
+    auto statuses = std::make_shared<Statuses>();
+    auto camera = ZQAVMediaPermission::create(ZQAVMediaPermission::Video);
+    auto microphone = ZQAVMediaPermission::create(ZQAVMediaPermission::Audio);
+    if (!camera || !microphone)
+        return;
+    QPointer<ZQMainWebViewController> self(this);
+    auto maybeConfirm = [self, statuses] {
+        if (!statuses->camera || !statuses->microphone)
+            return;
+        const bool cameraDenied = *statuses->camera == ZQPermissions::Denied;
+        const bool microphoneDenied = *statuses->microphone == ZQPermissions::Denied;
+        QTimer::singleShot(0, self, [self, cameraDenied, microphoneDenied] {
+            if (self)
+                self->confirmPermissonOf(cameraDenied, microphoneDenied);
+        });
+    };
+    camera->requestAccessWithHandler([statuses, maybeConfirm](qint64 status, qint64) {
+        statuses->camera = status;
+        maybeConfirm();
+    });
+    microphone->requestAccessWithHandler([statuses, maybeConfirm](qint64 status, qint64) {
+        statuses->microphone = status;
+        maybeConfirm();
+    });
+}
+
+QString ZQMainWebViewController::userAgentFor(const QString& engineAgent) {
+    return QStringLiteral("%1 %2/%3/%4")
+        .arg(engineAgent, QStringLiteral("Tandeo"), ZQDeviceInfo::appVersionString(), QStringLiteral("Mac"));
+}
+
+bool ZQMainWebViewController::developerToolsEnabled() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+void ZQMainWebViewController::initWebView() {
+    if (m_view) {
+        m_view->disconnect(this);
+        delete m_view;
+    }
+    m_view = new QWebEngineView(this);
+    m_page = new ZQMainWebPage(m_profile, m_view);
+    m_view->setPage(m_page);
+    layout()->addWidget(m_view);
+
+    // The engine's own agent is kept on the profile, so a second container on
+    // the same profile does not append the suffix twice.
+    QVariant engineAgent = m_profile->property("zqEngineUserAgent");
+    if (!engineAgent.isValid()) {
+        engineAgent = m_profile->httpUserAgent();
+        m_profile->setProperty("zqEngineUserAgent", engineAgent);
+    }
+    if (!engineAgent.toString().isEmpty()) {
+        const QString agent = userAgentFor(engineAgent.toString());
+        m_profile->setHttpUserAgent(agent);
+        ZQRegisteredDefaults::registerDefault(QStringLiteral("UserAgent"), agent);
+        ZQRegisteredDefaults::registerDefault(QStringLiteral("webUserAgent"), agent);
+    }
+
+    m_page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    if (developerToolsEnabled()) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F12), m_view);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            auto* tools = new QWebEngineView;
+            tools->setAttribute(Qt::WA_DeleteOnClose);
+            tools->page()->setInspectedPage(m_page);
+            tools->show();
+        });
+    } else {
+        m_view->pageAction(QWebEnginePage::InspectElement)->setVisible(false);
+    }
+    installCookieScript();
+
+    m_bridge = ZQWebViewJavascriptBridge::bridgeForWebView(m_page, m_view);
+    m_bridge->setWebViewDelegate(this);
+
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &ZQMainWebViewController::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        m_webTmpTitle = title;
+        onTitleOrUrlChanged();
+    });
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        m_webTmpUrl = url;
+        // The engine commits a page's own "about:blank" without asking for a
+        // decision: undo it as the policy would have cancelled it, by going to
+        // the page of the current state again.
+        if (url.toString() == QLatin1String("about:blank") && !m_policy.topUrl().isEmpty()) {
+            QPointer<ZQMainWebViewController> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self && self->m_page->url().toString() == QLatin1String("about:blank"))
+                    self->startLoad(QUrl(self->m_policy.topUrl()));
+            });
+            return;
+        }
+        onTitleOrUrlChanged();
+    });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { onWebViewTerminate(); });
+}
+
+void ZQMainWebViewController::installCookieScript() {
+    if (!m_page)
+        return;
+    const QString script = injectCookieScript();
+    if (script.isEmpty())
+        return;
+    // The script may carry the login token: third-party frames and hosts
+    // outside the platform must never run it.
+    QStringList hosts = ZQSettings::shared().platformHosts().values();
+    hosts.sort();
+    const QString guarded =
+        QStringLiteral(
+            "(function () {\n"
+            "    var hosts = %1;\n"
+            "    if (window.top !== window || hosts.indexOf(location.hostname.toLowerCase()) < 0) return;\n"
+            "%2\n"
+            "})();")
+            .arg(QString::fromUtf8(
+                     QJsonDocument(QJsonArray::fromStringList(hosts)).toJson(QJsonDocument::Compact)),
+                 script);
+    QWebEngineScript entry;
+    entry.setName(QLatin1String(CookieScriptName));
+    entry.setSourceCode(guarded);
+    entry.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    entry.setWorldId(QWebEngineScript::MainWorld);
+    entry.setRunsOnSubFrames(false);
+    m_page->scripts().insert(entry);
+}
+
+void ZQMainWebViewController::registerJSEvent(const ZQJSEventClass& cls, ZQJSEventCenter::Callback callback) {
+    ZQJSEventCenter::registerOn(m_bridge, cls, std::move(callback));
+}
+
+void ZQMainWebViewController::registerCommonEvent() {
+    QPointer<ZQMainWebViewController> self(this);
+    registerJSEvent(ZQJSEventClass::of<ZQAppBaseDataEvent>(), [](const ZQJSBridgeEventPtr& event) {
+        ZQJSEventAnswer::answer(*event, ZQAppBaseDataEvent::appBaseData());
+    });
+    registerJSEvent(ZQJSEventClass::of<ZQJSOpenUrlEvent>(), [self](const ZQJSBridgeEventPtr& event) {
+        const auto* open = static_cast<const ZQJSOpenUrlEvent*>(event.get());
+        if (!self)
+            return;
+        if (open->type == QLatin1String("browser"))
+            self->openBrowser(open->url);
+        else if (open->type == QLatin1String("app"))
+            self->loadUrl(open->url);
+    });
+    registerJSEvent(ZQJSEventClass::of<ZQJSExitApplicationEvent>(), [self](const ZQJSBridgeEventPtr&) {
+        if (self)
+            self->exitApplication();
+    });
+    registerJSEvent(ZQJSEventClass::of<ZQNativeSupportAllEvent>(), [self](const ZQJSBridgeEventPtr& event) {
+        if (self && self->m_bridge)
+            ZQJSEventAnswer::answer(*event,
+                                    ZQNativeSupportAllEvent::supportAllEvents(self->m_bridge->eventNames()));
+    });
+    registerJSEvent(ZQJSEventClass::of<ZQJSExitClassroomEvent>(), [this](const ZQJSBridgeEventPtr& event) {
+        if (!event->handler)
+            return;
+        QJsonObject answer{{QStringLiteral("isFromClassroom"), isBackFromClassroom() ? 1 : 0}};
+        if (!currentClassroomID().isEmpty())
+            answer.insert(QStringLiteral("currentClassroomID"), currentClassroomID());
+        ZQJSEventAnswer::answer(*event, answer);
+        weakUpgradeChecked();
+    });
+}
+
+void ZQMainWebViewController::loadUrl(const QString& text) {
+    if (text.isEmpty())
+        return;
+    QUrl url = QUrl::fromEncoded(percentEncodeForQuery(text), QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty())
+        return;
+    const QString rewritten = ZQSwitchRoute::sharedInstance().shouldSwitchUrl(url);
+    if (!rewritten.isEmpty())
+        url = QUrl(rewritten);
+    if (m_inDecision) {
+        // The engine is inside its navigation decision: start the load after it.
+        QPointer<ZQMainWebViewController> self(this);
+        QTimer::singleShot(0, this, [self, url] {
+            if (self)
+                self->startLoad(url);
+        });
+        return;
+    }
+    startLoad(url);
+}
+
+void ZQMainWebViewController::startLoad(const QUrl& url) {
+    if (!m_page)
+        return;
+    m_loadTimedOut = false;
+    const int serial = ++m_loadSerial;
+    m_page->load(url);
+    QPointer<ZQMainWebViewController> self(this);
+    QTimer::singleShot(LoadTimeoutMs, this, [self, serial] {
+        if (!self || !self->m_page || serial != self->m_loadSerial || !self->m_page->isLoading())
+            return;
+        self->m_loadTimedOut = true;
+        self->m_page->triggerAction(QWebEnginePage::Stop);
+    });
+}
+
+void ZQMainWebViewController::refresh() {
+    if (!m_page) {
+        loadUrl(m_rootUrl);
+        return;
+    }
+    m_page->triggerAction(QWebEnginePage::Stop);
+    if (!m_page->url().isEmpty())
+        m_page->triggerAction(QWebEnginePage::Reload);
+    else
+        loadUrl(m_rootUrl);
+}
+
+bool ZQMainWebViewController::isWebLogin() const {
+    return ZQUserManager::isWebLogin();
+}
+
+QString ZQMainWebViewController::shouldSwitchUrl(const QUrl& url) {
+    return ZQSwitchRoute::sharedInstance().shouldSwitchUrl(url);
+}
+
+void ZQMainWebViewController::setHomeUrl(const QString& url) {
+    ZQSwitchRoute::sharedInstance().setHomeUrl(url);
+}
+
+void ZQMainWebViewController::getUserInfoFromCookie() {
+    if (ZQUserManager::isWebLogin() || !m_page)
+        return;
+    QPointer<ZQMainWebViewController> self(this);
+    m_page->runJavaScript(QStringLiteral("document.cookie"), [self](const QVariant& result) {
+        if (self && result.typeId() == QMetaType::QString)
+            self->readCookie(result.toString());
+    });
+}
+
+std::optional<QString> ZQMainWebViewController::tokenFromCookie(const QString& cookie) {
+    std::optional<QString> token;
+    for (const QString& piece : cookie.split(QLatin1Char(';'))) {
+        const qsizetype equals = piece.indexOf(QLatin1Char('='));
+        const QString name = piece.left(equals < 0 ? piece.size() : equals).trimmed();
+        if (name != QLatin1String("kez-token"))
+            continue;
+        // Base64 tokens end in "=" padding: the value is everything after the first "=".
+        token = equals < 0 ? std::optional<QString>() : percentDecoded(piece.mid(equals + 1));
+    }
+    return token;
+}
+
+void ZQMainWebViewController::readCookie(const QString& cookie) {
+    ZQUserManager::sharedManager().loginWithAuthToken(tokenFromCookie(cookie).value_or(QString()));
+    if (m_services.ensureQosManager)
+        m_services.ensureQosManager();
+}
+
+void ZQMainWebViewController::activeLogout(std::function<void()> completion) {
+    if (!ZQUserManager::isWebLogin())
+        return;
+    ZQUserManager::sharedManager().logout();
+    if (m_page)
+        m_page->scripts().clear();
+    clearWebView(std::move(completion));
+}
+
+void ZQMainWebViewController::activeLogin(const QString& token) {
+    ZQUserManager::sharedManager().loginWithAuthToken(token);
+}
+
+void ZQMainWebViewController::userBackFromNativeClassroom(const QString& classroomId) {
+    m_isBackFromNativeRoom = true;
+    m_policy.setCurrentClassroomID(classroomId);
+}
+
+void ZQMainWebViewController::weakUpgradeChecked() {
+    m_isBackFromWebRoom = false;
+    m_isBackFromNativeRoom = false;
+    m_policy.setCurrentClassroomID(QString());
+}
+
+void ZQMainWebViewController::outsidePollingRun() {
+    if (m_services.outsidePollingRun)
+        m_services.outsidePollingRun();
+}
+
+void ZQMainWebViewController::insidePollingRun() {
+    if (m_services.insidePollingRun)
+        m_services.insidePollingRun();
+}
+
+void ZQMainWebViewController::checkDNSStatus(DnsCallback callback) {
+    m_indexOfBestLine = -1;
+    m_policy.setUserRefresh(true);
+    const qint64 line = ZQSwitchRoute::sharedInstance().currentLine();
+    if (m_dnsRestart) {
+        m_dnsRestart(line);
+        return;
+    }
+    if (!m_services.makeDnsCheck) {
+        qCInfo(lcContainer) << "no line diagnostics available";
+        return;
+    }
+    QPointer<ZQMainWebViewController> self(this);
+    // The diagnostics keep this function: later checks report to the first callback.
+    m_dnsRestart = m_services.makeDnsCheck(ZQUserManager::sharedManager().isTeacher(), line,
+                                           [self, callback](qint64 advice, qint64 bestLine) {
+                                               if (!self)
+                                                   return;
+                                               self->m_indexOfBestLine = bestLine;
+                                               if (callback)
+                                                   callback(self->adviseString(advice), bestLine);
+                                           });
+}
+
+QString ZQMainWebViewController::adviseString(qint64 code) const {
+    return adviseString(code, ZQUserManager::sharedManager().isTeacher());
+}
+
+QString ZQMainWebViewController::adviseString(qint64 code, bool teacher) {
+    switch (code) {
+    case 1:
+        return teacher ? QStringLiteral("Network abnormal \n Error code：1001")
+                       : QStringLiteral("网络异常 \n 错误码：1001");
+    case 2:
+        return teacher ? QStringLiteral("DNS fault \n Error code：1002")
+                       : QStringLiteral("DNS故障 \n 错误码：1002");
+    case 4:
+        return teacher ? QStringLiteral("Line connection abnormal \n Error code：1003")
+                       : QStringLiteral("线路连接异常 \n 错误码：1003");
+    default:
+        return QString();
+    }
+}
+
+bool ZQMainWebViewController::switchLineIfNeed() {
+    if (m_indexOfBestLine < 0)
+        return false;
+    ZQSwitchRoute::sharedInstance().switchRoute(quint64(m_indexOfBestLine));
+    m_indexOfBestLine = -1;
+    return true;
+}
+
+void ZQMainWebViewController::onTraceTime() {
+    ZQBaseState* state = m_policy.topState();
+    if (!state)
+        return;
+    QString networkType = ZQDeviceInfo::networkType();
+    if (networkType.isEmpty())
+        networkType = QStringLiteral("UNKOWN");
+    state->recordQoSEvent(
+        QStringLiteral("REALTIME_SYSTEM_TRACE"),
+        {{QStringLiteral("network_type"), networkType},
+         {QStringLiteral("extra"),
+          QVariantMap{{QStringLiteral("lineNumber"), ZQSwitchRoute::sharedInstance().currentLine()}}}});
+}
+
+void ZQMainWebViewController::showNativeRoom(const QString& url) {
+    if (m_services.stopOutsideProbe)
+        m_services.stopOutsideProbe();
+    ZQMathViewController* controller =
+        m_mathFactory ? m_mathFactory(url) : new ZQPlaceholderMathViewController(url);
+    if (!controller)
+        return;
+    m_mathController = controller;
+    m_mathWidget = controller->widget();
+    QPointer<ZQMainWebViewController> self(this);
+    controller->setDismissBlock([self](const QString& classroomId) {
+        if (!self)
+            return;
+        self->m_mathController = nullptr;
+        self->m_mathWidget = nullptr;
+        self->userBackFromNativeClassroom(classroomId);
+    });
+    if (m_mathWidget)
+        m_mathWidget->show();
+}
+
+std::unique_ptr<ZQBaseState> ZQMainWebViewController::makeState(ZQStateKind kind, const QString& url,
+                                                                bool isReload) {
+    switch (kind) {
+    case ZQStateKind::StudentHome:
+        return std::make_unique<ZQStudentHomeState>(url, m_page, m_bridge);
+    case ZQStateKind::ClassPreTest:
+        return std::make_unique<ZQClassPreTestState>(url, m_page, m_bridge);
+    case ZQStateKind::ClassRoom:
+        return std::make_unique<ZQClassRoomState>(url, m_page, m_bridge, isReload);
+    case ZQStateKind::ItTest:
+        return makeItTestState(url);
+    case ZQStateKind::Base:
+        break;
+    }
+    return std::make_unique<ZQBaseState>(url, m_page, m_bridge);
+}
+
+std::optional<bool> ZQMainWebViewController::decidePolicyForNavigationAction(
+    ZQWebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
+    Q_UNUSED(page)
+    ZQNavigationAction action;
+    action.url = url;
+    action.isMainFrame = isMainFrame;
+    if (type == QWebEnginePage::NavigationTypeBackForward)
+        action.type = ZQNavigationAction::Type::BackForward;
+    else if (type == QWebEnginePage::NavigationTypeReload)
+        action.type = ZQNavigationAction::Type::Reload;
+    const bool wasInDecision = m_inDecision;
+    m_inDecision = true;
+    const bool allow = m_policy.decide(action);
+    m_inDecision = wasInDecision;
+    return allow;
+}
+
+void ZQMainWebViewController::didFinishNavigation(ZQWebPage* page) {
+    Q_UNUSED(page)
+    if (ZQBaseState* state = m_policy.topState())
+        state->onSetActive();
+    const QUrl url = m_page ? m_page->url() : QUrl();
+    didLoadFinish(url, std::nullopt);
+    backForReload();
+    showAds(url.path() == QLatin1String("/studentclient/activity.html"));
+    Q_EMIT loadEnded(url, false);
+}
+
+void ZQMainWebViewController::onLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus ||
+        info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+        return;
+    const bool timedOut = std::exchange(m_loadTimedOut, false);
+    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && !timedOut) {
+        // A cancelled load is no error; a cancelled back navigation reloads.
+        backForReload();
+        return;
+    }
+    m_policy.setNavigationTypeBack(false);
+    LoadError error;
+    error.code = timedOut ? TimedOutErrorCode : info.errorCode();
+    error.description = timedOut ? QStringLiteral("timed out") : info.errorString();
+    qCInfo(lcContainer).noquote() << "load failed:" << error.code << error.description;
+    const QUrl url = m_page ? m_page->url() : info.url();
+    didLoadFinish(url, error);
+    Q_EMIT loadEnded(url, true);
+}
+
+void ZQMainWebViewController::didLoadFinish(const QUrl& url, const std::optional<LoadError>& error) {
+    Q_UNUSED(url)
+    m_webHasError = error.has_value();
+}
+
+void ZQMainWebViewController::backForReload() {
+    if (!m_policy.isNavigationTypeBack())
+        return;
+    m_policy.setNavigationTypeBack(false);
+    QPointer<ZQMainWebViewController> self(this);
+    QTimer::singleShot(100, this, [self] {
+        if (self && self->m_page)
+            self->m_page->triggerAction(QWebEnginePage::Reload);
+    });
+}
+
+void ZQMainWebViewController::onTitleOrUrlChanged() {
+    if (m_webTmpTitle.isEmpty() && m_webTmpUrl.isEmpty() && !m_webHasError)
+        onWebViewTerminate();
+}
+
+void ZQMainWebViewController::onWebViewTerminate() {
+    if (!m_page || m_page->isLoading())
+        return;
+    const QVariantMap params{{QStringLiteral("extra"), QVariantMap{{QStringLiteral("errorMessage"),
+                                                                    QStringLiteral("WebViewTerminate")}}}};
+    if (m_services.recordAppQos)
+        m_services.recordAppQos(QStringLiteral("APP_ERROR"), params);
+    else
+        qCWarning(lcContainer) << "the page's content process ended";
+    loadUrl(m_policy.topUrl());
+}
