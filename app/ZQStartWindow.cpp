@@ -1,5 +1,6 @@
 #include "ZQStartWindow.h"
 
+#include "web/container/ZQMainWebStandardServices.h"
 #include "web/container/ZQMainWebViewController.h"
 
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 ZQStartWindow::ZQStartWindow(const QString& startPage, QWidget* parent)
     : QMainWindow(parent)
     , m_container(new ZQMainWebViewController(startPage, {}, nullptr, this)) {
+    m_container->setServices(ZQMainWebStandardServices::make(m_container));
     setCentralWidget(m_container);
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

@@ -41,6 +41,8 @@ public:
     // Builds the browser, registers the common events and loads the start
     // page; runs once, on first show at the latest.
     void ensureViewLoaded();
+    // Replaces the services before the view loads.
+    void setServices(ZQMainWebServices services) { m_services = std::move(services); }
 
     QString rootUrl() const { return m_rootUrl; }
     QWebEngineView* webView() const { return m_view; }
