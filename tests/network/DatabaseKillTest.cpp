@@ -46,37 +46,8 @@ TEST(DatabaseKillChild, DISABLED_WriteUntilKilled) {
 TEST(DatabaseKill, EveryCompletedInsertSurvivesSigkill) {
     DatabaseFixture fixture;
     QDir().mkpath(fixture.folder());
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kFolderVariable, fixture.folder());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=DatabaseKillChild.*", "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(child.waitForStarted());
-
-    QSet<QString> completed;
-    QByteArray pending;
-    auto collect = [&] {
-        pending += child.readAllStandardOutput();
-        qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(end);
-            pending.remove(0, end + 1);
-            if (line.startsWith("done "))
-                completed.insert(QString::fromUtf8(line.mid(5)));
-        }
-    };
-    EXPECT_TRUE(TestSupport::waitFor(
-        [&] {
-            child.waitForReadyRead(50);
-            collect();
-            return completed.size() >= 150;
-        },
-        60000));
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
-    collect();
+    const QSet<QString> completed = TestSupport::runChildUntilKilled("DatabaseKillChild.*", kFolderVariable,
+                                                                     fixture.folder(), "done ", 150);
     ASSERT_GE(completed.size(), 150);
 
     fixture.open();

@@ -41,36 +41,8 @@ TEST_F(QosKill, DISABLED_CacheUntilKilled) {
 TEST_F(QosKill, EveryStoredRecordIsSentOnceAfterSigkill) {
     const QString dbFolder = folder.filePath("db");
     QDir().mkpath(dbFolder);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kFolderVariable, dbFolder);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=QosKill.DISABLED_CacheUntilKilled", "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(child.waitForStarted());
-
-    QSet<QString> stored;
-    QByteArray pending;
-    auto collect = [&] {
-        pending += child.readAllStandardOutput();
-        qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(end);
-            pending.remove(0, end + 1);
-            if (line.startsWith("stored "))
-                stored.insert(QString::fromUtf8(line.mid(7)));
-        }
-    };
-    EXPECT_TRUE(TestSupport::waitFor(
-        [&] {
-            child.waitForReadyRead(50);
-            collect();
-            return stored.size() >= 150;
-        },
-        60000));
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
-    collect();
+    const QSet<QString> stored = TestSupport::runChildUntilKilled("QosKill.DISABLED_CacheUntilKilled", kFolderVariable,
+                                                                  dbFolder, "stored ", 150);
     ASSERT_GE(stored.size(), 150);
 
     // The same folder and settings file as the killed process.

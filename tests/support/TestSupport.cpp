@@ -2,7 +2,9 @@
 
 #include "platform/settings/ZQSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 
 namespace TestSupport {
@@ -13,6 +15,43 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
 
 QString fixturePath(const QString& relative) {
     return QDir(QStringLiteral(TANDEO_FIXTURES_DIR)).filePath(relative);
+}
+
+QSet<QString> runChildUntilKilled(const QString& gtestFilter, const QString& variable, const QString& value,
+                                  const QByteArray& prefix, int atLeast, int timeoutMs) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=" + gtestFilter, "--gtest_also_run_disabled_tests"});
+    if (!child.waitForStarted())
+        return {};
+
+    QSet<QString> ids;
+    QByteArray pending;
+    auto collect = [&] {
+        pending += child.readAllStandardOutput();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (line.startsWith(prefix))
+                ids.insert(QString::fromUtf8(line.mid(prefix.size())));
+        }
+    };
+    waitFor(
+        [&] {
+            child.waitForReadyRead(50);
+            collect();
+            return ids.size() >= atLeast;
+        },
+        timeoutMs);
+    child.kill(); // SIGKILL on Linux
+    child.waitForFinished();
+    collect();
+    return ids;
 }
 
 ScopedSettings::ScopedSettings(const QVariantMap& values)

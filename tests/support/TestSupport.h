@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -11,6 +12,13 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 // Absolute path of a file under tests/fixtures.
 QString fixturePath(const QString& relative);
+
+// Runs this test program again as a child process on one (disabled) test with
+// an extra environment variable, collects the ids it prints on lines that start
+// with `prefix`, and kills it with SIGKILL once `atLeast` ids have come (or the
+// time runs out). Returns the ids seen before the kill.
+QSet<QString> runChildUntilKilled(const QString& gtestFilter, const QString& variable, const QString& value,
+                                  const QByteArray& prefix, int atLeast, int timeoutMs = 60000);
 
 // Replaces settings for the life of the object and restores the previous ones.
 class ScopedSettings {
