@@ -1,5 +1,8 @@
 #include "ZQFlatTable.h"
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 // The bytes of a vector element of a number list, in the type code's width.
@@ -315,39 +318,49 @@ void ZQFlatTable::fb_addNumbers(const std::shared_ptr<ZQFlatMutableArray>& list,
     fb_add_data(vector, slotPosition(voffset, offset));
 }
 
-void ZQFlatTable::fb_addStrings(const std::shared_ptr<ZQFlatMutableArray>& list, int voffset, int offset) {
-    if (!list || list->count() == 0)
-        return;
-    const qsizetype count = list->count();
+namespace {
+// A vector of offsets, each pointing at its element laid out after the offsets.
+// An element gives its bytes and the position inside them its offset points at;
+// a missing element leaves its offset zero.
+using OffsetElement = std::optional<std::pair<QByteArray, qint64>>;
+QByteArray offsetVector(qsizetype count, const std::function<OffsetElement(qsizetype)>& element) {
     QByteArray vector;
     appendUint32(vector, quint32(count));
     vector.append(QByteArray(count * 4, '\0'));
     for (qsizetype i = 0; i < count; ++i) {
+        const OffsetElement bytes = element(i);
+        if (!bytes)
+            continue;
         const qint64 slot = 4 + i * 4;
-        qToLittleEndian<quint32>(quint32(vector.size() - slot), vector.data() + slot);
-        const QByteArray utf8 = list->backendArray.at(i).toString().toUtf8();
-        appendUint32(vector, quint32(utf8.size()));
-        vector.append(utf8);
+        qToLittleEndian<quint32>(quint32(vector.size() + bytes->second - slot), vector.data() + slot);
+        vector.append(bytes->first);
     }
+    return vector;
+}
+} // namespace
+
+void ZQFlatTable::fb_addStrings(const std::shared_ptr<ZQFlatMutableArray>& list, int voffset, int offset) {
+    if (!list || list->count() == 0)
+        return;
+    const QByteArray vector = offsetVector(list->count(), [&](qsizetype i) -> OffsetElement {
+        const QByteArray utf8 = list->backendArray.at(i).toString().toUtf8();
+        QByteArray bytes;
+        appendUint32(bytes, quint32(utf8.size()));
+        bytes.append(utf8);
+        return std::make_pair(bytes, qint64(0));
+    });
     fb_add_data(vector, slotPosition(voffset, offset));
 }
 
 void ZQFlatTable::fb_addTables(const std::shared_ptr<ZQFlatMutableArray>& list, int voffset, int offset) {
     if (!list || list->count() == 0)
         return;
-    const qsizetype count = list->count();
-    QByteArray vector;
-    appendUint32(vector, quint32(count));
-    vector.append(QByteArray(count * 4, '\0'));
-    for (qsizetype i = 0; i < count; ++i) {
-        const qint64 slot = 4 + i * 4;
+    const QByteArray vector = offsetVector(list->count(), [&](qsizetype i) -> OffsetElement {
         const std::shared_ptr<ZQFlatTable> child = list->tableAtIndex(i);
         if (!child)
-            continue;
-        const QByteArray bytes = child->getData();
-        qToLittleEndian<quint32>(quint32(vector.size() + child->bb_pos - slot), vector.data() + slot);
-        vector.append(bytes);
-    }
+            return std::nullopt;
+        return std::make_pair(child->getData(), qint64(child->bb_pos));
+    });
     fb_add_data(vector, slotPosition(voffset, offset));
 }
 
