@@ -1,36 +1,28 @@
 #pragma once
 
-#include "ZQCloudWebSocketError.h"
-
-#include <QByteArray>
-#include <optional>
-#include <zlib.h>
+#include "ZQCloudWebSocketZStream.h"
 
 // Raw deflate of outgoing messages (per-message deflate). One zlib stream is
 // kept across messages unless the owner resets it per message.
-class ZQCloudWebSocketDeflater {
+class ZQCloudWebSocketDeflater : public ZQCloudWebSocketZStream {
 public:
     ZQCloudWebSocketDeflater(qint64 windowBits, quint64 memoryLevel);
-    ~ZQCloudWebSocketDeflater();
-    ZQCloudWebSocketDeflater(const ZQCloudWebSocketDeflater&) = delete;
-    ZQCloudWebSocketDeflater& operator=(const ZQCloudWebSocketDeflater&) = delete;
+    ~ZQCloudWebSocketDeflater() override;
 
-    // Takes the output buffer of one message.
-    bool begin(QByteArray* output, std::optional<ZQCloudWebSocketError>* error);
-    bool appendBytes(const char* bytes, qint64 length, std::optional<ZQCloudWebSocketError>* error);
+    bool appendBytes(const char* bytes, qint64 length, std::optional<ZQCloudWebSocketError>* error) {
+        return run(bytes, length, error);
+    }
     // Drops the sync-flush tail 00 00 ff ff.
     bool end(std::optional<ZQCloudWebSocketError>* error);
-    void reset();
+    void reset() { release(); }
 
     qint64 windowBits() const { return m_windowBits; }
 
 private:
-    bool ensureReady(std::optional<ZQCloudWebSocketError>* error);
+    int initStream(z_stream* stream) override;
+    void endStream(z_stream* stream) override;
+    bool step(z_stream* stream, std::optional<ZQCloudWebSocketError>* error) override;
 
     qint64 m_windowBits;
     quint64 m_memoryLevel;
-    char m_chunkBuffer[16384];
-    z_stream m_stream{};
-    bool m_ready = false;
-    QByteArray* m_buffer = nullptr;
 };
