@@ -1,5 +1,6 @@
 #include "ZQAPIManager.h"
 
+#include "platform/plist/ZQPropertyList.h"
 #include "platform/threading/ZQMainThread.h"
 #include "web/requests/api/ZQAPIConstants.h"
 
@@ -13,7 +14,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
-#include <plist/plist.h>
 
 Q_LOGGING_CATEGORY(lcDevEnv, "tandeo.devenv")
 
@@ -32,56 +32,6 @@ std::optional<QJsonValue> decodeAllowingFragments(const QByteArray& bytes, QStri
         return std::nullopt;
     }
     return wrapped.array().first();
-}
-
-QVariantMap readPlistDictionary(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    QVariantMap values;
-    if (root && plist_get_node_type(root) == PLIST_DICT) {
-        for (const char* key : {LineKey, OfflineKey}) {
-            plist_t node = plist_dict_get_item(root, key);
-            if (!node)
-                continue;
-            if (plist_get_node_type(node) == PLIST_STRING) {
-                char* text = nullptr;
-                plist_get_string_val(node, &text);
-                values.insert(QString::fromUtf8(key), QString::fromUtf8(text));
-                free(text);
-            } else if (plist_get_node_type(node) == PLIST_BOOLEAN) {
-                uint8_t flag = 0;
-                plist_get_bool_val(node, &flag);
-                values.insert(QString::fromUtf8(key), flag != 0);
-            } else if (plist_get_node_type(node) == PLIST_UINT) {
-                uint64_t number = 0;
-                plist_get_uint_val(node, &number);
-                values.insert(QString::fromUtf8(key), QString::number(number));
-            }
-        }
-    }
-    if (root)
-        plist_free(root);
-    return values;
-}
-
-bool writePlistDictionary(const QString& path, const QString& line, bool offline) {
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, LineKey, plist_new_string(line.toUtf8().constData()));
-    plist_dict_set_item(root, OfflineKey, plist_new_bool(offline ? 1 : 0));
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    plist_free(root);
-    QSaveFile file(path);
-    const bool written =
-        xml && file.open(QIODevice::WriteOnly) && file.write(xml, length) == qint64(length) && file.commit();
-    if (xml)
-        plist_to_xml_free(xml);
-    return written;
 }
 
 // The key names a cache file and rides in a query: a plain name only.
@@ -118,14 +68,15 @@ QVariantMap ZQAPIManager::dicConfiguration() {
     const QString path = QDir(m_dataDirectory).filePath(QString::fromLatin1(ZQ_CONFIG_FILE_NAME));
     QVariantMap configuration;
     if (QFile::exists(path)) {
-        const QVariantMap stored = readPlistDictionary(path);
+        const QVariantMap stored = ZQPropertyList::read(path).toMap();
         configuration.insert(ZQ_CONFIG_ROUTE_KEY, stored.value(QString::fromUtf8(LineKey)).toString());
         configuration.insert(ZQ_CONFIG_CACHE_KEY, stored.value(QString::fromUtf8(OfflineKey)).toBool());
     } else {
         configuration.insert(ZQ_CONFIG_ROUTE_KEY, QStringLiteral("13"));
         configuration.insert(ZQ_CONFIG_CACHE_KEY, false);
         createDirectoryIfNeed();
-        if (!writePlistDictionary(path, QStringLiteral("13"), false))
+        const QVariantMap initial{{QString::fromUtf8(LineKey), QStringLiteral("13")}, {QString::fromUtf8(OfflineKey), false}};
+        if (!ZQPropertyList::write(path, initial))
             qCWarning(lcDevEnv) << "cannot write" << path;
     }
     m_configuration = configuration;
