@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "network/diagnostics/ZQDNSTool.h"
 #include "network/diagnostics/ZQWatchDog.h"
+#include "platform/plist/ZQPropertyList.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,7 +266,7 @@ TEST_F(DiagnosticsFixture, TemplateWrittenOnlyIntoAnExistingFolder) {
 
 TEST_F(DiagnosticsFixture, BackdoorDataReadsEveryType) {
     // Saving the template as the test data gives its values back.
-    ZQWatchDog::writePlist(QDir(folder.path()).filePath("backdoor.plist"), ZQWatchDog::defaultData());
+    ZQPropertyList::write(QDir(folder.path()).filePath("backdoor.plist"), ZQWatchDog::defaultData());
     const QVariantMap data = ZQWatchDog::backdoorData();
     EXPECT_EQ(data.value("localVideoStats").toMap().value("sentBr").toInt(), 199);
     EXPECT_EQ(data.value("arrayMem").toList().value(4).toString(), "75");

@@ -45,7 +45,7 @@ bool ZQWatchDog::isBackdoorEnable() {
 QVariantMap ZQWatchDog::backdoorData() {
     if (!isBackdoorEnable())
         return {};
-    return readPlist(filePath(BackdoorFileName)).toMap();
+    return ZQPropertyList::read(filePath(BackdoorFileName)).toMap();
 }
 
 void ZQWatchDog::dataReady() {
@@ -54,7 +54,7 @@ void ZQWatchDog::dataReady() {
     // Never creates the folder: only testers do.
     if (!QFileInfo(dataDirectory()).isDir())
         return;
-    writePlist(filePath(TemplateFileName), defaultData());
+    ZQPropertyList::write(filePath(TemplateFileName), defaultData());
 }
 
 QVariantMap ZQWatchDog::defaultData() {
@@ -81,12 +81,4 @@ QVariantMap ZQWatchDog::defaultData() {
              {"1501", QString::fromUtf8("没有摄像头使用权限。请检查是否已经打开摄像头权限")},
          }},
     };
-}
-
-QVariant ZQWatchDog::readPlist(const QString& path) {
-    return ZQPropertyList::read(path);
-}
-
-bool ZQWatchDog::writePlist(const QString& path, const QVariantMap& dictionary) {
-    return ZQPropertyList::write(path, dictionary);
 }

@@ -23,8 +23,4 @@ public:
     // Writes the template when neither file exists; a missing folder makes it a no-op.
     static void dataReady();
     static QVariantMap defaultData();
-
-    // Property-list files through libplist (XML or binary on reading, XML on writing).
-    static QVariant readPlist(const QString& path);
-    static bool writePlist(const QString& path, const QVariantMap& dictionary);
 };
