@@ -76,11 +76,32 @@
         handler(message.data, answer);
     }
 
+    // Messages handed over while dispatch is deferred, in arrival order. Once
+    // deferral is switched off, a message still waits behind these, so that
+    // native messages are always handled in the order they were sent.
+    var pending = [];
+    var drainScheduled = false;
+
+    function drain() {
+        drainScheduled = false;
+        while (pending.length) {
+            try {
+                dispatch(pending.shift());
+            } catch (error) {
+                console.error('WebViewJavascriptBridge: a handler failed:', error);
+            }
+        }
+    }
+
     function handleMessageFromNative(text) {
         var message = JSON.parse(text);
-        if (deferDispatch) {
+        if (deferDispatch || pending.length) {
             // A handler that opens an alert box would otherwise block the native side.
-            setTimeout(function () { dispatch(message); }, 0);
+            pending.push(message);
+            if (!drainScheduled) {
+                drainScheduled = true;
+                setTimeout(drain, 0);
+            }
         } else {
             dispatch(message);
         }

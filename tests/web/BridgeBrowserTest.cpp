@@ -2,6 +2,7 @@
 #include "LocalPlatform.h"
 #include "TestSupport.h"
 #include "platform/settings/ZQSettings.h"
+#include "web/bridge/ZQBridgeCore.h"
 #include "web/bridge/ZQJSBridgeEvent.h"
 #include "web/bridge/ZQWebPage.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
@@ -134,6 +135,39 @@ TEST_F(BridgeBrowser, EventsSentWhileANewDocumentLoadsReachIt) {
     for (qsizetype i = 1; i < received.size(); ++i)
         EXPECT_EQ(received[i]["n"].toInt(), received[i - 1]["n"].toInt() + 1);
     EXPECT_EQ(bridge->core().storedReplyCount(), 0);
+}
+
+TEST_F(BridgeBrowser, MessagesKeepTheirOrderWhenDeferralEndsAmidThem) {
+    load(QUrl(platform.pageUrl("plain.html")));
+    ASSERT_TRUE(evaluate(ZQBridgeCore::pageScript()).toBool());
+    // While the first messages wait for their turn, deferral is switched off
+    // and another message arrives between two of them (here from a microtask,
+    // as a delivery from native code can come between two timers).
+    evaluate(R"((function () {
+        var b = WebViewJavascriptBridge;
+        window.order = [];
+        b.registerHandler('rec', function (d) {
+            window.order.push(d.n);
+            if (d.n === 1)
+                Promise.resolve().then(function () {
+                    b._handleMessageFromNative('{"handlerName":"rec","data":{"n":3}}');
+                });
+        });
+        b._handleMessageFromNative('{"handlerName":"_disableJavascriptAlertBoxSafetyTimeout"}');
+        b._handleMessageFromNative('{"handlerName":"rec","data":{"n":1}}');
+        b._handleMessageFromNative('{"handlerName":"rec","data":{"n":2}}');
+        return true;
+    })())");
+    const auto order = [&] {
+        return QString::fromUtf8(
+            QJsonDocument(evaluate("JSON.stringify(window.order)").toArray()).toJson(QJsonDocument::Compact));
+    };
+    ASSERT_TRUE(TestSupport::waitFor([&] { return order().count(u',') == 2; }));
+    EXPECT_EQ(order(), "[1,2,3]");
+
+    // Once nothing waits, messages are handled at once.
+    evaluate(R"(WebViewJavascriptBridge._handleMessageFromNative('{"handlerName":"rec","data":{"n":4}}'))");
+    EXPECT_EQ(order(), "[1,2,3,4]");
 }
 
 TEST_F(BridgeBrowser, PagesOutsideThePlatformGetNoBridge) {
