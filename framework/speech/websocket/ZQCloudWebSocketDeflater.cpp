@@ -6,7 +6,7 @@ ZQCloudWebSocketDeflater::ZQCloudWebSocketDeflater(qint64 windowBits, quint64 me
     , m_memoryLevel(memoryLevel) {}
 
 ZQCloudWebSocketDeflater::~ZQCloudWebSocketDeflater() {
-    release();
+    reset();
 }
 
 int ZQCloudWebSocketDeflater::initStream(z_stream* stream) {

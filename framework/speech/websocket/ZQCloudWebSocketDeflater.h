@@ -9,12 +9,8 @@ public:
     ZQCloudWebSocketDeflater(qint64 windowBits, quint64 memoryLevel);
     ~ZQCloudWebSocketDeflater() override;
 
-    bool appendBytes(const char* bytes, qint64 length, std::optional<ZQCloudWebSocketError>* error) {
-        return run(bytes, length, error);
-    }
     // Drops the sync-flush tail 00 00 ff ff.
     bool end(std::optional<ZQCloudWebSocketError>* error);
-    void reset() { release(); }
 
     qint64 windowBits() const { return m_windowBits; }
 

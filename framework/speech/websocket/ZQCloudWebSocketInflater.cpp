@@ -1,11 +1,10 @@
 #include "ZQCloudWebSocketInflater.h"
 
-ZQCloudWebSocketInflater::ZQCloudWebSocketInflater(qint64 windowBits)
-    : ZQCloudWebSocketZStream("Failed to initialize inflate stream")
-    , m_windowBits(windowBits) {}
+ZQCloudWebSocketInflater::ZQCloudWebSocketInflater(qint64)
+    : ZQCloudWebSocketZStream("Failed to initialize inflate stream") {}
 
 ZQCloudWebSocketInflater::~ZQCloudWebSocketInflater() {
-    release();
+    reset();
 }
 
 int ZQCloudWebSocketInflater::initStream(z_stream* stream) {

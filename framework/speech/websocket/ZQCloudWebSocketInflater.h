@@ -7,15 +7,12 @@
 // 1009, so a deflate bomb cannot exhaust memory.
 class ZQCloudWebSocketInflater : public ZQCloudWebSocketZStream {
 public:
+    // The window that the peer agreed to; any window up to 15 bits inflates.
     explicit ZQCloudWebSocketInflater(qint64 windowBits);
     ~ZQCloudWebSocketInflater() override;
 
-    bool appendBytes(const char* bytes, qint64 length, std::optional<ZQCloudWebSocketError>* error) {
-        return run(bytes, length, error);
-    }
     // Feeds the sync-flush tail that the sender removed.
     bool end(std::optional<ZQCloudWebSocketError>* error);
-    void reset() { release(); }
 
     void setMaxOutputLength(qint64 length) { m_maxOutputLength = length; }
 
@@ -25,6 +22,5 @@ private:
     bool step(z_stream* stream, std::optional<ZQCloudWebSocketError>* error) override;
     bool accept(qint64 produced, std::optional<ZQCloudWebSocketError>* error) override;
 
-    qint64 m_windowBits;
     qint64 m_maxOutputLength = -1;
 };

@@ -24,7 +24,7 @@ bool ZQCloudWebSocketZStream::begin(QByteArray* output, std::optional<ZQCloudWeb
     return true;
 }
 
-bool ZQCloudWebSocketZStream::run(const char* bytes, qint64 length, std::optional<ZQCloudWebSocketError>* error) {
+bool ZQCloudWebSocketZStream::appendBytes(const char* bytes, qint64 length, std::optional<ZQCloudWebSocketError>* error) {
     if (!m_ready || !m_buffer) {
         *error = ZQCloudWebSocketError::errorWithCode(1002, m_initFailure);
         return false;
@@ -44,7 +44,7 @@ bool ZQCloudWebSocketZStream::run(const char* bytes, qint64 length, std::optiona
     return true;
 }
 
-void ZQCloudWebSocketZStream::release() {
+void ZQCloudWebSocketZStream::reset() {
     if (!m_ready)
         return;
     m_buffer = nullptr;

@@ -16,9 +16,14 @@ public:
 
     // Takes the output buffer of one message.
     bool begin(QByteArray* output, std::optional<ZQCloudWebSocketError>* error);
+    // Runs the bytes through the stream into the current output buffer.
+    bool appendBytes(const char* bytes, qint64 length, std::optional<ZQCloudWebSocketError>* error);
+    // Ends the stream; the next message starts a new one.
+    void reset();
 
 protected:
     explicit ZQCloudWebSocketZStream(const char* initFailure);
+    // Derived destructors call reset(), while their stream functions still exist.
     virtual ~ZQCloudWebSocketZStream() = default;
 
     virtual int initStream(z_stream* stream) = 0;
@@ -27,10 +32,6 @@ protected:
     virtual bool step(z_stream* stream, std::optional<ZQCloudWebSocketError>* error) = 0;
     // Called with the size of each chunk before it is appended; false stops the run.
     virtual bool accept(qint64, std::optional<ZQCloudWebSocketError>*) { return true; }
-
-    bool run(const char* bytes, qint64 length, std::optional<ZQCloudWebSocketError>* error);
-    // Derived destructors call this, while their stream functions still exist.
-    void release();
 
     QByteArray* m_buffer = nullptr;
 
