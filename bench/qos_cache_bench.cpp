@@ -10,14 +10,14 @@
 
 #include "LocalPlatform.h"
 #include "QosCollector.h"
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "network/database/DataBaseHelper.h"
 #include "network/database/DatabaseManager.h"
 #include "network/database/ZQDatabaseQueue.h"
 #include "network/qos/ZQQoSManager.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
 #include "platform/settings/ZQSettings.h"
-#include "web/requests/ZQRequestManager.h"
+#include "http/ZQRequestManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

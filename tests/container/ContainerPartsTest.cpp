@@ -2,12 +2,12 @@
 // the user manager, without a browser.
 #include "TestSupport.h"
 #include "classroom/states/ZQPageStates.h"
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "web/container/ZQMainWebViewController.h"
 #include "web/events/container/ZQContainerEvents.h"
-#include "web/requests/ZQRequestManager.h"
+#include "http/ZQRequestManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,14 +3,14 @@
 #include "PlatformApi.h"
 #include "TestSupport.h"
 #include "classroom/states/ZQPageStates.h"
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "network/route/ZQSwitchRoute.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/container/ZQMainWebPage.h"
 #include "web/container/ZQMainWebViewController.h"
-#include "web/container/ZQRegisteredDefaults.h"
+#include "platform/settings/ZQRegisteredDefaults.h"
 #include "web/events/container/ZQContainerEvents.h"
 
 #include <QJsonArray>

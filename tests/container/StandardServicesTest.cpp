@@ -4,7 +4,7 @@
 #include "PlatformApi.h"
 #include "ProbeApi.h"
 #include "TestSupport.h"
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "web/container/ZQMainWebStandardServices.h"
 #include "web/container/ZQMainWebViewController.h"
 #include "web/polling/ZQPollingManager.h"

@@ -1,8 +1,8 @@
-#include "classroom/user/ZQUserManager.h"
-#include "web/helpers/ZQArrayBlock.h"
-#include "web/helpers/ZQCGPath.h"
-#include "web/helpers/ZQColor.h"
-#include "web/helpers/ZQStringHelpers.h"
+#include "session/ZQUserManager.h"
+#include "model/ZQArrayBlock.h"
+#include "ui/ZQCGPath.h"
+#include "ui/ZQColor.h"
+#include "ui/ZQStringHelpers.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

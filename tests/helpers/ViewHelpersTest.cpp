@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "web/helpers/ZQControlHelpers.h"
-#include "web/helpers/ZQMButton.h"
-#include "web/helpers/ZQProgressView.h"
-#include "web/helpers/ZQViewHelpers.h"
+#include "ui/ZQControlHelpers.h"
+#include "ui/ZQMButton.h"
+#include "ui/ZQProgressView.h"
+#include "ui/ZQViewHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "FakePinger.h"
 #include "FakeReachabilityMonitor.h"
 #include "TestSupport.h"
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "network/ping/ZQSystemPinger.h"
 #include "network/watch/ZQGlobalPing.h"
 #include "platform/notifications/ZQNotificationCenter.h"

@@ -1,7 +1,7 @@
 // The polling manager's keyed tasks and the two probes that own them.
 #include "ProbeApi.h"
 #include "TestSupport.h"
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "network/route/ZQSwitchRoute.h"
 #include "web/polling/ZQPollingManager.h"
 #include "web/polling/ZQRoomMvpHelper.h"

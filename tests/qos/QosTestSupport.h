@@ -4,14 +4,14 @@
 #include "LocalPlatform.h"
 #include "QosCollector.h"
 #include "TestSupport.h"
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "network/database/DataBaseHelper.h"
 #include "network/database/DatabaseManager.h"
 #include "network/database/ZQDatabase.h"
 #include "network/database/ZQDatabaseQueue.h"
 #include "network/qos/ZQQoSManager.h"
 #include "network/qos/ZQQosEvent.h"
-#include "web/requests/ZQRequestManager.h"
+#include "http/ZQRequestManager.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

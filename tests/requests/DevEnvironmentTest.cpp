@@ -1,7 +1,7 @@
 #include "LocalPlatform.h"
 #include "TestSupport.h"
 #include "platform/settings/ZQSettings.h"
-#include "web/requests/devenv/ZQAPIManager.h"
+#include "http/ZQAPIManager.h"
 
 #include <QDir>
 #include <QFile>

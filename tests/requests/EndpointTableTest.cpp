@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "platform/settings/ZQSettings.h"
-#include "web/requests/api/ZQAPIConstants.h"
+#include "http/ZQAPIConstants.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "RequestTestSupport.h"
-#include "web/requests/ZQRequestEncoding.h"
+#include "http/ZQRequestEncoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "RequestTestSupport.h"
-#include "web/requests/ZQCommonRequest.h"
-#include "web/requests/ZQRequestEncoding.h"
+#include "http/ZQCommonRequest.h"
+#include "http/ZQRequestEncoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

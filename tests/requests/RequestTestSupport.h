@@ -2,7 +2,7 @@
 
 #include "LocalPlatform.h"
 #include "TestSupport.h"
-#include "web/requests/ZQRequestManager.h"
+#include "http/ZQRequestManager.h"
 
 #include <QTest>
 #include <QThread>

@@ -3,7 +3,7 @@
 #include "web/bridge/ZQJSBridgeEventManager.h"
 #include "web/bridge/ZQJSEventCenter.h"
 #include "web/bridge/ZQWebPage.h"
-#include "web/model/ZQBaseBusiness.h"
+#include "web/events/ZQBaseBusiness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

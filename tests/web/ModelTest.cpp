@@ -1,5 +1,5 @@
 // Models filled from JSON by property name, archived, copied and compared.
-#include "web/model/ZQBaseObject.h"
+#include "model/ZQBaseObject.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

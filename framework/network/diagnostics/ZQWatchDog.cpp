@@ -1,7 +1,7 @@
 #include "ZQWatchDog.h"
 
 #include "platform/plist/ZQPropertyList.h"
-#include "web/requests/api/ZQAPIConstants.h"
+#include "http/ZQAPIConstants.h"
 
 #include <QDir>
 #include <QFile>

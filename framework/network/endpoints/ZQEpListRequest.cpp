@@ -1,6 +1,6 @@
 #include "ZQEpListRequest.h"
 
-#include "web/requests/api/ZQAPIConstants.h"
+#include "http/ZQAPIConstants.h"
 
 QString ZQPingDataRequest::requestUrl() const {
     return ZQ_PING_DATA_API();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/requests/ZQRequest.h"
+#include "http/ZQRequest.h"
 
 // The room's endpoint list, from the URL the signal node named; the whole
 // answer object is the result.

@@ -2,7 +2,7 @@
 
 #include "ZQEpListModel.h"
 #include "ZQEpListRequest.h"
-#include "web/requests/ZQRequestManager.h"
+#include "http/ZQRequestManager.h"
 
 #include <QJsonObject>
 

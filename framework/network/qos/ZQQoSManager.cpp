@@ -1,12 +1,12 @@
 #include "ZQQoSManager.h"
 
 #include "ZQQosRequests.h"
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "network/database/DataBaseHelper.h"
 #include "network/database/DatabaseManager.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
 #include "platform/threading/ZQMainThread.h"
-#include "web/requests/ZQRequestManager.h"
+#include "http/ZQRequestManager.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>

@@ -1,11 +1,11 @@
 #include "ZQQosEvent.h"
 
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "network/database/ZQDatabase.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "network/device/ZQLocationManager.h"
 #include "network/time/ZQTimeNow.h"
-#include "web/requests/api/ZQAPIConstants.h"
+#include "http/ZQAPIConstants.h"
 
 #include <QGuiApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "ZQQosRequests.h"
 
-#include "web/requests/api/ZQAPIConstants.h"
+#include "http/ZQAPIConstants.h"
 
 std::shared_ptr<ZQQosPushRequest> ZQQosPushRequest::initWithEvent(const ZQQosEventPtr& event) {
     if (!event)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ZQQosEvent.h"
-#include "web/requests/ZQRequest.h"
+#include "http/ZQRequest.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
 #include "ZQTimeNow.h"
 
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "platform/settings/ZQSettings.h"
 #include "platform/threading/ZQMainThread.h"
-#include "web/requests/ZQRequestManager.h"
-#include "web/requests/api/ZQAPIConstants.h"
+#include "http/ZQRequestManager.h"
+#include "http/ZQAPIConstants.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

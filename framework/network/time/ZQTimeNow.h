@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/requests/ZQRequest.h"
+#include "http/ZQRequest.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "ZQGlobalPing.h"
 
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/settings/ZQSettings.h"

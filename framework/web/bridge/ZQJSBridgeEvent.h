@@ -1,7 +1,7 @@
 #pragma once
 
-#include "web/bridge/ZQBridgeCore.h"
-#include "web/model/ZQBaseObject.h"
+#include "ZQBridgeCore.h"
+#include "model/ZQBaseObject.h"
 
 #include <QJsonValue>
 #include <QMetaType>

@@ -2,7 +2,7 @@
 
 #include "ZQMainWebViewController.h"
 #include "classroom/states/ZQBaseState.h"
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "network/diagnostics/ZQDNSTool.h"
 #include "network/qos/ZQQoSManager.h"
 #include "network/qos/ZQQosRecorder.h"

@@ -1,11 +1,11 @@
 #include "ZQMainWebViewController.h"
 
 #include "ZQMainWebPage.h"
-#include "ZQRegisteredDefaults.h"
+#include "platform/settings/ZQRegisteredDefaults.h"
 #include "cache/ZQFileManager.h"
 #include "classroom-window/ZQPlaceholderMathViewController.h"
 #include "classroom/states/ZQPageStates.h"
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "media/permissions/ZQAVMediaPermission.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "network/route/ZQSwitchRoute.h"

@@ -1,7 +1,7 @@
 #include "ZQPollingTask.h"
 
 #include "ZQRoomPollingTask.h"
-#include "web/requests/ZQRequestManager.h"
+#include "http/ZQRequestManager.h"
 
 ZQPollingTask::ZQPollingTask(ZQPollingTaskDelegate* delegate, QString identifier, QObject* parent)
     : QObject(parent)

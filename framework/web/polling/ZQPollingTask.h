@@ -1,7 +1,7 @@
 #pragma once
 
-#include "web/requests/ZQRequest.h"
-#include "web/requests/ZQRequestError.h"
+#include "http/ZQRequest.h"
+#include "http/ZQRequestError.h"
 
 #include <QJsonObject>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "ZQPollingManager.h"
 #include "ZQRoomPollingTask.h"
-#include "classroom/user/ZQUserManager.h"
+#include "session/ZQUserManager.h"
 #include "network/route/ZQSwitchRoute.h"
 
 #include <QWebEngineView>

@@ -1,6 +1,6 @@
 #include "ZQRoomPollingTask.h"
 
-#include "web/requests/api/ZQAPIConstants.h"
+#include "http/ZQAPIConstants.h"
 
 bool ZQRoomPollingRequest::validResponse(const QJsonValue& response) const {
     if (!response.isObject())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/model/ZQBaseObject.h"
+#include "model/ZQBaseObject.h"
 
 // One courseware audio item of the page; the client only downloads its src ahead.
 class ZQJSBridgeAudioStatus : public ZQBaseObject {

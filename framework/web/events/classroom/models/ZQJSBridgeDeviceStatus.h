@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/model/ZQBaseObject.h"
+#include "model/ZQBaseObject.h"
 
 // One participant's camera or microphone opened or closed on the page.
 class ZQJSBridgeDeviceStatus : public ZQBaseObject {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/model/ZQBaseObject.h"
+#include "model/ZQBaseObject.h"
 
 // One participant going online or offline.
 class ZQJSBridgeOnlineUser : public ZQBaseObject {

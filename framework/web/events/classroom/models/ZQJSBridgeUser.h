@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/model/ZQBaseObject.h"
+#include "model/ZQBaseObject.h"
 
 // One participant of the room as the page describes it; two are the same
 // participant when their user ids are.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/model/ZQBaseObject.h"
+#include "model/ZQBaseObject.h"
 
 // One participant's frame and device states in a status update from the page.
 class ZQJSBridgeUserStatus : public ZQBaseObject {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/model/ZQBaseObject.h"
+#include "model/ZQBaseObject.h"
 
 // The room's media line as the page sends it on entering: the engine ("TENCENT"
 // selects the Tencent engine, anything else Agora) and its credentials.

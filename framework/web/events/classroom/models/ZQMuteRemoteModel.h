@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/model/ZQBaseObject.h"
+#include "model/ZQBaseObject.h"
 
 // One participant whose audio the page mutes ("close") or unmutes ("open").
 class ZQMuteRemoteModel : public ZQBaseObject {

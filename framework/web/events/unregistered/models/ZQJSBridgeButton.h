@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/model/ZQBaseObject.h"
+#include "model/ZQBaseObject.h"
 
 // One button of a page alert.
 class ZQJSBridgeButton : public ZQBaseObject {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/model/ZQBaseObject.h"
+#include "model/ZQBaseObject.h"
 
 // A frame on the page, in page points.
 class ZQJSBridgeFrame : public ZQBaseObject {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/model/ZQBaseObject.h"
+#include "model/ZQBaseObject.h"
 
 // One toast for a page to show, with an optional link.
 class ZQJSBridgeToast : public ZQBaseObject {

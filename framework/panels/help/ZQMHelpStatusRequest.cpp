@@ -1,0 +1,45 @@
+#include "ZQMHelpStatusRequest.h"
+
+#include "session/ZQUserManager.h"
+#include "model/Enviroment.h"
+#include "http/ZQAPIConstants.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+
+ZQMHelpStatusRequest::ZQMHelpStatusRequest(QString roomId, HelpText helpText)
+    : m_roomId(std::move(roomId))
+    , m_helpText(std::move(helpText)) {
+    if (!m_helpText)
+        m_helpText = [](const QString& key) {
+            return QCoreApplication::translate("Help", key.toUtf8().constData());
+        };
+}
+
+QString ZQMHelpStatusRequest::requestUrl() const {
+    const QString base = ZQUserManager::sharedManager().isTeacher() ? ZQM_HELP_STATUS_API_TEACHER()
+                                                                    : ZQM_HELP_STATUS_API_STUDENT();
+    return Enviroment::decorateURLString(base) + m_roomId;
+}
+
+QVariant ZQMHelpStatusRequest::parseJSON(const QJsonValue& data) {
+    QString text;
+    m_beingHandled = false;
+    for (const QJsonValue& ticket : data.toArray()) {
+        const std::optional<qint64> status = integerValue(ticket.toObject().value(QLatin1String("status")));
+        if (!ticket.isObject() || !status)
+            continue;
+        if (*status == 0) {
+            text = m_helpText(QStringLiteral("HelpStatus_SubmitSuccess"));
+            break;
+        }
+        if (*status == 1 || *status == 6) {
+            text = m_helpText(QStringLiteral("HelpStatus_Processing"));
+            m_beingHandled = true;
+        } else if (*status == 4 && !m_beingHandled) {
+            text = m_helpText(QStringLiteral("HelpStatus_Processed"));
+        }
+    }
+    return text;
+}

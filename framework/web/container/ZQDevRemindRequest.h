@@ -1,0 +1,11 @@
+#pragma once
+
+#include "model/Enviroment.h"
+#include "http/ZQRequest.h"
+#include "http/ZQAPIConstants.h"
+
+// The version reminder list; made with requestWithParameters<ZQDevRemindRequest>().
+class ZQDevRemindRequest : public ZQRequest {
+public:
+    QString requestUrl() const override { return Enviroment::decorateURLString(ZQ_DEV_REMIND_API()); }
+};
