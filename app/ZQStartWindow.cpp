@@ -1,15 +1,17 @@
 #include "ZQStartWindow.h"
 
-#include "web/container/ZQMainWebStandardServices.h"
+#include "ZQAppServices.h"
+#include "ZQMainWebStandardServices.h"
 #include "web/container/ZQMainWebViewController.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-ZQStartWindow::ZQStartWindow(const QString& startPage, QWidget* parent)
+ZQStartWindow::ZQStartWindow(ZQAppServices& app, const QString& startPage, QWidget* parent)
     : QMainWindow(parent)
-    , m_container(new ZQMainWebViewController(startPage, {}, nullptr, this)) {
-    m_container->setServices(ZQMainWebStandardServices::make(m_container));
+    , m_services(new ZQMainWebStandardServices(app.polling, app.route, app.user, app.pinger, app.qosManager, this))
+    , m_container(new ZQMainWebViewController(
+          startPage, {app.user, app.route, app.notifications, app.qos, app.settings, *m_services}, nullptr, this)) {
     setCentralWidget(m_container);
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

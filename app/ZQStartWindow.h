@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+class ZQAppServices;
+class ZQMainWebStandardServices;
 class ZQMainWebViewController;
 
 // The program's window: the main web container on the start page, 4:3 and as
@@ -9,10 +11,11 @@ class ZQMainWebViewController;
 class ZQStartWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ZQStartWindow(const QString& startPage, QWidget* parent = nullptr);
+    ZQStartWindow(ZQAppServices& app, const QString& startPage, QWidget* parent = nullptr);
 
     ZQMainWebViewController* container() const { return m_container; }
 
 private:
+    ZQMainWebStandardServices* m_services;
     ZQMainWebViewController* m_container;
 };

@@ -1,5 +1,5 @@
+#include "ZQAppServices.h"
 #include "ZQStartWindow.h"
-#include "platform/settings/ZQSettings.h"
 
 #include <QApplication>
 
@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Tandeo"));
     QApplication app(argc, argv);
 
-    ZQStartWindow window(ZQSettings::shared().value(ZQSettings::StartPage));
+    ZQAppServices services;
+    ZQStartWindow window(services, services.settings.value(ZQSettings::StartPage));
     window.show();
     return app.exec();
 }

@@ -14,12 +14,16 @@
 #include "network/database/DataBaseHelper.h"
 #include "network/database/DatabaseManager.h"
 #include "network/database/ZQDatabaseQueue.h"
+#include "network/device/ZQLocationManager.h"
 #include "network/qos/ZQQoSManager.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
+#include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
 #include "http/ZQRequestManager.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSettings>
@@ -40,6 +44,23 @@ public:
 
 private:
     int m_status = NotDetermined;
+};
+
+// A logged-in teacher in a classroom, on the local clock.
+class BenchContext : public ZQQosContext {
+public:
+    explicit BenchContext(const ZQUserManager& user)
+        : m_user(user) {}
+    quint64 userId() const override { return m_user.userId(); }
+    bool isTeacher() const override { return m_user.isTeacher(); }
+    QString classroomId() const override { return QStringLiteral("bench"); }
+    ZQQosPingDelays pingDelays() const override { return {}; }
+    qint64 timestamp() const override { return QDateTime::currentMSecsSinceEpoch(); }
+    const ZQLocationManager& location() const override { return m_location; }
+
+private:
+    const ZQUserManager& m_user;
+    ZQLocationManager m_location;
 };
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -63,24 +84,28 @@ int main(int argc, char** argv) {
     if (!platform.start())
         return 1;
     QosCollector collector(platform);
-    ZQSettings::shared().setOverrides(platform.settingsOverrides());
-    ZQUserManager::sharedManager().setUserId(4242);
-    ZQUserManager::sharedManager().setUserType(ZQUserManager::Teacher); // no switch request
+    ZQSettings buildSettings;
+    ZQSharedObject<ZQSettings>::Installation installedSettings(buildSettings);
+    buildSettings.setOverrides(platform.settingsOverrides());
+
+    ZQNotificationCenter notifications;
+    ZQRequestManager sender;
+    ZQUserManager user(sender, notifications);
+    user.setUserId(4242);
+    user.setUserType(ZQUserManager::Teacher); // no switch request
+    const BenchContext context(user);
 
     QTemporaryDir dir;
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
     DatabaseManager database(dir.filePath("db"), settings);
-    ZQRequestManager sender;
     StillMonitor monitor;
 
     ZQQoSManagerOptions options;
-    options.sender = &sender;
-    options.monitor = &monitor;
     options.batchSpacingMs = 0;
     options.retryInitialMs = 3600 * 1000; // failures while caching must not start batches
     options.cacheLimit = records;
-    options.qosDBHelper = database.getDBHelperForQos(4242, ZQDatabaseRecordType::of<ZQSQosEvent>());
-    ZQQoSManager manager(options);
+    ZQQoSManager manager(sender, monitor, user,
+                         database.getDBHelperForQos(4242, ZQDatabaseRecordType::of<ZQSQosEvent>()), options);
     if (!spinUntil([&] { return manager.isLoaded(); }, 10000))
         return 1;
 
@@ -94,7 +119,7 @@ int main(int argc, char** argv) {
     const bool cached = spinUntil(
         [&] {
             while (made < records && made - stored < 256) {
-                manager.recordEvent(ZQSQosEvent::initEventForApp(QStringLiteral("BENCH"),
+                manager.recordEvent(ZQSQosEvent::initEventForApp(context, QStringLiteral("BENCH"),
                                                                  {{"extra", QJsonObject{{"n", made}}}}));
                 ++made;
             }

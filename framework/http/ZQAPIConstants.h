@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/settings/ZQUserDefaultsKeys.h"
+
 #include <QString>
 
 // The platform's endpoints. Each is its host role's base URL from the settings
@@ -64,8 +66,8 @@ inline constexpr const char* ZQ_CONFIGURATION_JSON_KEY = "envjson";
 inline constexpr const char* ZQ_CONFIGURATION_ROUTE_KEY = "route";
 inline constexpr const char* ZQ_CONTAINER_KEY = "TandeoConfig";
 inline constexpr const char* ZQ_CONFIG_FILE_NAME = "TandeoConfig.plist";
-inline constexpr const char* ZQ_CONFIG_CACHE_KEY = "switchCacheAllowed";
-inline constexpr const char* ZQ_CONFIG_ROUTE_KEY = "configurationKey";
+inline constexpr const char* ZQ_CONFIG_CACHE_KEY = ZQUserDefaultsKeys::ConfigurationCacheAllowed;
+inline constexpr const char* ZQ_CONFIG_ROUTE_KEY = ZQUserDefaultsKeys::ConfigurationRoute;
 
 namespace ZQAPIHost {
 // The scheme of a role's setting ("https" when the setting names none).

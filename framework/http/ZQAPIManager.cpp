@@ -1,5 +1,7 @@
 #include "ZQAPIManager.h"
 
+#include "platform/process/ZQSharedObject.h"
+
 #include "platform/plist/ZQPropertyList.h"
 #include "platform/threading/ZQMainThread.h"
 #include "ZQAPIConstants.h"
@@ -54,8 +56,7 @@ ZQAPIManager::ZQAPIManager(QString dataDirectory, QObject* parent)
 }
 
 ZQAPIManager& ZQAPIManager::sharedInstance() {
-    static ZQAPIManager* instance = new ZQAPIManager;
-    return *instance;
+    return ZQSharedObject<ZQAPIManager>::get();
 }
 
 bool ZQAPIManager::createDirectoryIfNeed() const {

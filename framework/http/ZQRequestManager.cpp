@@ -1,5 +1,6 @@
 #include "ZQRequestManager.h"
 
+#include "platform/process/ZQSharedObject.h"
 #include "platform/threading/ZQMainThread.h"
 #include "ZQRequestEncoding.h"
 
@@ -68,8 +69,7 @@ ZQRequestManager::ZQRequestManager(QObject* parent)
 ZQRequestManager::~ZQRequestManager() = default;
 
 ZQRequestManager& ZQRequestManager::sharedManager() {
-    static ZQRequestManager* instance = new ZQRequestManager;
-    return *instance;
+    return ZQSharedObject<ZQRequestManager>::get();
 }
 
 bool ZQRequestManager::isAcceptedContentType(const QByteArray& contentTypeHeader) {
@@ -89,9 +89,11 @@ QNetworkRequest ZQRequestManager::managerForRequest(const ZQRequest& request, co
     return http;
 }
 
-QPointer<ZQRequestTask> ZQRequestManager::sendRequest(ZQRequestPtr request, Completion completion) {
+QPointer<ZQRequestTask> ZQRequestManager::sendRequest(ZQRequestPtr request, QObject* context,
+                                                      Completion completion) {
     Q_ASSERT_X(ZQMainThread::isMainThread(), "ZQRequestManager", "requests are sent from the main thread");
-    if (!request)
+    Q_ASSERT_X(context, "ZQRequestManager", "a request needs the context its completion belongs to");
+    if (!request || !context)
         return nullptr;
     if (methodOf(request->method()) == Method::Unknown) {
         for (const auto& plugin : request->plugins())
@@ -101,13 +103,14 @@ QPointer<ZQRequestTask> ZQRequestManager::sendRequest(ZQRequestPtr request, Comp
                               << urlForRequest(*request);
         for (const auto& plugin : request->plugins())
             plugin->requestDidFinish(*request, error);
-        ZQMainThread::post([completion = std::move(completion), error] {
+        ZQMainThread::post(context, [completion = std::move(completion), error] {
             if (completion)
                 completion(QVariant(), error);
         });
         return nullptr;
     }
-    auto* task = new ZQRequestTask(this, std::move(request), std::move(completion));
+    auto* task = new ZQRequestTask(this, std::move(request), context, std::move(completion));
+    connect(context, &QObject::destroyed, task, &ZQRequestTask::cancel);
     connect(&task->m_timeout, &QTimer::timeout, task, [task] {
         task->m_timedOut = true;
         if (task->m_reply)
@@ -253,7 +256,7 @@ void ZQRequestManager::complete(ZQRequestTask* task, const QVariant& result,
     task->m_finished = true;
     task->m_timeout.stop();
     ZQMainThread::post(this, [task, result, error] {
-        if (task->m_completion)
+        if (task->m_completion && task->m_context)
             task->m_completion(result, error);
         task->deleteLater();
     });

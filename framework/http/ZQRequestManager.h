@@ -28,10 +28,11 @@ public:
     void setTokenAuthentication(const QString& token) { m_token = token; }
     QString getToken() const { return m_token; }
 
-    // Starts the exchange and returns its task. A method other than get, post,
-    // put and delete sends nothing and returns no task, but the completion
-    // still runs, with the UnsupportedMethod error.
-    QPointer<ZQRequestTask> sendRequest(ZQRequestPtr request, Completion completion);
+    // Starts the exchange and returns its task. The completion runs only while
+    // `context` lives; when the context goes first the exchange is cancelled.
+    // A method other than get, post, put and delete sends nothing and returns
+    // no task, but the completion still runs, with the UnsupportedMethod error.
+    QPointer<ZQRequestTask> sendRequest(ZQRequestPtr request, QObject* context, Completion completion);
 
     // The request's URL text.
     QString urlForRequest(const ZQRequest& request) const { return request.requestUrl(); }

@@ -2,10 +2,12 @@
 
 #include "ZQRequestManager.h"
 
-ZQRequestTask::ZQRequestTask(ZQRequestManager* manager, ZQRequestPtr request, Completion completion)
+ZQRequestTask::ZQRequestTask(ZQRequestManager* manager, ZQRequestPtr request, QObject* context,
+                             Completion completion)
     : QObject(manager)
     , m_manager(manager)
     , m_request(std::move(request))
+    , m_context(context)
     , m_completion(std::move(completion)) {
     m_timeout.setSingleShot(true);
 }

@@ -24,7 +24,7 @@ public:
 
     // Ends the exchange: the completion gets the HTTP client's cancellation
     // error, and no retry follows.
-    void cancel();
+    Q_SLOT void cancel();
 
     const ZQRequestPtr& request() const { return m_request; }
     // Retries this exchange has made so far.
@@ -33,10 +33,12 @@ public:
 
 private:
     friend class ZQRequestManager;
-    ZQRequestTask(ZQRequestManager* manager, ZQRequestPtr request, Completion completion);
+    ZQRequestTask(ZQRequestManager* manager, ZQRequestPtr request, QObject* context, Completion completion);
 
     QPointer<ZQRequestManager> m_manager;
     ZQRequestPtr m_request;
+    // The completion's owner: when it is gone the completion is not called.
+    QPointer<QObject> m_context;
     Completion m_completion;
     unsigned m_retriesMade = 0;
     QPointer<QNetworkReply> m_reply;

@@ -1,18 +1,24 @@
 #include "ZQUserManager.h"
 
-#include "platform/notifications/ZQNotificationCenter.h"
 #include "http/ZQRequestManager.h"
-#include "ZQUserInfoRequest.h"
+#include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/notifications/ZQNotificationNames.h"
+#include "platform/process/ZQSharedObject.h"
+#include "session/ZQUserInfoRequest.h"
 
 #include <QDateTime>
 
+ZQUserManager::ZQUserManager(ZQRequestManager& sender, ZQNotificationCenter& notifications, QObject* parent)
+    : QObject(parent)
+    , m_sender(sender)
+    , m_notifications(notifications) {}
+
 ZQUserManager& ZQUserManager::sharedManager() {
-    static ZQUserManager* instance = new ZQUserManager;
-    return *instance;
+    return ZQSharedObject<ZQUserManager>::get();
 }
 
 void ZQUserManager::setAuthToken(const QString& token) {
-    ZQRequestManager::sharedManager().setTokenAuthentication(token);
+    m_sender.setTokenAuthentication(token);
     if (token == m_authToken)
         return;
     m_authToken = token;
@@ -25,7 +31,7 @@ void ZQUserManager::loginWithAuthToken(const QString& token) {
     m_webAuthToken = token;
     setAuthToken(token);
     getUserInfo();
-    ZQNotificationCenter::defaultCenter().post(QLatin1String(LoginNotification));
+    m_notifications.post(QLatin1String(ZQNotificationNames::Login));
 }
 
 void ZQUserManager::logout() {
@@ -34,25 +40,20 @@ void ZQUserManager::logout() {
     setAuthToken(QString());
 }
 
-bool ZQUserManager::isWebLogin() {
-    return !sharedManager().m_webAuthToken.isEmpty();
-}
-
 void ZQUserManager::getUserInfo() {
     if (m_infoTask)
         m_infoTask->cancel();
     m_reqTimestamp = m_clock ? m_clock() : QDateTime::currentSecsSinceEpoch();
     const qint64 stamp = m_reqTimestamp;
-    QPointer<ZQUserManager> self(this);
-    m_infoTask = ZQRequestManager::sharedManager().sendRequest(
-        ZQUserInfoRequest::requestWithUserType(quint64(m_userType)),
-        [self, stamp](const QVariant& result, const std::optional<ZQRequestError>& error) {
-            if (!self || stamp != self->m_reqTimestamp)
+    m_infoTask = m_sender.sendRequest(
+        ZQUserInfoRequest::requestWithUserType(quint64(m_userType)), this,
+        [this, stamp](const QVariant& result, const std::optional<ZQRequestError>& error) {
+            if (stamp != m_reqTimestamp)
                 return;
             std::optional<ZQUser> user;
             if (result.metaType() == QMetaType::fromType<ZQUser>())
                 user = result.value<ZQUser>();
-            self->onInfoTaskHandler(user, error);
+            onInfoTaskHandler(user, error);
         });
 }
 
@@ -61,6 +62,5 @@ void ZQUserManager::onInfoTaskHandler(const std::optional<ZQUser>& user,
     Q_UNUSED(error)
     if (user)
         m_userId = user->uid;
-    ZQNotificationCenter::defaultCenter().post(QStringLiteral("ZQUpdateUserIdNotification"),
-                                               QVariant(m_userId));
+    m_notifications.post(QLatin1String(ZQNotificationNames::UpdateUserId), QVariant(m_userId));
 }

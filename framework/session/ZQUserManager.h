@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ZQUser.h"
 #include "http/ZQRequestError.h"
+#include "session/ZQRoleSource.h"
+#include "session/ZQUser.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,28 +10,30 @@
 #include <functional>
 #include <optional>
 
+class ZQNotificationCenter;
+class ZQRequestManager;
 class ZQRequestTask;
 
 // The logged-in user: role (0 student, 1 teacher), login token and user id.
-// Login, logout and the stored user record are completed with the classroom core.
-class ZQUserManager : public QObject {
+class ZQUserManager : public QObject, public ZQRoleSource {
     Q_OBJECT
 public:
     enum UserType { Student = 0, Teacher = 1 };
 
+    // The token goes to the sender, the login and profile notifications to the centre.
+    ZQUserManager(ZQRequestManager& sender, ZQNotificationCenter& notifications, QObject* parent = nullptr);
+
+    // The program's user.
     static ZQUserManager& sharedManager();
 
-    int userType() const { return m_userType; }
-    void setUserType(int type) { m_userType = type; }
-    bool isTeacher() const { return m_userType == Teacher; }
+    UserType userType() const { return m_userType; }
+    void setUserType(UserType type) { m_userType = type; }
+    bool isTeacher() const override { return m_userType == Teacher; }
     bool isStudent() const { return m_userType == Student; }
 
     QString authToken() const { return m_authToken; }
     // Also becomes the token of every later platform request.
     void setAuthToken(const QString& token);
-
-    // Posted with no object after every accepted web login.
-    static constexpr const char* LoginNotification = "com.tandeo.getTokenSuccessNotification";
 
     // A non-empty token becomes the web token and the login token, every later
     // platform request carries it, the profile is fetched and the login
@@ -39,7 +42,7 @@ public:
     // Clears the web token, the login token and the user id.
     void logout();
     // A page has logged the user in during this run and nobody logged out since.
-    static bool isWebLogin();
+    bool isWebLogin() const { return !m_webAuthToken.isEmpty(); }
 
     quint64 userId() const { return m_userId; }
     void setUserId(quint64 userId) { m_userId = userId; }
@@ -48,8 +51,8 @@ public:
     // running one; a reply is handed on only while its fetch, stamped in whole
     // seconds, is still the latest.
     void getUserInfo();
-    // A profile sets the user id; with or without one, "ZQUpdateUserIdNotification"
-    // is posted with the current id.
+    // A profile sets the user id; with or without one, the user-id
+    // notification is posted with the current id.
     void onInfoTaskHandler(const std::optional<ZQUser>& user, const std::optional<ZQRequestError>& error);
 
     // Seconds since 1970 for the fetch stamps; tests replace it.
@@ -59,9 +62,9 @@ Q_SIGNALS:
     void authTokenChanged(const QString& token);
 
 private:
-    ZQUserManager() = default;
-
-    int m_userType = Student;
+    ZQRequestManager& m_sender;
+    ZQNotificationCenter& m_notifications;
+    UserType m_userType = Student;
     QString m_authToken;
     QString m_webAuthToken;
     quint64 m_userId = 0;

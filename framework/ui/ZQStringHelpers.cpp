@@ -1,6 +1,6 @@
 #include "ZQStringHelpers.h"
 
-#include "session/ZQUserManager.h"
+#include "session/ZQRoleSource.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -22,12 +22,6 @@ using StringTable = QHash<QString, QString>;
 QMutex& tablesMutex() {
     static QMutex mutex;
     return mutex;
-}
-
-// The role is the logged-in user's unless a test sets another source.
-std::function<bool()>& roleProvider() {
-    static std::function<bool()> provider = [] { return ZQUserManager::sharedManager().isTeacher(); };
-    return provider;
 }
 
 StringTable loadTable(const QString& fileName) {
@@ -55,53 +49,39 @@ QString lookup(const QString& fileName, const QString& key) {
 
 namespace ZQLocalize {
 
-void setRoleProvider(std::function<bool()> isTeacher) {
-    QMutexLocker locker(&tablesMutex());
-    roleProvider() = std::move(isTeacher);
-}
-
-bool isTeacher() {
-    std::function<bool()> provider;
-    {
-        QMutexLocker locker(&tablesMutex());
-        provider = roleProvider();
-    }
-    return provider && provider();
-}
-
-QString localizeStringBy(const QString& key, const QString& table) {
-    const QString suffix = isTeacher() ? QStringLiteral("_T") : QStringLiteral("_S");
+QString localizeStringBy(const ZQRoleSource& role, const QString& key, const QString& table) {
+    const QString suffix = role.isTeacher() ? QStringLiteral("_T") : QStringLiteral("_S");
     return lookup(QStringLiteral("Tandeo") + table + suffix, key);
 }
 
-QString localizeTips(const QString& key) {
-    return localizeStringBy(key, QStringLiteral("TipStrings"));
+QString localizeTips(const ZQRoleSource& role, const QString& key) {
+    return localizeStringBy(role, key, QStringLiteral("TipStrings"));
 }
-QString localizeStates(const QString& key) {
-    return localizeStringBy(key, QStringLiteral("StateString"));
+QString localizeStates(const ZQRoleSource& role, const QString& key) {
+    return localizeStringBy(role, key, QStringLiteral("StateString"));
 }
-QString localizeCommon(const QString& key) {
-    return localizeStringBy(key, QStringLiteral("CommonString"));
+QString localizeCommon(const ZQRoleSource& role, const QString& key) {
+    return localizeStringBy(role, key, QStringLiteral("CommonString"));
 }
-QString settingTitle(const QString& key) {
-    return localizeStringBy(key, QStringLiteral("SettingString"));
+QString settingTitle(const ZQRoleSource& role, const QString& key) {
+    return localizeStringBy(role, key, QStringLiteral("SettingString"));
 }
-QString helpTitle(const QString& key) {
-    return localizeStringBy(key, QStringLiteral("HelpString"));
+QString helpTitle(const ZQRoleSource& role, const QString& key) {
+    return localizeStringBy(role, key, QStringLiteral("HelpString"));
 }
-QString cardName(const QString& key) {
-    return localizeStringBy(key, QStringLiteral("CardName"));
+QString cardName(const ZQRoleSource& role, const QString& key) {
+    return localizeStringBy(role, key, QStringLiteral("CardName"));
 }
-QString chatTitle(const QString& key) {
-    return localizeStringBy(key, QStringLiteral("ChatBox"));
+QString chatTitle(const ZQRoleSource& role, const QString& key) {
+    return localizeStringBy(role, key, QStringLiteral("ChatBox"));
 }
 
 } // namespace ZQLocalize
 
 namespace CopyWriter {
 
-QString zq_copyWriterWithKey(const QString& key) {
-    const QString prefix = ZQLocalize::isTeacher() ? QStringLiteral("s_") : QStringLiteral("t_");
+QString zq_copyWriterWithKey(const ZQRoleSource& role, const QString& key) {
+    const QString prefix = role.isTeacher() ? QStringLiteral("s_") : QStringLiteral("t_");
     return lookup(QStringLiteral("TandeoStrings"), prefix + key);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class QFont;
+class ZQRoleSource;
 
 // The role-specific string tables: "Tandeo" + table name + "_T" for a teacher,
 // "_S" for anyone else. The role is asked at every lookup, so texts follow a
@@ -11,20 +11,15 @@ class QFont;
 // Lookups are safe on any thread.
 namespace ZQLocalize {
 
-// Tells the tables whether the logged-in user is a teacher. Without a provider
-// (or after setting an empty one) every lookup uses the student tables.
-void setRoleProvider(std::function<bool()> isTeacher);
-bool isTeacher();
+QString localizeStringBy(const ZQRoleSource& role, const QString& key, const QString& table);
 
-QString localizeStringBy(const QString& key, const QString& table);
-
-QString localizeTips(const QString& key);
-QString localizeStates(const QString& key);
-QString localizeCommon(const QString& key);
-QString settingTitle(const QString& key);
-QString helpTitle(const QString& key);
-QString cardName(const QString& key);
-QString chatTitle(const QString& key);
+QString localizeTips(const ZQRoleSource& role, const QString& key);
+QString localizeStates(const ZQRoleSource& role, const QString& key);
+QString localizeCommon(const ZQRoleSource& role, const QString& key);
+QString settingTitle(const ZQRoleSource& role, const QString& key);
+QString helpTitle(const ZQRoleSource& role, const QString& key);
+QString cardName(const ZQRoleSource& role, const QString& key);
+QString chatTitle(const ZQRoleSource& role, const QString& key);
 
 } // namespace ZQLocalize
 
@@ -32,7 +27,7 @@ namespace CopyWriter {
 
 // The key with a role prefix, looked up in the table "TandeoStrings": a
 // teacher's key gets "s_", anyone else's "t_".
-QString zq_copyWriterWithKey(const QString& key);
+QString zq_copyWriterWithKey(const ZQRoleSource& role, const QString& key);
 
 } // namespace CopyWriter
 

@@ -1,3 +1,6 @@
+#include "platform/process/ZQSharedObject.h"
+#include "platform/settings/ZQSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -56,6 +59,10 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         QApplication app(argc, argv);
+        // The build's settings, which the endpoint table reads; cases override
+        // them for their own length (TestSupport::ScopedSettings).
+        ZQSettings settings;
+        ZQSharedObject<ZQSettings>::Installation installed(settings);
         result = RUN_ALL_TESTS();
     }
     return result;

@@ -13,6 +13,10 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+std::function<bool(const QUrl&)> platformPagesOnly() {
+    return [](const QUrl& shown) { return ZQSettings::shared().isPlatformHost(shown); };
+}
+
 QString fixturePath(const QString& relative) {
     return QDir(QStringLiteral(TANDEO_FIXTURES_DIR)).filePath(relative);
 }

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 #include <functional>
 
@@ -9,6 +10,10 @@ namespace TestSupport {
 
 // Runs the event loop until the condition holds or the time runs out.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// The bridge's filter as the container sets it: commands only from the
+// configured platform hosts.
+std::function<bool(const QUrl&)> platformPagesOnly();
 
 // Absolute path of a file under tests/fixtures.
 QString fixturePath(const QString& relative);

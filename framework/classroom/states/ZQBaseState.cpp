@@ -1,26 +1,25 @@
 #include "ZQBaseState.h"
 
+#include "network/qos/ZQQosSink.h"
 #include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/notifications/ZQNotificationNames.h"
 #include "web/bridge/ZQJSEventCenter.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/events/container/ZQContainerEvents.h"
 
-#include <QLoggingCategory>
+#include <QJsonObject>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 
-Q_LOGGING_CATEGORY(lcState, "tandeo.state")
-
-namespace {
-ZQBaseState::QosRecorder& qosRecorder() {
-    static ZQBaseState::QosRecorder recorder;
-    return recorder;
-}
-} // namespace
+ZQBaseState::ZQBaseState(const QString& url, const ZQStateContext& context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_url(url) {}
 
 ZQBaseState::ZQBaseState(const QString& url, QWebEnginePage* page, ZQWebViewJavascriptBridge* bridge,
-                         QObject* parent)
+                         const ZQStateContext& context, QObject* parent)
     : QObject(parent)
+    , m_context(context)
     , m_url(url)
     , m_page(page)
     , m_bridge(bridge) {}
@@ -45,16 +44,9 @@ void ZQBaseState::onBack() {
     if (m_page && m_page->history()->canGoBack())
         m_page->triggerAction(QWebEnginePage::Back);
     else
-        ZQNotificationCenter::defaultCenter().post(QStringLiteral("ZQMainWebLoadHomeNotification"));
+        m_context.notifications.post(QLatin1String(ZQNotificationNames::MainWebLoadHome));
 }
 
 void ZQBaseState::recordQoSEvent(const QString& subEvent, const QVariantMap& params) {
-    if (qosRecorder())
-        qosRecorder()(subEvent, params);
-    else
-        qCInfo(lcState).noquote() << "QoS record" << subEvent;
-}
-
-void ZQBaseState::setQosRecorder(QosRecorder recorder) {
-    qosRecorder() = std::move(recorder);
+    m_context.qos.recordQoSEvent(subEvent, QJsonObject::fromVariantMap(params));
 }

@@ -1,26 +1,32 @@
 #pragma once
 
+#include "web/bridge/ZQWebViewJavascriptBridge.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
-
-#include "web/bridge/ZQWebViewJavascriptBridge.h"
-
 #include <QWebEnginePage>
+
+class ZQNotificationCenter;
+class ZQQosSink;
+
+// What every page state is given by its container.
+struct ZQStateContext {
+    ZQQosSink& qos;
+    ZQNotificationCenter& notifications;
+};
 
 // The native side of one platform page: while current it has its page events
 // registered on the bridge. The container keeps exactly one current state.
 class ZQBaseState : public QObject {
     Q_OBJECT
 public:
-    explicit ZQBaseState(const QString& url, QObject* parent = nullptr)
-        : QObject(parent)
-        , m_url(url) {}
+    // A state of no browser.
+    ZQBaseState(const QString& url, const ZQStateContext& context, QObject* parent = nullptr);
     // The browser page and its bridge are held weakly.
     ZQBaseState(const QString& url, QWebEnginePage* page, ZQWebViewJavascriptBridge* bridge,
-                QObject* parent = nullptr);
+                const ZQStateContext& context, QObject* parent = nullptr);
 
     QString url() const { return m_url; }
     QWebEnginePage* page() const { return m_page; }
@@ -40,19 +46,17 @@ public:
     virtual QString roomId() const { return QString(); }
     virtual void windowCloseAction() {}
 
-    // Hands an application QoS record to the QoS manager.
+    // Hands an application QoS record to the QoS sink.
     virtual void recordQoSEvent(const QString& subEvent, const QVariantMap& params);
 
-    // Where application QoS records of page states go until the QoS manager
-    // is wired in; the default only logs the sub-event.
-    using QosRecorder = std::function<void(const QString& subEvent, const QVariantMap& params)>;
-    static void setQosRecorder(QosRecorder recorder);
-
 protected:
+    const ZQStateContext& context() const { return m_context; }
+
     // The page's active exit: back in the browser, or the home page.
     virtual void onBack();
 
 private:
+    ZQStateContext m_context;
     QString m_url;
     QPointer<QWebEnginePage> m_page;
     QPointer<ZQWebViewJavascriptBridge> m_bridge;

@@ -8,7 +8,7 @@ class ZQClassRoomState : public ZQBaseState {
     Q_OBJECT
 public:
     ZQClassRoomState(const QString& url, QWebEnginePage* page, ZQWebViewJavascriptBridge* bridge,
-                     bool isReload, QObject* parent = nullptr);
+                     const ZQStateContext& context, bool isReload, QObject* parent = nullptr);
 
     bool isClassroom() const override { return true; }
     // The "classroom_id" query item of the page's URL.

@@ -4,8 +4,9 @@
 #include "ZQDatabaseLog.h"
 #include "ZQDatabaseQueue.h"
 #include "ZQWebCacheInfoModel.h"
+#include "platform/process/ZQSharedObject.h"
+#include "platform/settings/ZQUserDefaultsKeys.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -24,28 +25,21 @@ QString DatabaseManager::qosTableName(quint64 userId) {
 }
 
 DatabaseManager& DatabaseManager::sharedInstance() {
-    static DatabaseManager* manager = [] {
-        QSettings settings;
-        auto* made =
-            new DatabaseManager(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), settings);
-        // Writes queued while the program quits still reach the file.
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            QObject::connect(app, &QCoreApplication::aboutToQuit, app,
-                             [made] { made->databaseQueue()->waitUntilIdle(); });
-        }
-        return made;
-    }();
-    return *manager;
+    return ZQSharedObject<DatabaseManager>::get();
+}
+
+QString DatabaseManager::standardDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 QString DatabaseManager::previousDatabaseVersion(QSettings& settings) {
-    const QString stored = settings.value(QLatin1String(VersionKey)).toString();
+    const QString stored = settings.value(QLatin1String(ZQUserDefaultsKeys::DatabaseVersion)).toString();
     return stored.isEmpty() ? currentDatabaseVersion() : stored;
 }
 
 bool DatabaseManager::versionValidate(QSettings& settings) {
-    const QVariant stored = settings.value(QLatin1String(VersionKey));
-    settings.setValue(QLatin1String(VersionKey), currentDatabaseVersion());
+    const QVariant stored = settings.value(QLatin1String(ZQUserDefaultsKeys::DatabaseVersion));
+    settings.setValue(QLatin1String(ZQUserDefaultsKeys::DatabaseVersion), currentDatabaseVersion());
     settings.sync();
     return !stored.isValid() || stored.toString() == currentDatabaseVersion();
 }

@@ -14,7 +14,6 @@ class ZQDatabaseQueue;
 // differs from the current one, the whole previous file is discarded.
 class DatabaseManager {
 public:
-    static constexpr const char* VersionKey = "ZQDatabaseVersionKey";
     static constexpr const char* WebCacheTableName = "WebCacheForMathTB";
 
     static QString currentDatabaseVersion();
@@ -22,9 +21,10 @@ public:
     // "QosCacheFor%1tb" with the user id, 0 when nobody is logged in.
     static QString qosTableName(quint64 userId);
 
-    // The program's manager: the file lives in the application's data folder
-    // and the version is kept in the application's settings.
+    // The program's manager.
     static DatabaseManager& sharedInstance();
+    // Where the program keeps its file: the application's data folder.
+    static QString standardDirectory();
 
     // Opens the file in the folder (made when missing); the version is read
     // from and written to the settings.

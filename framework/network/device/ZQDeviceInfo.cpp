@@ -1,4 +1,5 @@
 #include "ZQDeviceInfo.h"
+#include "platform/settings/ZQUserDefaultsKeys.h"
 
 #include "ZQBuildDefaults.h"
 #include "ZQSystemText.h"
@@ -76,10 +77,10 @@ QString ZQDeviceInfo::deviceUDID(QSettings& settings) {
     static QMutex mutex;
     QMutexLocker locker(&mutex);
     settings.sync();
-    QString id = settings.value(QLatin1String(DeviceIdKey)).toString();
+    QString id = settings.value(QLatin1String(ZQUserDefaultsKeys::DeviceId)).toString();
     if (id.isEmpty()) {
         id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        settings.setValue(QLatin1String(DeviceIdKey), id);
+        settings.setValue(QLatin1String(ZQUserDefaultsKeys::DeviceId), id);
         settings.sync();
     }
     return id;

@@ -1,12 +1,13 @@
 #include "ZQLocationManager.h"
 
+#include "platform/process/ZQSharedObject.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 ZQLocationManager& ZQLocationManager::sharedInstance() {
-    static ZQLocationManager manager;
-    return manager;
+    return ZQSharedObject<ZQLocationManager>::get();
 }
 
 bool ZQLocationManager::canLocation() {

@@ -5,7 +5,7 @@
 #include <QSet>
 #include <QString>
 
-// The process-wide holder of the machine's location, country, city, public
+// The program's holder of the machine's location, country, city, public
 // address and network provider. No location source runs on this platform, so
 // the coordinate stays (0, 0) and the texts absent unless something sets them.
 // Readers on any thread get whole copies.
@@ -15,6 +15,10 @@ public:
         double latitude = 0;
         double longitude = 0;
     };
+
+    ZQLocationManager() = default;
+    ZQLocationManager(const ZQLocationManager&) = delete;
+    ZQLocationManager& operator=(const ZQLocationManager&) = delete;
 
     static ZQLocationManager& sharedInstance();
     // Whether location can be asked for: never here, there is no location service.
@@ -44,8 +48,6 @@ public:
     void setClientIsp(const QString& isp);
 
 private:
-    ZQLocationManager() = default;
-
     mutable QMutex m_mutex;
     Coordinate m_locCoordinate;
     QString m_locCountry;

@@ -44,34 +44,36 @@ ZQDNSHosts ZQDNSHosts::configured() {
     return hosts;
 }
 
-ZQDNSTool::ZQDNSTool(bool isTeacher, qint64 urlIndex, Progress progress, Finished finished, ZQDNSHosts hosts,
-                     std::shared_ptr<ZQPinger> pinger, QObject* parent)
+ZQDNSTool::ZQDNSTool(bool isTeacher, qint64 urlIndex, Progress progress, Finished finished, Environment environment,
+                     QObject* parent)
     : QObject(parent)
     , m_isTeacher(isTeacher)
     , m_urlIndex(urlIndex)
-    , m_hosts(std::move(hosts))
-    , m_pinger(pinger ? std::move(pinger) : ZQPinger::shared())
+    , m_hosts(std::move(environment.hosts))
+    , m_pinger(std::move(environment.pinger))
+    , m_watchDog(std::move(environment.watchDog))
     , m_progressBlock(std::move(progress))
     , m_finishBlock(std::move(finished)) {
     m_frontSet = uniqueHosts(m_isTeacher ? m_hosts.teacherFront : m_hosts.studentFront);
     m_backEndSet = uniqueHosts(m_hosts.backEnd);
     m_count = m_backEndSet.size() + m_frontSet.size() + 4;
     pingStart(urlIndex);
-    ZQWatchDog::dataReady();
+    m_watchDog.dataReady();
 }
 
 ZQDNSTool::~ZQDNSTool() {
     stop();
 }
 
-ZQDNSTool* ZQDNSTool::initForTeacher(qint64 urlIndex, Progress progress, Finished finished, QObject* parent) {
-    return new ZQDNSTool(true, urlIndex, std::move(progress), std::move(finished), ZQDNSHosts::configured(),
-                         {}, parent);
+ZQDNSTool* ZQDNSTool::initForTeacher(qint64 urlIndex, Progress progress, Finished finished,
+                                     Environment environment, QObject* parent) {
+    return new ZQDNSTool(true, urlIndex, std::move(progress), std::move(finished), std::move(environment), parent);
 }
 
-ZQDNSTool* ZQDNSTool::initForStudent(qint64 urlIndex, Progress progress, Finished finished, QObject* parent) {
-    return new ZQDNSTool(false, urlIndex, std::move(progress), std::move(finished), ZQDNSHosts::configured(),
-                         {}, parent);
+ZQDNSTool* ZQDNSTool::initForStudent(qint64 urlIndex, Progress progress, Finished finished,
+                                     Environment environment, QObject* parent) {
+    return new ZQDNSTool(false, urlIndex, std::move(progress), std::move(finished), std::move(environment),
+                         parent);
 }
 
 void ZQDNSTool::restartWithURL(qint64 urlIndex) {
@@ -80,7 +82,7 @@ void ZQDNSTool::restartWithURL(qint64 urlIndex) {
 
 void ZQDNSTool::pingStart(qint64 urlIndex) {
     m_urlIndex = urlIndex;
-    m_backdoorEnable = ZQWatchDog::isBackdoorEnable();
+    m_backdoorEnable = m_watchDog.isBackdoorEnable();
     const Category front = m_isTeacher ? TeacherFront : StudentFront;
     for (const QString& host : m_frontSet)
         startPing(host, front);
@@ -170,7 +172,7 @@ void ZQDNSTool::missonComplete() {
         bool back = m_resultBack.size() == 1 && m_resultBack.contains(true);
         qint64 bestLine = bestLineOf(m_dicLine);
         if (m_backdoorEnable) {
-            const QVariantMap dnsCheck = ZQWatchDog::backdoorData().value(QStringLiteral("dnsCheck")).toMap();
+            const QVariantMap dnsCheck = m_watchDog.backdoorData().value(QStringLiteral("dnsCheck")).toMap();
             m_resultBaidu = readFlag(dnsCheck, "baidu");
             m_resultLine1 = readFlag(dnsCheck, "line1");
             m_resultLine2 = readFlag(dnsCheck, "line2");

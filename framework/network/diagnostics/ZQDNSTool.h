@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZQWatchDog.h"
 #include "network/ping/ZQPinger.h"
 
 #include <QList>
@@ -61,16 +62,23 @@ public:
         StudentFront = 6
     };
 
+    // What a check needs besides its callbacks: the hosts, the pinger and
+    // the testers' data file.
+    struct Environment {
+        ZQDNSHosts hosts;
+        std::shared_ptr<ZQPinger> pinger;
+        ZQWatchDog watchDog;
+    };
+
     // Starts a check at once.
-    ZQDNSTool(bool isTeacher, qint64 urlIndex, Progress progress, Finished finished,
-              ZQDNSHosts hosts = ZQDNSHosts::configured(), std::shared_ptr<ZQPinger> pinger = {},
+    ZQDNSTool(bool isTeacher, qint64 urlIndex, Progress progress, Finished finished, Environment environment,
               QObject* parent = nullptr);
     ~ZQDNSTool() override;
 
     static ZQDNSTool* initForTeacher(qint64 urlIndex, Progress progress, Finished finished,
-                                     QObject* parent = nullptr);
+                                     Environment environment, QObject* parent = nullptr);
     static ZQDNSTool* initForStudent(qint64 urlIndex, Progress progress, Finished finished,
-                                     QObject* parent = nullptr);
+                                     Environment environment, QObject* parent = nullptr);
 
     // Another pass on the same counters, for the given current line.
     void restartWithURL(qint64 urlIndex);
@@ -102,6 +110,7 @@ private:
     QStringList m_frontSet;
     QStringList m_backEndSet;
     std::shared_ptr<ZQPinger> m_pinger;
+    ZQWatchDog m_watchDog;
     QList<QPointer<ZQEpSimplePing>> m_tasks;
     qint64 m_count = 0;
     qint64 m_current = 0;

@@ -6,53 +6,35 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QStandardPaths>
 #include <QVariantList>
 
-namespace {
-
-QMutex directoryLock;
-QString directoryOverride;
-
-QString filePath(const char* name) {
-    return QDir(ZQWatchDog::dataDirectory()).filePath(QString::fromLatin1(name));
-}
-
-} // namespace
-
-QString ZQWatchDog::dataDirectory() {
-    {
-        QMutexLocker locker(&directoryLock);
-        if (!directoryOverride.isEmpty())
-            return directoryOverride;
-    }
+QString ZQWatchDog::standardDataDirectory() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         base = QDir::tempPath();
     return QDir(base).filePath(QString::fromLatin1(ZQ_CONTAINER_KEY));
 }
 
-void ZQWatchDog::setDataDirectory(const QString& directory) {
-    QMutexLocker locker(&directoryLock);
-    directoryOverride = directory;
+QString ZQWatchDog::filePath(const char* name) const {
+    return QDir(m_dataDirectory).filePath(QString::fromLatin1(name));
 }
 
-bool ZQWatchDog::isBackdoorEnable() {
+bool ZQWatchDog::isBackdoorEnable() const {
     return QFileInfo::exists(filePath(BackdoorFileName));
 }
 
-QVariantMap ZQWatchDog::backdoorData() {
+QVariantMap ZQWatchDog::backdoorData() const {
     if (!isBackdoorEnable())
         return {};
     return ZQPropertyList::read(filePath(BackdoorFileName)).toMap();
 }
 
-void ZQWatchDog::dataReady() {
+void ZQWatchDog::dataReady() const {
     if (QFileInfo::exists(filePath(BackdoorFileName)) || QFileInfo::exists(filePath(TemplateFileName)))
         return;
     // Never creates the folder: only testers do.
-    if (!QFileInfo(dataDirectory()).isDir())
+    if (!QFileInfo(m_dataDirectory).isDir())
         return;
     ZQPropertyList::write(filePath(TemplateFileName), defaultData());
 }

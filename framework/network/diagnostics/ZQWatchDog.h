@@ -13,14 +13,23 @@ public:
     static constexpr const char* TemplateFileName = "backdoor-bk.plist";
 
     // "TandeoConfig" in the user's data folder (the temporary folder when there is none).
-    static QString dataDirectory();
-    // Tests point the folder elsewhere; an empty text restores the default.
-    static void setDataDirectory(const QString& directory);
+    static QString standardDataDirectory();
 
-    static bool isBackdoorEnable();
+    // The files of the given configuration folder.
+    explicit ZQWatchDog(QString dataDirectory = standardDataDirectory())
+        : m_dataDirectory(std::move(dataDirectory)) {}
+
+    QString dataDirectory() const { return m_dataDirectory; }
+
+    bool isBackdoorEnable() const;
     // The file as a dictionary, read afresh; empty when absent or not a dictionary.
-    static QVariantMap backdoorData();
+    QVariantMap backdoorData() const;
     // Writes the template when neither file exists; a missing folder makes it a no-op.
-    static void dataReady();
+    void dataReady() const;
     static QVariantMap defaultData();
+
+private:
+    QString filePath(const char* name) const;
+
+    QString m_dataDirectory;
 };

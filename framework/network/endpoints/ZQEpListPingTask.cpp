@@ -1,8 +1,12 @@
 #include "ZQEpListPingTask.h"
 
+#include "ZQEpQos.h"
 #include "network/ping/ZQEpSimplePing.h"
+#include "network/qos/ZQQosEvent.h"
+#include "network/qos/ZQQosSink.h"
 
-#include <QVariantList>
+#include <QJsonArray>
+
 #include <algorithm>
 
 namespace {
@@ -15,15 +19,15 @@ void sortByDelay(QList<ZQEpSimplePing*>& pings) {
 } // namespace
 
 ZQEpListPingTask::ZQEpListPingTask(const QStringList& priorityArray, const QStringList& optionArray,
-                                   Handler handler, Options options, QObject* parent)
+                                   Handler handler, std::shared_ptr<ZQPinger> pinger, ZQQosSink& qos,
+                                   Options options, QObject* parent)
     : QObject(parent)
     , m_priorityArray(priorityArray)
     , m_optionArray(optionArray)
     , m_handler(std::move(handler))
-    , m_options(std::move(options))
-    , m_qosRecorder(ZQEpQos::defaultRecorder()) {
-    if (!m_options.pinger)
-        m_options.pinger = ZQPinger::shared();
+    , m_pinger(std::move(pinger))
+    , m_qos(qos)
+    , m_options(options) {
     m_epTimer.setSingleShot(true);
     m_epTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_epTimer, &QTimer::timeout, this, &ZQEpListPingTask::epTimeout);
@@ -70,7 +74,7 @@ void ZQEpListPingTask::runPriorityArrayChoose() {
                     if (self)
                         self->onCallEpSimple();
                 },
-                m_options.pinger, this);
+                m_pinger, this);
         }
         m_totalTaskCount += unsigned(list.size());
     };
@@ -101,15 +105,15 @@ void ZQEpListPingTask::epPingEndMethods() {
         m_bestEp = best->ep();
         m_bestEpTime = best->delay();
         m_success = true;
-        ZQEpQos::record(m_qosRecorder, ZQEpQos::PingTestSuccessKind,
-                        {{"ep", m_bestEp}, {"range", ZQEpQos::range(m_bestEpTime)}});
+        m_qos.recordEvent(
+            ZQNTQosEvent::initForPTSuccessed(m_qos.context(), m_bestEp, ZQEpQos::range(m_bestEpTime)));
         callHandler();
         return;
     }
     ++m_errCount;
     m_success = false;
     if (needReport())
-        ZQEpQos::record(m_qosRecorder, ZQEpQos::PingTestFailKind, {});
+        m_qos.recordEvent(ZQNTQosEvent::initForPTFailed(m_qos.context()));
     QPointer<ZQEpListPingTask> self(this);
     callHandler();
     if (self && !m_stopped)
@@ -117,14 +121,14 @@ void ZQEpListPingTask::epPingEndMethods() {
 }
 
 ZQEpSimplePing* ZQEpListPingTask::findBestSimplePing() {
-    QVariantList pings;
+    QJsonArray pings;
     for (const ZQEpSimplePing* ping : m_simplePriorityList + m_simpleOptionList) {
         const bool answered = ping->success();
-        pings << QVariantMap{{"range", answered ? ZQEpQos::range(ping->delay()) : 0},
-                             {"sub_event", answered ? "PING_EP_SUCCESS" : "PING_EP_FAIL"},
-                             {"ep", ping->ep()}};
+        pings.append(QJsonObject{{"range", answered ? ZQEpQos::range(ping->delay()) : 0},
+                                 {"sub_event", answered ? "PING_EP_SUCCESS" : "PING_EP_FAIL"},
+                                 {"ep", ping->ep()}});
     }
-    ZQEpQos::record(m_qosRecorder, ZQEpQos::PingTestKind, {{"pings", pings}});
+    m_qos.recordEvent(ZQNTQosEvent::initForPingTest(m_qos.context(), pings));
 
     for (QList<ZQEpSimplePing*>* list : {&m_simplePriorityList, &m_simpleOptionList}) {
         QList<ZQEpSimplePing*> sorted = *list;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ZQEpQos.h"
 #include "network/ping/ZQPinger.h"
 
 #include <QList>
@@ -13,6 +12,7 @@
 #include <memory>
 
 class ZQEpSimplePing;
+class ZQQosSink;
 
 // Pings every endpoint of two lists at once and picks the fastest, the first
 // list winning whenever any of its endpoints answered. A sweep that picks none
@@ -29,12 +29,12 @@ public:
         // sweep fails at once, and sweeping again at once spawns processes in a
         // tight loop.
         int retryDelayMs = 6000;
-        std::shared_ptr<ZQPinger> pinger;
     };
 
-    // Starts the first sweep at once.
+    // Starts the first sweep at once; its network records go to the QoS sink.
     ZQEpListPingTask(const QStringList& priorityArray, const QStringList& optionArray, Handler handler,
-                     Options options = defaultOptions(), QObject* parent = nullptr);
+                     std::shared_ptr<ZQPinger> pinger, ZQQosSink& qos, Options options = defaultOptions(),
+                     QObject* parent = nullptr);
     ~ZQEpListPingTask() override;
 
     static Options defaultOptions() { return {}; }
@@ -53,8 +53,6 @@ public:
 
     // Drops the handler and ends the sweep; nothing follows.
     void stop();
-
-    void setQosRecorder(ZQEpQosRecorder recorder) { m_qosRecorder = std::move(recorder); }
 
 private:
     void runPriorityArrayChoose();
@@ -78,6 +76,7 @@ private:
     double m_bestEpTime = DBL_MAX;
     Handler m_handler;
     bool m_stopped = false;
+    std::shared_ptr<ZQPinger> m_pinger;
+    ZQQosSink& m_qos;
     Options m_options;
-    ZQEpQosRecorder m_qosRecorder;
 };

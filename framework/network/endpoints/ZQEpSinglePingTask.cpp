@@ -1,14 +1,17 @@
 #include "ZQEpSinglePingTask.h"
 
+#include "ZQEpQos.h"
 #include "network/ping/ZQEpSimplePing.h"
+#include "network/qos/ZQQosEvent.h"
+#include "network/qos/ZQQosSink.h"
 
-ZQEpSinglePingTask::ZQEpSinglePingTask(QString ep, Handler handler, QObject* parent, int intervalMs,
-                                       std::shared_ptr<ZQPinger> pinger)
+ZQEpSinglePingTask::ZQEpSinglePingTask(QString ep, Handler handler, std::shared_ptr<ZQPinger> pinger,
+                                       ZQQosSink& qos, QObject* parent, int intervalMs)
     : QObject(parent)
     , m_ep(std::move(ep))
     , m_handler(std::move(handler))
-    , m_pinger(pinger ? std::move(pinger) : ZQPinger::shared())
-    , m_qosRecorder(ZQEpQos::defaultRecorder()) {
+    , m_pinger(std::move(pinger))
+    , m_qos(qos) {
     m_singleTimer.setInterval(intervalMs);
     connect(&m_singleTimer, &QTimer::timeout, this, &ZQEpSinglePingTask::pingActionSingle);
     m_singleTimer.start();
@@ -62,11 +65,9 @@ void ZQEpSinglePingTask::onCallPingActionSingle(ZQEpSimplePing* ping) {
 
 void ZQEpSinglePingTask::judgeQosnetwork() {
     if (isValid() && m_pingCount % 3 == 0) {
-        ZQEpQos::record(m_qosRecorder, ZQEpQos::PingNormalKind,
-                        {{"success", true}, {"ep", m_ep}, {"range", ZQEpQos::range(m_delay)}});
+        m_qos.recordEvent(ZQNTQosEvent::initForPingNormal(m_qos.context(), true, m_ep, ZQEpQos::range(m_delay)));
     } else if (needReport()) {
-        ZQEpQos::record(m_qosRecorder, ZQEpQos::PingNormalKind,
-                        {{"success", false}, {"ep", m_ep}, {"range", 0}});
+        m_qos.recordEvent(ZQNTQosEvent::initForPingNormal(m_qos.context(), false, m_ep, 0));
     }
     if (m_handler) {
         const Handler handler = m_handler;

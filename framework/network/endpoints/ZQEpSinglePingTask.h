@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ZQEpQos.h"
 #include "network/ping/ZQPinger.h"
 
 #include <QObject>
@@ -11,6 +10,7 @@
 #include <memory>
 
 class ZQEpSimplePing;
+class ZQQosSink;
 
 // Pings the chosen endpoint every few seconds, from creation until stopped or
 // destroyed, whatever the results.
@@ -21,9 +21,9 @@ public:
 
     static constexpr int IntervalMs = 3000;
 
-    // Starts pinging at once.
-    ZQEpSinglePingTask(QString ep, Handler handler, QObject* parent = nullptr, int intervalMs = IntervalMs,
-                       std::shared_ptr<ZQPinger> pinger = {});
+    // Starts pinging at once; its network records go to the QoS sink.
+    ZQEpSinglePingTask(QString ep, Handler handler, std::shared_ptr<ZQPinger> pinger, ZQQosSink& qos,
+                       QObject* parent = nullptr, int intervalMs = IntervalMs);
     ~ZQEpSinglePingTask() override;
 
     QString ep() const { return m_ep; }
@@ -37,8 +37,6 @@ public:
 
     void stop();
 
-    void setQosRecorder(ZQEpQosRecorder recorder) { m_qosRecorder = std::move(recorder); }
-
 private:
     void pingActionSingle();
     void onCallPingActionSingle(ZQEpSimplePing* ping);
@@ -50,8 +48,8 @@ private:
     QTimer m_singleTimer;
     QPointer<ZQEpSimplePing> m_pingSingle;
     std::shared_ptr<ZQPinger> m_pinger;
+    ZQQosSink& m_qos;
     double m_delay = DBL_MAX;
     unsigned m_pingCount = 0;
     unsigned m_errCount = 0;
-    ZQEpQosRecorder m_qosRecorder;
 };

@@ -3,16 +3,18 @@
 #include "ZQEpListModel.h"
 #include "ZQEpListRequest.h"
 #include "http/ZQRequestManager.h"
+#include "network/qos/ZQQosEvent.h"
+#include "network/qos/ZQQosSink.h"
 
 #include <QJsonObject>
 
-ZQEplistRequestTask::ZQEplistRequestTask(QString epListUrl, Handler handler, QObject* parent,
-                                         int retryDelayMs, ZQRequestManager* sender)
+ZQEplistRequestTask::ZQEplistRequestTask(QString epListUrl, Handler handler, ZQRequestManager& sender,
+                                         ZQQosSink& qos, QObject* parent, int retryDelayMs)
     : QObject(parent)
     , m_epListUrl(std::move(epListUrl))
     , m_handler(std::move(handler))
-    , m_sender(sender ? sender : &ZQRequestManager::sharedManager())
-    , m_qosRecorder(ZQEpQos::defaultRecorder()) {
+    , m_sender(sender)
+    , m_qos(qos) {
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(retryDelayMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &ZQEplistRequestTask::requestStart);
@@ -20,13 +22,10 @@ ZQEplistRequestTask::ZQEplistRequestTask(QString epListUrl, Handler handler, QOb
 }
 
 void ZQEplistRequestTask::requestStart() {
-    QPointer<ZQEplistRequestTask> self(this);
-    m_request =
-        m_sender->sendRequest(ZQEpListRequest::requestWithUrl(m_epListUrl),
-                              [self](const QVariant& result, const std::optional<ZQRequestError>& error) {
-                                  if (self)
-                                      self->onCallRequest(result, error.has_value());
-                              });
+    m_request = m_sender.sendRequest(ZQEpListRequest::requestWithUrl(m_epListUrl), this,
+                                     [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
+                                         onCallRequest(result, error.has_value());
+                                     });
 }
 
 void ZQEplistRequestTask::onCallRequest(const QVariant& result, bool failed) {
@@ -47,7 +46,7 @@ void ZQEplistRequestTask::onCallRequest(const QVariant& result, bool failed) {
         return;
     }
     if (m_errCount != 0)
-        ZQEpQos::record(m_qosRecorder, ZQEpQos::EpListKind, {{"url", m_epListUrl}, {"isResume", true}});
+        m_qos.recordEvent(ZQNTQosEvent::initForEpList(m_qos.context(), m_epListUrl, true));
     m_errCount = 0;
     m_isFirstSucEd = true;
     endMethod();
@@ -55,7 +54,7 @@ void ZQEplistRequestTask::onCallRequest(const QVariant& result, bool failed) {
 
 void ZQEplistRequestTask::endMethod() {
     if (needReport())
-        ZQEpQos::record(m_qosRecorder, ZQEpQos::EpListKind, {{"url", m_epListUrl}, {"isResume", false}});
+        m_qos.recordEvent(ZQNTQosEvent::initForEpList(m_qos.context(), m_epListUrl, false));
     if (m_handler) {
         const Handler handler = m_handler;
         handler(this);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ZQEpQos.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 
+class ZQQosSink;
 class ZQRequestManager;
 class ZQRequestTask;
 
@@ -22,9 +22,10 @@ public:
     // again in a tight loop.
     static constexpr int RetryDelayMs = 6000;
 
-    // Sends the first request at once.
-    ZQEplistRequestTask(QString epListUrl, Handler handler, QObject* parent = nullptr,
-                        int retryDelayMs = RetryDelayMs, ZQRequestManager* sender = nullptr);
+    // Sends the first request at once, through the sender; its network
+    // records go to the QoS sink.
+    ZQEplistRequestTask(QString epListUrl, Handler handler, ZQRequestManager& sender, ZQQosSink& qos,
+                        QObject* parent = nullptr, int retryDelayMs = RetryDelayMs);
 
     QString epListUrl() const { return m_epListUrl; }
     // The "CN" list.
@@ -38,8 +39,6 @@ public:
     // The third failure before any success.
     bool needReport() const { return m_errCount == 3 && !m_isFirstSucEd; }
 
-    void setQosRecorder(ZQEpQosRecorder recorder) { m_qosRecorder = std::move(recorder); }
-
 private:
     void requestStart();
     void onCallRequest(const QVariant& result, bool failed);
@@ -47,12 +46,12 @@ private:
 
     QString m_epListUrl;
     Handler m_handler;
-    ZQRequestManager* m_sender;
+    ZQRequestManager& m_sender;
+    ZQQosSink& m_qos;
     QTimer m_retryTimer;
     QPointer<ZQRequestTask> m_request;
     QStringList m_epList;
     QStringList m_optionList;
     quint64 m_errCount = 0;
     bool m_isFirstSucEd = false;
-    ZQEpQosRecorder m_qosRecorder;
 };

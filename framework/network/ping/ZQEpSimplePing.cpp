@@ -15,7 +15,7 @@ ZQEpSimplePing::ZQEpSimplePing(const QString& ep, double timeout, Handler handle
 void ZQEpSimplePing::startMac() {
     m_run = new QObject(this);
     ZQMacPing::pingWith(
-        m_ep, ToolTimeoutMs, m_run,
+        *m_pinger, m_ep, ToolTimeoutMs, m_run,
         [this](double result) {
             if (result == 0.0) {
                 m_delay = DBL_MAX;
@@ -27,8 +27,7 @@ void ZQEpSimplePing::startMac() {
             m_run->deleteLater();
             if (m_handler)
                 m_handler(this);
-        },
-        m_pinger);
+        });
 }
 
 void ZQEpSimplePing::stop() {

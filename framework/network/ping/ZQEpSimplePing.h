@@ -19,8 +19,8 @@ public:
     // The tool always waits 2000 ms; `timeout` is kept for the caller only.
     static constexpr int ToolTimeoutMs = 2000;
 
-    ZQEpSimplePing(const QString& ep, double timeout, Handler handler,
-                   std::shared_ptr<ZQPinger> pinger = ZQPinger::shared(), QObject* parent = nullptr);
+    ZQEpSimplePing(const QString& ep, double timeout, Handler handler, std::shared_ptr<ZQPinger> pinger,
+                   QObject* parent = nullptr);
 
     QString ep() const { return m_ep; }
     double timeout() const { return m_timeout; }

@@ -11,21 +11,19 @@ ZQPingRequest ZQMacPing::request(const QString& host, int timeoutMs) {
     return request;
 }
 
-void ZQMacPing::getPingResutlWith(const QString& host, int timeoutMs, QObject* context,
-                                  std::function<void(const QString&)> completion,
-                                  std::shared_ptr<ZQPinger> pinger) {
-    pinger->ping(
+void ZQMacPing::getPingResutlWith(ZQPinger& pinger, const QString& host, int timeoutMs, QObject* context,
+                                  std::function<void(const QString&)> completion) {
+    pinger.ping(
         request(host, timeoutMs), context, [completion = std::move(completion)](const ZQPingOutput& output) {
             completion(output.status == ZQPingOutput::InvalidHost ? QString() : output.standardOutput);
         });
 }
 
-void ZQMacPing::pingWith(const QString& host, int timeoutMs, QObject* context,
-                         std::function<void(double)> completion, std::shared_ptr<ZQPinger> pinger) {
-    getPingResutlWith(
-        host, timeoutMs, context,
-        [completion = std::move(completion)](const QString& output) { completion(meanDelay(output)); },
-        std::move(pinger));
+void ZQMacPing::pingWith(ZQPinger& pinger, const QString& host, int timeoutMs, QObject* context,
+                         std::function<void(double)> completion) {
+    getPingResutlWith(pinger, host, timeoutMs, context, [completion = std::move(completion)](const QString& output) {
+        completion(meanDelay(output));
+    });
 }
 
 double ZQMacPing::meanDelay(const QString& output) {

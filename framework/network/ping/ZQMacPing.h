@@ -17,13 +17,11 @@ public:
     static ZQPingRequest request(const QString& host, int timeoutMs);
 
     // The tool's standard output (empty when it could not run, or the host was refused).
-    static void getPingResutlWith(const QString& host, int timeoutMs, QObject* context,
-                                  std::function<void(const QString&)> completion,
-                                  std::shared_ptr<ZQPinger> pinger = ZQPinger::shared());
+    static void getPingResutlWith(ZQPinger& pinger, const QString& host, int timeoutMs, QObject* context,
+                                  std::function<void(const QString&)> completion);
     // The mean delay in milliseconds; 0 means failure.
-    static void pingWith(const QString& host, int timeoutMs, QObject* context,
-                         std::function<void(double)> completion,
-                         std::shared_ptr<ZQPinger> pinger = ZQPinger::shared());
+    static void pingWith(ZQPinger& pinger, const QString& host, int timeoutMs, QObject* context,
+                         std::function<void(double)> completion);
 
     // The mean of the times of every line holding "time=", or 0 with fewer than two such lines.
     static double meanDelay(const QString& output);

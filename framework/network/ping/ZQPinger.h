@@ -27,7 +27,7 @@ struct ZQPingOutput {
     QString standardError;
 };
 
-// Runs the system ping tool. Tests replace it with a fake.
+// Runs the system ping tool (ZQSystemPinger); tests hand in a fake.
 class ZQPinger {
 public:
     using Completion = std::function<void(const ZQPingOutput&)>;
@@ -38,8 +38,4 @@ public:
     // which runs an event loop; the completion is called once there, never from
     // within this call. Destroying the context ends the run and drops the completion.
     virtual void ping(const ZQPingRequest& request, QObject* context, Completion completion) = 0;
-
-    // The process-wide pinger (the system tool unless replaced).
-    static std::shared_ptr<ZQPinger> shared();
-    static void setShared(std::shared_ptr<ZQPinger> pinger);
 };

@@ -1,9 +1,10 @@
 #include "ZQQoSManager.h"
+#include "platform/settings/ZQUserDefaultsKeys.h"
 
 #include "ZQQosRequests.h"
-#include "session/ZQUserManager.h"
+#include "platform/process/ZQSharedObject.h"
+#include "session/ZQRoleSource.h"
 #include "network/database/DataBaseHelper.h"
-#include "network/database/DatabaseManager.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
 #include "platform/threading/ZQMainThread.h"
 #include "http/ZQRequestManager.h"
@@ -16,19 +17,17 @@
 Q_LOGGING_CATEGORY(lcQos, "tandeo.qos")
 
 ZQQoSManager& ZQQoSManager::sharedInstance() {
-    static ZQQoSManager* manager = new ZQQoSManager;
-    return *manager;
+    return ZQSharedObject<ZQQoSManagerHolder>::get().manager();
 }
 
-ZQQoSManager::ZQQoSManager(ZQQoSManagerOptions options, QObject* parent)
+ZQQoSManager::ZQQoSManager(ZQRequestManager& sender, ZQReachabilityMonitor& monitor, const ZQRoleSource& role,
+                           std::shared_ptr<DataBaseHelper> qosDBHelper, ZQQoSManagerOptions options,
+                           QObject* parent)
     : QObject(parent)
-    , m_options(std::move(options)) {
-    m_sender = m_options.sender ? m_options.sender : &ZQRequestManager::sharedManager();
-    m_monitor = m_options.monitor ? m_options.monitor : &ZQReachabilityMonitor::sharedMonitor();
-    m_qosDBHelper = m_options.qosDBHelper;
-    if (!m_qosDBHelper)
-        m_qosDBHelper = DatabaseManager::sharedInstance().getDBHelperForQos(
-            ZQUserManager::sharedManager().userId(), ZQDatabaseRecordType::of<ZQSQosEvent>());
+    , m_options(std::move(options))
+    , m_sender(sender)
+    , m_role(role)
+    , m_qosDBHelper(std::move(qosDBHelper)) {
     if (m_options.cacheLimit > 0)
         m_qosDBHelper->setRowLimit(m_options.cacheLimit);
 
@@ -49,11 +48,8 @@ ZQQoSManager::ZQQoSManager(ZQQoSManagerOptions options, QObject* parent)
     });
 
     reqQoSSwitch();
-    if (m_monitor) {
-        connect(m_monitor, &ZQReachabilityMonitor::statusChanged, this,
-                &ZQQoSManager::onReachabilityStatusNotification);
-        m_monitor->startMonitoring();
-    }
+    connect(&monitor, &ZQReachabilityMonitor::statusChanged, this, &ZQQoSManager::onReachabilityStatusNotification);
+    monitor.startMonitoring();
 }
 
 ZQQoSManager::~ZQQoSManager() = default;
@@ -75,18 +71,13 @@ void ZQQoSManager::onStartupRows(const QList<ZQQosEventPtr>& rows) {
 void ZQQoSManager::recordEvent(const ZQQosEventPtr& event) {
     if (!event)
         return;
-    QPointer<ZQQoSManager> self(this);
-    ZQMainThread::run([self, event] {
-        if (!self || !self->m_sender)
-            return;
+    ZQMainThread::run(this, [this, event] {
         auto request = ZQQosPushRequest::initWithEvent(event);
         if (!request || request->requestUrl().isEmpty())
             return;
-        self->m_sender->sendRequest(
-            request, [self, event](const QVariant&, const std::optional<ZQRequestError>& error) {
-                if (self)
-                    self->onPushAnswer(event, error.has_value());
-            });
+        m_sender.sendRequest(request, this, [this, event](const QVariant&, const std::optional<ZQRequestError>& error) {
+            onPushAnswer(event, error.has_value());
+        });
     });
 }
 
@@ -117,11 +108,7 @@ void ZQQoSManager::cacheEvent(const QByteArray& modelFormText) {
         qCWarning(lcQos) << "a record to keep for the next start is not a record";
         return;
     }
-    QPointer<ZQQoSManager> self(this);
-    ZQMainThread::run([self, event] {
-        if (self)
-            self->storeFailed(event);
-    });
+    ZQMainThread::run(this, [this, event] { storeFailed(event); });
 }
 
 void ZQQoSManager::saveEventToCache(const ZQQosEventPtr& event) {
@@ -172,7 +159,7 @@ void ZQQoSManager::dropOldestBeyondLimit() {
 }
 
 void ZQQoSManager::uploadCacheEvents() {
-    if (!m_uploadEvents.isEmpty() || !m_sender)
+    if (!m_uploadEvents.isEmpty())
         return;
     const QList<Entry>* longest = nullptr;
     for (const QString& kind : std::as_const(m_kindOrder)) {
@@ -193,12 +180,9 @@ void ZQQoSManager::uploadCacheEvents() {
         return;
     m_uploadEvents = batch;
     m_retryTimer.stop();
-    QPointer<ZQQoSManager> self(this);
-    m_sender->sendRequest(request,
-                          [self, batch](const QVariant&, const std::optional<ZQRequestError>& error) {
-                              if (self)
-                                  self->onBatchAnswer(batch, !error.has_value());
-                          });
+    m_sender.sendRequest(request, this, [this, batch](const QVariant&, const std::optional<ZQRequestError>& error) {
+        onBatchAnswer(batch, !error.has_value());
+    });
 }
 
 void ZQQoSManager::onBatchAnswer(const QList<ZQQosEventPtr>& batch, bool success) {
@@ -228,31 +212,29 @@ void ZQQoSManager::onReachabilityStatusNotification(int status) {
 
 QList<ZQQosEventPtr> ZQQoSManager::eventInUserDefaults() {
     QSettings settings;
-    const QStringList texts = settings.value(QLatin1String(LaunchListKey)).toStringList();
+    const QStringList texts = settings.value(QLatin1String(ZQUserDefaultsKeys::QosLaunchList)).toStringList();
     QList<ZQQosEventPtr> events;
     for (const QString& text : texts)
         if (ZQQosEventPtr event = ZQQosBaseEvent::fromModelFormText(text.toUtf8()))
             events.append(event);
-    if (settings.contains(QLatin1String(LaunchListKey))) {
-        settings.remove(QLatin1String(LaunchListKey));
+    if (settings.contains(QLatin1String(ZQUserDefaultsKeys::QosLaunchList))) {
+        settings.remove(QLatin1String(ZQUserDefaultsKeys::QosLaunchList));
         settings.sync();
     }
     return events;
 }
 
 void ZQQoSManager::reqQoSSwitch() {
-    if (ZQUserManager::sharedManager().isTeacher() || !m_sender)
+    if (m_role.isTeacher())
         return;
-    QPointer<ZQQoSManager> self(this);
-    m_sender->sendRequest(std::make_shared<ZQQosSwitchRequest>(),
-                          [self](const QVariant& result, const std::optional<ZQRequestError>& error) {
-                              if (!self || error)
-                                  return;
-                              const QJsonValue status =
-                                  result.value<QJsonValue>().toObject().value(QStringLiteral("status"));
-                              self->m_qoSStatus =
-                                  status.toBool(false) || (status.isDouble() && status.toDouble() != 0);
-                          });
+    m_sender.sendRequest(std::make_shared<ZQQosSwitchRequest>(), this,
+                         [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
+                             if (error)
+                                 return;
+                             const QJsonValue status =
+                                 result.value<QJsonValue>().toObject().value(QStringLiteral("status"));
+                             m_qoSStatus = status.toBool(false) || (status.isDouble() && status.toDouble() != 0);
+                         });
 }
 
 void ZQQoSManager::setCommonParams(const QString& classroomId, const QString& channelId,
@@ -260,4 +242,32 @@ void ZQQoSManager::setCommonParams(const QString& classroomId, const QString& ch
     m_classroomId = classroomId;
     m_channelId = channelId;
     m_sdkVersion = sdkVersion;
+}
+
+ZQQoSManagerHolder::ZQQoSManagerHolder(Factory factory)
+    : m_factory(std::move(factory)) {}
+
+ZQQoSManagerHolder::~ZQQoSManagerHolder() = default;
+
+ZQQoSManager& ZQQoSManagerHolder::manager() {
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_manager)
+            return *m_manager;
+    }
+    // Made on the main thread only, so two first uses cannot both make one.
+    ZQMainThread::call([this] {
+        if (isMade())
+            return;
+        std::unique_ptr<ZQQoSManager> made = m_factory();
+        QMutexLocker locker(&m_mutex);
+        m_manager = std::move(made);
+    });
+    QMutexLocker locker(&m_mutex);
+    return *m_manager;
+}
+
+bool ZQQoSManagerHolder::isMade() const {
+    QMutexLocker locker(&m_mutex);
+    return m_manager != nullptr;
 }

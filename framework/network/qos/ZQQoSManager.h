@@ -4,15 +4,18 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class DataBaseHelper;
 class ZQReachabilityMonitor;
 class ZQRequestManager;
+class ZQRoleSource;
 
 struct ZQQoSManagerOptions {
     // Pause after a successful batch before the next one.
@@ -23,10 +26,6 @@ struct ZQQoSManagerOptions {
     int retryMaxMs = 5 * 60 * 1000;
     // Records kept at most; the oldest beyond it are dropped.
     qint64 cacheLimit = 10000;
-    ZQRequestManager* sender = nullptr;       // the shared sender when empty
-    ZQReachabilityMonitor* monitor = nullptr; // the shared monitor when empty
-    // The cache table; the table of the user logged in now when empty.
-    std::shared_ptr<DataBaseHelper> qosDBHelper;
 };
 
 // Sends every record at once; a kept kind that fails is cached in the database
@@ -37,12 +36,16 @@ class ZQQoSManager : public QObject {
     Q_OBJECT
 public:
     static constexpr int BatchSize = 10;
-    // Where an earlier version kept the records made while the program quit.
-    static constexpr const char* LaunchListKey = "ZQQosEventCache";
 
+    // The program's manager, made on first use.
     static ZQQoSManager& sharedInstance();
 
-    explicit ZQQoSManager(ZQQoSManagerOptions options = {}, QObject* parent = nullptr);
+    // Sends through the sender, sends again when the monitor reports the
+    // network reachable, asks the QoS switch for students only, and caches
+    // failed records in the table of `qosDBHelper`.
+    ZQQoSManager(ZQRequestManager& sender, ZQReachabilityMonitor& monitor, const ZQRoleSource& role,
+                 std::shared_ptr<DataBaseHelper> qosDBHelper, ZQQoSManagerOptions options = {},
+                 QObject* parent = nullptr);
     ~ZQQoSManager() override;
 
     // Any thread; nothing happens for no record.
@@ -91,9 +94,9 @@ private:
     ZQQoSManagerOptions m_options;
     bool m_qoSStatus = false;
     QString m_classroomId, m_channelId, m_sdkVersion;
+    ZQRequestManager& m_sender;
+    const ZQRoleSource& m_role;
     std::shared_ptr<DataBaseHelper> m_qosDBHelper;
-    QPointer<ZQRequestManager> m_sender;
-    QPointer<ZQReachabilityMonitor> m_monitor;
     // Kinds in the order they were first met, and each kind's kept records.
     QStringList m_kindOrder;
     QHash<QString, QList<Entry>> m_cacheEvents;
@@ -104,4 +107,23 @@ private:
     QTimer m_spacingTimer;
     QTimer m_retryTimer;
     int m_retryDelayMs = 0;
+};
+
+// The program's QoS manager, made by the first call of manager(): the first
+// record handed over or the login, whichever comes first. Its cache table is
+// that of the user known at that moment.
+class ZQQoSManagerHolder {
+public:
+    using Factory = std::function<std::unique_ptr<ZQQoSManager>()>;
+    explicit ZQQoSManagerHolder(Factory factory);
+    ~ZQQoSManagerHolder();
+
+    // Any thread; the manager itself is made on the main thread.
+    ZQQoSManager& manager();
+    bool isMade() const;
+
+private:
+    Factory m_factory;
+    std::unique_ptr<ZQQoSManager> m_manager;
+    mutable QMutex m_mutex;
 };

@@ -1,16 +1,14 @@
 #include "ZQQosEvent.h"
+#include "platform/settings/ZQUserDefaultsKeys.h"
 
-#include "session/ZQUserManager.h"
 #include "network/database/ZQDatabase.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "network/device/ZQLocationManager.h"
-#include "network/time/ZQTimeNow.h"
 #include "http/ZQAPIConstants.h"
 
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonDocument>
-#include <QMutex>
 #include <QScreen>
 #include <QSettings>
 #include <QSysInfo>
@@ -18,10 +16,6 @@
 #include <cmath>
 
 namespace {
-
-QMutex g_contextMutex;
-std::function<QString()> g_classroomId;
-std::function<ZQQosContext::PingDelays()> g_pingDelays;
 
 const QString kEventId = QStringLiteral("event_id");
 const QString kSubEvent = QStringLiteral("sub_event");
@@ -33,62 +27,30 @@ void merge(QJsonObject& into, const QJsonObject& from) {
 
 } // namespace
 
-namespace ZQQosContext {
-
-void setClassroomIdProvider(std::function<QString()> provider) {
-    QMutexLocker lock(&g_contextMutex);
-    g_classroomId = std::move(provider);
-}
-
-QString classroomId() {
-    std::function<QString()> provider;
-    {
-        QMutexLocker lock(&g_contextMutex);
-        provider = g_classroomId;
-    }
-    return provider ? provider() : QString();
-}
-
-void setPingDelaysProvider(std::function<PingDelays()> provider) {
-    QMutexLocker lock(&g_contextMutex);
-    g_pingDelays = std::move(provider);
-}
-
-PingDelays pingDelays() {
-    std::function<PingDelays()> provider;
-    {
-        QMutexLocker lock(&g_contextMutex);
-        provider = g_pingDelays;
-    }
-    return provider ? provider() : PingDelays{};
-}
-
-} // namespace ZQQosContext
-
 // ---- common fields
 
-QJsonObject ZQCommonQosData::userForQos() {
-    const ZQUserManager& user = ZQUserManager::sharedManager();
-    if (user.userId() == 0)
+QJsonObject ZQCommonQosData::userForQos(const ZQQosContext& context) {
+    const quint64 userId = context.userId();
+    if (userId == 0)
         return {};
-    return {{QStringLiteral("user_id"), double(user.userId())},
+    return {{QStringLiteral("user_id"), double(userId)},
             {QStringLiteral("user_type"),
-             user.isTeacher() ? QStringLiteral("teacher") : QStringLiteral("student")}};
+             context.isTeacher() ? QStringLiteral("teacher") : QStringLiteral("student")}};
 }
 
-QJsonObject ZQCommonQosData::deviceForAgoraQos() {
+QJsonObject ZQCommonQosData::deviceForAgoraQos(const ZQQosContext& context) {
     const QString osVersion = QSysInfo::productVersion();
     return {{QStringLiteral("device"),
              QStringLiteral("%1 %2").arg(ZQDeviceInfo::machineModel(), QSysInfo::prettyProductName())},
             {QStringLiteral("tandeo_app_version"), ZQDeviceInfo::appVersionString()},
             {QStringLiteral("client_type"), QStringLiteral("Mac")},
             {QStringLiteral("os"), QStringLiteral("Mac OS X %1").arg(osVersion)},
-            {QStringLiteral("event_time"), double(ZQTimeNow::timestamp())}};
+            {QStringLiteral("event_time"), double(context.timestamp())}};
 }
 
-QJsonObject ZQCommonQosData::deviceForQos() {
-    QJsonObject fields = deviceForAgoraQos();
-    fields.insert(QStringLiteral("user_agent"), QSettings().value(QStringLiteral("webUserAgent")).toString());
+QJsonObject ZQCommonQosData::deviceForQos(const ZQQosContext& context) {
+    QJsonObject fields = deviceForAgoraQos(context);
+    fields.insert(QStringLiteral("user_agent"), QSettings().value(QLatin1String(ZQUserDefaultsKeys::WebUserAgent)).toString());
     fields.insert(QStringLiteral("memory_usage"), ZQDeviceInfo::usedMemory());
     fields.insert(QStringLiteral("device_id"), ZQDeviceInfo::deviceUDID());
     QSize size;
@@ -100,8 +62,8 @@ QJsonObject ZQCommonQosData::deviceForQos() {
     return fields;
 }
 
-QJsonObject ZQCommonQosData::locationForQos() {
-    const ZQLocationManager& location = ZQLocationManager::sharedInstance();
+QJsonObject ZQCommonQosData::locationForQos(const ZQQosContext& context) {
+    const ZQLocationManager& location = context.location();
     QJsonObject fields;
     auto putKnown = [&](const char* key, const QString& value) {
         if (!value.isEmpty())
@@ -118,8 +80,8 @@ QJsonObject ZQCommonQosData::locationForQos() {
     return fields;
 }
 
-QJsonObject ZQCommonQosData::pingForQos() {
-    const ZQQosContext::PingDelays delays = ZQQosContext::pingDelays();
+QJsonObject ZQCommonQosData::pingForQos(const ZQQosContext& context) {
+    const ZQQosPingDelays delays = context.pingDelays();
     auto whole = [](double ms) { return double(qint64(std::trunc(ms))); };
     return {
         {QStringLiteral("pingThirdParty"), QJsonObject{{QStringLiteral("qq"), whole(delays.qq)},
@@ -141,29 +103,66 @@ QJsonObject ZQCommonQosData::coreHardwareInfo() {
 
 // ---- base
 
+namespace {
+
+template <class Kind> std::shared_ptr<ZQQosBaseEvent> make() {
+    return std::make_shared<Kind>();
+}
+bool never(const QString&) {
+    return false;
+}
+QString none() {
+    return QString();
+}
+
+const ZQQosKind kinds[] = {
+    {ZQQosBaseEvent::KindName, &make<ZQQosBaseEvent>, &none, &none, &never},
+    {ZQSQosEvent::KindName, &make<ZQSQosEvent>, &ZQ_PUSH_QOS_DATA_API, &ZQ_QOS_BATCH_UPLOAD_API,
+     [](const QString& subEvent) { return subEvent != QLatin1String("REALTIME_SYSTEM_TRACE"); }},
+    {ZQRTCQosEvent::KindName, &make<ZQRTCQosEvent>, &none, &none, &never},
+    {ZQAgoraQosEvent::KindName, &make<ZQAgoraQosEvent>, &ZQ_AGORA_DATA_API, &ZQ_BATCH_AGORA_DATA_API,
+     [](const QString& subEvent) { return subEvent == QLatin1String("AGORA_REALTIME_TRACE"); }},
+    {ZQTencentQosEvent::KindName, &make<ZQTencentQosEvent>, &ZQ_QOS_TENCENT_DATA_API,
+     &ZQ_QOS_BATCH_TENCENT_DATA_API,
+     [](const QString& subEvent) { return subEvent == QLatin1String("TENCENT_REALTIME_TRACE"); }},
+    {ZQNTQosEvent::KindName, &make<ZQNTQosEvent>, &ZQ_PING_DATA_API, &ZQ_QOS_BATCH_PING_API, &never},
+    {ZQQosDeviceEvent::KindName, &make<ZQQosDeviceEvent>, &ZQ_QOS_DEVICE_INFO, &none, &never},
+    // Web-resource records are sent one by one: their kind has no batch path.
+    {ZQResourceLocalEvent::KindName, &make<ZQResourceLocalEvent>, &ZQ_PUSH_QOS_RESOURCE_API,
+     &ZQ_QOS_BATCH_RESOURCE_API, &never},
+    {ZQXLiveQosEvent::KindName, &make<ZQXLiveQosEvent>, &ZQ_TENCENT_DATA_API, &none,
+     [](const QString& subEvent) { return subEvent != QLatin1String("TENCENT_REALTIME_TRACE"); }},
+};
+
+} // namespace
+
+const ZQQosKind* ZQQosKind::named(const QString& name) {
+    for (const ZQQosKind& kind : kinds)
+        if (name == QLatin1String(kind.name))
+            return &kind;
+    return nullptr;
+}
+
 std::shared_ptr<ZQQosBaseEvent> ZQQosBaseEvent::makeOfKind(const QString& eventClass) {
-    using Maker = std::shared_ptr<ZQQosBaseEvent> (*)();
-    static const QHash<QString, Maker> kinds{
-        {ZQQosBaseEvent::KindName, [] { return std::make_shared<ZQQosBaseEvent>(); }},
-        {ZQSQosEvent::KindName,
-         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQSQosEvent>()); }},
-        {ZQRTCQosEvent::KindName,
-         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQRTCQosEvent>()); }},
-        {ZQAgoraQosEvent::KindName,
-         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQAgoraQosEvent>()); }},
-        {ZQTencentQosEvent::KindName,
-         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQTencentQosEvent>()); }},
-        {ZQNTQosEvent::KindName,
-         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQNTQosEvent>()); }},
-        {ZQQosDeviceEvent::KindName,
-         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQQosDeviceEvent>()); }},
-        {ZQResourceLocalEvent::KindName,
-         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQResourceLocalEvent>()); }},
-        {ZQXLiveQosEvent::KindName,
-         [] { return std::shared_ptr<ZQQosBaseEvent>(std::make_shared<ZQXLiveQosEvent>()); }},
-    };
-    const Maker maker = kinds.value(eventClass);
-    return maker ? maker() : nullptr;
+    const ZQQosKind* kind = ZQQosKind::named(eventClass);
+    return kind ? kind->make() : nullptr;
+}
+
+const ZQQosKind& ZQQosBaseEvent::kind() const {
+    const ZQQosKind* known = ZQQosKind::named(eventClass);
+    return known ? *known : kinds[0];
+}
+
+QString ZQQosBaseEvent::pushUrl() const {
+    return kind().pushUrl();
+}
+
+QString ZQQosBaseEvent::batchPushUrl() const {
+    return kind().batchPushUrl();
+}
+
+bool ZQQosBaseEvent::needCache() const {
+    return kind().keeps(subEvent());
 }
 
 std::shared_ptr<ZQQosBaseEvent> ZQQosBaseEvent::initWithEventType(const QString& eventClass,
@@ -236,30 +235,32 @@ ZQDatabaseRecordPtr ZQQosBaseEvent::fromResultSet(const ZQResultSet& row) {
 
 // ---- general records
 
-std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::build(const char* kindName, const QJsonObject& params,
-                                                   bool needClassId) {
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::build(const char* kindName, const ZQQosContext& context,
+                                                   const QJsonObject& params, bool needClassId) {
     QJsonObject fields = params;
-    const QJsonObject user = ZQCommonQosData::userForQos();
+    const QJsonObject user = ZQCommonQosData::userForQos(context);
     if (user.isEmpty())
         return nullptr;
     merge(fields, user);
     if (needClassId) {
-        const QString classroomId = ZQQosContext::classroomId();
+        const QString classroomId = context.classroomId();
         if (classroomId.isEmpty())
             return nullptr;
         fields.insert(QStringLiteral("classroom_id"), classroomId);
     }
-    merge(fields, ZQCommonQosData::deviceForQos());
-    merge(fields, ZQCommonQosData::locationForQos());
-    merge(fields, ZQCommonQosData::pingForQos());
+    merge(fields, ZQCommonQosData::deviceForQos(context));
+    merge(fields, ZQCommonQosData::locationForQos(context));
+    merge(fields, ZQCommonQosData::pingForQos(context));
     return initWithEventType(QLatin1String(kindName), fields);
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initWithParams(const QJsonObject& params, bool needClassId) {
-    return build(KindName, params, needClassId);
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initWithParams(const ZQQosContext& context, const QJsonObject& params,
+                                                            bool needClassId) {
+    return build(KindName, context, params, needClassId);
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForClassroom(const QString& subEvent,
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForClassroom(const ZQQosContext& context,
+                                                                   const QString& subEvent,
                                                                    const QJsonObject& params) {
     QJsonObject fields = params;
     fields.insert(QStringLiteral("event"), QStringLiteral("CLASSROOM"));
@@ -267,22 +268,23 @@ std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForClassroom(const QString
     if (!subEvent.isEmpty())
         fields.insert(kSubEvent, subEvent);
     fields.insert(QStringLiteral("video_mode"), QStringLiteral("LiveBroadcasting"));
-    return initWithParams(fields, true);
+    return initWithParams(context, fields, true);
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForApp(const QString& subEvent,
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForApp(const ZQQosContext& context, const QString& subEvent,
                                                              const QJsonObject& params) {
     QJsonObject fields = params;
     fields.insert(QStringLiteral("event"), QStringLiteral("APPLICATION"));
     fields.insert(QStringLiteral("event_type"), QStringLiteral("APPLICATION"));
     if (!subEvent.isEmpty())
         fields.insert(kSubEvent, subEvent);
-    return initWithParams(fields, false);
+    return initWithParams(context, fields, false);
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForException(const QString& description) {
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForException(const ZQQosContext& context,
+                                                                   const QString& description) {
     return initEventForApp(
-        QStringLiteral("APP_ERROR"),
+        context, QStringLiteral("APP_ERROR"),
         {{QStringLiteral("extra"), QJsonObject{{QStringLiteral("AppException"), description}}}});
 }
 
@@ -290,25 +292,14 @@ std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForPreClassTest(const QJso
     return initWithEventType(QLatin1String(KindName), params);
 }
 
-QString ZQSQosEvent::pushUrl() const {
-    return ZQ_PUSH_QOS_DATA_API();
-}
-
-QString ZQSQosEvent::batchPushUrl() const {
-    return ZQ_QOS_BATCH_UPLOAD_API();
-}
-
-bool ZQSQosEvent::needCache() const {
-    return subEvent() != QLatin1String("REALTIME_SYSTEM_TRACE");
-}
-
 // ---- media-engine records
 
-std::shared_ptr<ZQQosBaseEvent> ZQRTCQosEvent::initWithSubEvent(const QString& subEvent,
-                                                                const QJsonObject& params, bool isAgora) {
+std::shared_ptr<ZQQosBaseEvent> ZQRTCQosEvent::initWithSubEvent(const ZQQosContext& context,
+                                                                const QString& subEvent, const QJsonObject& params,
+                                                                bool isAgora) {
     QJsonObject fields = params;
-    const QJsonObject user = ZQCommonQosData::userForQos();
-    const QString classroomId = ZQQosContext::classroomId();
+    const QJsonObject user = ZQCommonQosData::userForQos(context);
+    const QString classroomId = context.classroomId();
     if (user.isEmpty() || classroomId.isEmpty() || subEvent.isEmpty())
         return nullptr;
     const QString family = isAgora ? QStringLiteral("AGORA") : QStringLiteral("TENCENT");
@@ -318,57 +309,35 @@ std::shared_ptr<ZQQosBaseEvent> ZQRTCQosEvent::initWithSubEvent(const QString& s
     fields.insert(kSubEvent, subEvent);
     fields.insert(QStringLiteral("video_mode"), QStringLiteral("LiveBroadcasting"));
     merge(fields, user);
-    merge(fields, ZQCommonQosData::deviceForAgoraQos());
+    merge(fields, ZQCommonQosData::deviceForAgoraQos(context));
     return initWithEventType(QLatin1String(isAgora ? ZQAgoraQosEvent::KindName : ZQTencentQosEvent::KindName),
                              fields);
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQAgoraQosEvent::initWithSubEvent(const QString& subEvent,
+std::shared_ptr<ZQQosBaseEvent> ZQAgoraQosEvent::initWithSubEvent(const ZQQosContext& context,
+                                                                  const QString& subEvent,
                                                                   const QJsonObject& params) {
-    return ZQRTCQosEvent::initWithSubEvent(subEvent, params, true);
+    return ZQRTCQosEvent::initWithSubEvent(context, subEvent, params, true);
 }
 
-QString ZQAgoraQosEvent::pushUrl() const {
-    return ZQ_AGORA_DATA_API();
-}
-
-QString ZQAgoraQosEvent::batchPushUrl() const {
-    return ZQ_BATCH_AGORA_DATA_API();
-}
-
-bool ZQAgoraQosEvent::needCache() const {
-    return subEvent() == QLatin1String("AGORA_REALTIME_TRACE");
-}
-
-std::shared_ptr<ZQQosBaseEvent> ZQTencentQosEvent::initWithSubEvent(const QString& subEvent,
+std::shared_ptr<ZQQosBaseEvent> ZQTencentQosEvent::initWithSubEvent(const ZQQosContext& context,
+                                                                    const QString& subEvent,
                                                                     const QJsonObject& params) {
-    return ZQRTCQosEvent::initWithSubEvent(subEvent, params, false);
-}
-
-QString ZQTencentQosEvent::pushUrl() const {
-    return ZQ_QOS_TENCENT_DATA_API();
-}
-
-QString ZQTencentQosEvent::batchPushUrl() const {
-    return ZQ_QOS_BATCH_TENCENT_DATA_API();
-}
-
-bool ZQTencentQosEvent::needCache() const {
-    return subEvent() == QLatin1String("TENCENT_REALTIME_TRACE");
+    return ZQRTCQosEvent::initWithSubEvent(context, subEvent, params, false);
 }
 
 // ---- network records
 
-QJsonObject ZQNTQosEvent::baseData() {
-    const QJsonObject user = ZQCommonQosData::userForQos();
-    const QString classroomId = ZQQosContext::classroomId();
+QJsonObject ZQNTQosEvent::baseData(const ZQQosContext& context) {
+    const QJsonObject user = ZQCommonQosData::userForQos(context);
+    const QString classroomId = context.classroomId();
     if (user.isEmpty() || classroomId.isEmpty())
         return {};
     QJsonObject fields = user;
     fields.insert(QStringLiteral("client_type"), QStringLiteral("Mac"));
-    fields.insert(QStringLiteral("event_time"), double(ZQTimeNow::timestamp()));
+    fields.insert(QStringLiteral("event_time"), double(context.timestamp()));
     fields.insert(QStringLiteral("classroom_id"), classroomId);
-    const ZQLocationManager& location = ZQLocationManager::sharedInstance();
+    const ZQLocationManager& location = context.location();
     if (const QString city = location.locCity(); !city.isEmpty())
         fields.insert(QStringLiteral("city"), city);
     if (const QString country = location.locCountry(); !country.isEmpty())
@@ -378,8 +347,9 @@ QJsonObject ZQNTQosEvent::baseData() {
     return fields;
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::withNetwork(const QJsonObject& network) {
-    QJsonObject fields = baseData();
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::withNetwork(const ZQQosContext& context,
+                                                          const QJsonObject& network) {
+    QJsonObject fields = baseData(context);
     if (fields.isEmpty())
         return nullptr;
     fields.insert(QStringLiteral("network"), network);
@@ -405,60 +375,60 @@ QJsonObject pingEp(const char* subEvent, const QString& ep, double range) {
 }
 } // namespace
 
-std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForSignal(const QString& url, bool isResume) {
-    return withNetwork(pingApi("API_CLASSROOM_SIGNAL", url, isResume));
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForSignal(const ZQQosContext& context, const QString& url,
+                                                            bool isResume) {
+    return withNetwork(context, pingApi("API_CLASSROOM_SIGNAL", url, isResume));
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForEpList(const QString& url, bool isResume) {
-    return withNetwork(pingApi("API_EPNODE_LIST", url, isResume));
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForEpList(const ZQQosContext& context, const QString& url,
+                                                            bool isResume) {
+    return withNetwork(context, pingApi("API_EPNODE_LIST", url, isResume));
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForSwitch(qint64 nodeType, const QString& nodeUrl) {
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForSwitch(const ZQQosContext& context, qint64 nodeType,
+                                                            const QString& nodeUrl) {
     QJsonObject node{{QStringLiteral("node_type"), double(nodeType)}};
     if (!nodeUrl.isEmpty())
         node.insert(QStringLiteral("node_url"), nodeUrl);
-    return withNetwork({{QStringLiteral("ping_type"), QStringLiteral("PING_TEST_SWITCH")},
-                        {QStringLiteral("pingEpSwitch"), node}});
+    return withNetwork(context, {{QStringLiteral("ping_type"), QStringLiteral("PING_TEST_SWITCH")},
+                                 {QStringLiteral("pingEpSwitch"), node}});
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPingTest(const QJsonArray& results) {
-    return withNetwork({{QStringLiteral("ping_type"), QStringLiteral("PING_TEST")},
-                        {QStringLiteral("pingEpTest"), results}});
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPingTest(const ZQQosContext& context,
+                                                              const QJsonArray& results) {
+    return withNetwork(context, {{QStringLiteral("ping_type"), QStringLiteral("PING_TEST")},
+                                 {QStringLiteral("pingEpTest"), results}});
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPTFailed() {
-    return withNetwork({{QStringLiteral("ping_type"), QStringLiteral("PING_TEST_FAIL")}});
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPTFailed(const ZQQosContext& context) {
+    return withNetwork(context, {{QStringLiteral("ping_type"), QStringLiteral("PING_TEST_FAIL")}});
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForReStartChooseEpWithType(const QString& reason) {
-    return withNetwork({{QStringLiteral("ping_type"), reason}});
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForReStartChooseEpWithType(const ZQQosContext& context,
+                                                                             const QString& reason) {
+    return withNetwork(context, {{QStringLiteral("ping_type"), reason}});
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPTSuccessed(const QString& ep, double range) {
-    return withNetwork({{QStringLiteral("ping_type"), QStringLiteral("PING_TEST_SUCCESS")},
-                        {QStringLiteral("pingEp"), pingEp("PING_EP_SUCCESS", ep, range)}});
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPTSuccessed(const ZQQosContext& context, const QString& ep,
+                                                                 double range) {
+    return withNetwork(context, {{QStringLiteral("ping_type"), QStringLiteral("PING_TEST_SUCCESS")},
+                                 {QStringLiteral("pingEp"), pingEp("PING_EP_SUCCESS", ep, range)}});
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPingNormal(bool success, const QString& ep,
-                                                                double range) {
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPingNormal(const ZQQosContext& context, bool success,
+                                                                const QString& ep, double range) {
     return withNetwork(
+        context,
         {{QStringLiteral("ping_type"), QStringLiteral("PING_NORMAL")},
          {QStringLiteral("pingEp"), pingEp(success ? "PING_EP_SUCCESS" : "PING_EP_FAIL", ep, range)}});
 }
 
-QString ZQNTQosEvent::pushUrl() const {
-    return ZQ_PING_DATA_API();
-}
-
-QString ZQNTQosEvent::batchPushUrl() const {
-    return ZQ_QOS_BATCH_PING_API();
-}
-
 // ---- device records
 
-std::shared_ptr<ZQQosBaseEvent> ZQQosDeviceEvent::initWithInfo(const QJsonObject& info) {
+std::shared_ptr<ZQQosBaseEvent> ZQQosDeviceEvent::initWithInfo(const ZQQosContext& context,
+                                                               const QJsonObject& info) {
     QJsonObject fields = info;
-    const QJsonObject user = ZQCommonQosData::userForQos();
+    const QJsonObject user = ZQCommonQosData::userForQos(context);
     if (user.isEmpty())
         return nullptr;
     auto copy = [&](const QJsonObject& group, std::initializer_list<const char*> keys) {
@@ -471,50 +441,40 @@ std::shared_ptr<ZQQosBaseEvent> ZQQosDeviceEvent::initWithInfo(const QJsonObject
         }
     };
     copy(user, {"user_type", "user_id"});
-    copy(ZQCommonQosData::deviceForQos(),
+    copy(ZQCommonQosData::deviceForQos(context),
          {"memory_usage", "device", "tandeo_app_version", "client_type", "os", "event_time"});
-    copy(ZQCommonQosData::locationForQos(), {"country", "city", "isp"});
+    copy(ZQCommonQosData::locationForQos(context), {"country", "city", "isp"});
     copy(ZQCommonQosData::coreHardwareInfo(), {"cpu_usage", "cpu", "memory", "disk"});
     fields.insert(QStringLiteral("device_id"), ZQDeviceInfo::deviceUDID());
     return initWithEventType(QLatin1String(KindName), fields);
 }
 
-QString ZQQosDeviceEvent::pushUrl() const {
-    return ZQ_QOS_DEVICE_INFO();
-}
-
 // ---- web-resource records
 
-std::shared_ptr<ZQQosBaseEvent> ZQResourceLocalEvent::initWithParams(const QJsonObject& params,
-                                                                     bool needClassId) {
-    return build(KindName, params, needClassId);
+std::shared_ptr<ZQQosBaseEvent> ZQResourceLocalEvent::initWithParams(const ZQQosContext& context,
+                                                                     const QJsonObject& params, bool needClassId) {
+    return build(KindName, context, params, needClassId);
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQResourceLocalEvent::initEventForWebResLocal(const QString& subEvent,
+std::shared_ptr<ZQQosBaseEvent> ZQResourceLocalEvent::initEventForWebResLocal(const ZQQosContext& context,
+                                                                              const QString& subEvent,
                                                                               const QJsonObject& params) {
     QJsonObject fields = params;
     fields.insert(QStringLiteral("event"), QStringLiteral("WEBLOCAL"));
     if (!subEvent.isEmpty())
         fields.insert(kSubEvent, subEvent);
     fields.insert(QStringLiteral("event_type"), QStringLiteral("WEBLOCALCLASSROOM"));
-    return initWithParams(fields, false);
+    return initWithParams(context, fields, false);
 }
 
-QString ZQResourceLocalEvent::pushUrl() const {
-    return ZQ_PUSH_QOS_RESOURCE_API();
-}
+// ---- the live kind, which nothing records
 
-QString ZQResourceLocalEvent::batchPushUrl() const {
-    return ZQ_QOS_BATCH_RESOURCE_API();
-}
-
-// ---- unused live kind
-
-std::shared_ptr<ZQQosBaseEvent> ZQXLiveQosEvent::initWithSubEvent(const QString& subEvent,
+std::shared_ptr<ZQQosBaseEvent> ZQXLiveQosEvent::initWithSubEvent(const ZQQosContext& context,
+                                                                  const QString& subEvent,
                                                                   const QJsonObject& params) {
     QJsonObject fields = params;
-    const QJsonObject user = ZQCommonQosData::userForQos();
-    const QString classroomId = ZQQosContext::classroomId();
+    const QJsonObject user = ZQCommonQosData::userForQos(context);
+    const QString classroomId = context.classroomId();
     if (user.isEmpty() || classroomId.isEmpty() || subEvent.isEmpty())
         return nullptr;
     fields.insert(QStringLiteral("classroom_id"), classroomId);
@@ -522,14 +482,6 @@ std::shared_ptr<ZQQosBaseEvent> ZQXLiveQosEvent::initWithSubEvent(const QString&
     fields.insert(QStringLiteral("event_type"), QStringLiteral("TENCENT"));
     fields.insert(kSubEvent, subEvent);
     merge(fields, user);
-    merge(fields, ZQCommonQosData::deviceForAgoraQos());
+    merge(fields, ZQCommonQosData::deviceForAgoraQos(context));
     return initWithEventType(QLatin1String(KindName), fields);
-}
-
-QString ZQXLiveQosEvent::pushUrl() const {
-    return ZQ_TENCENT_DATA_API();
-}
-
-bool ZQXLiveQosEvent::needCache() const {
-    return subEvent() != QLatin1String("TENCENT_REALTIME_TRACE");
 }

@@ -1,43 +1,24 @@
 #include "ZQQosRecorder.h"
 
-#include "network/endpoints/ZQEpQos.h"
-
-#include <QJsonArray>
-
 #include "ZQQoSManager.h"
-#include "network/route/ZQSwitchRoute.h"
-#include "network/watch/ZQGlobalPing.h"
+#include "ZQQosEvent.h"
 
-#include <QPointer>
+ZQQosRecorder::ZQQosRecorder(const ZQQosContext& context, ManagerSource manager)
+    : m_context(context)
+    , m_manager(std::move(manager)) {}
 
-namespace {
-QPointer<ZQQoSManager> g_manager;
-} // namespace
-
-void ZQQosRecorder::setManager(ZQQoSManager* manager) {
-    g_manager = manager;
-}
-
-ZQQoSManager& ZQQosRecorder::manager() {
-    return g_manager ? *g_manager : ZQQoSManager::sharedInstance();
-}
-
-void ZQQosRecorder::recordQoSBy(unsigned code) {
-    recordQoSBy(code, {});
-}
-
-void ZQQosRecorder::recordQoSBy(unsigned code, const QJsonObject& params) {
+void ZQQosRecorder::recordQoSBy(Code code, const QJsonObject& params) {
     if (code < 100)
         recordClassRoomQoSBy(code, params);
     else if (code >= 300 && code <= 399)
         recordAgoraQoSBy(code, params);
-    else if (code == 500)
+    else if (code == PingReselect)
         recordPingQoSBy(code, params);
-    else if (code >= 601 && code <= 608)
+    else if (code >= ReplayDownloaderStart && code <= ReplayUserExit)
         recordReplayLocalizationQoSBy(code, params);
 }
 
-void ZQQosRecorder::recordClassRoomQoSBy(unsigned code, const QJsonObject& params) {
+void ZQQosRecorder::recordClassRoomQoSBy(Code code, const QJsonObject& params) {
     static const char* const subEvents[] = {
         nullptr,
         "USER_ACTIVE_REFRESH",
@@ -55,13 +36,14 @@ void ZQQosRecorder::recordClassRoomQoSBy(unsigned code, const QJsonObject& param
         "SIGNAL_ONLINE",
         "REALTIME_SYSTEM_TRACE",
     };
-    if (code == 4) {
+    if (code == DeviceOnEnterRoom) {
         reportQosOfDeviceByEnterRoom();
         return;
     }
-    if (code == 11) {
-        if (auto event = ZQSQosEvent::initEventForClassroom(QStringLiteral("USER_APP_TERMINATE"), params))
-            manager().cacheEvent(event->modelFormText());
+    if (code == AppTerminate) {
+        if (auto event =
+                ZQSQosEvent::initEventForClassroom(m_context, QStringLiteral("USER_APP_TERMINATE"), params))
+            m_manager().cacheEvent(event->modelFormText());
         return;
     }
     if (code >= std::size(subEvents) || !subEvents[code])
@@ -69,92 +51,51 @@ void ZQQosRecorder::recordClassRoomQoSBy(unsigned code, const QJsonObject& param
     recordClassEvent(QLatin1String(subEvents[code]), params);
 }
 
-void ZQQosRecorder::recordAgoraQoSBy(unsigned code, const QJsonObject& params) {
-    if (code == 300)
+void ZQQosRecorder::recordAgoraQoSBy(Code code, const QJsonObject& params) {
+    if (code == AgoraAudioMuteRemote)
         recordClassEvent(QStringLiteral("AGORA_AUDIO_MUTE_REMOTE"), params);
 }
 
-void ZQQosRecorder::recordPingQoSBy(unsigned code, const QJsonObject&) {
-    if (code == 500)
-        manager().recordEvent(
-            ZQNTQosEvent::initForReStartChooseEpWithType(QStringLiteral("PING_PC_RESELECT")));
+void ZQQosRecorder::recordPingQoSBy(Code code, const QJsonObject&) {
+    if (code == PingReselect)
+        recordEvent(ZQNTQosEvent::initForReStartChooseEpWithType(m_context, QStringLiteral("PING_PC_RESELECT")));
 }
 
-void ZQQosRecorder::recordReplayLocalizationQoSBy(unsigned code, const QJsonObject& params) {
+void ZQQosRecorder::recordReplayLocalizationQoSBy(Code code, const QJsonObject& params) {
     static const char* const subEvents[] = {
         "ZQR_DOWNLOADER_START",      "ZQR_DOWNLOADER_CANCEL",
         "ZQR_DOWNLOADER_STATE",      "ZQR_TASK_STATE",
         "ZQR_PLAYER_URL_CATEGORY",   "ZQR_FILE_CACHE_AUTHORIZATION",
         "ZQR_DISK_SPACE_DISSATISFY", "ZQR_USER_EXIT",
     };
-    if (code < 601 || code > 608)
+    if (code < ReplayDownloaderStart || code > ReplayUserExit)
         return;
-    recordReplayQoSEvent(QLatin1String(subEvents[code - 601]), params);
+    recordReplayQoSEvent(QLatin1String(subEvents[code - ReplayDownloaderStart]), params);
 }
 
 void ZQQosRecorder::recordClassEvent(const QString& subEvent, const QJsonObject& params) {
-    manager().recordEvent(ZQSQosEvent::initEventForClassroom(subEvent, params));
+    recordEvent(ZQSQosEvent::initEventForClassroom(m_context, subEvent, params));
 }
 
 void ZQQosRecorder::recordQoSEvent(const QString& subEvent, const QJsonObject& params) {
-    manager().recordEvent(ZQSQosEvent::initEventForApp(subEvent, params));
+    recordEvent(ZQSQosEvent::initEventForApp(m_context, subEvent, params));
 }
 
 void ZQQosRecorder::recordReplayQoSEvent(const QString& subEvent, const QJsonObject& params) {
     QJsonObject fields;
     if (!params.isEmpty())
         fields.insert(QStringLiteral("append"), params);
-    manager().recordEvent(ZQResourceLocalEvent::initEventForWebResLocal(subEvent, fields));
+    recordEvent(ZQResourceLocalEvent::initEventForWebResLocal(m_context, subEvent, fields));
 }
 
 void ZQQosRecorder::reportQosOfDeviceByEnterRoom() {
-    manager().recordEvent(
-        ZQQosDeviceEvent::initWithInfo({{QStringLiteral("event"), QStringLiteral("CLASSROOM")},
-                                        {QStringLiteral("sub_event"), QStringLiteral("ENTER_CLASSROOM")},
-                                        {QStringLiteral("event_type"), QStringLiteral("CLASSROOM")}}));
+    recordEvent(ZQQosDeviceEvent::initWithInfo(
+        m_context, {{QStringLiteral("event"), QStringLiteral("CLASSROOM")},
+                    {QStringLiteral("sub_event"), QStringLiteral("ENTER_CLASSROOM")},
+                    {QStringLiteral("event_type"), QStringLiteral("CLASSROOM")}}));
 }
 
-void ZQQosRecorder::installRecorders() {
-    installRouteRecorder(ZQSwitchRoute::sharedInstance());
-    installWatchRecorder(ZQGlobalPing::sharedInstance());
-    ZQEpQos::setDefaultRecorder(&ZQQosRecorder::recordEndpointEvent);
-}
-
-void ZQQosRecorder::recordEndpointEvent(const QString& kind, const QVariantMap& fields) {
-    const QString url = fields.value(QStringLiteral("url")).toString();
-    const QString ep = fields.value(QStringLiteral("ep")).toString();
-    const double range = fields.value(QStringLiteral("range")).toDouble();
-    std::shared_ptr<ZQQosBaseEvent> record;
-    if (kind == QLatin1String(ZQEpQos::EpListKind))
-        record = ZQNTQosEvent::initForEpList(url, fields.value(QStringLiteral("isResume")).toBool());
-    else if (kind == QLatin1String(ZQEpQos::PingTestKind))
-        record = ZQNTQosEvent::initForPingTest(QJsonArray::fromVariantList(fields.value(QStringLiteral("pings")).toList()));
-    else if (kind == QLatin1String(ZQEpQos::PingTestSuccessKind))
-        record = ZQNTQosEvent::initForPTSuccessed(ep, range);
-    else if (kind == QLatin1String(ZQEpQos::PingTestFailKind))
-        record = ZQNTQosEvent::initForPTFailed();
-    else if (kind == QLatin1String(ZQEpQos::PingNormalKind))
-        record = ZQNTQosEvent::initForPingNormal(fields.value(QStringLiteral("success")).toBool(), ep, range);
-    manager().recordEvent(record);
-}
-
-void ZQQosRecorder::installRouteRecorder(ZQSwitchRoute& route) {
-    route.setQosRecorder([](const QString& subEvent, const QVariantMap& params) {
-        recordQoSEvent(subEvent, QJsonObject::fromVariantMap(params));
-    });
-}
-
-void ZQQosRecorder::installWatchRecorder(ZQGlobalPing& watch) {
-    watch.setQosRecorder([](const QString& subEvent, const QVariantMap& params) {
-        recordClassEvent(subEvent, QJsonObject::fromVariantMap(params));
-    });
-    QPointer<ZQGlobalPing> watched(&watch);
-    ZQQosContext::setPingDelaysProvider([watched] {
-        if (!watched)
-            return ZQQosContext::PingDelays{};
-        const ZQGlobalPing& watch = *watched;
-        auto delay = [](const ZQGlobalPingItem* item) { return item ? item->delay() : 0.0; };
-        return ZQQosContext::PingDelays{delay(watch.qqPing()), delay(watch.bdPing()), delay(watch.fbPing()),
-                                        delay(watch.glPing())};
-    });
+void ZQQosRecorder::recordEvent(const std::shared_ptr<const ZQQosBaseEvent>& event) {
+    // The manager is made by the first record, even one that turned out to be nothing.
+    m_manager().recordEvent(event);
 }

@@ -1,9 +1,9 @@
 #include "ZQMNetworkReachabilityManager.h"
 
+#include "platform/process/ZQSharedObject.h"
+
 ZQMNetworkReachabilityManager& ZQMNetworkReachabilityManager::sharedInstance() {
-    static ZQMNetworkReachabilityManager* manager =
-        new ZQMNetworkReachabilityManager(ZQReachabilityMonitor::sharedMonitor());
-    return *manager;
+    return ZQSharedObject<ZQMNetworkReachabilityManager>::get();
 }
 
 ZQMNetworkReachabilityManager::ZQMNetworkReachabilityManager(ZQReachabilityMonitor& monitor, QObject* parent)

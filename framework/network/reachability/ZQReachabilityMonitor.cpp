@@ -1,8 +1,7 @@
 #include "ZQReachabilityMonitor.h"
 
-#include "ZQNetworkInformationMonitor.h"
+#include "platform/process/ZQSharedObject.h"
 
 ZQReachabilityMonitor& ZQReachabilityMonitor::sharedMonitor() {
-    static ZQNetworkInformationMonitor* monitor = new ZQNetworkInformationMonitor;
-    return *monitor;
+    return ZQSharedObject<ZQReachabilityMonitor>::get();
 }

@@ -20,7 +20,7 @@ public:
     // Starts watching; the first report follows soon after. Calling it again does nothing.
     virtual void startMonitoring() = 0;
 
-    // The process-wide monitor, made on first use on the main thread.
+    // The program's monitor.
     static ZQReachabilityMonitor& sharedMonitor();
 
 Q_SIGNALS:

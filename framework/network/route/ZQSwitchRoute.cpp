@@ -1,19 +1,19 @@
 #include "ZQSwitchRoute.h"
 
+#include "network/qos/ZQQosSink.h"
 #include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/notifications/ZQNotificationNames.h"
+#include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcRoute, "tandeo.route")
+#include <QJsonObject>
 
 namespace {
 constexpr int HostCount = 4;
 }
 
 ZQSwitchRoute& ZQSwitchRoute::sharedInstance() {
-    static ZQSwitchRoute* route = new ZQSwitchRoute(configuredHosts());
-    return *route;
+    return ZQSharedObject<ZQSwitchRoute>::get();
 }
 
 QStringList ZQSwitchRoute::configuredHosts() {
@@ -25,14 +25,14 @@ QStringList ZQSwitchRoute::configuredHosts() {
     return hosts;
 }
 
-ZQSwitchRoute::ZQSwitchRoute(const QStringList& hostArr, QObject* parent)
+ZQSwitchRoute::ZQSwitchRoute(const QStringList& hostArr, ZQNotificationCenter& notifications, ZQQosSink& qos,
+                             QObject* parent)
     : QObject(parent)
-    , m_hostArr(hostArr) {
+    , m_hostArr(hostArr)
+    , m_notifications(notifications)
+    , m_qos(qos) {
     while (m_hostArr.size() < HostCount)
         m_hostArr << QString();
-    m_qosRecorder = [](const QString& subEvent, const QVariantMap& params) {
-        qCInfo(lcRoute) << "app event" << subEvent << params;
-    };
 }
 
 QString ZQSwitchRoute::host() const {
@@ -65,7 +65,7 @@ void ZQSwitchRoute::switchRoute(quint64 line) {
     post(m_homeUrl);
     m_homeUrl.clear();
     const QString url = QStringLiteral("%1://%2").arg(scheme(), host());
-    m_qosRecorder(QStringLiteral("ROUTE_ACTIVE_SWITCH"), {{"extra", QVariantMap{{"url", url}}}});
+    m_qos.recordQoSEvent(QStringLiteral("ROUTE_ACTIVE_SWITCH"), {{"extra", QJsonObject{{"url", url}}}});
 }
 
 void ZQSwitchRoute::resetRoute() {
@@ -89,12 +89,7 @@ QString ZQSwitchRoute::shouldSwitchUrl(const QUrl& url) const {
     return rewritten.toString(QUrl::FullyEncoded);
 }
 
-void ZQSwitchRoute::setQosRecorder(QosRecorder recorder) {
-    if (recorder)
-        m_qosRecorder = std::move(recorder);
-}
-
 void ZQSwitchRoute::post(const QString& homeUrl) {
-    ZQNotificationCenter::defaultCenter().post(QString::fromLatin1(SwitchRouteNotification),
-                                               homeUrl.isNull() ? QVariant() : QVariant(homeUrl));
+    m_notifications.post(QLatin1String(ZQNotificationNames::SwitchRoute),
+                         homeUrl.isNull() ? QVariant() : QVariant(homeUrl));
 }

@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
-#include <functional>
+
+class ZQNotificationCenter;
+class ZQQosSink;
 
 // The line the platform's pages are reached over: the classroom or the main web
 // host, on the main or the second domain. Kept in memory only; every run starts
@@ -13,16 +15,13 @@
 class ZQSwitchRoute : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* SwitchRouteNotification = "ZQSwitchRouteNotification";
-
-    // Application QoS events (sub-event, parameters); logged until a recorder is set.
-    using QosRecorder = std::function<void(const QString& subEvent, const QVariantMap& params)>;
-
     static ZQSwitchRoute& sharedInstance();
 
     // The four line hosts in this order: classroom and main web host of the main
-    // domain, classroom and main web host of the second domain.
-    explicit ZQSwitchRoute(const QStringList& hostArr, QObject* parent = nullptr);
+    // domain, classroom and main web host of the second domain. A switch is
+    // posted to the centre and recorded as an application record.
+    ZQSwitchRoute(const QStringList& hostArr, ZQNotificationCenter& notifications, ZQQosSink& qos,
+                  QObject* parent = nullptr);
     // The hosts from the settings.
     static QStringList configuredHosts();
 
@@ -46,8 +45,6 @@ public:
     void mvpRunning() { m_isMVPRunning = true; }
     bool isMVPRunning() const { return m_isMVPRunning; }
 
-    void setQosRecorder(QosRecorder recorder);
-
 private:
     void post(const QString& homeUrl);
 
@@ -55,5 +52,6 @@ private:
     QStringList m_hostArr;
     QString m_homeUrl;
     bool m_isMVPRunning = false;
-    QosRecorder m_qosRecorder;
+    ZQNotificationCenter& m_notifications;
+    ZQQosSink& m_qos;
 };

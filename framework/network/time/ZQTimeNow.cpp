@@ -1,20 +1,17 @@
 #include "ZQTimeNow.h"
 
-#include "session/ZQUserManager.h"
-#include "platform/settings/ZQSettings.h"
-#include "platform/threading/ZQMainThread.h"
-#include "http/ZQRequestManager.h"
 #include "http/ZQAPIConstants.h"
+#include "http/ZQRequestManager.h"
+#include "platform/process/ZQSharedObject.h"
+#include "platform/settings/ZQSettings.h"
+#include "session/ZQRoleSource.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonObject>
-#include <QUrl>
-#include <QVariantMap>
+#include <QTimer>
 
 QString ZQTimeRequest::requestUrl() const {
-    const QString role =
-        ZQUserManager::sharedManager().isTeacher() ? QStringLiteral("teacher") : QStringLiteral("student");
+    const QString role = m_isTeacher ? QStringLiteral("teacher") : QStringLiteral("student");
     const QString path = QStringLiteral("/%1/api/v1/common/utils/servertime").arg(role);
     return ZQAPIHost::endpoint(ZQSettings::ApiGateway, path.toLatin1().constData());
 }
@@ -28,27 +25,15 @@ double ZQTimeNow::systemMilliseconds() {
 }
 
 ZQTimeNow& ZQTimeNow::shareInstance() {
-    static ZQTimeNow* holder = new ZQTimeNow(&ZQRequestManager::sharedManager());
-    return *holder;
+    return ZQSharedObject<ZQTimeNow>::get();
 }
 
-qint64 ZQTimeNow::timestamp() {
-    return shareInstance().correctedTimestamp();
-}
-
-ZQTimeNow::ZQTimeNow(ZQRequestManager* sender, Clock clock, QObject* parent)
+ZQTimeNow::ZQTimeNow(ZQRequestManager& sender, const ZQRoleSource& role, Clock clock, QObject* parent)
     : QObject(parent)
     , m_sender(sender)
+    , m_role(role)
     , m_clock(clock ? std::move(clock) : Clock(&ZQTimeNow::systemMilliseconds)) {
-    // The first reader may be a record made on an engine thread; the sender
-    // and the answers belong to the main thread.
-    if (QCoreApplication* app = QCoreApplication::instance(); app && thread() != app->thread())
-        moveToThread(app->thread());
-    QPointer<ZQTimeNow> self(this);
-    ZQMainThread::run([self] {
-        if (self)
-            self->startRequest();
-    });
+    startRequest();
 }
 
 qint64 ZQTimeNow::correctedTimestamp() const {
@@ -59,24 +44,18 @@ qint64 ZQTimeNow::correctedTimestamp() const {
 }
 
 void ZQTimeNow::startRequest() {
-    if (!m_sender)
-        return;
     ++m_requestsSent;
-    QPointer<ZQTimeNow> self(this);
-    m_timeApi =
-        m_sender->sendRequest(std::make_shared<ZQTimeRequest>(),
-                              [self](const QVariant& result, const std::optional<ZQRequestError>& error) {
-                                  if (!self)
-                                      return;
-                                  if (!error) {
-                                      self->onCallRequest(result);
-                                      return;
-                                  }
-                                  if (self->m_errorCount > 0) {
-                                      --self->m_errorCount;
-                                      self->startRequest();
-                                  }
-                              });
+    m_timeApi = m_sender.sendRequest(std::make_shared<ZQTimeRequest>(m_role.isTeacher()), this,
+                                     [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
+                                         if (!error) {
+                                             onCallRequest(result);
+                                             return;
+                                         }
+                                         if (m_errorCount > 0) {
+                                             --m_errorCount;
+                                             startRequest();
+                                         }
+                                     });
 }
 
 void ZQTimeNow::onCallRequest(const QVariant& data) {

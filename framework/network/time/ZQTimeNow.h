@@ -9,14 +9,20 @@
 
 class ZQRequestManager;
 class ZQRequestTask;
+class ZQRoleSource;
 
 // The platform's current time: a GET on the API gateway whose path depends on
 // the role of the user at the moment the request is made.
 class ZQTimeRequest : public ZQRequest {
 public:
+    explicit ZQTimeRequest(bool isTeacher)
+        : m_isTeacher(isTeacher) {}
     QString requestUrl() const override;
     // Any JSON object counts, whatever its "code".
     bool validResponse(const QJsonValue& response) const override;
+
+private:
+    bool m_isTeacher;
 };
 
 // Local time shifted by the platform clock's offset, taken from one answer.
@@ -28,14 +34,13 @@ public:
 
     static constexpr qint64 InitialErrorCount = 5;
 
-    // The process's holder; making it sends the first request.
+    // The program's holder.
     static ZQTimeNow& shareInstance();
-    // Server-corrected Unix time in milliseconds, from the process's holder.
-    static qint64 timestamp();
 
-    // A holder sending through the given sender and reading the given clock
-    // (the system clock when empty). Sends its first request at once.
-    explicit ZQTimeNow(ZQRequestManager* sender, Clock clock = {}, QObject* parent = nullptr);
+    // A holder asking through the sender with the user's role at each ask,
+    // reading the given clock (the system clock when empty). Sends its first
+    // request at once.
+    ZQTimeNow(ZQRequestManager& sender, const ZQRoleSource& role, Clock clock = {}, QObject* parent = nullptr);
 
     qint64 correctedTimestamp() const;
     bool isCorrected() const { return m_corrected.load(); }
@@ -48,7 +53,8 @@ private:
     void startRequest();
     void onCallRequest(const QVariant& data);
 
-    QPointer<ZQRequestManager> m_sender;
+    ZQRequestManager& m_sender;
+    const ZQRoleSource& m_role;
     Clock m_clock;
     QPointer<ZQRequestTask> m_timeApi;
     qint64 m_errorCount = InitialErrorCount;

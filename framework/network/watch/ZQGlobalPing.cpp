@@ -1,42 +1,52 @@
 #include "ZQGlobalPing.h"
 
-#include "session/ZQUserManager.h"
+#include "network/qos/ZQQosSink.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
 #include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/notifications/ZQNotificationNames.h"
+#include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
 #include "platform/threading/ZQMainThread.h"
+#include "session/ZQUserManager.h"
 
-#include <QLoggingCategory>
-#include <QThread>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcNetworkWatch, "tandeo.networkwatch")
-
-ZQGlobalPing& ZQGlobalPing::sharedInstance() {
-    static ZQGlobalPing* watch = new ZQGlobalPing;
-    return *watch;
+ZQGlobalPingHosts ZQGlobalPingHosts::configured() {
+    const ZQSettings& settings = ZQSettings::shared();
+    auto host = [&](const char* key) { return settings.value(QLatin1String(key)).trimmed(); };
+    return {host(ZQSettings::PublicHostFacebook), host(ZQSettings::PublicHostGoogle),
+            host(ZQSettings::PublicHostBaidu), host(ZQSettings::PublicHostQQ)};
 }
 
-ZQGlobalPing::ZQGlobalPing(ZQGlobalPingOptions options, QObject* parent)
+ZQGlobalPing& ZQGlobalPing::sharedInstance() {
+    return ZQSharedObject<ZQGlobalPing>::get();
+}
+
+ZQGlobalPing::ZQGlobalPing(std::shared_ptr<ZQPinger> pinger, ZQReachabilityMonitor& monitor,
+                           const ZQUserManager& user, ZQNotificationCenter& notifications, ZQQosSink& qos,
+                           ZQGlobalPingHosts hosts, ZQGlobalPingOptions options, QObject* parent)
     : QObject(parent)
-    , m_options(std::move(options)) {
-    if (!m_options.pinger)
-        m_options.pinger = ZQPinger::shared();
-    m_qosRecorder = [](const QString& subEvent, const QVariantMap& params) {
-        qCInfo(lcNetworkWatch) << "classroom event" << subEvent << params;
+    , m_options(options)
+    , m_user(user)
+    , m_notifications(notifications)
+    , m_qos(qos)
+    , m_pingThread(QStringLiteral("ZQGlobalPing"), QThread::LowPriority) {
+    auto start = [&](const QString& host) {
+        auto* item = m_pingThread.adopt(
+            new ZQGlobalPingItem(host, m_options.pingInterval, pinger, m_options.pingTimeoutMs));
+        item->reStart();
+        return item;
     };
+    if (m_user.isTeacher()) {
+        m_fbPing = start(hosts.facebook);
+        m_glPing = start(hosts.google);
+    } else {
+        m_bdPing = start(hosts.baidu);
+        m_qqPing = start(hosts.qq);
+    }
 
-    m_pingThread = new QThread(this);
-    m_pingThread->setObjectName(QStringLiteral("ZQGlobalPing"));
-    // The probes are made on the main thread once the watch's thread runs.
-    connect(m_pingThread, &QThread::started, this, &ZQGlobalPing::startPingHosts, Qt::QueuedConnection);
-    m_pingThread->start(QThread::LowPriority);
-
-    ZQReachabilityMonitor* monitor =
-        m_options.monitor ? m_options.monitor : &ZQReachabilityMonitor::sharedMonitor();
-    connect(monitor, &ZQReachabilityMonitor::statusChanged, this,
-            &ZQGlobalPing::onReachabilityStatusNotification);
-    monitor->startMonitoring();
+    connect(&monitor, &ZQReachabilityMonitor::statusChanged, this, &ZQGlobalPing::onReachabilityStatusNotification);
+    monitor.startMonitoring();
 
     m_traceTimer = new QTimer(this);
     m_traceTimer->setInterval(m_options.traceIntervalMs);
@@ -44,14 +54,7 @@ ZQGlobalPing::ZQGlobalPing(ZQGlobalPingOptions options, QObject* parent)
     m_traceTimer->start();
 }
 
-ZQGlobalPing::~ZQGlobalPing() {
-    // Probes are destroyed on their own thread, where their timers and processes live.
-    for (ZQGlobalPingItem* item : items())
-        QMetaObject::invokeMethod(
-            item, [item] { delete item; }, Qt::BlockingQueuedConnection);
-    m_pingThread->quit();
-    m_pingThread->wait();
-}
+ZQGlobalPing::~ZQGlobalPing() = default;
 
 QList<ZQGlobalPingItem*> ZQGlobalPing::items() const {
     QList<ZQGlobalPingItem*> list;
@@ -62,19 +65,9 @@ QList<ZQGlobalPingItem*> ZQGlobalPing::items() const {
     return list;
 }
 
-void ZQGlobalPing::startPingHosts() {
-    auto make = [this](const char* hostKey) {
-        return ZQGlobalPingItem::pingWithHost(ZQSettings::shared().value(hostKey).trimmed(),
-                                              m_options.pingInterval, m_pingThread, m_options.pinger,
-                                              m_options.pingTimeoutMs);
-    };
-    if (ZQUserManager::sharedManager().isTeacher()) {
-        m_fbPing = make(ZQSettings::PublicHostFacebook);
-        m_glPing = make(ZQSettings::PublicHostGoogle);
-    } else {
-        m_bdPing = make(ZQSettings::PublicHostBaidu);
-        m_qqPing = make(ZQSettings::PublicHostQQ);
-    }
+ZQQosPingDelays ZQGlobalPing::delays() const {
+    auto delay = [](const ZQGlobalPingItem* item) { return item ? item->delay() : 0.0; };
+    return {delay(m_qqPing), delay(m_bdPing), delay(m_fbPing), delay(m_glPing)};
 }
 
 void ZQGlobalPing::reStart() {
@@ -82,23 +75,18 @@ void ZQGlobalPing::reStart() {
         item->reStart();
 }
 
-void ZQGlobalPing::setQosRecorder(QosRecorder recorder) {
-    if (recorder)
-        m_qosRecorder = std::move(recorder);
-}
-
 void ZQGlobalPing::onReachabilityStatusNotification(int status) {
     const bool reachable = status > 0;
     if (reachable)
         reStart();
-    const QVariantMap extra{{"code", reachable ? 1 : 0}, {"userid", ZQUserManager::sharedManager().userId()}};
-    m_qosRecorder(QStringLiteral("USER_NETWORK_ENABLE"), {{"extra", extra}});
+    const QJsonObject extra{{"code", reachable ? 1 : 0}, {"userid", double(m_user.userId())}};
+    m_qos.recordClassEvent(QStringLiteral("USER_NETWORK_ENABLE"), {{"extra", extra}});
 }
 
 void ZQGlobalPing::traceTimeFired() {
     const qint64 n = m_traceCount++;
-    ZQMainThread::post(this, [n] {
-        ZQNotificationCenter::defaultCenter().post(QString::fromLatin1(TraceTimeNotification), QVariant(),
-                                                   {{QString::fromLatin1(TraceTimeInfoKey), n % 2}});
+    ZQMainThread::post(this, [this, n] {
+        m_notifications.post(QLatin1String(ZQNotificationNames::TraceTime), QVariant(),
+                             {{QLatin1String(ZQNotificationNames::TraceTimeInfoKey), n % 2}});
     });
 }

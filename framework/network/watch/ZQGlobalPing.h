@@ -1,41 +1,46 @@
 #pragma once
 
 #include "ZQGlobalPingItem.h"
+#include "network/qos/ZQQosContext.h"
+#include "platform/threading/ZQWorkerThread.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantMap>
-#include <functional>
 #include <memory>
 
-class QThread;
 class QTimer;
+class ZQNotificationCenter;
+class ZQQosSink;
 class ZQReachabilityMonitor;
+class ZQUserManager;
+
+// The public hosts the watch pings: the teacher's pair and the student's pair.
+struct ZQGlobalPingHosts {
+    QString facebook, google, baidu, qq;
+    // The hosts of the settings.
+    static ZQGlobalPingHosts configured();
+};
 
 struct ZQGlobalPingOptions {
     double pingInterval = 30; // seconds between a probe's pings
     int pingTimeoutMs = ZQGlobalPingItem::DefaultTimeoutMs;
     int traceIntervalMs = 30000;
-    std::shared_ptr<ZQPinger> pinger;         // the shared pinger when empty
-    ZQReachabilityMonitor* monitor = nullptr; // the shared monitor when empty
 };
 
-// The process-wide network watch: its own thread pinging two public hosts (the
+// The program's network watch: its own thread pinging two public hosts (the
 // role's pair) every 30 s, a restart of the probes when the network comes back,
 // and the 30 s trace tick on the main thread.
 class ZQGlobalPing : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* TraceTimeNotification = "ZQTraceTimeNotification";
-    static constexpr const char* TraceTimeInfoKey = "ZQTraceTimeInfoKey";
-
-    // Classroom QoS events (sub-event, parameters); logged until a recorder is set.
-    using QosRecorder = std::function<void(const QString& subEvent, const QVariantMap& params)>;
-
-    // Made on first use, on the main thread.
     static ZQGlobalPing& sharedInstance();
 
-    explicit ZQGlobalPing(ZQGlobalPingOptions options = {}, QObject* parent = nullptr);
+    // The role's pair is chosen at once, from the user's role now. Regained
+    // network restarts the probes; each reachability report is a classroom
+    // record for the QoS sink.
+    ZQGlobalPing(std::shared_ptr<ZQPinger> pinger, ZQReachabilityMonitor& monitor, const ZQUserManager& user,
+                 ZQNotificationCenter& notifications, ZQQosSink& qos, ZQGlobalPingHosts hosts,
+                 ZQGlobalPingOptions options = {}, QObject* parent = nullptr);
     ~ZQGlobalPing() override;
 
     // The teacher's probes (empty for a student) and the student's (empty for a teacher).
@@ -43,26 +48,28 @@ public:
     ZQGlobalPingItem* glPing() const { return m_glPing; }
     ZQGlobalPingItem* bdPing() const { return m_bdPing; }
     ZQGlobalPingItem* qqPing() const { return m_qqPing; }
+    // The last delays of every probe (0 for a probe the role does not run).
+    ZQQosPingDelays delays() const;
 
-    QThread* pingThread() const { return m_pingThread; }
+    QThread* pingThread() const { return m_pingThread.thread(); }
     qint64 traceCount() const { return m_traceCount; }
 
     void reStart();
-    void setQosRecorder(QosRecorder recorder);
 
 private:
-    void startPingHosts();
     void onReachabilityStatusNotification(int status);
     void traceTimeFired();
     QList<ZQGlobalPingItem*> items() const;
 
     ZQGlobalPingOptions m_options;
+    const ZQUserManager& m_user;
+    ZQNotificationCenter& m_notifications;
+    ZQQosSink& m_qos;
+    ZQWorkerThread m_pingThread;
     QPointer<ZQGlobalPingItem> m_fbPing;
     QPointer<ZQGlobalPingItem> m_glPing;
     QPointer<ZQGlobalPingItem> m_bdPing;
     QPointer<ZQGlobalPingItem> m_qqPing;
-    QThread* m_pingThread = nullptr;
     QTimer* m_traceTimer = nullptr;
     qint64 m_traceCount = 0;
-    QosRecorder m_qosRecorder;
 };

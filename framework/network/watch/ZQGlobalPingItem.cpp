@@ -3,7 +3,6 @@
 #include "network/ping/ZQPingReport.h"
 
 #include <QLoggingCategory>
-#include <QThread>
 
 Q_LOGGING_CATEGORY(lcGlobalPing, "tandeo.globalping")
 
@@ -22,17 +21,9 @@ ZQGlobalPingItem::ZQGlobalPingItem(const QString& host, double interval, std::sh
     connect(&m_nextPing, &QTimer::timeout, this, &ZQGlobalPingItem::startPing);
 }
 
-ZQGlobalPingItem* ZQGlobalPingItem::pingWithHost(const QString& host, double interval, QThread* thread,
-                                                 std::shared_ptr<ZQPinger> pinger, int timeoutMs) {
-    auto* item = new ZQGlobalPingItem(host, interval, std::move(pinger), timeoutMs);
-    if (thread)
-        item->moveToThread(thread);
-    item->reStart();
-    return item;
-}
-
 void ZQGlobalPingItem::reStart() {
-    QMetaObject::invokeMethod(this, &ZQGlobalPingItem::startPing, Qt::QueuedConnection);
+    // On the item's own thread, whichever thread asks.
+    QTimer::singleShot(0, this, &ZQGlobalPingItem::startPing);
 }
 
 void ZQGlobalPingItem::startPing() {

@@ -9,8 +9,6 @@
 #include <atomic>
 #include <memory>
 
-class QThread;
-
 // One probe of the network watch: an echo request to its host every `interval`
 // seconds, keeping the last round-trip time. Lives on the watch's thread.
 class ZQGlobalPingItem : public QObject {
@@ -18,13 +16,8 @@ class ZQGlobalPingItem : public QObject {
 public:
     static constexpr int DefaultTimeoutMs = 1000;
 
-    ZQGlobalPingItem(const QString& host, double interval,
-                     std::shared_ptr<ZQPinger> pinger = ZQPinger::shared(), int timeoutMs = DefaultTimeoutMs);
-
-    // A started item, moved to `thread` first when one is given.
-    static ZQGlobalPingItem* pingWithHost(const QString& host, double interval, QThread* thread = nullptr,
-                                          std::shared_ptr<ZQPinger> pinger = ZQPinger::shared(),
-                                          int timeoutMs = DefaultTimeoutMs);
+    ZQGlobalPingItem(const QString& host, double interval, std::shared_ptr<ZQPinger> pinger,
+                     int timeoutMs = DefaultTimeoutMs);
 
     QString host() const { return m_host; }
     double interval() const { return m_interval; }

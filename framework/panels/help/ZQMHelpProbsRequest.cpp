@@ -1,16 +1,15 @@
 #include "ZQMHelpProbsRequest.h"
 
-#include "session/ZQUserManager.h"
 #include "ZQMHelpProsModel.h"
+#include "session/ZQRoleSource.h"
 #include "model/Enviroment.h"
 #include "http/ZQAPIConstants.h"
 
 #include <QJsonArray>
 
 QString ZQMHelpProbsRequest::requestUrl() const {
-    return Enviroment::decorateURLString(ZQUserManager::sharedManager().isTeacher()
-                                             ? ZQM_HELP_PROBLEMS_API_TEACHER()
-                                             : ZQM_HELP_PROBLEMS_API_STUDNET());
+    return Enviroment::decorateURLString(m_role.isTeacher() ? ZQM_HELP_PROBLEMS_API_TEACHER()
+                                                            : ZQM_HELP_PROBLEMS_API_STUDNET());
 }
 
 QVariant ZQMHelpProbsRequest::parseJSON(const QJsonValue& data) {

@@ -1,7 +1,7 @@
 #include "ZQMHelpProsModel.h"
 
-#include "session/ZQUserManager.h"
+#include "session/ZQRoleSource.h"
 
-QString ZQMHelpProsModel::showContent() const {
-    return ZQUserManager::sharedManager().isTeacher() ? enContent : cnContent;
+QString ZQMHelpProsModel::showContent(const ZQRoleSource& role) const {
+    return role.isTeacher() ? enContent : cnContent;
 }

@@ -2,6 +2,8 @@
 
 #include "model/ZQBaseObject.h"
 
+class ZQRoleSource;
+
 // One kind of problem the help panel offers.
 class ZQMHelpProsModel : public ZQBaseObject {
     Q_GADGET
@@ -15,7 +17,7 @@ public:
     QString enContent;
 
     // Teachers read the English text, students the Chinese one.
-    QString showContent() const;
+    QString showContent(const ZQRoleSource& role) const;
 
 protected:
     QString jsonKeyForProperty(const QString& propertyName) const override {

@@ -1,6 +1,6 @@
 #include "ZQMHelpSendRequest.h"
 
-#include "session/ZQUserManager.h"
+#include "session/ZQRoleSource.h"
 #include "model/Enviroment.h"
 #include "http/ZQAPIConstants.h"
 
@@ -8,7 +8,7 @@
 
 QString ZQMHelpSendRequest::requestUrl() const {
     return Enviroment::decorateURLString(
-        ZQUserManager::sharedManager().isTeacher() ? ZQM_SENDHELP_API_TEACHER() : ZQM_SENDHELP_API_STUDENT());
+        m_role.isTeacher() ? ZQM_SENDHELP_API_TEACHER() : ZQM_SENDHELP_API_STUDENT());
 }
 
 QVariant ZQMHelpSendRequest::parseJSON(const QJsonValue& data) {

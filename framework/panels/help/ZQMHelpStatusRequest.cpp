@@ -1,6 +1,6 @@
 #include "ZQMHelpStatusRequest.h"
 
-#include "session/ZQUserManager.h"
+#include "session/ZQRoleSource.h"
 #include "model/Enviroment.h"
 #include "http/ZQAPIConstants.h"
 
@@ -8,8 +8,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-ZQMHelpStatusRequest::ZQMHelpStatusRequest(QString roomId, HelpText helpText)
-    : m_roomId(std::move(roomId))
+ZQMHelpStatusRequest::ZQMHelpStatusRequest(const ZQRoleSource& role, QString roomId, HelpText helpText)
+    : m_role(role)
+    , m_roomId(std::move(roomId))
     , m_helpText(std::move(helpText)) {
     if (!m_helpText)
         m_helpText = [](const QString& key) {
@@ -18,8 +19,7 @@ ZQMHelpStatusRequest::ZQMHelpStatusRequest(QString roomId, HelpText helpText)
 }
 
 QString ZQMHelpStatusRequest::requestUrl() const {
-    const QString base = ZQUserManager::sharedManager().isTeacher() ? ZQM_HELP_STATUS_API_TEACHER()
-                                                                    : ZQM_HELP_STATUS_API_STUDENT();
+    const QString base = m_role.isTeacher() ? ZQM_HELP_STATUS_API_TEACHER() : ZQM_HELP_STATUS_API_STUDENT();
     return Enviroment::decorateURLString(base) + m_roomId;
 }
 

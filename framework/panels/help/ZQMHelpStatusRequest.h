@@ -4,13 +4,15 @@
 
 #include <functional>
 
+class ZQRoleSource;
+
 // The state of the help tickets raised in a classroom, as one status text.
 class ZQMHelpStatusRequest : public ZQRequest {
 public:
     // Turns a key of the help string table into its text.
     using HelpText = std::function<QString(const QString& key)>;
 
-    explicit ZQMHelpStatusRequest(QString roomId = {}, HelpText helpText = {});
+    ZQMHelpStatusRequest(const ZQRoleSource& role, QString roomId, HelpText helpText = {});
 
     const QString& roomId() const { return m_roomId; }
 
@@ -27,6 +29,7 @@ public:
     bool isBeingHandled() const { return m_beingHandled; }
 
 private:
+    const ZQRoleSource& m_role;
     QString m_roomId;
     HelpText m_helpText;
     bool m_beingHandled = false;

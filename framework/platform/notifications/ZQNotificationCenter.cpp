@@ -1,10 +1,10 @@
 #include "ZQNotificationCenter.h"
 
+#include "platform/process/ZQSharedObject.h"
 #include "platform/threading/ZQMainThread.h"
 
 ZQNotificationCenter& ZQNotificationCenter::defaultCenter() {
-    static ZQNotificationCenter center;
-    return center;
+    return ZQSharedObject<ZQNotificationCenter>::get();
 }
 
 quint64 ZQNotificationCenter::addObserver(const QString& name, QObject* context, Observer observer) {

@@ -9,8 +9,9 @@
 #include <QVariantMap>
 #include <functional>
 
-// A process-wide named-notification centre. Observers are tied to a context
-// object and vanish with it; delivery always happens on the main thread.
+// A named-notification centre; the program has one, made by the composition
+// root. Observers are tied to a context object and vanish with it; delivery
+// always happens on the main thread.
 struct ZQNotification {
     QString name;
     QVariant object;
@@ -21,6 +22,11 @@ class ZQNotificationCenter {
 public:
     using Observer = std::function<void(const ZQNotification&)>;
 
+    ZQNotificationCenter() = default;
+    ZQNotificationCenter(const ZQNotificationCenter&) = delete;
+    ZQNotificationCenter& operator=(const ZQNotificationCenter&) = delete;
+
+    // The program's centre.
     static ZQNotificationCenter& defaultCenter();
 
     // Returns an id that removeObserver(id) takes.

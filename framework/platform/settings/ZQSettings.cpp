@@ -1,6 +1,7 @@
 #include "ZQSettings.h"
 
 #include "ZQBuildDefaults.h"
+#include "platform/process/ZQSharedObject.h"
 
 #include <QLoggingCategory>
 #include <QSettings>
@@ -8,8 +9,7 @@
 Q_LOGGING_CATEGORY(lcSettings, "tandeo.settings")
 
 ZQSettings& ZQSettings::shared() {
-    static ZQSettings instance;
-    return instance;
+    return ZQSharedObject<ZQSettings>::get();
 }
 
 ZQSettings::ZQSettings() {

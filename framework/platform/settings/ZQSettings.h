@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
-// The build's settings: the platform's host roles (each a scheme plus host and
+// The build's settings, made first by the composition root: the platform's host roles (each a scheme plus host and
 // optional port), its pages and the service credentials. Values come from, in
 // order of precedence: overrides set in-process (tests), the INI file named by
 // the environment variable TANDEO_SETTINGS, and the compile-time defaults.
@@ -33,6 +33,12 @@ public:
     static constexpr const char* PublicHostBaidu = "publicHosts/baidu";
     static constexpr const char* PublicHostQQ = "publicHosts/qq";
 
+    // Reads the compile-time defaults and the file named by TANDEO_SETTINGS.
+    ZQSettings();
+    ZQSettings(const ZQSettings&) = delete;
+    ZQSettings& operator=(const ZQSettings&) = delete;
+
+    // The program's settings.
     static ZQSettings& shared();
 
     QString value(const QString& key) const;
@@ -50,8 +56,6 @@ public:
     void reloadFile();
 
 private:
-    ZQSettings();
-
     mutable QReadWriteLock m_lock;
     QVariantMap m_defaults;
     QVariantMap m_file;

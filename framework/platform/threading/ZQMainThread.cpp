@@ -1,6 +1,7 @@
 #include "ZQMainThread.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 namespace ZQMainThread {
@@ -17,6 +18,13 @@ void run(std::function<void()> fn) {
         post(std::move(fn));
 }
 
+void run(QObject* context, std::function<void()> fn) {
+    if (isMainThread())
+        fn();
+    else
+        post(context, std::move(fn));
+}
+
 void post(std::function<void()> fn) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
 }
@@ -27,6 +35,13 @@ void post(QObject* context, std::function<void()> fn) {
         if (guard)
             fn();
     });
+}
+
+void call(const std::function<void()>& fn) {
+    if (isMainThread())
+        fn();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::BlockingQueuedConnection);
 }
 
 } // namespace ZQMainThread

@@ -8,88 +8,55 @@
 ZQCloudWebSocket::ZQCloudWebSocket(ZQCloudWebSocketRequest request, QObject* parent)
     : QObject(parent)
     , m_url(request.url)
+    , m_thread(QStringLiteral("ZQCloudWebSocket <%1>").arg(request.url.toString()))
     , m_readyState(std::make_shared<std::atomic<int>>(Connecting)) {
-    m_thread.setObjectName(QStringLiteral("ZQCloudWebSocket <%1>").arg(m_url.toString()));
-    m_worker = new ZQCloudWebSocketWorker(this, std::move(request), m_readyState);
-    m_worker->moveToThread(&m_thread);
-    m_thread.start();
+    m_worker = m_thread.adopt(new ZQCloudWebSocketWorker(this, std::move(request), m_readyState));
 }
 
-ZQCloudWebSocket::~ZQCloudWebSocket() {
-    ZQCloudWebSocketWorker* worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-}
+ZQCloudWebSocket::~ZQCloudWebSocket() = default;
 
 void ZQCloudWebSocket::open() {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { worker->open(); }, Qt::QueuedConnection);
+    m_thread.post([worker = m_worker] { worker->open(); });
 }
 
 void ZQCloudWebSocket::send(const ZQCloudWebSocketMessage& message) {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, message] { worker->send(message); }, Qt::QueuedConnection);
+    m_thread.post([worker = m_worker, message] { worker->send(message); });
 }
 
 void ZQCloudWebSocket::closeWithCode(qint64 code, const QString& reason) {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, code, reason] { worker->closeWithCode(code, reason); },
-        Qt::QueuedConnection);
+    m_thread.post([worker = m_worker, code, reason] { worker->closeWithCode(code, reason); });
 }
 
 void ZQCloudWebSocket::ping(const QByteArray& data, std::function<void(const QByteArray&)> handler) {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, data, handler = std::move(handler)] { worker->ping(data, handler); },
-        Qt::QueuedConnection);
+    m_thread.post([worker = m_worker, data, handler = std::move(handler)] { worker->ping(data, handler); });
 }
 
 bool ZQCloudWebSocket::isInputPaused() const {
-    bool paused = false;
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { return worker->isInputPaused(); }, Qt::BlockingQueuedConnection,
-        &paused);
-    return paused;
+    return m_thread.call<bool>([worker = m_worker] { return worker->isInputPaused(); });
 }
 
 void ZQCloudWebSocket::setInputPaused(bool paused) {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, paused] { worker->setInputPaused(paused); },
-        Qt::BlockingQueuedConnection);
+    m_thread.call([worker = m_worker, paused] { worker->setInputPaused(paused); });
 }
 
 bool ZQCloudWebSocket::isOutputPaused() const {
-    bool paused = false;
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { return worker->isOutputPaused(); }, Qt::BlockingQueuedConnection,
-        &paused);
-    return paused;
+    return m_thread.call<bool>([worker = m_worker] { return worker->isOutputPaused(); });
 }
 
 void ZQCloudWebSocket::setOutputPaused(bool paused) {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, paused] { worker->setOutputPaused(paused); },
-        Qt::BlockingQueuedConnection);
+    m_thread.call([worker = m_worker, paused] { worker->setOutputPaused(paused); });
 }
 
 QString ZQCloudWebSocket::remoteHost() const {
-    QString host;
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { return worker->remoteHost(); }, Qt::BlockingQueuedConnection, &host);
-    return host;
+    return m_thread.call<QString>([worker = m_worker] { return worker->remoteHost(); });
 }
 
 void ZQCloudWebSocket::setSslConfiguration(const QSslConfiguration& configuration) {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, configuration] { worker->setSslConfiguration(configuration); },
-        Qt::BlockingQueuedConnection);
+    m_thread.call([worker = m_worker, configuration] { worker->setSslConfiguration(configuration); });
 }
 
 void ZQCloudWebSocket::setMaxMessageLength(qint64 length) {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, length] { worker->setMaxMessageLength(length); },
-        Qt::BlockingQueuedConnection);
+    m_thread.call([worker = m_worker, length] { worker->setMaxMessageLength(length); });
 }
 
 bool ZQCloudWebSocket::isSecureScheme(const QString& scheme) {

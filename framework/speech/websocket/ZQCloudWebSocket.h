@@ -2,10 +2,10 @@
 
 #include "ZQCloudWebSocketDelegate.h"
 #include "ZQCloudWebSocketRequest.h"
+#include "platform/threading/ZQWorkerThread.h"
 
 #include <QObject>
 #include <QSslConfiguration>
-#include <QThread>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -68,7 +68,7 @@ private:
     void deliverCall(std::function<void()> call);
 
     QUrl m_url;
-    QThread m_thread;
+    ZQWorkerThread m_thread;
     ZQCloudWebSocketWorker* m_worker = nullptr;
     std::shared_ptr<std::atomic<int>> m_readyState;
     std::weak_ptr<ZQCloudWebSocketDelegate> m_delegate;

@@ -142,14 +142,11 @@ void ZQCloudWebSocketWorker::failWithError(const ZQCloudWebSocketError& error) {
         // arrive before the close.
         ZQCloudWebSocket* owner = m_owner;
         ZQMainThread::post(owner, [owner, error] {
-            QMetaObject::invokeMethod(
-                owner->m_worker,
-                [worker = owner->m_worker, error] {
-                    worker->m_closeCode = error.code;
-                    worker->m_closeReason = error.description;
-                    worker->closeWithCode(error.code, error.description);
-                },
-                Qt::QueuedConnection);
+            owner->m_thread.post([worker = owner->m_worker, error] {
+                worker->m_closeCode = error.code;
+                worker->m_closeReason = error.description;
+                worker->closeWithCode(error.code, error.description);
+            });
         });
         return;
     }

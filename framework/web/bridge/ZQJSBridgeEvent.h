@@ -31,7 +31,6 @@ public:
     QJsonValue params = QJsonValue(QJsonValue::Undefined); // the message's data
     ZQBridgeReply handler;         // reply function of an incoming message
     double timestamp = 0;          // milliseconds since 1970, set when sent
-    std::function<void()> listener;
 
     // Fill typed fields from params after they are set, and rebuild params from
     // the fields before sending; the base does neither.

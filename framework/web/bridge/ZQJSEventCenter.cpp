@@ -15,8 +15,6 @@ void ZQJSEventCenter::unRegisterJSEvent(const ZQJSEventClass& cls) { unRegisterO
 
 void ZQJSEventCenter::sendJSEvent(const ZQJSBridgeEventPtr& event) { sendOn(m_bridge, event); }
 
-void ZQJSEventCenter::runOnMainThread(std::function<void()> fn) { ZQMainThread::run(std::move(fn)); }
-
 void ZQJSEventCenter::registerOn(ZQWebViewJavascriptBridge* bridge, const ZQJSEventClass& cls, Callback callback) {
     if (!bridge || !cls.make)
         return;

@@ -33,8 +33,6 @@ public:
     // Returns at once; the event is sent on the main thread.
     void sendJSEvent(const ZQJSBridgeEventPtr& event);
 
-    static void runOnMainThread(std::function<void()> fn);
-
     static void registerOn(ZQWebViewJavascriptBridge* bridge, const ZQJSEventClass& cls, Callback callback);
     static void unRegisterOn(ZQWebViewJavascriptBridge* bridge, const ZQJSEventClass& cls);
     static void sendOn(ZQWebViewJavascriptBridge* bridge, const ZQJSBridgeEventPtr& event);

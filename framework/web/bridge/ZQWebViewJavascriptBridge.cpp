@@ -1,18 +1,17 @@
 #include "ZQWebViewJavascriptBridge.h"
 
 #include "ZQWebPage.h"
-#include "platform/settings/ZQSettings.h"
 
 #include <QLoggingCategory>
 #include <QWebEngineScript>
 
 Q_DECLARE_LOGGING_CATEGORY(lcBridge)
 
-ZQWebViewJavascriptBridge::ZQWebViewJavascriptBridge(ZQWebPage* page, QObject* parent)
+ZQWebViewJavascriptBridge::ZQWebViewJavascriptBridge(ZQWebPage* page, SourceFilter sourceFilter, QObject* parent)
     : QObject(parent)
     , m_page(page)
     , m_core(this)
-    , m_sourceFilter([](const QUrl& url) { return ZQSettings::shared().isPlatformHost(url); }) {
+    , m_sourceFilter(std::move(sourceFilter)) {
     page->setNavigationDelegate(this, this);
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         if (ZQWebNavigationDelegate* r = receiver())
@@ -35,8 +34,9 @@ ZQWebViewJavascriptBridge::~ZQWebViewJavascriptBridge() {
         m_page->setNavigationDelegate(nullptr, nullptr);
 }
 
-ZQWebViewJavascriptBridge* ZQWebViewJavascriptBridge::bridgeForWebView(ZQWebPage* page, QObject* parent) {
-    return new ZQWebViewJavascriptBridge(page, parent);
+ZQWebViewJavascriptBridge* ZQWebViewJavascriptBridge::bridgeForWebView(ZQWebPage* page, SourceFilter sourceFilter,
+                                                                       QObject* parent) {
+    return new ZQWebViewJavascriptBridge(page, std::move(sourceFilter), parent);
 }
 
 ZQWebPage* ZQWebViewJavascriptBridge::page() const { return m_page; }

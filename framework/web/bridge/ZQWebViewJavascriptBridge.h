@@ -19,10 +19,13 @@ public:
     // Decides whether the page now shown may give bridge commands.
     using SourceFilter = std::function<bool(const QUrl& mainFrameUrl)>;
 
-    explicit ZQWebViewJavascriptBridge(ZQWebPage* page, QObject* parent = nullptr);
+    // Bridge commands are honoured only while the filter accepts the page the
+    // main frame shows (the container accepts the platform's own hosts).
+    ZQWebViewJavascriptBridge(ZQWebPage* page, SourceFilter sourceFilter, QObject* parent = nullptr);
     ~ZQWebViewJavascriptBridge() override;
 
-    static ZQWebViewJavascriptBridge* bridgeForWebView(ZQWebPage* page, QObject* parent = nullptr);
+    static ZQWebViewJavascriptBridge* bridgeForWebView(ZQWebPage* page, SourceFilter sourceFilter,
+                                                       QObject* parent = nullptr);
 
     // The owner's receiver of navigation callbacks; it must be a QObject too (held weakly).
     template <class Receiver> void setWebViewDelegate(Receiver* receiver) {
@@ -38,9 +41,6 @@ public:
 
     // Handler names in the order of their first registration.
     QStringList eventNames() const { return m_eventNames; }
-
-    // Only pages on configured platform hosts may give bridge commands.
-    void setSourceFilter(SourceFilter filter) { m_sourceFilter = std::move(filter); }
 
     ZQWebPage* page() const;
     ZQBridgeCore& core() { return m_core; }

@@ -1,18 +1,19 @@
 #include "ZQMainWebViewController.h"
 
 #include "ZQMainWebPage.h"
-#include "platform/settings/ZQRegisteredDefaults.h"
-#include "cache/ZQFileManager.h"
 #include "classroom-window/ZQPlaceholderMathViewController.h"
 #include "classroom/states/ZQPageStates.h"
-#include "session/ZQUserManager.h"
 #include "media/permissions/ZQAVMediaPermission.h"
 #include "network/device/ZQDeviceInfo.h"
+#include "network/qos/ZQQosSink.h"
 #include "network/route/ZQSwitchRoute.h"
-#include "network/watch/ZQGlobalPing.h"
-#include "platform/logging/ZQLogging.h"
 #include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/notifications/ZQNotificationNames.h"
+#include "platform/settings/ZQRegisteredDefaults.h"
 #include "platform/settings/ZQSettings.h"
+#include "platform/settings/ZQUserDefaultsKeys.h"
+#include "session/ZQUserManager.h"
+#include "ui/ZQStringHelpers.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/events/catalogue/ZQJSEventAnswer.h"
 #include "web/events/container/ZQContainerEvents.h"
@@ -101,15 +102,14 @@ QString jsonText(const QJsonValue& value) {
 
 } // namespace
 
-ZQMainWebViewController::ZQMainWebViewController(const QString& rootUrl, ZQMainWebServices services,
+ZQMainWebViewController::ZQMainWebViewController(const QString& rootUrl, const ZQMainWebContext& context,
                                                  QWebEngineProfile* profile, QWidget* parent)
     : QWidget(parent)
     , m_rootUrl(rootUrl)
-    , m_services(std::move(services))
+    , m_context(context)
     , m_profile(profile ? profile : QWebEngineProfile::defaultProfile())
     , m_policy(this) {
     observeNotifications();
-    ZQLogging::setup(ZQFileManager::logsPath());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
@@ -117,7 +117,7 @@ ZQMainWebViewController::ZQMainWebViewController(const QString& rootUrl, ZQMainW
 ZQMainWebViewController::~ZQMainWebViewController() {
     if (ZQBaseState* state = m_policy.topState())
         state->leaveClassroom();
-    ZQNotificationCenter::defaultCenter().removeObserver(this);
+    m_context.notifications.removeObserver(this);
     if (m_view)
         m_view->disconnect(this);
     // The page goes before the profile it was made with.
@@ -133,30 +133,24 @@ void ZQMainWebViewController::ensureViewLoaded() {
     if (m_viewLoaded)
         return;
     m_viewLoaded = true;
-    ZQUserManager::sharedManager();
-    ZQGlobalPing::sharedInstance();
-    if (m_services.ensureProcessObjects)
-        m_services.ensureProcessObjects();
     checkPermissions();
     initWebView();
     registerCommonEvent();
     loadUrl(m_rootUrl);
-    if (m_services.startOutsideProbe)
-        m_services.startOutsideProbe();
+    m_context.services.startOutsideProbe(m_view);
 }
 
 void ZQMainWebViewController::observeNotifications() {
-    auto& center = ZQNotificationCenter::defaultCenter();
-    center.addObserver(QStringLiteral("ZQMacWebReloadNotification"), this,
+    ZQNotificationCenter& center = m_context.notifications;
+    center.addObserver(QLatin1String(ZQNotificationNames::MacWebReload), this,
                        [this](const ZQNotification&) { refresh(); });
-    center.addObserver(QStringLiteral("ZQMainWebLoadHomeNotification"), this, [this](const ZQNotification&) {
-        const QString home = ZQSwitchRoute::sharedInstance().homeUrl();
+    center.addObserver(QLatin1String(ZQNotificationNames::MainWebLoadHome), this, [this](const ZQNotification&) {
+        const QString home = m_context.route.homeUrl();
         if (!home.isEmpty())
             loadUrl(home);
     });
-    center.addObserver(QStringLiteral("ZQTraceTimeNotification"), this,
+    center.addObserver(QLatin1String(ZQNotificationNames::TraceTime), this,
                        [this](const ZQNotification&) { onTraceTime(); });
-    center.addObserver(QStringLiteral("ZQUpdateUserIdNotification"), this, [](const ZQNotification&) {});
 }
 
 void ZQMainWebViewController::checkPermissions() {
@@ -223,8 +217,8 @@ void ZQMainWebViewController::initWebView() {
     if (!engineAgent.toString().isEmpty()) {
         const QString agent = userAgentFor(engineAgent.toString());
         m_profile->setHttpUserAgent(agent);
-        ZQRegisteredDefaults::registerDefault(QStringLiteral("UserAgent"), agent);
-        ZQRegisteredDefaults::registerDefault(QStringLiteral("webUserAgent"), agent);
+        ZQRegisteredDefaults::registerDefault(QLatin1String(ZQUserDefaultsKeys::UserAgent), agent);
+        ZQRegisteredDefaults::registerDefault(QLatin1String(ZQUserDefaultsKeys::WebUserAgent), agent);
     }
 
     m_page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
@@ -241,7 +235,9 @@ void ZQMainWebViewController::initWebView() {
     }
     installCookieScript();
 
-    m_bridge = ZQWebViewJavascriptBridge::bridgeForWebView(m_page, m_view);
+    const ZQSettings& settings = m_context.settings;
+    m_bridge = ZQWebViewJavascriptBridge::bridgeForWebView(
+        m_page, [&settings](const QUrl& shown) { return settings.isPlatformHost(shown); }, m_view);
     m_bridge->setWebViewDelegate(this);
 
     connect(m_page, &QWebEnginePage::loadingChanged, this, &ZQMainWebViewController::onLoadingChanged);
@@ -275,7 +271,7 @@ void ZQMainWebViewController::installCookieScript() {
         return;
     // The script may carry the login token: third-party frames and hosts
     // outside the platform must never run it.
-    QStringList hosts = ZQSettings::shared().platformHosts().values();
+    QStringList hosts = m_context.settings.platformHosts().values();
     hosts.sort();
     const QString guarded =
         QStringLiteral(
@@ -340,7 +336,7 @@ void ZQMainWebViewController::loadUrl(const QString& text) {
     QUrl url = QUrl::fromEncoded(percentEncodeForQuery(text), QUrl::StrictMode);
     if (!url.isValid() || url.isEmpty())
         return;
-    const QString rewritten = ZQSwitchRoute::sharedInstance().shouldSwitchUrl(url);
+    const QString rewritten = m_context.route.shouldSwitchUrl(url);
     if (!rewritten.isEmpty())
         url = QUrl(rewritten);
     if (m_inDecision) {
@@ -383,19 +379,19 @@ void ZQMainWebViewController::refresh() {
 }
 
 bool ZQMainWebViewController::isWebLogin() const {
-    return ZQUserManager::isWebLogin();
+    return m_context.user.isWebLogin();
 }
 
 QString ZQMainWebViewController::shouldSwitchUrl(const QUrl& url) {
-    return ZQSwitchRoute::sharedInstance().shouldSwitchUrl(url);
+    return m_context.route.shouldSwitchUrl(url);
 }
 
 void ZQMainWebViewController::setHomeUrl(const QString& url) {
-    ZQSwitchRoute::sharedInstance().setHomeUrl(url);
+    m_context.route.setHomeUrl(url);
 }
 
 void ZQMainWebViewController::getUserInfoFromCookie() {
-    if (ZQUserManager::isWebLogin() || !m_page)
+    if (m_context.user.isWebLogin() || !m_page)
         return;
     QPointer<ZQMainWebViewController> self(this);
     m_page->runJavaScript(QStringLiteral("document.cookie"), [self](const QVariant& result) {
@@ -418,22 +414,21 @@ std::optional<QString> ZQMainWebViewController::tokenFromCookie(const QString& c
 }
 
 void ZQMainWebViewController::readCookie(const QString& cookie) {
-    ZQUserManager::sharedManager().loginWithAuthToken(tokenFromCookie(cookie).value_or(QString()));
-    if (m_services.ensureQosManager)
-        m_services.ensureQosManager();
+    m_context.user.loginWithAuthToken(tokenFromCookie(cookie).value_or(QString()));
+    m_context.services.ensureQosManager();
 }
 
 void ZQMainWebViewController::activeLogout(std::function<void()> completion) {
-    if (!ZQUserManager::isWebLogin())
+    if (!m_context.user.isWebLogin())
         return;
-    ZQUserManager::sharedManager().logout();
+    m_context.user.logout();
     if (m_page)
         m_page->scripts().clear();
     clearWebView(std::move(completion));
 }
 
 void ZQMainWebViewController::activeLogin(const QString& token) {
-    ZQUserManager::sharedManager().loginWithAuthToken(token);
+    m_context.user.loginWithAuthToken(token);
 }
 
 void ZQMainWebViewController::userBackFromNativeClassroom(const QString& classroomId) {
@@ -448,30 +443,26 @@ void ZQMainWebViewController::weakUpgradeChecked() {
 }
 
 void ZQMainWebViewController::outsidePollingRun() {
-    if (m_services.outsidePollingRun)
-        m_services.outsidePollingRun();
+    ensureViewLoaded();
+    m_context.services.outsidePollingRun(m_view);
 }
 
 void ZQMainWebViewController::insidePollingRun() {
-    if (m_services.insidePollingRun)
-        m_services.insidePollingRun();
+    ensureViewLoaded();
+    m_context.services.insidePollingRun(m_view);
 }
 
 void ZQMainWebViewController::checkDNSStatus(DnsCallback callback) {
     m_indexOfBestLine = -1;
     m_policy.setUserRefresh(true);
-    const qint64 line = ZQSwitchRoute::sharedInstance().currentLine();
+    const qint64 line = m_context.route.currentLine();
     if (m_dnsRestart) {
         m_dnsRestart(line);
         return;
     }
-    if (!m_services.makeDnsCheck) {
-        qCInfo(lcContainer) << "no line diagnostics available";
-        return;
-    }
     QPointer<ZQMainWebViewController> self(this);
     // The diagnostics keep this function: later checks report to the first callback.
-    m_dnsRestart = m_services.makeDnsCheck(ZQUserManager::sharedManager().isTeacher(), line,
+    m_dnsRestart = m_context.services.makeDnsCheck(m_context.user.isTeacher(), line,
                                            [self, callback](qint64 advice, qint64 bestLine) {
                                                if (!self)
                                                    return;
@@ -482,20 +473,12 @@ void ZQMainWebViewController::checkDNSStatus(DnsCallback callback) {
 }
 
 QString ZQMainWebViewController::adviseString(qint64 code) const {
-    return adviseString(code, ZQUserManager::sharedManager().isTeacher());
-}
-
-QString ZQMainWebViewController::adviseString(qint64 code, bool teacher) {
+    // The role's tip table holds one advice per code of the line check.
     switch (code) {
     case 1:
-        return teacher ? QStringLiteral("Network abnormal \n Error code：1001")
-                       : QStringLiteral("网络异常 \n 错误码：1001");
     case 2:
-        return teacher ? QStringLiteral("DNS fault \n Error code：1002")
-                       : QStringLiteral("DNS故障 \n 错误码：1002");
     case 4:
-        return teacher ? QStringLiteral("Line connection abnormal \n Error code：1003")
-                       : QStringLiteral("线路连接异常 \n 错误码：1003");
+        return ZQLocalize::localizeTips(m_context.user, QStringLiteral("Tips_Line_Advice_%1").arg(code));
     default:
         return QString();
     }
@@ -504,7 +487,7 @@ QString ZQMainWebViewController::adviseString(qint64 code, bool teacher) {
 bool ZQMainWebViewController::switchLineIfNeed() {
     if (m_indexOfBestLine < 0)
         return false;
-    ZQSwitchRoute::sharedInstance().switchRoute(quint64(m_indexOfBestLine));
+    m_context.route.switchRoute(quint64(m_indexOfBestLine));
     m_indexOfBestLine = -1;
     return true;
 }
@@ -520,12 +503,11 @@ void ZQMainWebViewController::onTraceTime() {
         QStringLiteral("REALTIME_SYSTEM_TRACE"),
         {{QStringLiteral("network_type"), networkType},
          {QStringLiteral("extra"),
-          QVariantMap{{QStringLiteral("lineNumber"), ZQSwitchRoute::sharedInstance().currentLine()}}}});
+          QVariantMap{{QStringLiteral("lineNumber"), m_context.route.currentLine()}}}});
 }
 
 void ZQMainWebViewController::showNativeRoom(const QString& url) {
-    if (m_services.stopOutsideProbe)
-        m_services.stopOutsideProbe();
+    m_context.services.stopOutsideProbe();
     ZQMathViewController* controller =
         m_mathFactory ? m_mathFactory(url) : new ZQPlaceholderMathViewController(url);
     if (!controller)
@@ -546,19 +528,20 @@ void ZQMainWebViewController::showNativeRoom(const QString& url) {
 
 std::unique_ptr<ZQBaseState> ZQMainWebViewController::makeState(ZQStateKind kind, const QString& url,
                                                                 bool isReload) {
+    const ZQStateContext states{m_context.qos, m_context.notifications};
     switch (kind) {
     case ZQStateKind::StudentHome:
-        return std::make_unique<ZQStudentHomeState>(url, m_page, m_bridge);
+        return std::make_unique<ZQStudentHomeState>(url, m_page, m_bridge, states);
     case ZQStateKind::ClassPreTest:
-        return std::make_unique<ZQClassPreTestState>(url, m_page, m_bridge);
+        return std::make_unique<ZQClassPreTestState>(url, m_page, m_bridge, states);
     case ZQStateKind::ClassRoom:
-        return std::make_unique<ZQClassRoomState>(url, m_page, m_bridge, isReload);
+        return std::make_unique<ZQClassRoomState>(url, m_page, m_bridge, states, isReload);
     case ZQStateKind::ItTest:
         return makeItTestState(url);
     case ZQStateKind::Base:
         break;
     }
-    return std::make_unique<ZQBaseState>(url, m_page, m_bridge);
+    return std::make_unique<ZQBaseState>(url, m_page, m_bridge, states);
 }
 
 std::optional<bool> ZQMainWebViewController::decidePolicyForNavigationAction(
@@ -635,9 +618,7 @@ void ZQMainWebViewController::onWebViewTerminate() {
         return;
     const QVariantMap params{{QStringLiteral("extra"), QVariantMap{{QStringLiteral("errorMessage"),
                                                                     QStringLiteral("WebViewTerminate")}}}};
-    if (m_services.recordAppQos)
-        m_services.recordAppQos(QStringLiteral("APP_ERROR"), params);
-    else
-        qCWarning(lcContainer) << "the page's content process ended";
+    qCWarning(lcContainer) << "the page's content process ended";
+    m_context.qos.recordQoSEvent(QStringLiteral("APP_ERROR"), QJsonObject::fromVariantMap(params));
     loadUrl(m_policy.topUrl());
 }

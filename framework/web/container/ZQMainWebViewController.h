@@ -15,7 +15,22 @@
 
 class QWebEngineLoadingInfo;
 class ZQMainWebPage;
+class ZQNotificationCenter;
+class ZQQosSink;
+class ZQSettings;
+class ZQSwitchRoute;
+class ZQUserManager;
 class ZQWebViewJavascriptBridge;
+
+// What the main web container is given.
+struct ZQMainWebContext {
+    ZQUserManager& user;
+    ZQSwitchRoute& route;
+    ZQNotificationCenter& notifications;
+    ZQQosSink& qos;
+    const ZQSettings& settings;
+    ZQMainWebServices& services;
+};
 
 // The container of the platform's pages: the embedded browser with the
 // program's user agent and page bridge, the events every page may send, the
@@ -34,15 +49,13 @@ public:
     static constexpr int LoadTimeoutMs = 30000;
 
     // Without a profile the browser uses the default one.
-    explicit ZQMainWebViewController(const QString& rootUrl, ZQMainWebServices services = {},
-                                     QWebEngineProfile* profile = nullptr, QWidget* parent = nullptr);
+    ZQMainWebViewController(const QString& rootUrl, const ZQMainWebContext& context,
+                            QWebEngineProfile* profile = nullptr, QWidget* parent = nullptr);
     ~ZQMainWebViewController() override;
 
     // Builds the browser, registers the common events and loads the start
     // page; runs once, on first show at the latest.
     void ensureViewLoaded();
-    // Replaces the services before the view loads.
-    void setServices(ZQMainWebServices services) { m_services = std::move(services); }
 
     QString rootUrl() const { return m_rootUrl; }
     QWebEngineView* webView() const { return m_view; }
@@ -78,7 +91,6 @@ public:
     using DnsCallback = std::function<void(const QString& advice, qint64 line)>;
     void checkDNSStatus(DnsCallback callback);
     QString adviseString(qint64 code) const;
-    static QString adviseString(qint64 code, bool teacher);
     bool switchLineIfNeed();
     qint64 indexOfBestLine() const { return m_indexOfBestLine; }
     bool webHasError() const { return m_webHasError; }
@@ -114,6 +126,8 @@ Q_SIGNALS:
     void loadEnded(const QUrl& url, bool failed);
 
 protected:
+    const ZQMainWebContext& context() const { return m_context; }
+
     // Hooks the desktop containers fill in.
     virtual void confirmPermissonOf(bool cameraDenied, bool microphoneDenied) {
         Q_UNUSED(cameraDenied)
@@ -153,7 +167,7 @@ private:
     void startLoad(const QUrl& url);
 
     QString m_rootUrl;
-    ZQMainWebServices m_services;
+    ZQMainWebContext m_context;
     QPointer<QWebEngineProfile> m_profile;
     QPointer<QWebEngineView> m_view;
     ZQMainWebPage* m_page = nullptr;

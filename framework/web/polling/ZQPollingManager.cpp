@@ -1,7 +1,10 @@
 #include "ZQPollingManager.h"
 
-ZQPollingManager::ZQPollingManager(int tickIntervalMs, QObject* parent)
-    : QObject(parent) {
+#include "platform/process/ZQSharedObject.h"
+
+ZQPollingManager::ZQPollingManager(ZQRequestManager& sender, int tickIntervalMs, QObject* parent)
+    : QObject(parent)
+    , m_sender(sender) {
     m_timer.setInterval(tickIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &ZQPollingManager::tick);
     m_timer.start();
@@ -13,8 +16,7 @@ ZQPollingManager::~ZQPollingManager() {
 }
 
 ZQPollingManager& ZQPollingManager::shareInstance() {
-    static ZQPollingManager* manager = new ZQPollingManager;
-    return *manager;
+    return ZQSharedObject<ZQPollingManager>::get();
 }
 
 void ZQPollingManager::drop(ZQPollingTask* task) {
@@ -30,7 +32,7 @@ bool ZQPollingManager::addTaskByKey(const QString& key, ZQPollingTaskDelegate* t
         return false;
     if (ZQPollingTask* old = m_taskInfo.value(key))
         old->cancel();
-    ZQPollingTask* task = ZQPollingTaskFactory::taskWith(key, target);
+    ZQPollingTask* task = ZQPollingTaskFactory::taskWith(key, target, m_sender);
     if (!task)
         return false;
     task->setParent(this);

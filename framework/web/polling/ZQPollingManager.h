@@ -7,14 +7,18 @@
 #include <QPointer>
 #include <QTimer>
 
-// The process-wide 10 s tick and the keyed repeating tasks it drives. Main thread only.
+class ZQRequestManager;
+
+// The program's 10 s tick and the keyed repeating tasks it drives. Main thread only.
 class ZQPollingManager : public QObject {
     Q_OBJECT
 public:
     static constexpr int TickIntervalMs = 10000;
 
-    // Starts ticking at once: the first tick runs before the constructor returns.
-    explicit ZQPollingManager(int tickIntervalMs = TickIntervalMs, QObject* parent = nullptr);
+    // Starts ticking at once: the first tick runs before the constructor
+    // returns. Request tasks send through the sender.
+    explicit ZQPollingManager(ZQRequestManager& sender, int tickIntervalMs = TickIntervalMs,
+                              QObject* parent = nullptr);
     ~ZQPollingManager() override;
 
     static ZQPollingManager& shareInstance();
@@ -41,6 +45,7 @@ public:
 private:
     void drop(ZQPollingTask* task);
 
+    ZQRequestManager& m_sender;
     QHash<QString, ZQPollingTask*> m_taskInfo;
     QTimer m_timer;
     qint64 m_timePass = 0;

@@ -45,8 +45,9 @@ void ZQPollingTask::taskDidFinished(const QVariant& result, const std::optional<
 }
 
 ZQRequestPollingTask::ZQRequestPollingTask(ZQPollingTaskDelegate* delegate, QString identifier,
-                                           QObject* parent)
-    : ZQPollingTask(delegate, std::move(identifier), parent) {}
+                                           ZQRequestManager& sender, QObject* parent)
+    : ZQPollingTask(delegate, std::move(identifier), parent)
+    , m_sender(sender) {}
 
 void ZQRequestPollingTask::sychronizeBy(qint64 time) {
     if (time % 10 == 0 && m_working)
@@ -65,22 +66,20 @@ void ZQRequestPollingTask::startRunning() {
         stopRunning();
         return;
     }
-    ZQRequestManager* sender = m_sender ? m_sender : &ZQRequestManager::sharedManager();
-    QPointer<ZQRequestPollingTask> self(this);
-    sender->sendRequest(next, [self](const QVariant& result, const std::optional<ZQRequestError>& error) {
-        if (self)
-            self->taskDidFinished(result, error);
+    m_sender.sendRequest(next, this, [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
+        taskDidFinished(result, error);
     });
 }
 
-ZQPollingTask* ZQPollingTaskFactory::taskWith(const QString& key, ZQPollingTaskDelegate* target) {
+ZQPollingTask* ZQPollingTaskFactory::taskWith(const QString& key, ZQPollingTaskDelegate* target,
+                                             ZQRequestManager& sender) {
     if (key == QLatin1String(ZQ_POLLING_ROOM_INSIDE_TENCENT))
-        return new ZQRoomInsidePollingTask(target, key, true);
+        return new ZQRoomInsidePollingTask(target, key, true, sender);
     if (key == QLatin1String(ZQ_POLLING_ROOM_INSIDE_ALI))
-        return new ZQRoomInsidePollingTask(target, key, false);
+        return new ZQRoomInsidePollingTask(target, key, false, sender);
     if (key == QLatin1String(ZQ_POLLING_ROOM_OUTSIDE_TENCENT))
-        return new ZQRoomOutsidePollingTask(target, key, true);
+        return new ZQRoomOutsidePollingTask(target, key, true, sender);
     if (key == QLatin1String(ZQ_POLLING_ROOM_OUTSIDE_ALI))
-        return new ZQRoomOutsidePollingTask(target, key, false);
+        return new ZQRoomOutsidePollingTask(target, key, false, sender);
     return nullptr;
 }

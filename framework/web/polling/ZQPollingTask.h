@@ -59,18 +59,16 @@ protected:
 class ZQRequestPollingTask : public ZQPollingTask {
     Q_OBJECT
 public:
-    ZQRequestPollingTask(ZQPollingTaskDelegate* delegate, QString identifier, QObject* parent = nullptr);
+    ZQRequestPollingTask(ZQPollingTaskDelegate* delegate, QString identifier, ZQRequestManager& sender,
+                         QObject* parent = nullptr);
 
     void sychronizeBy(qint64 time) override;
     void startRunning() override;
     // The request of the next tick; none in the base.
     virtual ZQRequestPtr request() { return {}; }
 
-    // The sender (the program's own unless a test sets another).
-    void setRequestManager(ZQRequestManager* sender) { m_sender = sender; }
-
 private:
-    ZQRequestManager* m_sender = nullptr;
+    ZQRequestManager& m_sender;
 };
 
 // The polling keys; each text is its own name.
@@ -81,6 +79,7 @@ inline constexpr const char* ZQ_POLLING_ROOM_OUTSIDE_ALI = "ZQ_POLLING_ROOM_OUTS
 
 class ZQPollingTaskFactory {
 public:
-    // The task of a known key for the owner; none for any other key.
-    static ZQPollingTask* taskWith(const QString& key, ZQPollingTaskDelegate* target);
+    // The task of a known key for the owner, sending through the sender; none
+    // for any other key.
+    static ZQPollingTask* taskWith(const QString& key, ZQPollingTaskDelegate* target, ZQRequestManager& sender);
 };

@@ -21,23 +21,21 @@ void ZQWebEngineMvpBrowser::loadUrl(const QUrl& url) {
 }
 
 ZQRoomMvpHelper::ZQRoomMvpHelper(ZQMvpBrowser* webView, QString tencentKey, QString aliKey, QString urlKey,
-                                 ZQPollingManager* manager, ZQSwitchRoute* route, QObject* parent)
+                                 ZQPollingManager& manager, ZQSwitchRoute& route, const ZQUserManager& user,
+                                 QObject* parent)
     : ZQPollingTaskDelegate(parent)
     , m_webView(webView)
     , m_tencentKey(std::move(tencentKey))
     , m_aliKey(std::move(aliKey))
     , m_urlKey(std::move(urlKey))
-    , m_manager(manager ? manager : &ZQPollingManager::shareInstance())
-    , m_route(route) {
+    , m_manager(&manager)
+    , m_route(route)
+    , m_user(user) {
     ready();
 }
 
 ZQRoomMvpHelper::~ZQRoomMvpHelper() {
     clean();
-}
-
-ZQSwitchRoute& ZQRoomMvpHelper::route() const {
-    return m_route ? *m_route : ZQSwitchRoute::sharedInstance();
 }
 
 void ZQRoomMvpHelper::ready() {
@@ -108,14 +106,14 @@ void ZQRoomMvpHelper::taskofDidFinished(const QString&, const QVariant& result,
     route().mvpRunning();
 }
 
-ZQRoomOutsideMvpHelper::ZQRoomOutsideMvpHelper(ZQMvpBrowser* webView, ZQPollingManager* manager,
-                                               ZQSwitchRoute* route, QObject* parent)
+ZQRoomOutsideMvpHelper::ZQRoomOutsideMvpHelper(ZQMvpBrowser* webView, ZQPollingManager& manager,
+                                               ZQSwitchRoute& route, const ZQUserManager& user, QObject* parent)
     : ZQRoomMvpHelper(webView, QString::fromLatin1(ZQ_POLLING_ROOM_OUTSIDE_TENCENT),
-                      QString::fromLatin1(ZQ_POLLING_ROOM_OUTSIDE_ALI), QString::fromLatin1(ZQ_MVP_URL),
-                      manager, route, parent) {}
+                      QString::fromLatin1(ZQ_POLLING_ROOM_OUTSIDE_ALI), QString::fromLatin1(ZQ_MVP_URL), manager,
+                      route, user, parent) {}
 
 QJsonValue ZQRoomOutsideMvpHelper::userInfo() const {
-    const ZQUserManager& user = ZQUserManager::sharedManager();
+    const ZQUserManager& user = this->user();
     QJsonObject body{
         {ZQ_MVP_ACCOUNT_ID, qint64(user.userId())},
         {ZQ_MVP_CLIENT_TYPE, user.isTeacher() ? "T" : "S"},
@@ -130,14 +128,14 @@ QJsonValue ZQRoomOutsideMvpHelper::userInfo() const {
     return body;
 }
 
-ZQRoomInsideMvpHelper::ZQRoomInsideMvpHelper(ZQMvpBrowser* webView, ZQPollingManager* manager,
-                                             ZQSwitchRoute* route, QObject* parent)
+ZQRoomInsideMvpHelper::ZQRoomInsideMvpHelper(ZQMvpBrowser* webView, ZQPollingManager& manager,
+                                             ZQSwitchRoute& route, const ZQUserManager& user, QObject* parent)
     : ZQRoomMvpHelper(webView, QString::fromLatin1(ZQ_POLLING_ROOM_INSIDE_TENCENT),
-                      QString::fromLatin1(ZQ_POLLING_ROOM_INSIDE_ALI), QString::fromLatin1(ZQ_MVP_PROTOCOL),
-                      manager, route, parent) {}
+                      QString::fromLatin1(ZQ_POLLING_ROOM_INSIDE_ALI), QString::fromLatin1(ZQ_MVP_PROTOCOL), manager,
+                      route, user, parent) {}
 
 QJsonValue ZQRoomInsideMvpHelper::userInfo() const {
-    QJsonObject body{{ZQ_MVP_ACCOUNT_ID, qint64(ZQUserManager::sharedManager().userId())}};
+    QJsonObject body{{ZQ_MVP_ACCOUNT_ID, qint64(user().userId())}};
     if (const std::optional<QString> url = shownUrl())
         body.insert(ZQ_MVP_PROTOCOL, *url);
     const QJsonValue server = currentServer();

@@ -10,6 +10,7 @@
 
 class QWebEngineView;
 class ZQSwitchRoute;
+class ZQUserManager;
 
 // The browser a probe reports on and loads into.
 class ZQMvpBrowser : public QObject {
@@ -56,21 +57,23 @@ public:
 
 protected:
     ZQRoomMvpHelper(ZQMvpBrowser* webView, QString tencentKey, QString aliKey, QString urlKey,
-                    ZQPollingManager* manager, ZQSwitchRoute* route, QObject* parent);
+                    ZQPollingManager& manager, ZQSwitchRoute& route, const ZQUserManager& user, QObject* parent);
 
     // The URL now shown, or none.
     std::optional<QString> shownUrl() const;
     QJsonValue currentServer() const;
-    ZQSwitchRoute& route() const;
+    ZQSwitchRoute& route() const { return m_route; }
+    const ZQUserManager& user() const { return m_user; }
 
 private:
     QPointer<ZQMvpBrowser> m_webView;
     QString m_tencentKey;
     QString m_aliKey;
     QString m_urlKey;
-    // Weak: a manager other than the process-wide one may end first.
+    // Weak: the manager may end first.
     QPointer<ZQPollingManager> m_manager;
-    ZQSwitchRoute* m_route;
+    ZQSwitchRoute& m_route;
+    const ZQUserManager& m_user;
     QJsonObject m_mvpInfo;
     bool m_hasMvpInfo = false;
     bool m_running = false;
@@ -80,8 +83,8 @@ private:
 class ZQRoomOutsideMvpHelper : public ZQRoomMvpHelper {
     Q_OBJECT
 public:
-    explicit ZQRoomOutsideMvpHelper(ZQMvpBrowser* webView, ZQPollingManager* manager = nullptr,
-                                    ZQSwitchRoute* route = nullptr, QObject* parent = nullptr);
+    ZQRoomOutsideMvpHelper(ZQMvpBrowser* webView, ZQPollingManager& manager, ZQSwitchRoute& route,
+                           const ZQUserManager& user, QObject* parent = nullptr);
     QJsonValue userInfo() const override;
 };
 
@@ -89,7 +92,7 @@ public:
 class ZQRoomInsideMvpHelper : public ZQRoomMvpHelper {
     Q_OBJECT
 public:
-    explicit ZQRoomInsideMvpHelper(ZQMvpBrowser* webView, ZQPollingManager* manager = nullptr,
-                                   ZQSwitchRoute* route = nullptr, QObject* parent = nullptr);
+    ZQRoomInsideMvpHelper(ZQMvpBrowser* webView, ZQPollingManager& manager, ZQSwitchRoute& route,
+                          const ZQUserManager& user, QObject* parent = nullptr);
     QJsonValue userInfo() const override;
 };

@@ -18,8 +18,8 @@ QString ZQRoomInsidePollingRequest::requestUrl() const {
 }
 
 ZQRoomPollingTask::ZQRoomPollingTask(ZQPollingTaskDelegate* delegate, QString identifier, bool isTencent,
-                                     QObject* parent)
-    : ZQRequestPollingTask(delegate, std::move(identifier), parent)
+                                     ZQRequestManager& sender, QObject* parent)
+    : ZQRequestPollingTask(delegate, std::move(identifier), sender, parent)
     , m_isTencent(isTencent) {}
 
 bool ZQRoomPollingTask::needSwitch(const QJsonObject& data) {

@@ -45,7 +45,7 @@ class ZQRoomPollingTask : public ZQRequestPollingTask {
     Q_OBJECT
 public:
     ZQRoomPollingTask(ZQPollingTaskDelegate* delegate, QString identifier, bool isTencent,
-                      QObject* parent = nullptr);
+                      ZQRequestManager& sender, QObject* parent = nullptr);
 
     bool isTencent() const { return m_isTencent; }
     void taskDidFinished(const QVariant& result, const std::optional<ZQRequestError>& error) override;

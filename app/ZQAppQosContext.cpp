@@ -1,0 +1,33 @@
+#include "ZQAppQosContext.h"
+
+#include "network/time/ZQTimeNow.h"
+#include "session/ZQUserManager.h"
+
+ZQAppQosContext::ZQAppQosContext(const ZQUserManager& user, const ZQTimeNow& time,
+                                 const ZQLocationManager& location, PingDelaysSource pingDelays)
+    : m_user(user)
+    , m_time(time)
+    , m_location(location)
+    , m_pingDelays(std::move(pingDelays)) {}
+
+quint64 ZQAppQosContext::userId() const {
+    return m_user.userId();
+}
+
+bool ZQAppQosContext::isTeacher() const {
+    return m_user.isTeacher();
+}
+
+QString ZQAppQosContext::classroomId() const {
+    // The program keeps no classroom context: records that need a classroom
+    // id are not made.
+    return QString();
+}
+
+ZQQosPingDelays ZQAppQosContext::pingDelays() const {
+    return m_pingDelays();
+}
+
+qint64 ZQAppQosContext::timestamp() const {
+    return m_time.correctedTimestamp();
+}

@@ -1,0 +1,27 @@
+#include "ZQAppServices.h"
+
+#include "cache/ZQFileManager.h"
+#include "network/database/ZQDatabaseQueue.h"
+#include "network/qos/ZQQosEvent.h"
+#include "platform/logging/ZQLogging.h"
+
+ZQAppServices::Log::Log() {
+    ZQLogging::setup(ZQFileManager::logsPath());
+}
+
+ZQAppServices::ZQAppServices()
+    : qosContext(user, time, location, [this] { return watch.delays(); })
+    , qosManager([this] {
+        // The cache table is that of the user known when the manager is made.
+        return std::make_unique<ZQQoSManager>(
+            sender, reachability, user,
+            database.getDBHelperForQos(user.userId(), ZQDatabaseRecordType::of<ZQSQosEvent>()));
+    })
+    , qos(qosContext, [this]() -> ZQQoSManager& { return qosManager.manager(); })
+    , route(ZQSwitchRoute::configuredHosts(), notifications, qos)
+    , watch(pinger, reachability, user, notifications, qos, ZQGlobalPingHosts::configured()) {}
+
+ZQAppServices::~ZQAppServices() {
+    // Writes queued while the program quits still reach the file.
+    database.databaseQueue()->waitUntilIdle();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ZQAppQosContext.h"
+#include "http/ZQAPIManager.h"
+#include "http/ZQRequestManager.h"
+#include "network/database/DatabaseManager.h"
+#include "network/device/ZQLocationManager.h"
+#include "network/ping/ZQSystemPinger.h"
+#include "network/qos/ZQQoSManager.h"
+#include "network/qos/ZQQosRecorder.h"
+#include "network/reachability/ZQMNetworkReachabilityManager.h"
+#include "network/reachability/ZQNetworkInformationMonitor.h"
+#include "network/route/ZQSwitchRoute.h"
+#include "network/time/ZQTimeNow.h"
+#include "network/watch/ZQGlobalPing.h"
+#include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/process/ZQSharedObject.h"
+#include "platform/settings/ZQSettings.h"
+#include "session/ZQUserManager.h"
+#include "web/polling/ZQPollingManager.h"
+
+#include <QSettings>
+#include <memory>
+
+// The program's composition root: makes every process-wide object once, in
+// the order of the members below, and installs each behind its named accessor
+// for as long as it lives. Everything else is handed what it uses by
+// constructor. Needs the QApplication.
+class ZQAppServices {
+    template <class T> using Installed = typename ZQSharedObject<T>::Installation;
+
+    // The log comes before anything that might write to it.
+    struct Log {
+        Log();
+    } m_log;
+
+public:
+    ZQAppServices();
+    ~ZQAppServices();
+    ZQAppServices(const ZQAppServices&) = delete;
+    ZQAppServices& operator=(const ZQAppServices&) = delete;
+
+    ZQSettings settings;
+    QSettings userDefaults;
+    ZQNotificationCenter notifications;
+    ZQRequestManager sender;
+    ZQUserManager user{sender, notifications};
+    ZQNetworkInformationMonitor reachability;
+    ZQMNetworkReachabilityManager reachabilityObservers{reachability};
+    ZQLocationManager location;
+    DatabaseManager database{DatabaseManager::standardDirectory(), userDefaults};
+
+private:
+    Installed<ZQSettings> m_settings{settings};
+    Installed<ZQNotificationCenter> m_notifications{notifications};
+    Installed<ZQRequestManager> m_sender{sender};
+    Installed<ZQUserManager> m_user{user};
+    Installed<ZQReachabilityMonitor> m_reachability{reachability};
+    Installed<ZQMNetworkReachabilityManager> m_reachabilityObservers{reachabilityObservers};
+    Installed<ZQLocationManager> m_location{location};
+    Installed<DatabaseManager> m_database{database};
+
+public:
+    ZQTimeNow time{sender, user};
+    ZQAppQosContext qosContext;
+    ZQQoSManagerHolder qosManager;
+    ZQQosRecorder qos;
+    ZQSwitchRoute route;
+    std::shared_ptr<ZQPinger> pinger = std::make_shared<ZQSystemPinger>();
+    ZQGlobalPing watch;
+    ZQPollingManager polling{sender};
+    // The development builds' environment loader; nothing in the program calls it.
+    ZQAPIManager developerEnvironment;
+
+private:
+    Installed<ZQTimeNow> m_time{time};
+    Installed<ZQQoSManagerHolder> m_qosManager{qosManager};
+    Installed<ZQSwitchRoute> m_route{route};
+    Installed<ZQGlobalPing> m_watch{watch};
+    Installed<ZQPollingManager> m_polling{polling};
+    Installed<ZQAPIManager> m_developerEnvironment{developerEnvironment};
+};

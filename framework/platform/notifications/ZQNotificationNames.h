@@ -1,0 +1,20 @@
+#pragma once
+
+// Every notification name the program posts or observes, spelled once.
+namespace ZQNotificationNames {
+
+// A page logged the user in (no object).
+inline constexpr const char* Login = "com.tandeo.getTokenSuccessNotification";
+// The profile fetch ended; the object is the user id (0 when unknown).
+inline constexpr const char* UpdateUserId = "ZQUpdateUserIdNotification";
+// The line changed; the object is the home URL to load again.
+inline constexpr const char* SwitchRoute = "ZQSwitchRouteNotification";
+// The 30 s trace tick; its user information holds TraceTimeInfoKey.
+inline constexpr const char* TraceTime = "ZQTraceTimeNotification";
+inline constexpr const char* TraceTimeInfoKey = "ZQTraceTimeInfoKey";
+// The tool menu asks the main web container to reload its page.
+inline constexpr const char* MacWebReload = "ZQMacWebReloadNotification";
+// A page state asks the main web container for the home page.
+inline constexpr const char* MainWebLoadHome = "ZQMainWebLoadHomeNotification";
+
+} // namespace ZQNotificationNames

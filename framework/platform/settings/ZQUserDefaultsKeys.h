@@ -1,0 +1,21 @@
+#pragma once
+
+// Every user-default key the program reads or writes, spelled once. User
+// defaults are QSettings in the program's own scope; the "registered" ones
+// live for the run only (ZQRegisteredDefaults).
+namespace ZQUserDefaultsKeys {
+
+// The device id made once and kept.
+inline constexpr const char* DeviceId = "OSTRELUUID";
+// The version of the database file in use.
+inline constexpr const char* DatabaseVersion = "ZQDatabaseVersionKey";
+// QoS records carried from one launch into the next.
+inline constexpr const char* QosLaunchList = "ZQQosEventCache";
+// The developer environment: the configuration key and the cache switch.
+inline constexpr const char* ConfigurationRoute = "configurationKey";
+inline constexpr const char* ConfigurationCacheAllowed = "switchCacheAllowed";
+// Registered by every web container for the run: the browser's user agent.
+inline constexpr const char* UserAgent = "UserAgent";
+inline constexpr const char* WebUserAgent = "webUserAgent";
+
+} // namespace ZQUserDefaultsKeys

@@ -1,0 +1,27 @@
+// The room information from one host of the list.
+#include "PlatformApi.h"
+#include "RequestTestSupport.h"
+#include "classroom/room/ZQRoomInfoRequest.h"
+
+namespace {
+
+TEST_F(PlatformRequestsTest, RoomInformationFromASwitchDomain) {
+    auto request = ZQRoomInfoRequest::requestWithRoomID("c 1/x", "room-token");
+    request->setSwitchDomain(QStringLiteral("127.0.0.1:%1").arg(platform.port()));
+    // The test's classroom role is plain http; the host list takes that role's scheme.
+    EXPECT_EQ(request->requestUrl(),
+              QStringLiteral(
+                  "http://127.0.0.1:%1/online-classroom/api/v1/classroom/c%201%2Fx/roomInfo?token=room-token")
+                  .arg(platform.port()));
+    auto outcome = sendAndWait(request);
+    ASSERT_FALSE(outcome->error) << describe(outcome->error);
+    EXPECT_EQ(outcome->result.toJsonObject(), api->roomInfo);
+
+    auto wrongToken = ZQRoomInfoRequest::requestWithRoomID("c1", "guess&token=room-token");
+    wrongToken->setSwitchDomain(request->switchDomain());
+    auto refused = sendAndWait(wrongToken);
+    ASSERT_TRUE(refused->error);
+    EXPECT_EQ(refused->error->code, ZQRequestError::StatusOutOfRange);
+}
+
+} // namespace

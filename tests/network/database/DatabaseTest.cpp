@@ -1,0 +1,496 @@
+#include "DatabaseTestSupport.h"
+#include "platform/process/ZQSharedObject.h"
+#include "platform/settings/ZQUserDefaultsKeys.h"
+#include "TestSupport.h"
+#include "network/database/SingleTypeDBStrategy.h"
+#include "network/database/ZQWebCacheInfoModel.h"
+#include "platform/threading/ZQMainThread.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <future>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using TestSupport::waitFor;
+
+namespace {
+
+struct ReadResult {
+    bool done = false;
+    bool onMainThread = false;
+    ZQDatabaseRecordList rows;
+    ZQDatabaseError error;
+};
+
+DataBaseHelper::RowsCompletion into(ReadResult& result) {
+    return [&result](const ZQDatabaseRecordList& rows, const ZQDatabaseError& error) {
+        result = {true, ZQMainThread::isMainThread(), rows, error};
+    };
+}
+
+struct WriteResult {
+    bool done = false;
+    bool onMainThread = false;
+    bool success = false;
+    ZQDatabaseError error;
+};
+
+DataBaseHelper::WriteCompletion into(WriteResult& result) {
+    return [&result](bool success, const ZQDatabaseError& error) {
+        result = {true, ZQMainThread::isMainThread(), success, error};
+    };
+}
+
+ZQDatabaseRecordList readAll(const std::shared_ptr<DataBaseHelper>& helper) {
+    ReadResult result;
+    helper->asyncReadData(into(result));
+    EXPECT_TRUE(waitFor([&] { return result.done; }));
+    EXPECT_EQ(result.error.code, 0) << result.error.message.toStdString();
+    return result.rows;
+}
+
+// Holds the database thread until released, so a test can line operations up
+// behind it and decide when they run.
+class QueueGate {
+public:
+    explicit QueueGate(ZQDatabaseQueue& queue) {
+        queue.async([future = m_open.get_future().share()](ZQDatabase&) { future.wait(); });
+    }
+    ~QueueGate() { release(); }
+    void release() {
+        if (!m_released)
+            m_open.set_value();
+        m_released = true;
+    }
+
+private:
+    std::promise<void> m_open;
+    bool m_released = false;
+};
+
+bool tableExists(ZQDatabaseQueue& queue, const QString& table) {
+    bool exists = false;
+    queue.sync([&](ZQDatabase& db) {
+        db.executeQuery(QStringLiteral("select name from sqlite_master where type = 'table' and name = ?"),
+                        {table}, [&](const ZQResultSet&) {
+                            exists = true;
+                            return false;
+                        });
+    });
+    return exists;
+}
+
+} // namespace
+
+TEST(DatabaseManager, VersionDecidesWhichFileIsKept) {
+    struct Case {
+        const char* name;
+        QVariant storedVersion;
+        QStringList filesBefore;
+        QStringList filesAfter;
+    };
+    const QList<Case> cases = {
+        {"first launch", QVariant(), {"MyDatabase-1.0.0.db"}, {"MyDatabase-1.0.0.db", "MyDatabase-1.1.0.db"}},
+        {"older version", "1.0.0", {"MyDatabase-1.0.0.db"}, {"MyDatabase-1.1.0.db"}},
+        {"same version", "1.1.0", {"MyDatabase-1.1.0.db"}, {"MyDatabase-1.1.0.db"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DatabaseFixture fixture;
+        QDir().mkpath(fixture.folder());
+        if (c.storedVersion.isValid())
+            fixture.settings.setValue(ZQUserDefaultsKeys::DatabaseVersion, c.storedVersion);
+        for (const QString& file : c.filesBefore) {
+            QFile f(fixture.filePath(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        DatabaseManager& manager = fixture.open();
+
+        EXPECT_EQ(manager.databasePath(), fixture.filePath(QStringLiteral("MyDatabase-1.1.0.db")));
+        EXPECT_EQ(fixture.settings.value(ZQUserDefaultsKeys::DatabaseVersion).toString(), "1.1.0");
+        EXPECT_EQ(QDir(fixture.folder()).entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name),
+                  c.filesAfter);
+    }
+}
+
+TEST(DatabaseManager, StoredVersionNeverDeletesAFileOutsideItsFolder) {
+    DatabaseFixture fixture;
+    QDir().mkpath(fixture.filePath("MyDatabase-x"));
+    QFile victim(fixture.dir.filePath("victim.db"));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.close();
+    fixture.settings.setValue(ZQUserDefaultsKeys::DatabaseVersion, "x/../../victim");
+
+    EXPECT_EQ(fixture.open().databasePath(), fixture.filePath("MyDatabase-1.1.0.db"));
+    EXPECT_TRUE(victim.exists());
+}
+
+TEST(DatabaseManager, VersionChangeDiscardsEveryTableWhileSameVersionKeepsRows) {
+    DatabaseFixture fixture;
+    fixture.open();
+    auto helper = fixture.notes();
+    WriteResult added;
+    helper->asyncAddData(note("a"), into(added));
+    ASSERT_TRUE(waitFor([&] { return added.done; }));
+    fixture.manager.reset();
+
+    // Reopening at the same version: a second helper's create statement fails
+    // silently on the existing table and the old rows are read.
+    fixture.open();
+    EXPECT_EQ(noteIds(readAll(fixture.notes())), QStringList{"a"});
+    fixture.manager.reset();
+
+    fixture.settings.setValue(ZQUserDefaultsKeys::DatabaseVersion, "1.1.0-beta");
+    QFile::rename(fixture.filePath("MyDatabase-1.1.0.db"), fixture.filePath("MyDatabase-1.1.0-beta.db"));
+    fixture.open();
+    EXPECT_FALSE(QFile::exists(fixture.filePath("MyDatabase-1.1.0-beta.db")));
+    EXPECT_TRUE(readAll(fixture.notes()).isEmpty());
+}
+
+TEST(DatabaseManager, TableNamesOfTheQosCacheAndWebCache) {
+    EXPECT_EQ(DatabaseManager::qosTableName(0), "QosCacheFor0tb");
+    EXPECT_EQ(DatabaseManager::qosTableName(12345), "QosCacheFor12345tb");
+
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto qos = manager.getDBHelperForQos(12345, ZQDatabaseRecordType::of<NoteRecord>());
+    auto web = manager.getDBHelperForWebCache();
+    EXPECT_EQ(qos->dataStrategy().tableName(), "QosCacheFor12345tb");
+    EXPECT_TRUE(tableExists(*manager.databaseQueue(), "QosCacheFor12345tb"));
+    EXPECT_TRUE(tableExists(*manager.databaseQueue(), "WebCacheForMathTB"));
+}
+
+TEST(DataBaseHelper, WritesCompleteOnTheMainThreadWithTheSqliteResult) {
+    DatabaseFixture fixture;
+    fixture.open();
+    auto helper = fixture.notes();
+    EXPECT_FALSE(helper->haveData());
+
+    struct Case {
+        const char* name;
+        std::function<void(DataBaseHelper::WriteCompletion)> write;
+        int code;
+    };
+    const QList<Case> cases = {
+        {"insert", [&](auto done) { helper->asyncAddData(note("a"), done); }, 0},
+        {"insert of a stored key", [&](auto done) { helper->asyncAddData(note("a"), done); },
+         SQLITE_CONSTRAINT},
+        {"remove of a missing row", [&](auto done) { helper->asyncRemoveData(note("zz"), done); }, 0},
+        {"update", [&](auto done) { helper->asyncUpdateData(note("a", "changed"), done); }, 0},
+        {"clear with a refused name",
+         [&](auto done) { helper->asyncClearDBTableWithTableName("NotesTB; drop table NotesTB", done); },
+         SQLITE_MISUSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteResult result;
+        c.write(into(result));
+        ASSERT_TRUE(waitFor([&] { return result.done; }));
+        EXPECT_TRUE(result.onMainThread);
+        EXPECT_EQ(result.error.code, c.code) << result.error.message.toStdString();
+        EXPECT_EQ(result.success, c.code == 0);
+        EXPECT_EQ(result.error.domain(), "DatabaseErrorDomain");
+    }
+    EXPECT_TRUE(helper->haveData());
+    const ZQDatabaseRecordList rows = readAll(helper);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(static_cast<const NoteRecord&>(*rows[0]).body, "changed");
+}
+
+TEST(DataBaseHelper, OperationsRunInTheOrderTheyWereMade) {
+    // A batch removed before a later insert of the same record must not undo
+    // that insert: the record would be cached again and sent twice otherwise.
+    DatabaseFixture fixture;
+    fixture.open();
+    auto helper = fixture.notes();
+
+    QList<int> completionOrder;
+    int submitted = 0;
+    auto mark = [&](int index) {
+        return [&completionOrder, index](bool, const ZQDatabaseError&) { completionOrder << index; };
+    };
+    QStringList expected;
+    for (int round = 0; round < 100; ++round) {
+        const ZQDatabaseRecordPtr sent = note(QStringLiteral("r%1").arg(round));
+        helper->asyncAddData(sent, mark(submitted++));
+        helper->asyncRemoveDataArr({sent}, mark(submitted++));
+        if (round % 3 == 0) {
+            helper->asyncAddData(sent, mark(submitted++));
+            expected << QStringLiteral("r%1").arg(round);
+        }
+    }
+    // Operations made from another thread queue up behind those made before.
+    std::thread([&] { helper->asyncAddData(note("late"), mark(submitted++)); }).join();
+    expected << "late";
+
+    ASSERT_TRUE(waitFor([&] { return completionOrder.size() == submitted; }));
+    QList<int> inOrder(submitted);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(completionOrder, inOrder);
+    EXPECT_EQ(noteIds(readAll(helper)), expected);
+}
+
+TEST(DataBaseHelper, QuotesInValuesReachSqlOnlyAsBoundParameters) {
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto helper = fixture.notes();
+    const QString hostile = QStringLiteral("'); DROP TABLE NotesTB; --");
+    const QString quoted = QStringLiteral("O'Brien \"quoted\" ; -- %1 ?");
+
+    WriteResult added;
+    helper->asyncAddMoreData({note(hostile, hostile), note("b", quoted)}, into(added));
+    ASSERT_TRUE(waitFor([&] { return added.done; }));
+    EXPECT_TRUE(added.success);
+
+    ReadResult found;
+    helper->asyncSearchDataWithTxt(hostile, into(found));
+    ASSERT_TRUE(waitFor([&] { return found.done; }));
+    ASSERT_EQ(found.rows.size(), 1);
+    EXPECT_EQ(static_cast<const NoteRecord&>(*found.rows[0]).noteId, hostile);
+    EXPECT_EQ(static_cast<const NoteRecord&>(*found.rows[0]).body, hostile);
+
+    WriteResult removed;
+    helper->asyncRemoveData(note(hostile), into(removed));
+    ASSERT_TRUE(waitFor([&] { return removed.done; }));
+    EXPECT_TRUE(tableExists(*manager.databaseQueue(), "NotesTB"));
+    const ZQDatabaseRecordList rows = readAll(helper);
+    ASSERT_EQ(noteIds(rows), QStringList{"b"});
+    EXPECT_EQ(static_cast<const NoteRecord&>(*rows[0]).body, quoted);
+}
+
+TEST(DataBaseHelper, RefusedTableNameRunsNoStatement) {
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto helper = fixture.notes();
+    auto hostile = fixture.notes("NotesTB (x); drop table NotesTB; create table y");
+
+    WriteResult added;
+    hostile->asyncAddData(note("a"), into(added));
+    ASSERT_TRUE(waitFor([&] { return added.done; }));
+    EXPECT_EQ(added.error.code, SQLITE_MISUSE);
+    ReadResult read;
+    hostile->asyncReadData(into(read));
+    ASSERT_TRUE(waitFor([&] { return read.done; }));
+    EXPECT_EQ(read.error.code, SQLITE_MISUSE);
+    EXPECT_TRUE(tableExists(*manager.databaseQueue(), "NotesTB"));
+}
+
+TEST(DataBaseHelper, MultiRecordWritesReportTheirFirstFailure) {
+    DatabaseFixture fixture;
+    fixture.open();
+    auto helper = fixture.notes();
+
+    // The duplicate fails, the records after it still land, and the operation
+    // is not reported as a success because its last statement succeeded.
+    WriteResult added;
+    helper->asyncAddMoreData({note("a"), note("a"), note("b")}, into(added));
+    ASSERT_TRUE(waitFor([&] { return added.done; }));
+    EXPECT_FALSE(added.success);
+    EXPECT_EQ(added.error.code, SQLITE_CONSTRAINT);
+    EXPECT_EQ(noteIds(readAll(helper)), (QStringList{"a", "b"}));
+
+    WriteResult refreshed;
+    helper->asyncRefreshData({note("x"), note("y")}, into(refreshed));
+    ASSERT_TRUE(waitFor([&] { return refreshed.done; }));
+    EXPECT_TRUE(refreshed.success);
+    EXPECT_EQ(noteIds(readAll(helper)), (QStringList{"x", "y"}));
+
+    WriteResult cleared;
+    helper->asyncClearDBTableWithTableName("NotesTB", into(cleared));
+    ASSERT_TRUE(waitFor([&] { return cleared.done; }));
+    EXPECT_TRUE(cleared.success);
+    EXPECT_TRUE(readAll(helper).isEmpty());
+}
+
+TEST(DataBaseHelper, RowLimitDropsTheOldestRowsAndLogsIt) {
+    DatabaseFixture fixture;
+    fixture.open();
+    auto helper = fixture.notes();
+    helper->setRowLimit(3);
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    WriteResult last;
+    for (int i = 0; i < 4; ++i)
+        helper->asyncAddData(note(QStringLiteral("n%1").arg(i)));
+    helper->asyncAddMoreData({note("n4"), note("n5")}, into(last));
+    ASSERT_TRUE(waitFor([&] { return last.done; }));
+    qInstallMessageHandler(previous);
+
+    EXPECT_TRUE(last.success);
+    EXPECT_EQ(noteIds(readAll(helper)), (QStringList{"n3", "n4", "n5"}));
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_TRUE(warnings.last().contains("NotesTB")) << warnings.last().toStdString();
+    EXPECT_TRUE(warnings.last().contains("oldest"));
+
+    // A gap left by a removal is not a row: the cap counts rows.
+    helper->asyncRemoveData(note("n4"));
+    helper->asyncAddData(note("n6"));
+    EXPECT_EQ(noteIds(readAll(helper)), (QStringList{"n3", "n5", "n6"}));
+    helper->asyncAddData(note("n7"));
+    EXPECT_EQ(noteIds(readAll(helper)), (QStringList{"n5", "n6", "n7"}));
+}
+
+TEST(DataBaseHelper, ALaterReadCancelsAnEarlierOneThatHasNotRun) {
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto helper = fixture.notes();
+    helper->asyncAddData(note("a"));
+
+    ReadResult first, second, cancelled;
+    {
+        QueueGate gate(*manager.databaseQueue());
+        helper->asyncReadData(into(first));
+        helper->asyncReadData(into(second));
+    }
+    ASSERT_TRUE(waitFor([&] { return first.done && second.done; }));
+    EXPECT_EQ(first.error.code, ZQDatabaseError::CancelCode);
+    EXPECT_TRUE(first.rows.isEmpty());
+    EXPECT_TRUE(first.onMainThread);
+    EXPECT_EQ(second.error.code, 0);
+    EXPECT_EQ(noteIds(second.rows), QStringList{"a"});
+
+    {
+        QueueGate gate(*manager.databaseQueue());
+        helper->asyncReadData(into(cancelled));
+        helper->cancelReadData();
+    }
+    ASSERT_TRUE(waitFor([&] { return cancelled.done; }));
+    EXPECT_EQ(cancelled.error.code, ZQDatabaseError::CancelCode);
+}
+
+TEST(DataBaseHelper, ReadsOfAGoneHelperAreDroppedWhileItsWritesFinish) {
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto helper = fixture.notes();
+    ReadResult read;
+    WriteResult written;
+    {
+        QueueGate gate(*manager.databaseQueue());
+        helper->asyncAddData(note("kept"), into(written));
+        helper->asyncReadData(into(read));
+        helper.reset();
+    }
+    ASSERT_TRUE(waitFor([&] { return written.done; }));
+    EXPECT_TRUE(written.success);
+    manager.databaseQueue()->waitUntilIdle();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(read.done);
+    EXPECT_EQ(noteIds(readAll(fixture.notes())), QStringList{"kept"});
+}
+
+TEST(DataBaseHelper, SyncSearchCompletesOnTheCallingThreadBeforeReturning) {
+    DatabaseFixture fixture;
+    fixture.open();
+    auto helper = fixture.notes();
+    helper->asyncAddMoreData({note("a", "same"), note("b", "same"), note("c", "other")});
+
+    // The search waits for the writes queued before it.
+    ReadResult result;
+    helper->syncSearchDataWithTxt("same", into(result));
+    EXPECT_TRUE(result.done);
+    EXPECT_TRUE(result.onMainThread);
+    EXPECT_EQ(result.error.code, 0);
+    EXPECT_EQ(noteIds(result.rows), (QStringList{"a", "b"}));
+
+    // A completion that starts another synchronous operation does not deadlock.
+    ReadResult nested;
+    helper->syncSearchDataWithTxt("same", [&](const ZQDatabaseRecordList&, const ZQDatabaseError&) {
+        helper->syncSearchDataWithTxt("other", into(nested));
+    });
+    EXPECT_EQ(noteIds(nested.rows), QStringList{"c"});
+}
+
+TEST(DataBaseHelper, StrategyWithoutSingleRecordOperationsAnswersMinusOne) {
+    struct BulkOnlyStrategy : SingleTypeDBStrategy {
+        using SingleTypeDBStrategy::SingleTypeDBStrategy;
+        bool offersSingleRecordOperations() const override { return false; }
+    };
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto helper = DataBaseHelper::create(
+        std::make_unique<BulkOnlyStrategy>("BulkTB", ZQDatabaseRecordType::of<NoteRecord>()),
+        manager.databaseQueue());
+    WriteResult added;
+    helper->asyncAddData(note("a"), into(added));
+    ASSERT_TRUE(waitFor([&] { return added.done; }));
+    EXPECT_FALSE(added.success);
+    EXPECT_EQ(added.error.code, ZQDatabaseError::UnsupportedCode);
+    EXPECT_TRUE(readAll(helper).isEmpty());
+}
+
+TEST(WebCacheTable, RowsRoundTripAndUpdateReplacesByKey) {
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto helper = manager.getDBHelperForWebCache();
+
+    auto row = [](const QString& key, const QString& path) {
+        auto model = std::make_shared<ZQWebCacheInfoModel>();
+        model->urlPathMd5Key = key;
+        model->expireTime = QStringLiteral("1765000000.25");
+        model->filePath = path;
+        return model;
+    };
+    helper->asyncAddData(row("k1", "course/a.png"));
+    helper->asyncAddData(row("k2", "course/b.png"));
+    WriteResult updated;
+    helper->asyncUpdateData(row("k1", "course/a2.png"), into(updated));
+    ASSERT_TRUE(waitFor([&] { return updated.done; }));
+    EXPECT_TRUE(updated.success);
+
+    // A damaged row is left out; the others are delivered.
+    manager.databaseQueue()->sync([](ZQDatabase& db) {
+        db.executeUpdate("insert into WebCacheForMathTB (urlPathMd5Key, expireTime, data) values (?,?,?)",
+                         {"k3", 1, QByteArray("\x01\x02 not a row")});
+    });
+
+    ReadResult found;
+    helper->syncSearchDataWithTxt("k1", into(found));
+    ASSERT_EQ(found.rows.size(), 1);
+    auto model = std::static_pointer_cast<const ZQWebCacheInfoModel>(found.rows[0]);
+    EXPECT_EQ(model->filePath, "course/a2.png");
+    EXPECT_EQ(model->expireTime, "1765000000.25");
+
+    const ZQDatabaseRecordList rows = readAll(helper);
+    QStringList keys;
+    for (const auto& r : rows)
+        keys << static_cast<const ZQWebCacheInfoModel&>(*r).urlPathMd5Key;
+    EXPECT_EQ(keys, (QStringList{"k2", "k1"}));
+}
+
+TEST(DataBaseHelper, WritesStillLandWhenEveryOwnerLetGoBeforeTheyRan) {
+    // The pending write is then the last owner of the helper, and so of the
+    // queue, which is released on the queue's own thread.
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto helper = fixture.notes();
+    WriteResult written;
+    {
+        QueueGate gate(*manager.databaseQueue());
+        helper->asyncAddMoreData({note("a"), note("b")}, into(written));
+        helper.reset();
+        fixture.manager.reset();
+    }
+    ASSERT_TRUE(waitFor([&] { return written.done; }));
+    EXPECT_TRUE(written.success);
+
+    fixture.open();
+    EXPECT_EQ(noteIds(readAll(fixture.notes())), (QStringList{"a", "b"}));
+}
+
+TEST(DatabaseManager, SharedInstanceKeepsItsFileInTheApplicationDataFolder) {
+    QSettings defaults;
+    DatabaseManager manager(DatabaseManager::standardDirectory(), defaults);
+    ZQSharedObject<DatabaseManager>::Installation installed(manager);
+    EXPECT_EQ(&manager, &DatabaseManager::sharedInstance());
+    EXPECT_EQ(manager.databasePath(), QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                          .filePath("MyDatabase-1.1.0.db"));
+    EXPECT_TRUE(manager.databaseQueue()->isOpen());
+    EXPECT_EQ(QSettings().value(ZQUserDefaultsKeys::DatabaseVersion).toString(), "1.1.0");
+}

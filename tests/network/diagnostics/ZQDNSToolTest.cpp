@@ -1,0 +1,310 @@
+// The line check: advice codes and best line from the ping results, and the
+// testers' data file that replaces them.
+#include "ProbeFakes.h"
+#include "TestSupport.h"
+#include "network/diagnostics/ZQDNSTool.h"
+#include "network/diagnostics/ZQWatchDog.h"
+#include "platform/plist/ZQPropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <plist/plist.h>
+
+using TestSupport::waitFor;
+
+namespace {
+
+using Answer = ScriptedPinger::Answer;
+
+ZQDNSHosts testHosts() {
+    ZQDNSHosts hosts;
+    hosts.reference = "ref.test";
+    hosts.backEnd = {"api.test", "qos.test"};
+    hosts.teacherFront = {"cw2.test", "static.test", "www.test", "fe.test"};
+    hosts.studentFront = {"cw.test", "www.test", "fe.test"};
+    hosts.line1 = "line1.test";
+    hosts.line2 = "line2.test";
+    hosts.line4 = "line4.test";
+    return hosts;
+}
+
+// Writes a plist with libplist's own API, not through the code under test.
+void writeDnsCheck(const QString& path, const QList<QPair<const char*, int>>& values) {
+    plist_t root = plist_new_dict();
+    plist_t dns = plist_new_dict();
+    for (const auto& [key, value] : values)
+        plist_dict_set_item(dns, key, plist_new_uint(uint64_t(value)));
+    plist_dict_set_item(root, "dnsCheck", dns);
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    plist_free(root);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml, length);
+    plist_to_xml_free(xml);
+}
+
+class DiagnosticsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        pinger->setFallback({20, 5});
+    }
+    ZQWatchDog watchDog() const { return ZQWatchDog(folder.path()); }
+
+    struct Result {
+        qint64 advice = -1;
+        qint64 bestLine = -1;
+        int finished = 0;
+        QList<QPair<qint64, qint64>> progress;
+    };
+
+    std::unique_ptr<ZQDNSTool> check(bool teacher, qint64 line, Result& result) {
+        return std::make_unique<ZQDNSTool>(
+            teacher, line,
+            [&result](qint64 count, qint64 current) { result.progress << qMakePair(count, current); },
+            [&result](qint64 advice, qint64 bestLine) {
+                result.advice = advice;
+                result.bestLine = bestLine;
+                ++result.finished;
+            },
+            ZQDNSTool::Environment{testHosts(), pinger, watchDog()});
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<ScriptedPinger> pinger = std::make_shared<ScriptedPinger>();
+};
+
+} // namespace
+
+TEST(DiagnosticsAdvice, FlagsGiveAdvice) {
+    const struct {
+        unsigned flags;
+        qint64 advice;
+    } cases[] = {
+        {0, 1}, // nothing failed: the page failure reads as network
+        {1, 1},
+        {1 | 2 | 64 | 8, 1}, // reference host failed: network whatever else
+        {8 | 64, 4},
+        {16 | 64, 4},
+        {32 | 64 | 2, 4},      // the current line failed
+        {8 | 16 | 32 | 64, 1}, // all lines failed: not a line fault
+        {8 | 16 | 32 | 64 | 2, 2},
+        {8 | 16 | 32 | 64 | 4, 2},
+        {2, 2},
+        {4, 2},
+        {8, 1},
+        {8 | 16 | 2, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZQDNSTool::getAdiviseBy(c.flags), c.advice) << c.flags;
+}
+
+TEST_F(DiagnosticsFixture, AdviceAndBestLineFromMeasurements) {
+    const struct {
+        const char* name;
+        bool teacher;
+        qint64 line;
+        // host: delay (< 0 failed) and when it reports; the others answer 20 ms after 5 ms
+        QList<QPair<const char*, Answer>> answers;
+        qint64 advice;
+        qint64 bestLine;
+    } cases[] = {
+        {"everything answers",
+         true,
+         2,
+         {{"line1.test", {30, 5}}, {"line2.test", {11.5, 5}}, {"line4.test", {40, 5}}},
+         1,
+         2},
+        {"reference fails",
+         false,
+         2,
+         {{"ref.test", {-1, 5}}, {"api.test", {-1, 5}}, {"line2.test", {-1, 5}}, {"line4.test", {15, 5}}},
+         1,
+         4},
+        {"only the current line fails", false, 1, {{"line1.test", {-1, 5}}, {"line4.test", {5, 5}}}, 4, 4},
+        {"all lines fail, a back end fails",
+         true,
+         2,
+         {{"line1.test", {-1, 5}}, {"line2.test", {-1, 5}}, {"line4.test", {-1, 40}}, {"qos.test", {-1, 5}}},
+         2,
+         4},
+        {"all lines fail, nothing else",
+         true,
+         2,
+         {{"line1.test", {-1, 5}}, {"line2.test", {-1, 5}}, {"line4.test", {-1, 40}}},
+         1,
+         4},
+        {"one teacher front host of four fails",
+         true,
+         4,
+         {{"static.test", {-1, 5}}, {"line1.test", {3, 5}}},
+         2,
+         1},
+        {"line 3 is never a line fault", false, 3, {{"line1.test", {-1, 5}}, {"line4.test", {2, 5}}}, 1, 4},
+        {"a failing other line is not the current line",
+         false,
+         2,
+         {{"line4.test", {-1, 5}}, {"line2.test", {9, 5}}},
+         1,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pinger = std::make_shared<ScriptedPinger>();
+        pinger->setFallback({20, 5});
+        for (const auto& [host, answer] : c.answers)
+            pinger->set(host, answer);
+        Result result;
+        auto tool = check(c.teacher, c.line, result);
+        ASSERT_TRUE(waitFor([&] { return result.finished == 1; }, 3000));
+        EXPECT_EQ(result.advice, c.advice);
+        EXPECT_EQ(result.bestLine, c.bestLine);
+        const qint64 count = c.teacher ? 10 : 9;
+        EXPECT_EQ(tool->count(), count);
+        EXPECT_EQ(pinger->runs(), count);
+        ASSERT_EQ(result.progress.size(), count);
+        EXPECT_EQ(result.progress.last(), qMakePair(count, count));
+        EXPECT_EQ(tool->current(), 0); // reset for the next pass
+    }
+}
+
+TEST_F(DiagnosticsFixture, RestartRunsAnotherPassOnTheCurrentLine) {
+    pinger->set("line1.test", {-1, 5});
+    Result result;
+    auto tool = check(false, 2, result);
+    ASSERT_TRUE(waitFor([&] { return result.finished == 1; }, 3000));
+    EXPECT_EQ(result.advice, 1);
+    tool->restartWithURL(1);
+    ASSERT_TRUE(waitFor([&] { return result.finished == 2; }, 3000));
+    EXPECT_EQ(result.advice, 4);
+    EXPECT_EQ(pinger->runs(), 18);
+}
+
+TEST_F(DiagnosticsFixture, TestDataReplaceTheMeasurements) {
+    writeDnsCheck(QDir(folder.path()).filePath("backdoor.plist"), {{"baidu", 1},
+                                                                   {"line1", 0},
+                                                                   {"line2", 1},
+                                                                   {"line4", 1},
+                                                                   {"frontEnd", 1},
+                                                                   {"backEnd", 1},
+                                                                   {"bestLine", 2}});
+    // Measured: everything answers, line 4 fastest.
+    pinger->set("line4.test", {1, 5});
+    Result result;
+    auto tool = check(true, 1, result);
+    ASSERT_TRUE(waitFor([&] { return result.finished == 1; }, 3000));
+    EXPECT_TRUE(tool->backdoorEnable());
+    EXPECT_EQ(result.advice, 4);
+    EXPECT_EQ(result.bestLine, 2);
+    // The template is not written beside a test-data file.
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("backdoor-bk.plist")));
+}
+
+TEST_F(DiagnosticsFixture, PartialTestDataReadMissingAsFalse) {
+    writeDnsCheck(QDir(folder.path()).filePath("backdoor.plist"), {{"baidu", 1}, {"line2", 1}});
+    Result result;
+    auto tool = check(false, 2, result);
+    ASSERT_TRUE(waitFor([&] { return result.finished == 1; }, 3000));
+    // Front and back missing: false; line 2 (current) answered: DNS.
+    EXPECT_EQ(result.advice, 2);
+    EXPECT_EQ(result.bestLine, 0);
+}
+
+TEST_F(DiagnosticsFixture, TemplateWrittenOnlyIntoAnExistingFolder) {
+    Result result;
+    auto tool = check(false, 2, result);
+    const QString path = QDir(folder.path()).filePath("backdoor-bk.plist");
+    ASSERT_TRUE(QFile::exists(path));
+
+    // Read back with libplist itself.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("<?xml"));
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(plist_get_node_type(root), PLIST_DICT);
+    plist_t dns = plist_dict_get_item(root, "dnsCheck");
+    ASSERT_NE(dns, nullptr);
+    for (const char* key : {"baidu", "line1", "line2", "line4", "frontEnd", "backEnd", "bestLine"}) {
+        uint64_t value = 0;
+        plist_get_uint_val(plist_dict_get_item(dns, key), &value);
+        EXPECT_EQ(value, 1u) << key;
+    }
+    plist_t cpu = plist_dict_get_item(root, "arrayCPU");
+    ASSERT_EQ(plist_array_get_size(cpu), 5u);
+    char* text = nullptr;
+    plist_get_string_val(plist_array_get_item(cpu, 0), &text);
+    EXPECT_STREQ(text, "85");
+    free(text);
+    plist_t quality = plist_dict_get_item(root, "networkQuality");
+    ASSERT_EQ(plist_get_node_type(plist_dict_get_item(quality, "txQuality")), PLIST_STRING);
+    plist_t notes = plist_dict_get_item(root, "cameraErrorCode说明");
+    ASSERT_NE(notes, nullptr);
+    plist_get_string_val(plist_dict_get_item(notes, "1501"), &text);
+    EXPECT_EQ(QString::fromUtf8(text), QString::fromUtf8("没有摄像头使用权限。请检查是否已经打开摄像头权限"));
+    free(text);
+    plist_free(root);
+
+    // The template alone enables nothing.
+    EXPECT_FALSE(watchDog().isBackdoorEnable());
+    EXPECT_TRUE(watchDog().backdoorData().isEmpty());
+
+    // A folder that does not exist is not created.
+    const QString missing = QDir(folder.path()).filePath("absent/TandeoConfig");
+    ZQWatchDog(missing).dataReady();
+    EXPECT_FALSE(QDir(missing).exists());
+}
+
+TEST_F(DiagnosticsFixture, BackdoorDataReadsEveryType) {
+    // Saving the template as the test data gives its values back.
+    ZQPropertyList::write(QDir(folder.path()).filePath("backdoor.plist"), ZQWatchDog::defaultData());
+    const QVariantMap data = watchDog().backdoorData();
+    EXPECT_EQ(data.value("localVideoStats").toMap().value("sentBr").toInt(), 199);
+    EXPECT_EQ(data.value("arrayMem").toList().value(4).toString(), "75");
+    EXPECT_EQ(data.value("networkQuality").toMap().value("rxQuality").toString(), "3");
+    EXPECT_EQ(data.value("dnsCheck").toMap().value("bestLine").toInt(), 1);
+}
+
+TEST(DiagnosticsHosts, ComeFromTheSettings) {
+    TestSupport::ScopedSettings settings({
+        {"hosts/apiGateway", "https://api.t:8443"},
+        {"hosts/qosCollector", "https://qos.t"},
+        {"publicHosts/baidu", "www.ref.t"},
+        {"lines/classroomHost", "class.main.t"},
+        {"lines/webHost", "www.main.t"},
+        {"lines/secondWebHost", "www.second.t"},
+        {"diagnostics/coursewareStaticHost", "cw.main.t"},
+        {"diagnostics/secondCoursewareStaticHost", "cw.second.t"},
+        {"diagnostics/staticResourceHost", "static.t"},
+        {"diagnostics/frontStaticHost", "fe.main.t"},
+    });
+    const ZQDNSHosts hosts = ZQDNSHosts::configured();
+    EXPECT_EQ(hosts.reference, "www.ref.t");
+    EXPECT_EQ(hosts.backEnd, QStringList({"api.t", "qos.t"}));
+    EXPECT_EQ(hosts.teacherFront, QStringList({"cw.second.t", "static.t", "www.main.t", "fe.main.t"}));
+    EXPECT_EQ(hosts.studentFront, QStringList({"cw.main.t", "www.main.t", "fe.main.t"}));
+    EXPECT_EQ(hosts.line1, "class.main.t");
+    EXPECT_EQ(hosts.line2, "www.main.t");
+    EXPECT_EQ(hosts.line4, "www.second.t");
+
+    // A group host left unset is no host: the check does not wait for it.
+    ZQDNSHosts partial = hosts;
+    partial.teacherFront[1].clear();
+    auto pinger = std::make_shared<ScriptedPinger>();
+    pinger->setFallback({5, 1});
+    qint64 advice = -1;
+    ZQDNSTool tool(
+        true, 2, {}, [&](qint64 a, qint64) { advice = a; },
+        ZQDNSTool::Environment{partial, pinger, ZQWatchDog(QDir::temp().filePath("no-such-folder"))});
+    EXPECT_EQ(tool.count(), 9);
+    ASSERT_TRUE(waitFor([&] { return advice != -1; }, 3000));
+    EXPECT_EQ(advice, 1);
+    EXPECT_EQ(pinger->runs(), 9);
+}

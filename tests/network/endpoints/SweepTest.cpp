@@ -1,0 +1,277 @@
+// Pinging endpoint lists: which endpoint a sweep picks, the cap on a sweep's
+// length, the pause after a failed sweep, and the re-ping of the chosen one.
+#include "ProbeFakes.h"
+#include "TestSupport.h"
+#include "network/endpoints/ZQEpListPingTask.h"
+#include "network/endpoints/ZQEpSinglePingTask.h"
+#include "network/ping/ZQSystemPinger.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <cfloat>
+#include <gtest/gtest.h>
+#include <memory>
+
+using TestSupport::waitFor;
+
+namespace {
+
+using Answer = ScriptedPinger::Answer;
+
+struct SweepRun {
+    SweepRun() { env.loginInClassroom(); }
+
+    std::shared_ptr<ScriptedPinger> pinger = std::make_shared<ScriptedPinger>();
+    ZQTestEnvironment env;
+    RecordedQos qos{env.qos};
+    QList<qint64> handledAt;
+    QList<bool> needReport;
+    std::unique_ptr<ZQEpListPingTask> task;
+
+    void start(const QStringList& priority, const QStringList& option, int capMs, int retryMs) {
+        ZQEpListPingTask::Options options;
+        options.sweepTimeoutMs = capMs;
+        options.retryDelayMs = retryMs;
+        task = std::make_unique<ZQEpListPingTask>(
+            priority, option,
+            [this](ZQEpListPingTask* t) {
+                handledAt << pinger->now();
+                needReport << t->needReport();
+            },
+            pinger, env.qos, options);
+    }
+};
+
+} // namespace
+
+TEST(EpListPing, PicksTheFastestAnsweringEndpointPriorityFirst) {
+    const struct {
+        const char* name;
+        QList<QPair<QString, double>> priority; // delay < 0: no answer
+        QList<QPair<QString, double>> option;
+        QString best;
+        double bestTime;
+    } cases[] = {
+        {"fastest of the priority list", {{"p1", 40}, {"p2", 12.5}, {"p3", 30}}, {{"o1", 1}}, "p2", 12.5},
+        {"a slow priority endpoint beats a fast option", {{"p1", -1}, {"p2", 900}}, {{"o1", 2}}, "p2", 900},
+        {"option list only when no priority endpoint answered",
+         {{"p1", -1}, {"p2", -1}},
+         {{"o1", 50}, {"o2", 20}},
+         "o2",
+         20},
+        {"empty priority list", {}, {{"o1", 7}}, "o1", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepRun run;
+        QStringList priority, option;
+        for (const auto& [ep, ms] : c.priority) {
+            run.pinger->set(ep, {ms, 5});
+            priority << ep;
+        }
+        for (const auto& [ep, ms] : c.option) {
+            run.pinger->set(ep, {ms, 5});
+            option << ep;
+        }
+        run.start(priority, option, 2000, 60000);
+        ASSERT_TRUE(waitFor([&] { return !run.handledAt.isEmpty(); }, 3000));
+        EXPECT_TRUE(run.task->success());
+        EXPECT_TRUE(run.task->isValid());
+        EXPECT_EQ(run.task->bestEp(), c.best);
+        EXPECT_DOUBLE_EQ(run.task->bestEpTime(), c.bestTime);
+        EXPECT_EQ(run.task->errCount(), 0u);
+
+        // One record lists every ping, priority list first; one names the winner.
+        const QList<QVariantMap> tests = run.qos.of("network:initForPingTest");
+        ASSERT_EQ(tests.size(), 1);
+        const QVariantList pings = tests[0].value("pings").toList();
+        ASSERT_EQ(pings.size(), priority.size() + option.size());
+        for (int i = 0; i < pings.size(); ++i)
+            EXPECT_EQ(pings[i].toMap().value("ep").toString(), (priority + option)[i]);
+        const QList<QVariantMap> wins = run.qos.of("network:initForPTSuccessed");
+        ASSERT_EQ(wins.size(), 1);
+        EXPECT_EQ(wins[0].value("ep").toString(), c.best);
+        EXPECT_EQ(wins[0].value("range").toInt(), qRound(c.bestTime));
+    }
+}
+
+TEST(EpListPing, PingRecordsCarryRoundedRangesAndOutcomes) {
+    SweepRun run;
+    run.pinger->set("fast", {12.5, 5});
+    run.pinger->set("dead", {-1, 5});
+    run.start({"fast", "dead"}, {}, 2000, 60000);
+    ASSERT_TRUE(waitFor([&] { return !run.handledAt.isEmpty(); }, 3000));
+    const QVariantList pings = run.qos.of("network:initForPingTest").value(0).value("pings").toList();
+    ASSERT_EQ(pings.size(), 2);
+    EXPECT_EQ(pings[0].toMap(),
+              (QVariantMap{{"ep", "fast"}, {"range", 13}, {"sub_event", "PING_EP_SUCCESS"}}));
+    EXPECT_EQ(pings[1].toMap(), (QVariantMap{{"ep", "dead"}, {"range", 0}, {"sub_event", "PING_EP_FAIL"}}));
+}
+
+TEST(EpListPing, SweepEndsAtTheCapWhenAnEndpointNeverReports) {
+    SweepRun run;
+    const int capMs = 300;
+    run.pinger->set("quick", {25, 10});
+    run.pinger->set("hung", {0, -1});
+    run.start({"hung"}, {"quick"}, capMs, 60000);
+    ASSERT_TRUE(waitFor([&] { return !run.handledAt.isEmpty(); }, 3000));
+    // Not before the cap (the hung ping is still out), and not much after it.
+    EXPECT_GE(run.handledAt[0], capMs - 5);
+    EXPECT_LT(run.handledAt[0], capMs + 250);
+    EXPECT_TRUE(run.task->success());
+    EXPECT_EQ(run.task->bestEp(), "quick");
+    EXPECT_FALSE(run.task->sweepRunning());
+    EXPECT_EQ(run.pinger->runs(), 2);
+}
+
+TEST(EpListPing, SweepEndsBeforeTheCapWhenEveryPingReported) {
+    SweepRun run;
+    run.pinger->setFallback({30, 20});
+    run.start({"a", "b"}, {"c"}, 5000, 60000);
+    ASSERT_TRUE(waitFor([&] { return !run.handledAt.isEmpty(); }, 3000));
+    EXPECT_LT(run.handledAt[0], 1000);
+    EXPECT_EQ(run.pinger->runs(), 3);
+    EXPECT_EQ(run.task->totalTaskCount(), 0u);
+}
+
+TEST(EpListPing, FailedSweepsPauseBeforeTheNextAndReportEveryThird) {
+    SweepRun run;
+    run.pinger->setFallback({-1, 0}); // every ping fails at once, as with no ping tool
+    const int retryMs = 200;
+    run.start({"a", "b"}, {"c"}, 5000, retryMs);
+    QTest::qWait(1150);
+    // A sweep at once, then one per pause: about six, never a tight loop.
+    EXPECT_GE(run.handledAt.size(), 3);
+    EXPECT_LE(run.handledAt.size(), 7);
+    EXPECT_EQ(run.pinger->runs(), 3 * run.handledAt.size());
+    for (int i = 1; i < run.handledAt.size(); ++i)
+        EXPECT_GE(run.handledAt[i] - run.handledAt[i - 1], retryMs - 25) << i;
+    for (int i = 0; i < run.needReport.size(); ++i)
+        EXPECT_EQ(run.needReport[i], (i + 1) % 3 == 0) << i;
+    EXPECT_EQ(run.qos.of("network:initForPTFailed").size(), run.handledAt.size() / 3);
+    EXPECT_FALSE(run.task->isValid());
+    EXPECT_EQ(run.task->bestEpTime(), DBL_MAX);
+}
+
+TEST(EpListPing, EmptyListsEndOnlyAtTheCap) {
+    SweepRun run;
+    run.start({}, {}, 150, 100);
+    ASSERT_TRUE(waitFor([&] { return run.handledAt.size() == 2; }, 3000));
+    EXPECT_GE(run.handledAt[0], 145);
+    EXPECT_GE(run.handledAt[1] - run.handledAt[0], 150 + 100 - 10);
+    EXPECT_FALSE(run.task->success());
+}
+
+TEST(EpListPing, StoppedTaskSweepsNoMore) {
+    SweepRun run;
+    run.pinger->setFallback({-1, 0});
+    run.start({"a"}, {}, 5000, 100);
+    ASSERT_TRUE(waitFor([&] { return run.handledAt.size() == 1; }, 3000));
+    run.task->stop();
+    QTest::qWait(400);
+    EXPECT_EQ(run.handledAt.size(), 1);
+    EXPECT_EQ(run.pinger->runs(), 1);
+    EXPECT_EQ(run.task->bestEp(), "");
+}
+
+TEST(EpSinglePing, PingsAtOnceThenEveryInterval) {
+    auto pinger = std::make_shared<ScriptedPinger>();
+    pinger->set("ep", {18, 5});
+    int handled = 0;
+    const int intervalMs = 150;
+    ZQTestEnvironment env;
+    ZQEpSinglePingTask task(
+        "ep", [&](ZQEpSinglePingTask*) { ++handled; }, pinger, env.qos, nullptr, intervalMs);
+    ASSERT_TRUE(waitFor([&] { return handled == 4; }, 3000));
+    const QList<qint64> times = pinger->runTimes("ep");
+    ASSERT_GE(times.size(), 4);
+    EXPECT_LT(times[0], 50);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_GE(times[i] - times[i - 1], intervalMs - 20) << i;
+        EXPECT_LT(times[i] - times[i - 1], intervalMs + 120) << i;
+    }
+    EXPECT_DOUBLE_EQ(task.delay(), 18);
+    EXPECT_TRUE(task.isValid());
+
+    task.stop();
+    const int runs = pinger->runs();
+    QTest::qWait(3 * intervalMs);
+    EXPECT_EQ(pinger->runs(), runs);
+    EXPECT_EQ(task.errCount(), 0u);
+}
+
+TEST(EpSinglePing, CountsAndRecordsBySequence) {
+    // Each step: the ping's delay (< 0: failed), then the expected counts,
+    // validity and record ("ok", "fail" or none).
+    const struct {
+        double delayMs;
+        unsigned pingCount;
+        unsigned errCount;
+        bool valid;
+        const char* record;
+    } steps[] = {
+        {10, 1, 0, true, ""},    {10, 2, 0, true, ""},       {10, 3, 0, true, "ok"}, {-1, 0, 1, false, ""},
+        {-1, 0, 2, false, ""},   {-1, 0, 3, false, "fail"},  {-1, 0, 4, false, ""},  {2500, 1, 0, false, ""},
+        {2000, 2, 0, false, ""}, {1999.4, 3, 0, true, "ok"}, {-1, 0, 1, false, ""},
+    };
+    auto pinger = std::make_shared<ScriptedPinger>();
+    int handled = 0;
+    pinger->set("ep", {steps[0].delayMs, 0});
+    ZQTestEnvironment env;
+    env.loginInClassroom();
+    QHash<int, QList<QVariantMap>> recordsOfStep; // recorded before the step's handler call
+    env.qos.onEvent = [&](const ZQQosEventPtr& event) {
+        const auto record = RecordedQos::decode(event);
+        if (record.first == "network:initForPingNormal")
+            recordsOfStep[handled] << record.second;
+    };
+    // Each ping answers at once; the next step's answer is set long before the next interval.
+    ZQEpSinglePingTask task(
+        "ep",
+        [&](ZQEpSinglePingTask*) {
+            ++handled;
+            if (handled < int(std::size(steps)))
+                pinger->set("ep", {steps[handled].delayMs, 0});
+        },
+        pinger, env.qos, nullptr, 120);
+    for (int i = 0; i < int(std::size(steps)); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(waitFor([&] { return handled >= i + 1; }, 2000));
+        ASSERT_EQ(handled, i + 1);
+        EXPECT_EQ(task.pingCount(), steps[i].pingCount);
+        EXPECT_EQ(task.errCount(), steps[i].errCount);
+        EXPECT_EQ(task.isValid(), steps[i].valid);
+        const QList<QVariantMap> records = recordsOfStep.value(i);
+        if (QByteArray(steps[i].record).isEmpty()) {
+            EXPECT_TRUE(records.isEmpty());
+        } else {
+            ASSERT_EQ(records.size(), 1);
+            EXPECT_EQ(records[0].value("success").toBool(), QByteArray(steps[i].record) == "ok");
+            EXPECT_EQ(records[0].value("ep"), "ep");
+            EXPECT_EQ(records[0].value("range").toInt(),
+                      steps[i].record == QByteArray("ok") ? qRound(steps[i].delayMs) : 0);
+        }
+    }
+}
+
+TEST(EpListPing, SweepWithTheRealPingTool) {
+    // Loopback answers; an endpoint that reads as an option of the tool is
+    // refused before any process runs, and counts as a failed ping.
+    auto pinger = std::make_shared<ZQSystemPinger>();
+    if (pinger->program().isEmpty())
+        GTEST_SKIP() << "no ping tool installed";
+    ZQTestEnvironment env;
+    env.loginInClassroom();
+    RecordedQos qos(env.qos);
+    int handled = 0;
+    ZQEpListPingTask task({"-fI127.0.0.1", "127.0.0.1"}, {}, [&](ZQEpListPingTask*) { ++handled; }, pinger, env.qos);
+    ASSERT_TRUE(waitFor([&] { return handled == 1; }, 8000));
+    EXPECT_TRUE(task.success());
+    EXPECT_EQ(task.bestEp(), "127.0.0.1");
+    EXPECT_GT(task.bestEpTime(), 0.0);
+    EXPECT_LT(task.bestEpTime(), 1000.0);
+    const QVariantList pings = qos.of("network:initForPingTest").value(0).value("pings").toList();
+    ASSERT_EQ(pings.size(), 2);
+    EXPECT_EQ(pings[0].toMap().value("sub_event"), "PING_EP_FAIL");
+    EXPECT_EQ(pings[1].toMap().value("sub_event"), "PING_EP_SUCCESS");
+}

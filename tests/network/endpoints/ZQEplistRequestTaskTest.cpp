@@ -1,0 +1,172 @@
+// Fetching the room's endpoint lists: what an answer gives, and how failures
+// are counted, reported and spaced.
+#include "ProbeApi.h"
+#include "ProbeFakes.h"
+#include "TestSupport.h"
+#include "network/endpoints/ZQEpListModel.h"
+#include "network/endpoints/ZQEplistRequestTask.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using TestSupport::waitFor;
+
+namespace {
+
+class EpListFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform.start());
+        env.loginInClassroom();
+    }
+
+    std::unique_ptr<ZQEplistRequestTask> fetch(int retryDelayMs = ZQEplistRequestTask::RetryDelayMs) {
+        return std::make_unique<ZQEplistRequestTask>(
+            api.epListUrl(platform),
+            [this](ZQEplistRequestTask* t) {
+                ++handled;
+                states << qMakePair(t->isValid(), t->needReport());
+            },
+            env.sender, env.qos, nullptr, retryDelayMs);
+    }
+
+    int fetches() const { return platform.requestsTo(ProbeApi::EpListPath).size(); }
+
+    LocalPlatform platform;
+    ProbeApi api{platform};
+    ZQTestEnvironment env;
+    RecordedQos qos{env.qos};
+    int handled = 0;
+    QList<QPair<bool, bool>> states; // (isValid, needReport) at each handler call
+};
+
+} // namespace
+
+TEST(EpListModel, ReadsBothListsAndTreatsMissingAsEmpty) {
+    const struct {
+        const char* info;
+        QStringList cn;
+        QStringList fgn;
+    } cases[] = {
+        {R"({"CN":["a.ep","1.2.3.4"],"FGN":["b.ep"]})", {"a.ep", "1.2.3.4"}, {"b.ep"}},
+        {R"({"CN":["a.ep"]})", {"a.ep"}, {}},
+        {R"({"FGN":["b.ep"]})", {}, {"b.ep"}},
+        {R"({})", {}, {}},
+        {R"({"CN":"a.ep","FGN":[1,"b.ep",null]})", {}, {"b.ep"}},
+    };
+    for (const auto& c : cases) {
+        const ZQEpListModel model = ZQEpListModel::fromInfo(QJsonDocument::fromJson(c.info).object());
+        EXPECT_EQ(model.CNArray, c.cn) << c.info;
+        EXPECT_EQ(model.FGNArray, c.fgn) << c.info;
+    }
+    EXPECT_TRUE(ZQEpListModel::fromInfo(QJsonValue()).CNArray.isEmpty());
+}
+
+TEST_F(EpListFixture, AnswersEndTheFetch) {
+    const struct {
+        const char* name;
+        QJsonObject answer;
+        QStringList epList;
+        QStringList optionList;
+        bool valid;
+        bool firstSuccess;
+    } cases[] = {
+        {"both lists",
+         QJsonObject{{"code", 200},
+                     {"info", QJsonObject{{"CN", QJsonArray{"1.1.1.1"}}, {"FGN", QJsonArray{"2.2.2.2"}}}}},
+         {"1.1.1.1"},
+         {"2.2.2.2"},
+         true,
+         true},
+        {"only the option list: fetched, yet invalid",
+         QJsonObject{{"code", 0}, {"info", QJsonObject{{"FGN", QJsonArray{"2.2.2.2"}}}}},
+         {},
+         {"2.2.2.2"},
+         false,
+         true},
+        {"both empty: ends without retry",
+         QJsonObject{{"code", 200}, {"info", QJsonObject{}}},
+         {},
+         {},
+         false,
+         false},
+        {"no info", QJsonObject{{"code", 200}}, {}, {}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.clearRequests();
+        handled = 0;
+        api.epListAnswer = c.answer;
+        auto task = fetch(50);
+        ASSERT_TRUE(waitFor([&] { return handled == 1; }));
+        QTest::qWait(200); // no further request follows an answer
+        EXPECT_EQ(handled, 1);
+        EXPECT_EQ(fetches(), 1);
+        EXPECT_EQ(task->epList(), c.epList);
+        EXPECT_EQ(task->optionList(), c.optionList);
+        EXPECT_EQ(task->isValid(), c.valid);
+        EXPECT_EQ(task->isFirstSucEd(), c.firstSuccess);
+        EXPECT_EQ(task->errCount(), 0u);
+        EXPECT_FALSE(task->needReport());
+    }
+    EXPECT_TRUE(qos.isEmpty());
+}
+
+TEST_F(EpListFixture, FailedFetchWaitsBeforeAskingAgain) {
+    api.epListStatus = 500;
+    const int retryDelayMs = 250;
+    QElapsedTimer clock;
+    clock.start();
+    auto task = fetch(retryDelayMs);
+    QTest::qWait(1100);
+    // A request at once, then one per pause: about five, never a tight loop.
+    EXPECT_GE(fetches(), 3);
+    EXPECT_LE(fetches(), 6);
+    EXPECT_TRUE(fetches() == handled || fetches() == handled + 1);
+    EXPECT_EQ(task->errCount(), quint64(handled));
+
+    // The third failure before any success is reported once.
+    ASSERT_GE(states.size(), 4);
+    EXPECT_EQ(states[0], qMakePair(false, false));
+    EXPECT_EQ(states[1], qMakePair(false, false));
+    EXPECT_EQ(states[2], qMakePair(false, true));
+    EXPECT_EQ(states[3], qMakePair(false, false));
+    const QList<QVariantMap> failures = qos.of("network:initForEpList");
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].value("isResume"), false);
+    EXPECT_EQ(failures[0].value("url"), api.epListUrl(platform));
+
+    // The next answer clears the count and says the list is back.
+    api.epListStatus = 200;
+    ASSERT_TRUE(waitFor([&] { return task->isValid(); }, 3000));
+    EXPECT_EQ(task->errCount(), 0u);
+    EXPECT_TRUE(task->isFirstSucEd());
+    const QList<QVariantMap> records = qos.of("network:initForEpList");
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[1].value("isResume"), true);
+    const int settled = fetches();
+    QTest::qWait(3 * retryDelayMs);
+    EXPECT_EQ(fetches(), settled);
+}
+
+TEST_F(EpListFixture, DefaultPauseIsAboutSixSeconds) {
+    api.epListStatus = 500;
+    auto task = fetch();
+    ASSERT_TRUE(waitFor([&] { return handled == 1; }));
+    QTest::qWait(1500);
+    EXPECT_EQ(fetches(), 1);
+}
+
+TEST_F(EpListFixture, DroppedTaskStopsAsking) {
+    api.epListStatus = 500;
+    auto task = fetch(100);
+    ASSERT_TRUE(waitFor([&] { return handled == 1; }));
+    task.reset();
+    const int settled = fetches();
+    QTest::qWait(400);
+    EXPECT_EQ(fetches(), settled);
+}

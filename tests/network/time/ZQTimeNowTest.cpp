@@ -1,0 +1,44 @@
+#include "QosTestSupport.h"
+#include "network/time/ZQTimeNow.h"
+
+namespace {
+
+class ServerTimeTest : public QosFixture {};
+
+TEST_F(ServerTimeTest, OffsetOfTheAnswerCorrectsTheLocalClock) {
+    double local = 1'000'000;
+    collector.serverTime = 1'005'000;
+    ZQTimeNow now(env->sender, env->user, [&] { return local; });
+    EXPECT_EQ(now.correctedTimestamp(), 1'000'000);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return now.isCorrected(); }));
+    local = 2'000'000.7;
+    EXPECT_EQ(now.correctedTimestamp(), 2'005'000);
+    EXPECT_EQ(collector.timePaths, QStringList{"/student/api/v1/common/utils/servertime"});
+}
+
+TEST_F(ServerTimeTest, FailuresRepeatFiveTimesFollowingTheRole) {
+    collector.timeFails = true;
+    login(4242, ZQUserManager::Teacher);
+    ZQTimeNow now(env->sender, env->user, [] { return 10.0; });
+    ASSERT_TRUE(TestSupport::waitFor([&] { return collector.timePaths.size() >= 2; }));
+    login(4242, ZQUserManager::Student);
+    ASSERT_TRUE(
+        TestSupport::waitFor([&] { return now.requestsSent() == 6 && collector.timePaths.size() == 6; }));
+    TestSupport::waitFor([] { return false; }, 200);
+    EXPECT_EQ(collector.timePaths.size(), 6);
+    EXPECT_EQ(collector.timePaths.first(), "/teacher/api/v1/common/utils/servertime");
+    EXPECT_EQ(collector.timePaths.last(), "/student/api/v1/common/utils/servertime");
+    EXPECT_FALSE(now.isCorrected());
+    EXPECT_EQ(now.correctedTimestamp(), 10);
+}
+
+TEST_F(ServerTimeTest, AnswerWithoutServerTimeLeavesTheClockAlone) {
+    collector.timeWithoutServerTime = true;
+    ZQTimeNow now(env->sender, env->user, [] { return 10.0; });
+    ASSERT_TRUE(TestSupport::waitFor([&] { return collector.timePaths.size() == 1; }));
+    TestSupport::waitFor([] { return false; }, 200);
+    EXPECT_FALSE(now.isCorrected());
+    EXPECT_EQ(collector.timePaths.size(), 1);
+}
+
+} // namespace

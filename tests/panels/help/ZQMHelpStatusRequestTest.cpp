@@ -1,0 +1,43 @@
+// The help-ticket status walk against the local platform.
+#include "PlatformApi.h"
+#include "RequestTestSupport.h"
+#include "ZQTestEnvironment.h"
+#include "panels/help/ZQMHelpStatusRequest.h"
+
+namespace {
+
+TEST_F(PlatformRequestsTest, HelpStatusWalk) {
+    struct Case {
+        QList<int> statuses;
+        QString text;
+    } cases[] = {
+        {{4, 1}, "HelpStatus_Processing"},    {{1, 4}, "HelpStatus_Processing"},
+        {{4}, "HelpStatus_Processed"},        {{6, 0}, "HelpStatus_SubmitSuccess"},
+        {{0, 1}, "HelpStatus_SubmitSuccess"}, {{2, 3}, ""},
+        {{6, 4, 4}, "HelpStatus_Processing"},
+    };
+    auto keyOnly = [](const QString& key) { return key; };
+    for (const bool teacher : {false, true}) {
+        env.user.setUserType(teacher ? ZQUserManager::Teacher : ZQUserManager::Student);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "teacher " << teacher << " case " << c.text.toStdString());
+            api->helpTickets = QJsonArray();
+            for (int status : c.statuses)
+                api->helpTickets.append(QJsonObject{{"status", status}, {"ticketId", 1}});
+            platform.clearRequests();
+            auto outcome = sendAndWait(std::make_shared<ZQMHelpStatusRequest>(env.user, "room-8", keyOnly));
+            ASSERT_FALSE(outcome->error) << describe(outcome->error);
+            EXPECT_EQ(outcome->result.toString(), c.text);
+            ASSERT_EQ(platform.requests().size(), 1);
+            EXPECT_EQ(platform.requests().first().path(),
+                      (teacher ? "/teacher" : "/student") +
+                          QStringLiteral("/api/v1/fire/ticket/status/classroom/room-8"));
+        }
+    }
+    api->helpTickets = QJsonArray();
+    auto empty = sendAndWait(std::make_shared<ZQMHelpStatusRequest>(env.user, "room-8", keyOnly));
+    ASSERT_TRUE(empty->error);
+    EXPECT_EQ(empty->error->code, ZQRequestError::InvalidReply);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "FakeReachabilityMonitor.h"
+#include "http/ZQRequestManager.h"
+#include "network/device/ZQLocationManager.h"
+#include "network/qos/ZQQosContext.h"
+#include "network/qos/ZQQosEvent.h"
+#include "network/qos/ZQQosSink.h"
+#include "network/route/ZQSwitchRoute.h"
+#include "platform/notifications/ZQNotificationCenter.h"
+#include "session/ZQUserManager.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+
+// The QoS context of a test: the environment's user, a classroom id and
+// delays the test sets, and the local clock.
+class TestQosContext : public ZQQosContext {
+public:
+    TestQosContext(const ZQUserManager& user, const ZQLocationManager& location)
+        : m_user(user)
+        , m_location(location) {}
+
+    quint64 userId() const override { return m_user.userId(); }
+    bool isTeacher() const override { return m_user.isTeacher(); }
+    QString classroomId() const override {
+        QMutexLocker locker(&m_mutex);
+        return m_classroomId;
+    }
+    ZQQosPingDelays pingDelays() const override {
+        QMutexLocker locker(&m_mutex);
+        return m_pingDelays;
+    }
+    qint64 timestamp() const override { return QDateTime::currentMSecsSinceEpoch(); }
+    const ZQLocationManager& location() const override { return m_location; }
+
+    void setClassroomId(const QString& id) {
+        QMutexLocker locker(&m_mutex);
+        m_classroomId = id;
+    }
+    void setPingDelays(const ZQQosPingDelays& delays) {
+        QMutexLocker locker(&m_mutex);
+        m_pingDelays = delays;
+    }
+
+private:
+    const ZQUserManager& m_user;
+    const ZQLocationManager& m_location;
+    mutable QMutex m_mutex;
+    QString m_classroomId;
+    ZQQosPingDelays m_pingDelays;
+};
+
+// A QoS sink that keeps what it is handed: application and classroom records
+// by sub-event, and the records components made themselves.
+class RecordingQosSink : public ZQQosSink {
+public:
+    struct Entry {
+        enum Kind { Application, Classroom } kind;
+        QString subEvent;
+        QJsonObject params;
+    };
+
+    explicit RecordingQosSink(const ZQQosContext& context)
+        : m_context(context) {}
+
+    void recordQoSEvent(const QString& subEvent, const QJsonObject& params) override {
+        QMutexLocker locker(&m_mutex);
+        m_entries.append({Entry::Application, subEvent, params});
+    }
+    void recordClassEvent(const QString& subEvent, const QJsonObject& params) override {
+        QMutexLocker locker(&m_mutex);
+        m_entries.append({Entry::Classroom, subEvent, params});
+    }
+    void recordEvent(const ZQQosEventPtr& event) override {
+        {
+            QMutexLocker locker(&m_mutex);
+            m_events.append(event);
+        }
+        if (onEvent)
+            onEvent(event);
+    }
+    const ZQQosContext& context() const override { return m_context; }
+
+    // Told of every record handed over whole, as it comes.
+    std::function<void(const ZQQosEventPtr&)> onEvent;
+
+    QList<Entry> entries() const {
+        QMutexLocker locker(&m_mutex);
+        return m_entries;
+    }
+    // The application and classroom records as (sub-event, fields).
+    QList<QPair<QString, QVariantMap>> subEvents() const {
+        QList<QPair<QString, QVariantMap>> list;
+        for (const Entry& entry : entries())
+            list << qMakePair(entry.subEvent, entry.params.toVariantMap());
+        return list;
+    }
+    // The records handed over whole; none stands for a record that could not be made.
+    QList<ZQQosEventPtr> events() const {
+        QMutexLocker locker(&m_mutex);
+        return m_events;
+    }
+    void clear() {
+        QMutexLocker locker(&m_mutex);
+        m_entries.clear();
+        m_events.clear();
+    }
+
+private:
+    const ZQQosContext& m_context;
+    mutable QMutex m_mutex;
+    QList<Entry> m_entries;
+    QList<ZQQosEventPtr> m_events;
+};
+
+// The program's process-wide objects for one test case, made of fakes where
+// the real ones would reach outside the test (reachability, QoS records), so
+// that cases share nothing. The sender, the user and the route are real;
+// tests point the settings at the local platform before making one.
+class ZQTestEnvironment {
+public:
+    ZQTestEnvironment() = default;
+    ZQTestEnvironment(const ZQTestEnvironment&) = delete;
+    ZQTestEnvironment& operator=(const ZQTestEnvironment&) = delete;
+
+    // Logs a user in by id and role, without a page.
+    void login(quint64 userId, ZQUserManager::UserType type) {
+        user.setUserId(userId);
+        user.setUserType(type);
+    }
+    // A logged-in student in a classroom, as every kind of record needs.
+    void loginInClassroom() {
+        login(4242, ZQUserManager::Student);
+        qosContext.setClassroomId(QStringLiteral("room-77"));
+    }
+
+    ZQNotificationCenter notifications;
+    ZQRequestManager sender;
+    ZQUserManager user{sender, notifications};
+    FakeReachabilityMonitor reachability;
+    ZQLocationManager location;
+    TestQosContext qosContext{user, location};
+    RecordingQosSink qos{qosContext};
+    ZQSwitchRoute route{ZQSwitchRoute::configuredHosts(), notifications, qos};
+};

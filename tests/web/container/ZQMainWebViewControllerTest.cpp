@@ -1,0 +1,445 @@
+// The main web container in the real embedded browser against the local platform.
+#include "LocalPlatform.h"
+#include "PlatformApi.h"
+#include "TestSupport.h"
+#include "ZQTestEnvironment.h"
+#include "classroom/states/ZQPageStates.h"
+#include "session/ZQUserManager.h"
+#include "network/device/ZQDeviceInfo.h"
+#include "network/route/ZQSwitchRoute.h"
+#include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/notifications/ZQNotificationNames.h"
+#include "platform/settings/ZQSettings.h"
+#include "platform/settings/ZQUserDefaultsKeys.h"
+#include "ui/ZQStringHelpers.h"
+#include "web/bridge/ZQWebViewJavascriptBridge.h"
+#include "web/container/ZQMainWebPage.h"
+#include "web/container/ZQMainWebViewController.h"
+#include "platform/settings/ZQRegisteredDefaults.h"
+#include "web/events/container/ZQContainerEvents.h"
+
+#include <QAction>
+#include <QJsonArray>
+#include <QShortcut>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeClassroomWindow : public QWidget, public ZQMathViewController {
+public:
+    explicit FakeClassroomWindow(const QString& url)
+        : m_url(url) {}
+    QString rootUrl() const override { return m_url; }
+    QString classroomId() const override { return "42"; }
+    void setZqContentSize(const QSize&) override {}
+    void setDismissBlock(DismissBlock block) override { dismiss = std::move(block); }
+    void setDownloadBlock(DownloadBlock) override {}
+    void userExit() override {
+        if (dismiss)
+            dismiss(classroomId());
+    }
+    void addHttpServerScript(bool) override {}
+    QWidget* widget() override { return this; }
+    DismissBlock dismiss;
+
+private:
+    QString m_url;
+};
+
+// A container whose start-of-document script would carry a secret.
+class ScriptedContainer : public ZQMainWebViewController {
+public:
+    using ZQMainWebViewController::ZQMainWebViewController;
+
+protected:
+    QString injectCookieScript() const override { return QStringLiteral("window.zqSecret = 'secret';"); }
+};
+
+// A container that records its desktop hooks.
+class RecordingContainer : public ZQMainWebViewController {
+public:
+    using ZQMainWebViewController::ZQMainWebViewController;
+    QStringList hooks;
+
+protected:
+    void openBrowser(const QString& url) override { hooks << "browser " + url; }
+    void exitApplication() override { hooks << "exit"; }
+    void confirmPermissonOf(bool cameraDenied, bool microphoneDenied) override {
+        hooks << QStringLiteral("permissions %1 %2").arg(cameraDenied).arg(microphoneDenied);
+    }
+};
+
+// Services that record what the container asks of them.
+class FakeServices : public ZQMainWebServices {
+public:
+    void startOutsideProbe(QWebEngineView*) override { calls << "startOutside"; }
+    void stopOutsideProbe() override { calls << "stopOutside"; }
+    void outsidePollingRun(QWebEngineView*) override { calls << "outside"; }
+    void insidePollingRun(QWebEngineView*) override { calls << "inside"; }
+    DnsRestart makeDnsCheck(bool teacher, qint64 line, DnsFinished finished) override {
+        return dnsCheck ? dnsCheck(teacher, line, std::move(finished)) : DnsRestart([](qint64) {});
+    }
+    void ensureQosManager() override { calls << "qos"; }
+
+    QStringList calls;
+    std::function<DnsRestart(bool, qint64, DnsFinished)> dnsCheck;
+};
+
+class MainContainer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform.start());
+        settings = std::make_unique<TestSupport::ScopedSettings>(platform.settingsOverrides("login.html"));
+        env = std::make_unique<ZQTestEnvironment>();
+        profile = new QWebEngineProfile(); // off the record: nothing persists
+    }
+    void TearDown() override {
+        delete container;
+        delete profile;
+    }
+
+    ZQMainWebContext context() {
+        return {env->user, env->route, env->notifications, env->qos, ZQSettings::shared(), services};
+    }
+    // The trace records the page states made.
+    QStringList traceRecords() const {
+        QStringList records;
+        for (const RecordingQosSink::Entry& entry : env->qos.entries()) {
+            if (entry.subEvent != "REALTIME_SYSTEM_TRACE")
+                continue;
+            records << entry.subEvent + " " +
+                           entry.params.value("extra").toObject().value("lineNumber").toVariant().toString();
+            EXPECT_FALSE(entry.params.value("network_type").toString().isEmpty());
+        }
+        return records;
+    }
+
+    template <class Container = ZQMainWebViewController> void make(const QString& start) {
+        container = new Container(start, context(), profile);
+        container->setMathViewControllerFactory([this](const QString& url) {
+            classroomWindows << url;
+            window = new FakeClassroomWindow(url);
+            return window;
+        });
+        container->resize(800, 600);
+        container->ensureViewLoaded();
+    }
+    QJsonValue evaluate(const QString& script) {
+        bool done = false;
+        QVariant result;
+        container->page()->runJavaScript(script, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        EXPECT_TRUE(TestSupport::waitFor([&] { return done; }));
+        return QJsonDocument::fromJson(("[" + result.toString().toUtf8() + "]")).array().first();
+    }
+    QJsonObject results() { return evaluate("JSON.stringify(window.results || null)").toObject(); }
+    bool waitForPath(const QString& path, int timeoutMs = 20000) {
+        return TestSupport::waitFor(
+            [&] { return container->page()->url().path() == path && !container->page()->isLoading(); },
+            timeoutMs);
+    }
+
+    LocalPlatform platform;
+    PlatformApi api{platform};
+    std::unique_ptr<TestSupport::ScopedSettings> settings;
+    std::unique_ptr<ZQTestEnvironment> env;
+    QWebEngineProfile* profile = nullptr;
+    FakeServices services;
+    QStringList& calls = services.calls;
+    QStringList classroomWindows;
+    FakeClassroomWindow* window = nullptr;
+    ZQMainWebViewController* container = nullptr;
+};
+
+TEST(CookieLogin, TakesTheTokenAfterTheFirstEquals) {
+    const struct {
+        const char* cookie;
+        std::optional<QString> token;
+    } cases[] = {
+        {"a=1; kez-token=ab%2Fc", QStringLiteral("ab/c")},
+        {"kez-token=one;  kez-token =two", QStringLiteral("two")}, // blanks around the name; the later wins
+        {"kez-type=0; kez-token=dGFuZGVv+dG9rZW4/MQ==",
+         QStringLiteral("dGFuZGVv+dG9rZW4/MQ==")}, // padding kept
+        {"kez-token=a=b", QStringLiteral("a=b")},
+        {"kez-token=%E6%B1%89", QString::fromUtf8("汉")},
+        {"kez-token=ab%2", std::nullopt}, // malformed escape
+        {"kez-token=%zz", std::nullopt},
+        {"kez-token=%FF", std::nullopt}, // not UTF-8
+        {"a=1; kez-tokens=x", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZQMainWebViewController::tokenFromCookie(QString::fromUtf8(c.cookie)), c.token) << c.cookie;
+}
+
+TEST(UserAgent, AppendsTheProgramToTheEnginesOwn) {
+    EXPECT_EQ(ZQMainWebViewController::userAgentFor("Mozilla/5.0 Engine/1"),
+              "Mozilla/5.0 Engine/1 Tandeo/" + ZQDeviceInfo::appVersionString() + "/Mac");
+}
+
+TEST_F(MainContainer, AdviceTextsComeFromTheRolesTipTable) {
+    const struct {
+        qint64 code;
+        const char* teacher;
+        const char* student;
+    } cases[] = {
+        {1, "Network abnormal \n Error code：1001", "网络异常 \n 错误码：1001"},
+        {2, "DNS fault \n Error code：1002", "DNS故障 \n 错误码：1002"},
+        {4, "Line connection abnormal \n Error code：1003", "线路连接异常 \n 错误码：1003"},
+        {3, "", ""},
+        {0, "", ""},
+    };
+    make(QString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        for (const bool teacher : {true, false}) {
+            env->user.setUserType(teacher ? ZQUserManager::Teacher : ZQUserManager::Student);
+            const QString text = container->adviseString(c.code);
+            EXPECT_EQ(text, QString::fromUtf8(teacher ? c.teacher : c.student));
+            if (!text.isEmpty()) {
+                const QString key = QStringLiteral("Tips_Line_Advice_%1").arg(c.code);
+                EXPECT_EQ(text, ZQLocalize::localizeTips(env->user, key));
+                EXPECT_NE(text, key);
+            }
+        }
+    }
+}
+
+TEST_F(MainContainer, InspectorOnlyWhereDeveloperToolsAreOn) {
+    make(QString());
+    const bool enabled = ZQMainWebViewController::developerToolsEnabled();
+#ifdef NDEBUG
+    EXPECT_FALSE(enabled) << "a release build has no developer tools";
+#endif
+    EXPECT_EQ(container->webView()->pageAction(QWebEnginePage::InspectElement)->isVisible(), enabled);
+    bool inspectorShortcut = false;
+    for (const QShortcut* shortcut : container->webView()->findChildren<QShortcut*>())
+        inspectorShortcut = inspectorShortcut || shortcut->key() == QKeySequence(Qt::Key_F12);
+    EXPECT_EQ(inspectorShortcut, enabled);
+}
+
+TEST_F(MainContainer, LogsInFromTheHomePageCookieAndAnswersThePage) {
+    const QString token = QStringLiteral("dGFuZGVvK3Rva2VuLzE=");
+    api.requiredToken = token.toUtf8();
+    make<RecordingContainer>(platform.pageUrl("login.html"));
+    auto* recording = static_cast<RecordingContainer*>(container);
+    ASSERT_TRUE(waitForPath("/pages/login.html"));
+    EXPECT_TRUE(calls.contains("startOutside"));
+    EXPECT_FALSE(env->user.isWebLogin());
+    // The page sees the program in its user agent.
+    EXPECT_EQ(evaluate("JSON.stringify(navigator.userAgent)").toString(),
+              ZQRegisteredDefaults::value(ZQUserDefaultsKeys::WebUserAgent).toString());
+    EXPECT_TRUE(evaluate("JSON.stringify(navigator.userAgent)")
+                    .toString()
+                    .endsWith(" Tandeo/" + ZQDeviceInfo::appVersionString() + "/Mac"));
+
+    evaluate("document.getElementById('enter').click(); true");
+    // The home page sets the cookie; its padded base64 token reaches the platform's API whole.
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            for (const PlatformRequest& request : platform.requestsTo("/student/api/v1/students/me"))
+                if (request.header("authorization") == token.toUtf8())
+                    return true;
+            return false;
+        },
+        20000));
+    EXPECT_TRUE(env->user.isWebLogin());
+    EXPECT_EQ(env->user.authToken(), token);
+    EXPECT_TRUE(calls.contains("qos"));
+    ASSERT_TRUE(dynamic_cast<ZQStudentHomeState*>(container->topState()));
+
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            const QJsonObject r = results();
+            return r.value("appEnv").toArray().size() == 2 && r.value("eventList").isObject();
+        },
+        20000));
+    const QJsonObject r = results();
+    QJsonObject envs[2];
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject envelope = r.value("appEnv").toArray().at(i).toObject();
+        EXPECT_EQ(envelope.value("code").toInt(-1), 0);
+        envs[i] = QJsonDocument::fromJson(envelope.value("data").toString().toUtf8()).object();
+    }
+    EXPECT_EQ(envs[0].value("vs").toString(), ZQDeviceInfo::appVersionString());
+    EXPECT_EQ(envs[0].value("vc").toInteger(),
+              ZQAppBaseDataEvent::versionCode(ZQDeviceInfo::buildAppVersionString()));
+    EXPECT_EQ(envs[0].value("device_id").toString(), ZQDeviceInfo::deviceUDID());
+    EXPECT_EQ(envs[1].value("device_id"), envs[0].value("device_id"));
+
+    const QJsonArray events =
+        QJsonDocument::fromJson(r.value("eventList").toObject().value("data").toString().toUtf8()).array();
+    QStringList names;
+    for (const QJsonValue& entry : events)
+        names << entry.toObject().value("event").toString();
+    EXPECT_EQ(names, container->jsBridge()->eventNames());
+    for (const char* name :
+         {"getAppEnv", "openUrl", "cardRoomClient", "eventList", "backFromClassroom", "returnToList"})
+        EXPECT_TRUE(names.contains(name)) << name;
+
+    // Linux grants capture access: both devices are reported as allowed.
+    EXPECT_TRUE(recording->hooks.contains("permissions 0 0"));
+    // Links for the user's browser; the type is compared exactly.
+    evaluate("bridge.callHandler('openUrl', {type: 'BROWSER', url: 'https://a.example/1'});"
+             "bridge.callHandler('openUrl', {type: 'browser', url: 'https://a.example/2'});"
+             "bridge.callHandler('cardRoomClient', {action: 'quit'}); true");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return recording->hooks.contains("exit"); }));
+    EXPECT_EQ(recording->hooks.filter("browser"), QStringList{"browser https://a.example/2"});
+
+    // A classroom the page wants natively: one window, and the page stays.
+    const QString classroom = platform.pageUrl("classroom.html?classroom_id=42&nativeType=true");
+    for (int i = 0; i < 2; ++i) {
+        evaluate("location.href = '" + classroom + "'; true");
+        ASSERT_TRUE(TestSupport::waitFor([&] { return classroomWindows.size() == 1; }));
+        QTest::qWait(300);
+    }
+    EXPECT_EQ(classroomWindows, QStringList{classroom});
+    EXPECT_EQ(container->page()->url().path(), "/pages/students/home.html");
+    EXPECT_TRUE(calls.contains("stopOutside"));
+    // A cancelled navigation is no failed load.
+    EXPECT_FALSE(container->webHasError());
+    EXPECT_TRUE(container->hasNativeClassroom());
+
+    // Back from the native classroom: the page learns it once.
+    window->userExit();
+    delete window;
+    EXPECT_FALSE(container->hasNativeClassroom());
+    evaluate("window.back = []; bridge.callHandler('backFromClassroom', {}, function (r) { "
+             "window.back.push(r); });"
+             "bridge.callHandler('backFromClassroom', {}, function (r) { window.back.push(r); }); true");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return evaluate("window.back.length").toInt() == 2; }));
+    const QJsonArray back = evaluate("JSON.stringify(window.back)").toArray();
+    EXPECT_EQ(QJsonDocument::fromJson(back.at(0).toObject().value("data").toString().toUtf8()).object(),
+              (QJsonObject{{"isFromClassroom", 1}, {"currentClassroomID", "42"}}));
+    EXPECT_EQ(QJsonDocument::fromJson(back.at(1).toObject().value("data").toString().toUtf8()).object(),
+              (QJsonObject{{"isFromClassroom", 0}}));
+
+    // "about:blank" is cancelled; the engine commits a page's own without
+    // asking, and the container goes back from it.
+    evaluate("location.href = 'about:blank'; true");
+    EXPECT_TRUE(waitForPath("/pages/students/home.html"));
+    EXPECT_EQ(evaluate("JSON.stringify(location.pathname)").toString(), "/pages/students/home.html");
+    EXPECT_EQ(container->decidePolicyForNavigationAction(container->page(), QUrl("about:blank"),
+                                                         QWebEnginePage::NavigationTypeTyped, true),
+              std::optional<bool>(false));
+
+    // The login page while logged in through the web logs out instead.
+    evaluate("location.href = '" + platform.pageUrl("login.html") + "'; true");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !env->user.isWebLogin(); }));
+}
+
+TEST_F(MainContainer, LoadUrlEncodesForAQueryAndRefreshStartsAtTheRoot) {
+    make(QString());
+    container->loadUrl(QString());
+    QTest::qWait(200);
+    EXPECT_TRUE(container->page()->url().isEmpty());
+
+    container->loadUrl(platform.pageUrl("plain.html?q=a b&r=%20&s=汉"));
+    ASSERT_TRUE(waitForPath("/pages/plain.html"));
+    const QList<PlatformRequest> requests = platform.requestsTo("/pages/plain.html");
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.last().url.toEncoded(QUrl::FullyEncoded),
+              "/pages/plain.html?q=a%20b&r=%2520&s=%E6%B1%89");
+    EXPECT_FALSE(container->webHasError());
+
+    // A load that fails marks the error; the next good one clears it.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    bool failed = false;
+    QObject::connect(container, &ZQMainWebViewController::loadEnded,
+                     [&](const QUrl&, bool f) { failed = f; });
+    container->loadUrl(QStringLiteral("http://127.0.0.1:%1/pages/plain.html").arg(port));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return failed; }, 20000));
+    EXPECT_TRUE(container->webHasError());
+    container->loadUrl(platform.pageUrl("plain.html?again"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !container->webHasError(); }, 20000));
+}
+
+TEST_F(MainContainer, RefreshBeforeAnyLoadOpensTheStartPageAndNotificationsLoadHome) {
+    container = new ZQMainWebViewController(platform.pageUrl("plain.html"), context(), profile);
+    container->refresh(); // before the view exists
+    container->ensureViewLoaded();
+    container->refresh();
+    ASSERT_TRUE(waitForPath("/pages/plain.html"));
+
+    env->route.setHomeUrl(platform.pageUrl("classroom.html?classroom_id=7"));
+    env->notifications.post(ZQNotificationNames::MainWebLoadHome);
+    ASSERT_TRUE(waitForPath("/pages/classroom.html"));
+    EXPECT_TRUE(calls.contains("inside"));
+    ASSERT_TRUE(container->topState());
+    EXPECT_EQ(container->topState()->roomId(), "7");
+    EXPECT_EQ(container->currentClassroomID(), "7");
+
+    platform.clearRequests();
+    env->notifications.post(ZQNotificationNames::MacWebReload);
+    ASSERT_TRUE(
+        TestSupport::waitFor([&] { return !platform.requestsTo("/pages/classroom.html").isEmpty(); }));
+}
+
+TEST_F(MainContainer, LineCheckReportsToTheFirstCallbackAndSwitchesOnce) {
+    QList<std::pair<qint64, ZQMainWebServices::DnsFinished>> checks;
+    int restarts = 0;
+    services.dnsCheck = [&](bool teacher, qint64 line, ZQMainWebServices::DnsFinished finished) {
+        EXPECT_FALSE(teacher);
+        checks.append({line, finished});
+        return ZQMainWebServices::DnsRestart([&](qint64) { ++restarts; });
+    };
+    make(platform.pageUrl("plain.html"));
+    QStringList advice;
+    container->checkDNSStatus(
+        [&](const QString& text, qint64 line) { advice << text + QString::number(line); });
+    EXPECT_TRUE(container->policy().userRefresh());
+    ASSERT_EQ(checks.size(), 1);
+    checks[0].second(4, 0); // no line answered
+    EXPECT_EQ(advice, QStringList{QString::fromUtf8("线路连接异常 \n 错误码：1003") + "0"});
+    EXPECT_EQ(container->indexOfBestLine(), 0);
+    EXPECT_TRUE(container->switchLineIfNeed());
+    EXPECT_EQ(container->indexOfBestLine(), -1);
+    EXPECT_FALSE(container->switchLineIfNeed());
+
+    container->checkDNSStatus([&](const QString&, qint64) { advice << "second"; });
+    EXPECT_EQ(checks.size(), 1);
+    EXPECT_EQ(restarts, 1);
+    checks[0].second(1, 2);
+    EXPECT_EQ(advice.last(), QString::fromUtf8("网络异常 \n 错误码：1001") + "2");
+}
+
+TEST_F(MainContainer, TraceTickRecordsOnlyWithAPageState) {
+    make(QString());
+    env->notifications.post(ZQNotificationNames::TraceTime);
+    EXPECT_TRUE(traceRecords().isEmpty());
+    container->loadUrl(platform.pageUrl("plain.html"));
+    ASSERT_TRUE(waitForPath("/pages/plain.html"));
+    env->notifications.post(ZQNotificationNames::TraceTime);
+    const QStringList records = traceRecords();
+    EXPECT_EQ(records.size(), 1);
+    EXPECT_TRUE(records.value(0).startsWith("REALTIME_SYSTEM_TRACE "));
+}
+
+TEST_F(MainContainer, StartScriptRunsOnlyInTheMainFrameOfPlatformHosts) {
+    make<ScriptedContainer>(platform.pageUrl("plain.html"));
+    ASSERT_TRUE(waitForPath("/pages/plain.html"));
+    const auto scripts = container->page()->scripts().toList();
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_FALSE(scripts.first().runsOnSubFrames());
+    EXPECT_EQ(evaluate("JSON.stringify(window.zqSecret || '')").toString(), "secret");
+    // The same page under a host that is not the platform's.
+    QString other = platform.pageUrl("plain.html");
+    other.replace("127.0.0.1", "localhost");
+    container->loadUrl(other);
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] { return container->page()->url().host() == "localhost" && !container->page()->isLoading(); },
+        20000));
+    EXPECT_EQ(evaluate("JSON.stringify(window.zqSecret || '')").toString(), "");
+}
+
+} // namespace
