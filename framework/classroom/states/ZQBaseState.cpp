@@ -5,7 +5,7 @@
 #include "platform/notifications/ZQNotificationNames.h"
 #include "web/bridge/ZQJSEventCenter.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
-#include "web/events/container/ZQContainerEvents.h"
+#include "web/events/container/ZQJSBackEvent.h"
 
 #include <QJsonObject>
 #include <QWebEngineHistory>

@@ -237,12 +237,6 @@ void ZQQoSManager::reqQoSSwitch() {
                          });
 }
 
-void ZQQoSManager::setCommonParams(const QString& classroomId, const QString& channelId,
-                                   const QString& sdkVersion) {
-    m_classroomId = classroomId;
-    m_channelId = channelId;
-    m_sdkVersion = sdkVersion;
-}
 
 ZQQoSManagerHolder::ZQQoSManagerHolder(Factory factory)
     : m_factory(std::move(factory)) {}

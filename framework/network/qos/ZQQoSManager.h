@@ -62,8 +62,6 @@ public:
     void onReachabilityStatusNotification(int status);
 
     bool qoSStatus() const { return m_qoSStatus; }
-    void setCommonParams(const QString& classroomId, const QString& channelId, const QString& sdkVersion);
-
     // Observation for tests and diagnostics.
     bool isLoaded() const { return m_loaded; }
     bool isBatchInFlight() const { return !m_uploadEvents.isEmpty(); }
@@ -93,7 +91,6 @@ private:
 
     ZQQoSManagerOptions m_options;
     bool m_qoSStatus = false;
-    QString m_classroomId, m_channelId, m_sdkVersion;
     ZQRequestManager& m_sender;
     const ZQRoleSource& m_role;
     std::shared_ptr<DataBaseHelper> m_qosDBHelper;

@@ -16,7 +16,11 @@
 #include "ui/ZQStringHelpers.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/events/catalogue/ZQJSEventAnswer.h"
-#include "web/events/container/ZQContainerEvents.h"
+#include "web/events/container/ZQAppBaseDataEvent.h"
+#include "web/events/container/ZQJSExitApplicationEvent.h"
+#include "web/events/container/ZQJSExitClassroomEvent.h"
+#include "web/events/container/ZQJSOpenUrlEvent.h"
+#include "web/events/container/ZQNativeSupportAllEvent.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -92,12 +96,6 @@ std::optional<QString> percentDecoded(const QString& text) {
     if (decoder.hasError())
         return std::nullopt;
     return decoded;
-}
-
-QString jsonText(const QJsonValue& value) {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
-        .mid(1)
-        .chopped(1);
 }
 
 } // namespace

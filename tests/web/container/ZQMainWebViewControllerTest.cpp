@@ -16,7 +16,7 @@
 #include "web/container/ZQMainWebPage.h"
 #include "web/container/ZQMainWebViewController.h"
 #include "platform/settings/ZQRegisteredDefaults.h"
-#include "web/events/container/ZQContainerEvents.h"
+#include "web/events/container/ZQAppBaseDataEvent.h"
 
 #include <QAction>
 #include <QJsonArray>

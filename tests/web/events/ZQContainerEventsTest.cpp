@@ -1,6 +1,10 @@
 // The container page events: the application data, the handler list and their parameters.
 #include "network/device/ZQDeviceInfo.h"
-#include "web/events/container/ZQContainerEvents.h"
+#include "web/events/container/ZQAppBaseDataEvent.h"
+#include "web/events/container/ZQJSBigScaleListEvent.h"
+#include "web/events/container/ZQJSIMEvent.h"
+#include "web/events/container/ZQJSOpenUrlEvent.h"
+#include "web/events/container/ZQNativeSupportAllEvent.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>

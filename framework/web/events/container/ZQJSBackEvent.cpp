@@ -1,0 +1,3 @@
+#include "ZQJSBackEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSBackEvent)

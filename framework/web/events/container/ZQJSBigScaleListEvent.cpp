@@ -1,0 +1,3 @@
+#include "ZQJSBigScaleListEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSBigScaleListEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSExitApplicationEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSExitApplicationEvent)

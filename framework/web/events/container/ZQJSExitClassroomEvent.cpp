@@ -1,0 +1,3 @@
+#include "ZQJSExitClassroomEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSExitClassroomEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSOpenUrlEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSOpenUrlEvent)

@@ -1,0 +1,3 @@
+#include "ZQTrItTestEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQTrItTestEvent)

@@ -1,0 +1,3 @@
+#include "ZQTrNetworkSpeedEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQTrNetworkSpeedEvent)
