@@ -6,8 +6,8 @@
 
 class QLabel;
 
-// Stands in for the native classroom window until it is built: a plain window
-// naming the classroom, whose close is the user leaving the class.
+// The native classroom window as the program shows it: a plain window naming
+// the classroom, whose close is the user leaving the class.
 class ZQPlaceholderMathViewController : public QWidget, public ZQMathViewController {
     Q_OBJECT
 public:

@@ -128,6 +128,7 @@ QByteArray acceptLanguage(const QStringList& preferredLanguages) {
 }
 
 QByteArray userAgent(const QString& executableName, const QString& version, const QString& osVersion) {
+    // The platform's services expect the desktop client to name macOS here.
     return plainAscii(QStringLiteral("%1/%2 (Mac OS X %3)").arg(executableName, version, osVersion))
         .toLatin1();
 }

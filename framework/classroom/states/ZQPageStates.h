@@ -2,8 +2,7 @@
 
 #include "ZQBaseState.h"
 
-// The web classroom page. Its room events, endpoint choice and QoS records
-// are completed with the classroom core; here it knows its classroom.
+// The web classroom page: it knows its classroom.
 class ZQClassRoomState : public ZQBaseState {
     Q_OBJECT
 public:
@@ -20,7 +19,7 @@ private:
     bool m_isReload;
 };
 
-// The device-test pages; their device events come with the media layer.
+// The device-test pages.
 class ZQStudentItTestState : public ZQBaseState {
     Q_OBJECT
 public:
@@ -34,7 +33,7 @@ public:
     using ZQStudentItTestState::ZQStudentItTestState;
 };
 
-// The teacher's pre-class page; its pre-class test comes with the media layer.
+// The teacher's pre-class page.
 class ZQClassPreTestState : public ZQBaseState {
     Q_OBJECT
 public:

@@ -31,6 +31,7 @@ public:
     static constexpr const char* BridgeLoadedHost = "__bridge_loaded__";
     static constexpr const char* QueueMessageHost = "__wvjb_queue_message__";
     static constexpr const char* OwnScheme = "wvjbscheme";
+    // The platform's pages expect the callback ids of the macOS bridge they were written for.
     static constexpr const char* CallbackPrefix = "objc_cb_";
     // Page answers larger than this are dropped whole.
     static constexpr qsizetype MaxPageMessageBytes = 32 * 1024 * 1024;

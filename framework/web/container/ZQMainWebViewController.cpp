@@ -183,6 +183,7 @@ void ZQMainWebViewController::checkPermissions() {
 }
 
 QString ZQMainWebViewController::userAgentFor(const QString& engineAgent) {
+    // The platform's pages expect "Mac" as the desktop client's platform.
     return QStringLiteral("%1 %2/%3/%4")
         .arg(engineAgent, QStringLiteral("Tandeo"), ZQDeviceInfo::appVersionString(), QStringLiteral("Mac"));
 }
