@@ -3,17 +3,32 @@
 #include "ZQControlHelpers.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
+#include <algorithm>
 #include <iterator>
 
-ZQMButton::ZQMButton(QWidget* parent)
-    : QAbstractButton(parent) {
+namespace {
+
+// The bounce's scale after `ms` of playing: evenly spaced key frames, as a
+// key-frame animation without key times plays them, joined by straight lines.
+qreal bounceScaleAt(qint64 ms) {
+    const qreal frames[] = {1.1, 1.0, 0.9, 1.0, 1.2, 1.0};
+    const int last = int(std::size(frames)) - 1;
+    const qreal position = std::clamp(qreal(ms) / ZQMButton::BounceDurationMs, 0.0, 1.0) * last;
+    const int from = std::min(int(position), last - 1);
+    return frames[from] + (frames[from + 1] - frames[from]) * (position - from);
+}
+
+} // namespace
+
+ZQMButton::ZQMButton(QWidget* parent, ZQAnimationClock& clock)
+    : QAbstractButton(parent)
+    , m_clock(clock) {
     setCursor(Qt::PointingHandCursor);
 }
 
 ZQMButton* ZQMButton::withImageName(const QString& normalName, const QString& hoverName,
-                                    const QString& bundle, QWidget* parent) {
-    auto* button = new ZQMButton(parent);
+                                    const QString& bundle, QWidget* parent, ZQAnimationClock& clock) {
+    auto* button = new ZQMButton(parent, clock);
     button->resetImageName(normalName, hoverName, bundle);
     return button;
 }
@@ -30,25 +45,24 @@ void ZQMButton::setSelected(bool selected) {
 }
 
 void ZQMButton::animationStart() {
-    if (!m_bounce) {
-        m_bounce = new QVariantAnimation(this);
-        // Evenly spaced key frames, as a key-frame animation without key times plays them.
-        const qreal frames[] = {1.1, 1.0, 0.9, 1.0, 1.2, 1.0};
-        const int last = int(std::size(frames)) - 1;
-        for (int i = 0; i <= last; ++i)
-            m_bounce->setKeyValueAt(qreal(i) / last, frames[i]);
-        m_bounce->setDuration(BounceDurationMs);
-        connect(m_bounce, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            m_scale = value.toReal();
-            update();
-        });
-        connect(m_bounce, &QVariantAnimation::finished, this, [this] {
-            m_scale = 1.0;
-            update();
-        });
+    m_bounceStart = m_clock.now();
+    showScale(bounceScaleAt(0));
+    // A bounce that is still playing starts over on the frames it already has.
+    if (m_bouncing)
+        return;
+    m_bouncing = true;
+    m_clock.runFrames(this, [this] { return bounceFrame(); });
+}
+
+bool ZQMButton::bounceFrame() {
+    const qint64 played = m_clock.now() - m_bounceStart;
+    if (played >= BounceDurationMs) {
+        m_bouncing = false;
+        showScale(1.0);
+        return false;
     }
-    m_bounce->stop();
-    m_bounce->start();
+    showScale(bounceScaleAt(played));
+    return true;
 }
 
 QSize ZQMButton::sizeHint() const {
@@ -102,5 +116,10 @@ void ZQMButton::leaveEvent(QEvent* event) {
 
 void ZQMButton::showImage(const QPixmap& image) {
     m_image = image;
+    update();
+}
+
+void ZQMButton::showScale(qreal scale) {
+    m_scale = scale;
     update();
 }

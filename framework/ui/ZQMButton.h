@@ -1,25 +1,26 @@
 #pragma once
 
+#include "ZQAnimationClock.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QPixmap>
-#include <QPointer>
-
-class QVariantAnimation;
 
 // A borderless image button with hover and selected images, optional hover
 // and normal background colours and a bounce when the pointer enters. A
-// selected button keeps its selected image while the pointer passes.
+// selected button keeps its selected image while the pointer passes. The
+// bounce plays by the clock the button is given, which must outlive it.
 class ZQMButton : public QAbstractButton {
     Q_OBJECT
 
 public:
     static constexpr int BounceDurationMs = 450;
 
-    explicit ZQMButton(QWidget* parent = nullptr);
+    explicit ZQMButton(QWidget* parent = nullptr, ZQAnimationClock& clock = ZQAnimationClock::system());
 
     static ZQMButton* withImageName(const QString& normalName, const QString& hoverName,
-                                    const QString& bundle, QWidget* parent = nullptr);
+                                    const QString& bundle, QWidget* parent = nullptr,
+                                    ZQAnimationClock& clock = ZQAnimationClock::system());
     void resetImageName(const QString& normalName, const QString& hoverName, const QString& bundle);
 
     QPixmap imgNormal() const { return m_imgNormal; }
@@ -55,6 +56,9 @@ protected:
 
 private:
     void showImage(const QPixmap& image);
+    void showScale(qreal scale);
+    // One frame of the bounce; false once it has come to rest.
+    bool bounceFrame();
     // Pointer tracking reports only while the button's window is the active one.
     bool tracksPointer() const;
 
@@ -69,5 +73,7 @@ private:
     QPixmap m_image;
     QColor m_background;
     qreal m_scale = 1.0;
-    QPointer<QVariantAnimation> m_bounce;
+    ZQAnimationClock& m_clock;
+    qint64 m_bounceStart = 0;
+    bool m_bouncing = false;
 };

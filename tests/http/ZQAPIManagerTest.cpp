@@ -1,12 +1,14 @@
+#include "http/ZQAPIManager.h"
 #include "LocalPlatform.h"
 #include "TestSupport.h"
+#include "http/ZQAPIConstants.h"
 #include "platform/settings/ZQSettings.h"
-#include "http/ZQAPIManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,9 +134,41 @@ TEST_F(DevEnvironmentTest, Failures) {
 }
 
 TEST_F(DevEnvironmentTest, DevelopmentServersNameEveryReplaceableEndpoint) {
+    // Under its constant's name, each replaceable endpoint keeps its path on the
+    // environment service's host, so a name given the wrong endpoint shows.
+    const std::pair<const char*, QString (*)()> replaceable[] = {
+        {"ZQ_PING_LINE_API", ZQ_PING_LINE_API},
+        {"ZQM_SENDSTAR_API", ZQM_SENDSTAR_API},
+        {"ZQM_ACTCARD_SCORE_API", ZQM_ACTCARD_SCORE_API},
+        {"ZQ_PUTEP_DATA_API", ZQ_PUTEP_DATA_API},
+        {"ZQ_SHOWFIREINFO_API", ZQ_SHOWFIREINFO_API},
+        {"ZQ_USERINFO_API_STUDENT", ZQ_USERINFO_API_STUDENT},
+        {"ZQM_USERINFO_API_STUDENT", ZQM_USERINFO_API_STUDENT},
+        {"ZQ_QOS_SWITCH_API_STUDENT", ZQ_QOS_SWITCH_API_STUDENT},
+        {"ZQM_HELP_PROBLEMS_API_STUDNET", ZQM_HELP_PROBLEMS_API_STUDNET},
+        {"ZQM_SENDHELP_API_STUDENT", ZQM_SENDHELP_API_STUDENT},
+        {"ZQM_HELP_STATUS_API_STUDENT", ZQM_HELP_STATUS_API_STUDENT},
+        {"ZQM_HELP_STATUS_API_TEACHER", ZQM_HELP_STATUS_API_TEACHER},
+        {"ZQ_USERINFO_API_TEACHER", ZQ_USERINFO_API_TEACHER},
+        {"ZQM_SENDHELP_API_TEACHER", ZQM_SENDHELP_API_TEACHER},
+        {"ZQM_HELP_PROBLEMS_API_TEACHER", ZQM_HELP_PROBLEMS_API_TEACHER},
+        {"ZQ_DEV_REMIND_API", ZQ_DEV_REMIND_API},
+        {"ZQM_USERINFO_API_TEACHER", ZQM_USERINFO_API_TEACHER},
+    };
     const QHash<QString, QString> info = ZQAPIManager::defaultAPIInfo();
-    EXPECT_EQ(info.size(), 18);
+    // The room entry has no production endpoint: the service itself stands for it.
+    QStringList names{"ZQM_ENTERROOM_API"};
+    EXPECT_EQ(info.value("ZQM_ENTERROOM_API"), platform.baseUrl());
+    for (const auto& [name, production] : replaceable) {
+        names << name;
+        EXPECT_EQ(info.value(name), platform.baseUrl() + QUrl(production()).path()) << name;
+    }
     EXPECT_EQ(info.value("ZQ_PING_LINE_API"), platform.baseUrl() + "/online-classroom/api/v1/signal/node");
+    // And no other name.
+    QStringList named = info.keys();
+    named.sort();
+    names.sort();
+    EXPECT_EQ(named, names);
 }
 
 } // namespace

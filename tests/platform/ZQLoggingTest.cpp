@@ -1,4 +1,3 @@
-#include "cache/ZQFileManager.h"
 #include "platform/logging/ZQLogging.h"
 
 #include <QDir>
@@ -22,8 +21,4 @@ TEST(Logging, QtLinesReachTheDailyFileOnceHoweverOftenItIsSetUp) {
     const QByteArray text = file.readAll();
     EXPECT_EQ(text.count("a line for the file"), 1);
     EXPECT_TRUE(text.contains("warning"));
-}
-
-TEST(Logging, TheLogFolderLiesInTheCaches) {
-    EXPECT_TRUE(ZQFileManager::logsPath().endsWith("/zqmathlogs"));
 }

@@ -1,9 +1,7 @@
-// Event classes registered on a bridge, events sent to the page, and the
-// businesses' dispatch by method name.
-#include "TestSupport.h"
+// Event classes registered on a bridge and events sent to the page.
 #include "web/bridge/ZQJSEventCenter.h"
+#include "TestSupport.h"
 #include "web/bridge/ZQWebPage.h"
-#include "web/events/ZQBaseBusiness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,18 +35,6 @@ class TestByeEvent : public ZQJSBridgeEvent {
 };
 ZQ_REGISTER_JS_EVENT(TestByeEvent)
 
-class TestBusiness : public ZQBaseBusiness {
-    Q_OBJECT
-public:
-    using ZQBaseBusiness::ZQBaseBusiness;
-    QStringList events;
-    QStringList jsEvents() const override { return events; }
-    Q_INVOKABLE void handleTestHelloEvent(ZQJSBridgeEventPtr event) {
-        received.append(std::static_pointer_cast<TestHelloEvent>(event)->name);
-    }
-    QStringList received;
-};
-
 namespace {
 
 class EventCenter : public ::testing::Test {
@@ -73,9 +59,11 @@ protected:
 
 TEST_F(EventCenter, EachMessageMakesANewDecodedEventWithItsReply) {
     QList<std::shared_ptr<TestHelloEvent>> events;
-    center->registerJSEvent<TestHelloEvent>([&](const std::shared_ptr<TestHelloEvent>& e) { events.append(e); });
-    pageSends({QJsonObject{{"handlerName", "hello"}, {"data", QJsonObject{{"name", "Ann"}}}, {"callbackId", "c1"}},
-               QJsonObject{{"handlerName", "hello"}, {"data", QJsonObject{{"name", "Bob"}}}}});
+    center->registerJSEvent<TestHelloEvent>(
+        [&](const std::shared_ptr<TestHelloEvent>& e) { events.append(e); });
+    pageSends(
+        {QJsonObject{{"handlerName", "hello"}, {"data", QJsonObject{{"name", "Ann"}}}, {"callbackId", "c1"}},
+         QJsonObject{{"handlerName", "hello"}, {"data", QJsonObject{{"name", "Bob"}}}}});
     ASSERT_EQ(events.size(), 2);
     EXPECT_NE(events[0], events[1]);
     EXPECT_EQ(events[0]->name, "Ann");
@@ -119,27 +107,6 @@ TEST_F(EventCenter, SentEventsAreStampedEncodedAndExpectNoAnswer) {
     EXPECT_GE(event->timestamp, before);
     EXPECT_EQ(event->params.toObject()["name"].toString(), "Cy");
     EXPECT_EQ(bridge->core().storedReplyCount(), 0);
-}
-
-TEST_F(EventCenter, BusinessesReceiveEventsByClassNameWhileTheyLive) {
-    auto* business = new TestBusiness(center);
-    business->events = {"TestHelloEvent", "TestByeEvent", "NoSuchEvent"};
-    business->ready();
-    // A listed class without a handler method is registered all the same.
-    EXPECT_EQ(bridge->eventNames(), (QStringList{"hello", "bye"}));
-    pageSends({QJsonObject{{"handlerName", "hello"}, {"data", QJsonObject{{"name", "Di"}}}},
-               QJsonObject{{"handlerName", "bye"}}});
-    EXPECT_EQ(business->received, QStringList{"Di"});
-
-    delete business;
-    pageSends({QJsonObject{{"handlerName", "hello"}}}); // dropped, no crash
-    SUCCEED();
-}
-
-TEST(BridgeResponse, EnvelopeCarriesCodeAndOnlyTheSetMembers) {
-    EXPECT_EQ(ZQJSBridgeResponse().description(), R"({"code":0})");
-    const auto answer = ZQJSBridgeResponse::withData(QJsonObject{{"a", 1}});
-    EXPECT_EQ(answer.description(), R"({"code":0,"data":"{\"a\":1}"})");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "web/bridge/ZQJSBridgeEvent.h"
+#include "web/events/classroom/room/ZQJSEnterRoomEvent.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,5 +75,17 @@ inline void expectMatches(const QJsonValue& actual, const QJsonValue& expected, 
                                     << " instead of " << text(expected).toStdString();
     }
 }
+
+// The enter-room event the page's parameters make.
+inline std::shared_ptr<ZQJSEnterRoomEvent> room(const char* params) {
+    return std::static_pointer_cast<ZQJSEnterRoomEvent>(decoded("ZQJSEnterRoomEvent", json(params)));
+}
+
+// Derived codes set with their text: each step sets the text on the same
+// object, so a text outside the table shows whether the earlier code stays.
+struct Step {
+    const char* text;
+    int expected;
+};
 
 } // namespace EventTest

@@ -1,3 +1,5 @@
+// The catalogue's classes as the registry knows them: by class name under
+// their wire names, each taking whatever parameters a page sends.
 #include "EventTestSupport.h"
 
 using namespace EventTest;
@@ -78,6 +80,18 @@ TEST(EventRegistry, EveryClassTakesAnyParameters) {
             ASSERT_TRUE(event);
             event->encodeParams();
         }
+    }
+}
+
+// The container's page events, whose handlers the container registers by wire name.
+TEST(EventRegistry, ContainerEventsAreKnownUnderTheirWireNames) {
+    for (const QString& name :
+         {"getAppEnv", "eventList", "returnToList", "openUrl", "cardRoomClient", "backFromClassroom",
+          "clientOpenImSys", "bigScaleList", "trITtest", "networkSpeed"}) {
+        bool found = false;
+        for (const QString& cls : ZQJSEventClass::registeredClassNames())
+            found = found || ZQJSEventClass::named(cls)->eventKey == name;
+        EXPECT_TRUE(found) << name.toStdString();
     }
 }
 

@@ -1,6 +1,45 @@
+// Each class's kinds at work: page parameters filled into the fields, fields
+// written back for the page, and keys that reach into nested members.
+#include "web/events/catalogue/ZQJSEventCoding.h"
 #include "EventTestSupport.h"
+#include "web/events/classroom/video/ZQJSCameraEvent.h"
+#include "web/events/classroom/video/ZQJSMoveCameraEvent.h"
+#include "web/events/unregistered/ZQJSBenchmarkEvent.h"
+#include "web/events/unregistered/ZQJSCpuUsageEvent.h"
+#include "web/events/unregistered/ZQJSWebToastEvent.h"
+#include "web/events/unregistered/ZQMJSLoginEvent.h"
+#include "web/events/unregistered/ZQMJSLogoutEvent.h"
+#include "web/events/unregistered/ZQStudentOutOfClassEvent.h"
+
+#include <functional>
 
 using namespace EventTest;
+
+// An event whose fields take members of a nested object, two of them the same one.
+class TestTeacherEvent : public ZQJSBridgeEvent {
+    Q_GADGET
+    ZQ_JS_EVENT("testTeacher")
+    ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByObject})
+    Q_PROPERTY(quint64 teacherId MEMBER teacherId)
+    Q_PROPERTY(QString teacherKey MEMBER teacherKey)
+    Q_PROPERTY(QString teacherName MEMBER teacherName)
+    Q_PROPERTY(QString room MEMBER room)
+public:
+    quint64 teacherId = 0;
+    QString teacherKey;
+    QString teacherName;
+    QString room;
+
+protected:
+    QString jsonKeyForProperty(const QString& name) const override {
+        if (name == u"teacherId" || name == u"teacherKey")
+            return QStringLiteral("teacher.id");
+        if (name == u"teacherName")
+            return QStringLiteral("teacher.profile.name");
+        return name;
+    }
+};
+ZQ_REGISTER_JS_EVENT(TestTeacherEvent)
 
 namespace {
 
@@ -15,7 +54,7 @@ void PrintTo(const DecodingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const DecodingCase kCases[] = {
+const DecodingCase kDecodingCases[] = {
     // By object: every declared field by its key, converted to the field's type.
     {"enterRoomFull", "ZQJSEnterRoomEvent",
      R"({"channel": 9001, "uid": "12", "role": 2, "timestamp": 1700000000123,
@@ -150,7 +189,7 @@ TEST_P(EventDecoding, FillsFieldsByItsKind) {
     expectMatches(fields(*event), json(c.fields));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EventDecoding, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Catalogue, EventDecoding, testing::ValuesIn(kDecodingCases),
                          [](const testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
 
 // Events decoded by none leave the page's parameters to the handler untouched.
@@ -164,4 +203,134 @@ TEST(EventDecoding, KindNoneKeepsParameters) {
     }
 }
 
+constexpr double kSentAt = 1765929600123.0;
+
+struct EncodingCase {
+    const char* name;
+    std::function<ZQJSBridgeEventPtr()> make; // the event as its sender fills it
+    const char* params;                       // exactly what goes to the page
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+template <class T> std::shared_ptr<T> event(std::function<void(T&)> fill = {}) {
+    auto e = std::make_shared<T>();
+    e->eventName = T::eventKey();
+    if (fill)
+        fill(*e);
+    return e;
+}
+
+const EncodingCase kEncodingCases[] = {
+    {"moveCameraByModel",
+     [] {
+         return event<ZQJSMoveCameraEvent>([](ZQJSMoveCameraEvent& e) {
+             e.setMoveAction(2);
+             e.x = 10.5;
+             e.y = 20;
+             e.width = 160;
+             e.height = 90;
+             e.ox = 1;
+             e.oy = 2;
+             e.owidth = 3;
+             e.oheight = 4;
+             e.role = 1;
+             e.uid = 4294967296123;
+         });
+     },
+     R"({"action": "end", "x": 10.5, "y": 20, "width": 160, "height": 90, "ox": 1, "oy": 2, "owidth": 3,
+         "oheight": 4, "role": 1, "uid": 4294967296123, "timestamp": 1765929600123})"},
+    {"moveCameraWithoutPhaseLeavesActionOut", [] { return event<ZQJSMoveCameraEvent>(); },
+     R"({"x": 0, "y": 0, "width": 0, "height": 0, "ox": 0, "oy": 0, "owidth": 0, "oheight": 0, "role": 0, "uid": 0,
+         "timestamp": 1765929600123})"},
+    {"loginUnsetTokenLeftOut", [] { return event<ZQMJSLoginEvent>(); }, R"({"timestamp": 1765929600123})"},
+    {"login", [] { return event<ZQMJSLoginEvent>([](ZQMJSLoginEvent& e) { e.token = "t0k"; }); },
+     R"({"token": "t0k", "timestamp": 1765929600123})"},
+    {"logoutOnlyTimestamp", [] { return event<ZQMJSLogoutEvent>(); }, R"({"timestamp": 1765929600123})"},
+    {"outOfTheClassroom",
+     [] {
+         return event<ZQStudentOutOfClassEvent>([](ZQStudentOutOfClassEvent& e) {
+             e.classroomId = "c-9";
+             e.userId = 5;
+             e.status = -1;
+         });
+     },
+     R"({"classroomId": "c-9", "userId": 5, "teacherId": 0, "status": -1, "timestamp": 1765929600123})"},
+    {"benchmarkWritesBothMembers",
+     [] { return event<ZQJSBenchmarkEvent>([](ZQJSBenchmarkEvent& e) { e.setBenchmarkAction(2); }); },
+     R"({"action": "downgrade", "benchmarkAction": 2, "timestamp": 1765929600123})"},
+    {"equipmentLoadAbsentNumberLeftOut",
+     [] { return event<ZQJSCpuUsageEvent>([](ZQJSCpuUsageEvent& e) { e.range = 0.25; }); },
+     R"({"range": 0.25, "timestamp": 1765929600123})"},
+    {"toastByList",
+     [] {
+         return event<ZQJSWebToastEvent>([](ZQJSWebToastEvent& e) {
+             e.toasts = {ZQJSBridgeToast::toastWithTitle("Saved", "success", QString()),
+                         ZQJSBridgeToast::toastWithTitle("Open", "info", "https://example.org/a")};
+         });
+     },
+     R"([{"text": "Saved", "type": "success"}, {"text": "Open", "type": "info", "href": "https://example.org/a"}])"},
+    {"toastEmptyList", [] { return event<ZQJSWebToastEvent>(); }, R"([])"},
+    {"kindNoneKeepsSenderParams",
+     [] {
+         return event<ZQJSCameraEvent>([](ZQJSCameraEvent& e) {
+             e.params = json(R"({"as": "set"})");
+             e.cameraStatusList.append(ZQJSBridgeDeviceStatus());
+         });
+     },
+     R"({"as": "set"})"},
+};
+
+class EventEncoding : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(EventEncoding, WritesParamsByItsKind) {
+    const EncodingCase& c = GetParam();
+    const ZQJSBridgeEventPtr e = c.make();
+    e->timestamp = kSentAt;
+    e->encodeParams();
+    EXPECT_EQ(e->params, json(c.params)) << text(e->params).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EventEncoding, testing::ValuesIn(kEncodingCases),
+                         [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+
+// What the client writes, the page's side reads back into the same fields.
+TEST(EventEncoding, MoveCameraRoundTrip) {
+    auto sent = event<ZQJSMoveCameraEvent>([](ZQJSMoveCameraEvent& e) {
+        e.setMoveAction(1);
+        e.x = 3.25;
+        e.oheight = 99;
+        e.uid = 12;
+        e.role = 2;
+    });
+    sent->timestamp = kSentAt;
+    sent->encodeParams();
+    const auto received =
+        std::static_pointer_cast<ZQJSMoveCameraEvent>(decoded("ZQJSMoveCameraEvent", sent->params));
+    EXPECT_EQ(received->moveAction(), 1);
+    EXPECT_EQ(fields(*received), fields(*sent));
+}
+
+TEST(KeyMap, DottedKeysReadNestedMembers) {
+    struct KeyCase {
+        const char* params;
+        const char* fields;
+    };
+    for (const KeyCase& c : {
+             KeyCase{R"({"teacher": {"id": 42, "profile": {"name": "Ms T"}}, "room": "r"})",
+                     R"({"teacherId": 42, "teacherKey": "42", "teacherName": "Ms T", "room": "r"})"},
+             KeyCase{R"({"teacher": {"profile": "Ms T"}})",
+                     R"({"teacherId": 0, "teacherKey": null, "teacherName": null})"},
+             KeyCase{R"({"teacher": [{"id": 1}]})", R"({"teacherId": 0, "teacherKey": null})"},
+             KeyCase{R"({"teacher.id": 7})", R"({"teacherId": 7, "teacherKey": "7"})"},
+         }) {
+        SCOPED_TRACE(c.params);
+        expectMatches(fields(*decoded("TestTeacherEvent", json(c.params))), json(c.fields));
+    }
+}
+
 } // namespace
+
+#include "ZQJSEventCodingTest.moc"

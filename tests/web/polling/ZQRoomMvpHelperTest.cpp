@@ -1,11 +1,12 @@
-// The polling manager's keyed tasks and the two probes that own them.
+// The two room probes: what they send at the ticks and what a switch reply does.
+#include "web/polling/ZQRoomMvpHelper.h"
+#include "PollingTestSupport.h"
 #include "ProbeApi.h"
 #include "TestSupport.h"
 #include "ZQTestEnvironment.h"
-#include "session/ZQUserManager.h"
 #include "network/route/ZQSwitchRoute.h"
+#include "session/ZQUserManager.h"
 #include "web/polling/ZQPollingManager.h"
-#include "web/polling/ZQRoomMvpHelper.h"
 #include "web/polling/ZQRoomPollingTask.h"
 
 #include <QJsonDocument>
@@ -18,8 +19,6 @@ using TestSupport::waitFor;
 namespace {
 
 const QStringList LineHosts{"class.main.test", "www.main.test", "class.second.test", "www.second.test"};
-// Ticks only when a test calls tick().
-constexpr int NeverMs = 24 * 3600 * 1000;
 
 class FakeBrowser : public ZQMvpBrowser {
 public:
@@ -27,16 +26,6 @@ public:
     QList<QUrl> loaded;
     QUrl currentUrl() const override { return shown; }
     void loadUrl(const QUrl& url) override { loaded << url; }
-};
-
-class Owner : public ZQPollingTaskDelegate {
-public:
-    QList<QString> finished;
-    QJsonValue userInfo() const override { return QJsonObject{{"who", "owner"}}; }
-    void taskofDidFinished(const QString& key, const QVariant&,
-                           const std::optional<ZQRequestError>&) override {
-        finished << key;
-    }
 };
 
 // Two local platforms: the Tencent probe host and the Ali classroom service.
@@ -84,83 +73,6 @@ protected:
 };
 
 } // namespace
-
-TEST(PollingManager, TicksAtCreationAndByTen) {
-    ZQRequestManager sender;
-    ZQPollingManager manager(sender, NeverMs);
-    EXPECT_EQ(manager.timePass(), 10);
-    EXPECT_TRUE(manager.timer().isActive());
-    EXPECT_EQ(manager.timer().interval(), NeverMs);
-    manager.tick();
-    EXPECT_EQ(manager.timePass(), 20);
-    EXPECT_EQ(ZQPollingManager::TickIntervalMs, 10000);
-}
-
-TEST(PollingManager, TimerDrivesTheTicks) {
-    ZQRequestManager sender;
-    ZQPollingManager manager(sender, 40);
-    EXPECT_EQ(manager.timePass(), 10);
-    ASSERT_TRUE(waitFor([&] { return manager.timePass() >= 40; }, 3000));
-    EXPECT_EQ(manager.timePass() % 10, 0);
-}
-
-TEST(PollingManager, KeysMakeTasksOnlyFromTheTable) {
-    ZQRequestManager sender;
-    ZQPollingManager manager(sender, NeverMs);
-    Owner owner;
-    const struct {
-        const char* key;
-        bool made;
-        bool inside;
-        bool tencent;
-    } cases[] = {
-        {"ZQ_POLLING_ROOM_INSIDE_TENCENT", true, true, true},
-        {"ZQ_POLLING_ROOM_INSIDE_ALI", true, true, false},
-        {"ZQ_POLLING_ROOM_OUTSIDE_TENCENT", true, false, true},
-        {"ZQ_POLLING_ROOM_OUTSIDE_ALI", true, false, false},
-        {"ZQ_POLLING_ROOM_OUTSIDE", false, false, false},
-        {"zq_polling_room_inside_ali", false, false, false},
-        {"", false, false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        EXPECT_EQ(manager.addTaskByKey(c.key, &owner), c.made);
-        auto* task = qobject_cast<ZQRoomPollingTask*>(manager.task(c.key));
-        ASSERT_EQ(task != nullptr, c.made);
-        if (!task)
-            continue;
-        EXPECT_EQ(task->taskIdentifier(), c.key);
-        EXPECT_EQ(task->isTencent(), c.tencent);
-        EXPECT_EQ(qobject_cast<ZQRoomInsidePollingTask*>(task) != nullptr, c.inside);
-        EXPECT_FALSE(task->working());
-        EXPECT_TRUE(task->isTaskValide());
-    }
-    EXPECT_EQ(manager.keys().size(), 4);
-}
-
-TEST(PollingManager, ReplacedAndOrphanedTasksLeave) {
-    ZQRequestManager sender;
-    ZQPollingManager manager(sender, NeverMs);
-    Owner first;
-    auto second = std::make_unique<Owner>();
-    ASSERT_TRUE(manager.addTaskByKey(ZQ_POLLING_ROOM_INSIDE_ALI, &first));
-    QPointer<ZQPollingTask> old = manager.task(ZQ_POLLING_ROOM_INSIDE_ALI);
-    ASSERT_TRUE(manager.addTaskByKey(ZQ_POLLING_ROOM_INSIDE_ALI, second.get()));
-    EXPECT_NE(manager.task(ZQ_POLLING_ROOM_INSIDE_ALI), old.data());
-    if (old)
-        EXPECT_FALSE(old->isTaskValide());
-
-    // An owner that goes away without removing its task loses it at the next tick.
-    second.reset();
-    EXPECT_NE(manager.task(ZQ_POLLING_ROOM_INSIDE_ALI), nullptr);
-    manager.tick();
-    EXPECT_EQ(manager.task(ZQ_POLLING_ROOM_INSIDE_ALI), nullptr);
-
-    // Pause, resume and remove ignore keys without a task.
-    manager.pauseTaskBy("nothing");
-    manager.resumeTaskBy("nothing");
-    manager.removeTaskBy("nothing");
-}
 
 TEST_F(ProbeFixture, StartedProbeAsksBothCloudsAtTheNextTickOnly) {
     ZQRoomOutsideMvpHelper probe(&browser, manager, route, env.user);

@@ -1,14 +1,9 @@
-#include "EventTestSupport.h"
-
 #include "web/events/classroom/room/ZQJSEnterRoomEvent.h"
+#include "EventTestSupport.h"
 
 using namespace EventTest;
 
 namespace {
-
-std::shared_ptr<ZQJSEnterRoomEvent> room(const char* params) {
-    return std::static_pointer_cast<ZQJSEnterRoomEvent>(decoded("ZQJSEnterRoomEvent", json(params)));
-}
 
 struct ComparisonCase {
     const char* name;
@@ -53,27 +48,5 @@ TEST_P(RoomComparison, ComparesChannelLineAndUsers) {
 
 INSTANTIATE_TEST_SUITE_P(EnterRoom, RoomComparison, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ComparisonCase>& info) { return info.param.name; });
-
-TEST(BridgeUser, SameParticipantBySameUserId) {
-    const auto a = ZQBaseObject::initWithInfo<ZQJSBridgeUser>(json(R"({"uid": 5, "x": 1, "username": "A"})"));
-    const auto b = ZQBaseObject::initWithInfo<ZQJSBridgeUser>(json(R"({"uid": 5, "x": 9, "role": 1})"));
-    const auto c = ZQBaseObject::initWithInfo<ZQJSBridgeUser>(json(R"({"uid": 6, "x": 1, "username": "A"})"));
-    EXPECT_TRUE(a->isEqual(*b));
-    EXPECT_FALSE(a->isEqual(*c));
-    EXPECT_EQ(qHash(*a), qHash(*b));
-    EXPECT_EQ(qHash(*a), qHash(quint64(5)));
-    // A model of another class is never the same participant.
-    ZQJSVideoLine line;
-    EXPECT_FALSE(a->isEqual(line));
-}
-
-// Field-by-field equality still sees a changed frame, so a refilled user takes it.
-TEST(BridgeUser, RefillTakesAChangedFrame) {
-    auto event = room(R"({"users": [{"uid": 5, "x": 1}]})");
-    event->params = json(R"({"users": [{"uid": 5, "x": 2}]})");
-    event->decodeParams();
-    ASSERT_EQ(event->users.size(), 1);
-    EXPECT_EQ(event->users[0].x, 2);
-}
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "TestSupport.h"
 #include "panels/ClassType.h"
-#include "panels/ZQCheckAlert.h"
+#include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -17,19 +17,7 @@ QList<QMessageBox*> openAlerts() {
     return alerts;
 }
 
-TEST(PanelInterfaces, CheckAlertIgnoresAnEmptyText) {
-    ZQCheckAlert alert(QRect(20, 40, 300, 124));
-    EXPECT_EQ(alert.geometry(), QRect(20, 40, 300, 124));
-    alert.setAlertText(QStringLiteral("<b>Class starts soon</b>"));
-    alert.setAlertText(QString());
-    EXPECT_EQ(alert.label()->text(), "<b>Class starts soon</b>");
-    EXPECT_EQ(alert.label()->textFormat(), Qt::PlainText); // page text is never rich text
-    ASSERT_TRUE(alert.yesButton());
-    ASSERT_TRUE(alert.noButton());
-    EXPECT_NE(alert.yesButton(), alert.noButton());
-}
-
-TEST(PanelInterfaces, ClassTypeAlertShowsOnceAndEndsWithItsExitButton) {
+TEST(ClassType, AlertShowsOnceAndEndsWithItsExitButton) {
     QWidget controller;
     controller.show();
     int completions = 0;

@@ -1,0 +1,37 @@
+#include "web/events/container/ZQAppBaseDataEvent.h"
+#include "network/device/ZQDeviceInfo.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppBaseData, VersionCodePacksOnePartPerByte) {
+    const struct {
+        const char* build;
+        qint64 code;
+    } cases[] = {
+        {"2.3.1.45", 33751341},
+        {"7", qint64(7) << 24},
+        {"1..2", (qint64(1) << 24) + (2 << 8)},
+        {"3b.x.1", (qint64(3) << 24) + (1 << 8)}, // leading digits; none gives 0
+        {"1.2.3.4.9", 0x01020304},                // parts after the fourth are ignored
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZQAppBaseDataEvent::versionCode(QString::fromLatin1(c.build)), c.code) << c.build;
+}
+
+TEST(AppBaseData, AnswersTheBuildsVersionAndTheKeptDeviceId) {
+    const QJsonObject first = ZQAppBaseDataEvent::appBaseData();
+    const QJsonObject second = ZQAppBaseDataEvent::appBaseData();
+    EXPECT_EQ(first.value("vs").toString(), ZQDeviceInfo::appVersionString());
+    EXPECT_EQ(first.value("vn").toString(), ZQDeviceInfo::buildAppVersionString());
+    EXPECT_EQ(first.value("vc").toInteger(), ZQAppBaseDataEvent::versionCode(first.value("vn").toString()));
+    // Not a fresh random id per answer: the one the device information keeps.
+    EXPECT_FALSE(first.value("device_id").toString().isEmpty());
+    EXPECT_EQ(first.value("device_id"), second.value("device_id"));
+    EXPECT_EQ(first.value("device_id").toString(), ZQDeviceInfo::deviceUDID());
+}
+
+} // namespace
