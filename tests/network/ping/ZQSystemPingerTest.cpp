@@ -1,12 +1,10 @@
-// Which hosts may reach the ping tool, running the real tool, and one endpoint measurement.
-#include "FakePinger.h"
-#include "TestSupport.h"
-#include "network/ping/ZQEpSimplePing.h"
-#include "network/ping/ZQMacPing.h"
-#include "network/ping/ZQPingHost.h"
-#include "network/ping/ZQPingReport.h"
+// Running the real tool (or a stand-in for it) and the arguments it gets.
 #include "network/ping/ZQSystemPinger.h"
+#include "TestSupport.h"
+#include "network/ping/ZQMacPing.h"
+#include "network/ping/ZQPingReport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
@@ -14,47 +12,6 @@
 #include <gtest/gtest.h>
 
 using TestSupport::waitFor;
-
-TEST(PingHost, OnlyHostNamesAndAddressesAreAccepted) {
-    const struct {
-        const char* host;
-        bool valid;
-    } cases[] = {
-        {"-f", false},
-        {"--help", false},
-        {"-c1000", false},
-        {"a b", false},
-        {"host;rm", false},
-        {"host;rm -rf ~", false},
-        {"$(reboot)", false},
-        {"`id`", false},
-        {"host\nother", false},
-        {" 127.0.0.1", false},
-        {"", false},
-        {".", false},
-        {"a..b", false},
-        {"-lead.example", false},
-        {"trail-.example", false},
-        {"ep.example/path", false},
-        {"user@ep.example", false},
-        {"fe80::1%eth0", false},
-        {"例子.example", false},
-        {"localhost", true},
-        {"www.tandeo.example", true},
-        {"www.tandeo.example.", true},
-        {"ep-01.cn.example", true},
-        {"a-b_c.example", true},
-        {"127.0.0.1", true},
-        {"8.8.8.8", true},
-        {"::1", true},
-        {"2001:db8::8a2e:370:7334", true},
-        {"::ffff:192.0.2.1", true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ZQPingHost::isValid(QString::fromUtf8(c.host)), c.valid) << c.host;
-    EXPECT_FALSE(ZQPingHost::isValid(QString(64, 'a') + ".example"));
-    EXPECT_TRUE(ZQPingHost::isValid(QString(63, 'a') + ".example"));
-}
 
 TEST(SystemPinger, RefusesAnOptionAsHostWithoutRunningAnything) {
     ZQSystemPinger pinger(QStringLiteral("/nonexistent/ping"));
@@ -146,69 +103,16 @@ TEST(SystemPinger, DestroyingTheContextDropsTheRun) {
     EXPECT_FALSE(called);
 }
 
-namespace {
-struct SimplePingCase {
-    const char* name;
-    const char* standardOutput;
-    const char* standardError;
-    bool success;
-    double delay;
-};
-class SimplePing : public ::testing::TestWithParam<SimplePingCase> {};
-} // namespace
-
-TEST_P(SimplePing, ReportsOnceOnTheCallingThread) {
-    const SimplePingCase& c = GetParam();
-    auto pinger = std::make_shared<FakePinger>([&](const ZQPingRequest&) {
-        return FakePinger::output(pingFixture(c.standardOutput), pingFixture(c.standardError));
-    });
-    int calls = 0;
-    ZQEpSimplePing ping(
-        QStringLiteral("ep.example"), 2.0,
-        [&](ZQEpSimplePing* p) {
-            ++calls;
-            EXPECT_EQ(p->thread(), QThread::currentThread());
-        },
-        pinger);
-    EXPECT_EQ(ping.delay(), DBL_MAX);
-    ASSERT_TRUE(waitFor([&] { return calls > 0; }, 2000));
-    QTest::qWait(50);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(ping.success(), c.success);
-    EXPECT_NEAR(ping.delay(), c.delay, c.success ? 1e-6 : 0.0);
-    // Whatever the caller's time-out, the tool waits 2000 ms for three echoes.
-    ASSERT_EQ(pinger->calls().size(), 1);
-    EXPECT_EQ(pinger->calls()[0].request.timeoutMs, 2000);
-    EXPECT_EQ(pinger->calls()[0].request.count, 3);
-    EXPECT_EQ(pinger->calls()[0].request.host, "ep.example");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Measurements, SimplePing,
-    ::testing::Values(SimplePingCase{"Answered", "ipv6-two-replies.out", "", true, (0.053f + 0.129f) / 2.0},
-                      SimplePingCase{"OneAnswer", "one-reply.out", "", false, DBL_MAX},
-                      SimplePingCase{"Silent", "no-reply-three.out", "", false, DBL_MAX},
-                      SimplePingCase{"UnknownHost", "", "unknown-host.err", false, DBL_MAX}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SimplePing, StopDropsTheHandler) {
-    auto pinger = std::make_shared<FakePinger>(
-        [](const ZQPingRequest&) { return FakePinger::output(pingFixture("loopback-three-replies.out")); },
-        100);
-    int calls = 0;
-    ZQEpSimplePing ping(
-        QStringLiteral("ep.example"), 2.0, [&](ZQEpSimplePing*) { ++calls; }, pinger);
-    ping.stop();
-    QTest::qWait(300);
-    EXPECT_EQ(calls, 0);
-}
-
-TEST(SimplePing, RefusedHostIsAFailedMeasurement) {
-    int calls = 0;
-    ZQEpSimplePing ping(
-        QStringLiteral("-f"), 2.0, [&](ZQEpSimplePing*) { ++calls; },
-        std::make_shared<ZQSystemPinger>(QStringLiteral("/nonexistent/ping")));
-    ASSERT_TRUE(waitFor([&] { return calls == 1; }, 2000));
-    EXPECT_FALSE(ping.success());
-    EXPECT_EQ(ping.delay(), DBL_MAX);
+TEST(PingOutput, ToolArgumentsKeepTheHostAnOperand) {
+    // iputils waits in whole seconds, so the measurement's 2000 ms become 2.
+    EXPECT_EQ(ZQSystemPinger::arguments(ZQMacPing::request("ep.example", 2000)),
+              QStringList({"-c", "3", "-W", "2", "-i", "0.1", "--", "ep.example"}));
+    ZQPingRequest probe;
+    probe.host = "10.0.0.1";
+    probe.timeoutMs = 1000;
+    EXPECT_EQ(ZQSystemPinger::arguments(probe), QStringList({"-c", "1", "-W", "1", "--", "10.0.0.1"}));
+    probe.timeoutMs = 1500;
+    EXPECT_EQ(ZQSystemPinger::arguments(probe).mid(2, 2), QStringList({"-W", "2"}));
+    probe.timeoutMs = 0;
+    EXPECT_EQ(ZQSystemPinger::arguments(probe).mid(2, 2), QStringList({"-W", "1"}));
 }
