@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZQPingHost.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -12,6 +14,7 @@ struct ZQPingRequest {
     int timeoutMs = 1000;
     // Seconds between echo requests; 0 keeps the tool's own spacing.
     double interval = 0;
+    ZQPingHost::InterfaceScope interfaceScope = ZQPingHost::InterfaceScope::Refused;
 };
 
 struct ZQPingOutput {

@@ -28,6 +28,31 @@ int waitSeconds(int timeoutMs) {
     return std::max(1, static_cast<int>(std::ceil(timeoutMs / 1000.0)));
 }
 
+bool refuses(const ZQPingRequest& request) {
+    if (ZQPingHost::isValid(request.host, request.interfaceScope))
+        return false;
+    qCWarning(lcPing) << "refusing to ping" << request.host << "(not a host name or IP address)";
+    return true;
+}
+
+void prepare(QProcess& process) {
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    // The parsers read the tool's English output.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(env);
+}
+
+ZQPingOutput outputOf(QProcess& process, ZQPingOutput::Status status, int exitCode) {
+    ZQPingOutput output;
+    output.status = status;
+    output.exitCode = exitCode;
+    output.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+    output.standardError = QString::fromUtf8(process.readAllStandardError());
+    return output;
+}
+
 // One run of the tool. It lives as a child of the caller's context, so the run
 // ends with the context; the process is killed quietly rather than left to
 // QProcess's destructor, which complains about a running process.
@@ -36,12 +61,7 @@ public:
     ZQPingRun(QObject* context, ZQPinger::Completion completion)
         : QObject(context)
         , m_completion(std::move(completion)) {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setStandardInputFile(QProcess::nullDevice());
-        // The parsers read the tool's English output.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        m_process.setProcessEnvironment(env);
+        prepare(m_process);
         QObject::connect(&m_process, &QProcess::finished, this,
                          [this](int exitCode, QProcess::ExitStatus status) {
                              finish(m_killed ? ZQPingOutput::Killed : ZQPingOutput::Finished,
@@ -76,11 +96,7 @@ private:
         if (!m_completion)
             return;
         m_deadline.stop();
-        ZQPingOutput output;
-        output.status = status;
-        output.exitCode = exitCode;
-        output.standardOutput = QString::fromUtf8(m_process.readAllStandardOutput());
-        output.standardError = QString::fromUtf8(m_process.readAllStandardError());
+        const ZQPingOutput output = outputOf(m_process, status, exitCode);
         // Called back from the event loop, not from inside QProcess's own signal,
         // since the completion may well destroy the context and with it this run.
         QMetaObject::invokeMethod(
@@ -121,8 +137,7 @@ int ZQSystemPinger::deadlineMs(const ZQPingRequest& request) {
 }
 
 void ZQSystemPinger::ping(const ZQPingRequest& request, QObject* context, Completion completion) {
-    if (!ZQPingHost::isValid(request.host)) {
-        qCWarning(lcPing) << "refusing to ping" << request.host << "(not a host name or IP address)";
+    if (refuses(request)) {
         QMetaObject::invokeMethod(
             context,
             [completion = std::move(completion)] {
@@ -135,4 +150,27 @@ void ZQSystemPinger::ping(const ZQPingRequest& request, QObject* context, Comple
     }
     auto* run = new ZQPingRun(context, std::move(completion));
     run->start(m_program, arguments(request), deadlineMs(request));
+}
+
+ZQPingOutput ZQSystemPinger::pingAndWait(const ZQPingRequest& request) const {
+    if (refuses(request)) {
+        ZQPingOutput output;
+        output.status = ZQPingOutput::InvalidHost;
+        return output;
+    }
+    QProcess process;
+    prepare(process);
+    process.start(m_program, arguments(request), QIODevice::ReadOnly);
+    if (!process.waitForStarted()) {
+        ZQPingOutput output;
+        output.status = ZQPingOutput::FailedToStart;
+        return output;
+    }
+    if (!process.waitForFinished(deadlineMs(request))) {
+        process.kill();
+        process.waitForFinished();
+        return outputOf(process, ZQPingOutput::Killed, -1);
+    }
+    return outputOf(process, ZQPingOutput::Finished,
+                    process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1);
 }

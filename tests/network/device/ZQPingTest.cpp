@@ -1,7 +1,10 @@
 #include "network/device/ZQPing.h"
+#include "FakePingTool.h"
+#include "network/ping/ZQSystemPinger.h"
 
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(Ping, MeanReplyTimeOverThreeProbes) {
     const QList<std::pair<const char*, double>> cases = {
@@ -32,4 +35,26 @@ TEST(Ping, MeasuresLoopbackWithTheSystemTool) {
         GTEST_SKIP() << "ping is not allowed here";
     EXPECT_EQ(output.count("time="), 3) << output.toStdString();
     EXPECT_GT(ZQPing::pingWith("127.0.0.1", 1000), 0.0);
+}
+
+TEST(Ping, RunsTheToolAsTheEndpointPingsDo) {
+    // A neighbour on the local link, three probes, the wait rounded up to whole seconds.
+    FakePingTool tool(FakePingTool::reply("fe80::1%eth0", 1, "0.6"));
+    const QString output = ZQPing::getPingResutlWith(ZQSystemPinger(tool.path()), "fe80::1%eth0", 1500);
+    EXPECT_TRUE(output.startsWith("LC_ALL=C\n")) << output.toStdString();
+    EXPECT_EQ(FakePingTool::arguments(output),
+              QStringList({"-c", "3", "-W", "2", "-i", "0.1", "--", "fe80::1%eth0"}));
+    EXPECT_NEAR(ZQPing::meanReplyTime(output), 0.2, 1e-9);
+}
+
+TEST(Ping, MeasuresOnAThreadWithoutAnEventLoop) {
+    FakePingTool tool(FakePingTool::reply("10.0.0.1", 1, "3.0") + '\n' +
+                      FakePingTool::reply("10.0.0.1", 2, "6.0") + '\n' +
+                      FakePingTool::reply("10.0.0.1", 3, "9.0"));
+    double delay = -1;
+    std::thread([&] { delay = ZQPing::pingWith(ZQSystemPinger(tool.path()), "10.0.0.1", 1000); }).join();
+    EXPECT_DOUBLE_EQ(delay, 6.0);
+    double refused = -1;
+    std::thread([&] { refused = ZQPing::pingWith(ZQSystemPinger(tool.path()), "-f", 1000); }).join();
+    EXPECT_EQ(refused, 0.0);
 }

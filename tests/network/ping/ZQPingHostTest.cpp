@@ -42,3 +42,23 @@ TEST(PingHost, OnlyHostNamesAndAddressesAreAccepted) {
     EXPECT_FALSE(ZQPingHost::isValid(QString(64, 'a') + ".example"));
     EXPECT_TRUE(ZQPingHost::isValid(QString(63, 'a') + ".example"));
 }
+
+TEST(PingHost, AnInterfaceOnlyAfterAnIpv6AddressAndOnlyWhereAllowed) {
+    using Scope = ZQPingHost::InterfaceScope;
+    const struct {
+        const char* host;
+        bool refused; // the endpoints' rule
+        bool allowed; // the device information's rule
+    } cases[] = {
+        {"fe80::1%eth0", false, true}, {"fe80::1%2", false, true},          {"fe80::1", true, true},
+        {"10.0.0.1", true, true},      {"localhost", true, true},           {"fe80::1%", false, false},
+        {"%eth0", false, false},       {"fe80::1%eth0%eth1", false, false}, {"10.0.0.1%eth0", false, false},
+        {"host%eth0", false, false},   {"fe80::1%eth 0", false, false},     {"-fe80::1%eth0", false, false},
+        {"-f", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZQPingHost::isValid(c.host), c.refused) << c.host;
+        EXPECT_EQ(ZQPingHost::isValid(c.host, Scope::Refused), c.refused) << c.host;
+        EXPECT_EQ(ZQPingHost::isValid(c.host, Scope::Allowed), c.allowed) << c.host;
+    }
+}

@@ -79,3 +79,21 @@ TEST(PingOutput, RepliesCarrySequenceTtlAndTime) {
     EXPECT_FALSE(report.replyTime(4).has_value());
     EXPECT_DOUBLE_EQ(ZQPingReport::parse(pingFixture("one-reply.out"), {}).replyTime(1).value_or(-1), 77.1);
 }
+
+TEST(PingOutput, EveryTimeLineIsAReplyAndLostProbesAreCounted) {
+    const ZQPingReport report =
+        ZQPingReport::parse(QStringLiteral("PING a (1.2.3.4)\n"
+                                           "64 bytes: time=23.4 ms\n"
+                                           "Request timeout for icmp_seq 2\n"
+                                           "64 bytes from 1.2.3.4: icmp_seq=3 ttl=9 time=<1 ms\n"),
+                            QString());
+    ASSERT_EQ(report.replies.size(), 2);
+    EXPECT_EQ(report.replies[0].sequence, -1);
+    EXPECT_EQ(report.replies[0].ttl, -1);
+    EXPECT_DOUBLE_EQ(report.replies[0].timeMs, 23.4);
+    EXPECT_EQ(report.replies[1].sequence, 3);
+    EXPECT_EQ(report.replies[1].ttl, 9);
+    EXPECT_EQ(report.replies[1].timeMs, 0.0);
+    EXPECT_EQ(report.timeouts, 1);
+    EXPECT_EQ(ZQPingReport::parse(pingFixture("no-reply-three.out"), {}).timeouts, 0);
+}

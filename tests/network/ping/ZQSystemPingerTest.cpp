@@ -1,5 +1,6 @@
 // Running the real tool (or a stand-in for it) and the arguments it gets.
 #include "network/ping/ZQSystemPinger.h"
+#include "FakePingTool.h"
 #include "TestSupport.h"
 #include "network/ping/ZQMacPing.h"
 #include "network/ping/ZQPingReport.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using TestSupport::waitFor;
 
@@ -115,4 +117,64 @@ TEST(PingOutput, ToolArgumentsKeepTheHostAnOperand) {
     EXPECT_EQ(ZQSystemPinger::arguments(probe).mid(2, 2), QStringList({"-W", "2"}));
     probe.timeoutMs = 0;
     EXPECT_EQ(ZQSystemPinger::arguments(probe).mid(2, 2), QStringList({"-W", "1"}));
+}
+
+TEST(SystemPinger, WaitingRunEndsAsTheEventDrivenRunDoes) {
+    // The caller's own locale never reaches the tool: the parsers read its English.
+    const QByteArray locale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    const struct {
+        const char* name;
+        QString then; // what the stand-in does after printing its arguments
+        bool missingTool;
+        const char* host;
+        ZQPingOutput::Status status;
+        int exitCode;
+    } cases[] = {
+        {"answered", FakePingTool::reply("10.0.0.1", 1, "0.5"), false, "10.0.0.1", ZQPingOutput::Finished, 0},
+        {"silent", "exit 1", false, "10.0.0.1", ZQPingOutput::Finished, 1},
+        {"error", "echo 'ping: connect: Network is unreachable' >&2; exit 2", false, "10.0.0.1",
+         ZQPingOutput::Finished, 2},
+        {"refused host", "", false, "-f", ZQPingOutput::InvalidHost, -1},
+        {"no tool", "", true, "10.0.0.1", ZQPingOutput::FailedToStart, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePingTool tool(c.then);
+        ZQSystemPinger pinger(c.missingTool ? QStringLiteral("/nonexistent/ping") : tool.path());
+        const ZQPingRequest request{QString::fromLatin1(c.host), 1, 1000, 0};
+
+        const ZQPingOutput waited = pinger.pingAndWait(request);
+        QObject context;
+        std::optional<ZQPingOutput> driven;
+        pinger.ping(request, &context, [&](const ZQPingOutput& out) { driven = out; });
+        ASSERT_TRUE(waitFor([&] { return driven.has_value(); }, 5000));
+
+        EXPECT_EQ(waited.status, c.status);
+        EXPECT_EQ(waited.exitCode, c.exitCode);
+        EXPECT_EQ(driven->status, waited.status);
+        EXPECT_EQ(driven->exitCode, waited.exitCode);
+        EXPECT_EQ(driven->standardOutput, waited.standardOutput);
+        EXPECT_EQ(driven->standardError, waited.standardError);
+        if (c.status == ZQPingOutput::Finished) {
+            EXPECT_TRUE(waited.standardOutput.startsWith("LC_ALL=C\n"))
+                << waited.standardOutput.toStdString();
+            EXPECT_EQ(FakePingTool::arguments(waited.standardOutput), ZQSystemPinger::arguments(request));
+        } else {
+            EXPECT_TRUE(waited.standardOutput.isEmpty());
+        }
+    }
+    qputenv("LC_ALL", locale);
+}
+
+TEST(SystemPinger, WaitingRunKillsAHungToolAndKeepsWhatItPrinted) {
+    FakePingTool tool("exec sleep 60");
+    const ZQPingRequest request{QStringLiteral("ep.example"), 1, 1000, 0};
+    QElapsedTimer clock;
+    clock.start();
+    const ZQPingOutput output = ZQSystemPinger(tool.path()).pingAndWait(request);
+    EXPECT_EQ(output.status, ZQPingOutput::Killed);
+    EXPECT_GE(clock.elapsed(), ZQSystemPinger::deadlineMs(request) * 0.9);
+    EXPECT_EQ(FakePingTool::arguments(output.standardOutput),
+              QStringList({"-c", "1", "-W", "1", "--", "ep.example"}));
 }
