@@ -99,13 +99,10 @@ private:
         const ZQPingOutput output = outputOf(m_process, status, exitCode);
         // Called back from the event loop, not from inside QProcess's own signal,
         // since the completion may well destroy the context and with it this run.
-        QMetaObject::invokeMethod(
-            this,
-            [this, output, completion = std::exchange(m_completion, nullptr)] {
-                deleteLater();
-                completion(output);
-            },
-            Qt::QueuedConnection);
+        QTimer::singleShot(0, this, [this, output, completion = std::exchange(m_completion, nullptr)] {
+            deleteLater();
+            completion(output);
+        });
     }
 
     QProcess m_process{this};
@@ -138,14 +135,12 @@ int ZQSystemPinger::deadlineMs(const ZQPingRequest& request) {
 
 void ZQSystemPinger::ping(const ZQPingRequest& request, QObject* context, Completion completion) {
     if (refuses(request)) {
-        QMetaObject::invokeMethod(
-            context,
-            [completion = std::move(completion)] {
-                ZQPingOutput output;
-                output.status = ZQPingOutput::InvalidHost;
-                completion(output);
-            },
-            Qt::QueuedConnection);
+        // Never from within this call, as the contract of ZQPinger promises.
+        QTimer::singleShot(0, context, [completion = std::move(completion)] {
+            ZQPingOutput output;
+            output.status = ZQPingOutput::InvalidHost;
+            completion(output);
+        });
         return;
     }
     auto* run = new ZQPingRun(context, std::move(completion));

@@ -178,3 +178,15 @@ TEST(SystemPinger, WaitingRunKillsAHungToolAndKeepsWhatItPrinted) {
     EXPECT_EQ(FakePingTool::arguments(output.standardOutput),
               QStringList({"-c", "1", "-W", "1", "--", "ep.example"}));
 }
+
+TEST(SystemPinger, RefusalForAContextGoneBeforeItIsDeliveredIsDropped) {
+    ZQSystemPinger pinger(QStringLiteral("/nonexistent/ping"));
+    bool called = false;
+    {
+        QObject context;
+        pinger.ping({QStringLiteral("-f"), 1, 1000, 0}, &context,
+                    [&](const ZQPingOutput&) { called = true; });
+    }
+    QTest::qWait(100);
+    EXPECT_FALSE(called);
+}
