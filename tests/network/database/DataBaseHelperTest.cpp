@@ -316,3 +316,41 @@ TEST(DataBaseHelper, WritesStillLandWhenEveryOwnerLetGoBeforeTheyRan) {
     fixture.open();
     EXPECT_EQ(noteIds(readAll(fixture.notes())), (QStringList{"a", "b"}));
 }
+
+TEST(DataBaseHelper, EverySingleRecordWriteOfABulkOnlyStrategyIsRefusedAndChangesNothing) {
+    struct BulkOnlyStrategy : SingleTypeDBStrategy {
+        using SingleTypeDBStrategy::SingleTypeDBStrategy;
+        bool offersSingleRecordOperations() const override { return false; }
+    };
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto helper = DataBaseHelper::create(
+        std::make_unique<BulkOnlyStrategy>("BulkTB", ZQDatabaseRecordType::of<NoteRecord>()),
+        manager.databaseQueue());
+    WriteResult kept;
+    helper->asyncAddMoreData({note("a", "first")}, into(kept));
+    ASSERT_TRUE(waitFor([&] { return kept.done; }));
+    ASSERT_TRUE(kept.success);
+
+    const struct {
+        const char* name;
+        std::function<void(DataBaseHelper::WriteCompletion)> write;
+    } cases[] = {
+        {"add", [&](auto done) { helper->asyncAddData(note("b"), done); }},
+        {"update", [&](auto done) { helper->asyncUpdateData(note("a", "second"), done); }},
+        {"remove", [&](auto done) { helper->asyncRemoveData(note("a"), done); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteResult result;
+        c.write(into(result));
+        ASSERT_TRUE(waitFor([&] { return result.done; }));
+        EXPECT_TRUE(result.onMainThread);
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error.code, ZQDatabaseError::UnsupportedCode);
+        const ZQDatabaseRecordList rows = readAll(helper);
+        ASSERT_EQ(noteIds(rows), QStringList{"a"});
+        EXPECT_EQ(static_cast<const NoteRecord&>(*rows[0]).body, "first");
+        EXPECT_TRUE(helper->haveData());
+    }
+}
