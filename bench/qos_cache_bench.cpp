@@ -35,15 +35,15 @@ namespace {
 
 class StillMonitor : public ZQReachabilityMonitor {
 public:
-    int status() const override { return m_status; }
+    Status status() const override { return m_status; }
     void startMonitoring() override {}
-    void report(int status) {
+    void report(Status status) {
         m_status = status;
         Q_EMIT statusChanged(status);
     }
 
 private:
-    int m_status = NotDetermined;
+    Status m_status = NotDetermined;
 };
 
 // A logged-in teacher in a classroom, on the local clock.
