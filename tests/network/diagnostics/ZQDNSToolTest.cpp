@@ -38,26 +38,29 @@ void writeDnsCheck(const QString& path, const QList<QPair<const char*, int>>& va
 } // namespace
 
 TEST(DiagnosticsAdvice, FlagsGiveAdvice) {
+    using F = ZQDNSTool::Failure;
+    const ZQDNSTool::Failures allLines = F::Line1Failed | F::Line2Failed | F::Line4Failed;
     const struct {
-        unsigned flags;
+        ZQDNSTool::Failures flags;
         qint64 advice;
     } cases[] = {
-        {0, 1}, // nothing failed: the page failure reads as network
-        {1, 1},
-        {1 | 2 | 64 | 8, 1}, // reference host failed: network whatever else
-        {8 | 64, 4},
-        {16 | 64, 4},
-        {32 | 64 | 2, 4},      // the current line failed
-        {8 | 16 | 32 | 64, 1}, // all lines failed: not a line fault
-        {8 | 16 | 32 | 64 | 2, 2},
-        {8 | 16 | 32 | 64 | 4, 2},
-        {2, 2},
-        {4, 2},
-        {8, 1},
-        {8 | 16 | 2, 2},
+        {{}, 1}, // nothing failed: the page failure reads as network
+        {F::ReferenceFailed, 1},
+        // reference host failed: network whatever else
+        {F::ReferenceFailed | F::FrontFailed | F::CurrentLineFailed | F::Line1Failed, 1},
+        {F::Line1Failed | F::CurrentLineFailed, 4},
+        {F::Line2Failed | F::CurrentLineFailed, 4},
+        {F::Line4Failed | F::CurrentLineFailed | F::FrontFailed, 4}, // the current line failed
+        {allLines | F::CurrentLineFailed, 1},                        // all lines failed: not a line fault
+        {allLines | F::CurrentLineFailed | F::FrontFailed, 2},
+        {allLines | F::CurrentLineFailed | F::BackEndFailed, 2},
+        {F::FrontFailed, 2},
+        {F::BackEndFailed, 2},
+        {F::Line1Failed, 1},
+        {F::Line1Failed | F::Line2Failed | F::FrontFailed, 2},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ZQDNSTool::getAdiviseBy(c.flags), c.advice) << c.flags;
+        EXPECT_EQ(ZQDNSTool::getAdiviseBy(c.flags), c.advice) << c.flags.toInt();
 }
 
 TEST_F(DiagnosticsFixture, AdviceAndBestLineFromMeasurements) {
