@@ -34,7 +34,7 @@ public:
     void send(const ZQCloudWebSocketMessage& message);
     void close() { closeWithCode(ZQCloudWebSocketCloseCode::Normal, QString()); }
     void closeWithCode(qint64 code, const QString& reason);
-    ReadyState readyState() const { return ReadyState(m_readyState->load()); }
+    ReadyState readyState() const { return m_readyState->load(); }
     // Sends a ping; the handler, when given, gets the matching pong's bytes on
     // the main thread (pongs answer pings oldest first).
     void ping(const QByteArray& data, std::function<void(const QByteArray&)> handler = {});
@@ -71,6 +71,6 @@ private:
     QUrl m_url;
     ZQWorkerThread m_thread;
     ZQCloudWebSocketWorker* m_worker = nullptr;
-    std::shared_ptr<std::atomic<int>> m_readyState;
+    std::shared_ptr<std::atomic<ReadyState>> m_readyState;
     std::weak_ptr<ZQCloudWebSocketDelegate> m_delegate;
 };

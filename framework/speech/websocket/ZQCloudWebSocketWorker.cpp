@@ -19,8 +19,9 @@ constexpr qint64 kReadLength = 4096;
 
 } // namespace
 
-ZQCloudWebSocketWorker::ZQCloudWebSocketWorker(ZQCloudWebSocket* owner, ZQCloudWebSocketRequest request,
-                                               std::shared_ptr<std::atomic<int>> readyState)
+ZQCloudWebSocketWorker::ZQCloudWebSocketWorker(
+    ZQCloudWebSocket* owner, ZQCloudWebSocketRequest request,
+    std::shared_ptr<std::atomic<ZQCloudWebSocket::ReadyState>> readyState)
     : m_owner(owner)
     , m_request(request)
     , m_driver(std::move(request), *this)
@@ -120,7 +121,7 @@ void ZQCloudWebSocketWorker::send(const ZQCloudWebSocketMessage& message) {
 }
 
 void ZQCloudWebSocketWorker::closeWithCode(qint64 code, const QString& reason, bool recordCode) {
-    const int state = readyState();
+    const ZQCloudWebSocket::ReadyState state = readyState();
     if (state > ZQCloudWebSocket::Open)
         return;
     setReadyState(ZQCloudWebSocket::Closing);
