@@ -13,10 +13,11 @@ ZQPingRequest ZQMacPing::request(const QString& host, int timeoutMs) {
 
 void ZQMacPing::getPingResutlWith(ZQPinger& pinger, const QString& host, int timeoutMs, QObject* context,
                                   std::function<void(const QString&)> completion) {
-    pinger.ping(
-        request(host, timeoutMs), context, [completion = std::move(completion)](const ZQPingOutput& output) {
-            completion(output.status == ZQPingOutput::InvalidHost ? QString() : output.standardOutput);
-        });
+    pinger.ping(request(host, timeoutMs), context,
+                [completion = std::move(completion)](const ZQPingOutput& output) {
+                    completion(output.status == ZQPingOutput::Status::InvalidHost ? QString()
+                                                                                  : output.standardOutput);
+                });
 }
 
 void ZQMacPing::pingWith(ZQPinger& pinger, const QString& host, int timeoutMs, QObject* context,

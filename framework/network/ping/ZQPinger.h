@@ -18,13 +18,18 @@ struct ZQPingRequest {
 };
 
 struct ZQPingOutput {
-    enum Status {
+    Q_GADGET
+
+public:
+    enum class Status {
         Finished,      // the tool ran to its end (whatever its exit code)
         InvalidHost,   // refused before running: not a host name or IP address
         FailedToStart, // no ping tool could be run
         Killed,        // still running long after its time-out, so stopped
     };
-    Status status = Finished;
+    Q_ENUM(Status)
+
+    Status status = Status::Finished;
     int exitCode = -1;
     QString standardOutput;
     QString standardError;

@@ -64,12 +64,12 @@ public:
         prepare(m_process);
         QObject::connect(&m_process, &QProcess::finished, this,
                          [this](int exitCode, QProcess::ExitStatus status) {
-                             finish(m_killed ? ZQPingOutput::Killed : ZQPingOutput::Finished,
+                             finish(m_killed ? ZQPingOutput::Status::Killed : ZQPingOutput::Status::Finished,
                                     status == QProcess::NormalExit ? exitCode : -1);
                          });
         QObject::connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
-                finish(ZQPingOutput::FailedToStart, -1);
+                finish(ZQPingOutput::Status::FailedToStart, -1);
         });
         m_deadline.setSingleShot(true);
         QObject::connect(&m_deadline, &QTimer::timeout, this, [this] {
@@ -138,7 +138,7 @@ void ZQSystemPinger::ping(const ZQPingRequest& request, QObject* context, Comple
         // Never from within this call, as the contract of ZQPinger promises.
         QTimer::singleShot(0, context, [completion = std::move(completion)] {
             ZQPingOutput output;
-            output.status = ZQPingOutput::InvalidHost;
+            output.status = ZQPingOutput::Status::InvalidHost;
             completion(output);
         });
         return;
@@ -150,7 +150,7 @@ void ZQSystemPinger::ping(const ZQPingRequest& request, QObject* context, Comple
 ZQPingOutput ZQSystemPinger::pingAndWait(const ZQPingRequest& request) const {
     if (refuses(request)) {
         ZQPingOutput output;
-        output.status = ZQPingOutput::InvalidHost;
+        output.status = ZQPingOutput::Status::InvalidHost;
         return output;
     }
     QProcess process;
@@ -158,14 +158,14 @@ ZQPingOutput ZQSystemPinger::pingAndWait(const ZQPingRequest& request) const {
     process.start(m_program, arguments(request), QIODevice::ReadOnly);
     if (!process.waitForStarted()) {
         ZQPingOutput output;
-        output.status = ZQPingOutput::FailedToStart;
+        output.status = ZQPingOutput::Status::FailedToStart;
         return output;
     }
     if (!process.waitForFinished(deadlineMs(request))) {
         process.kill();
         process.waitForFinished();
-        return outputOf(process, ZQPingOutput::Killed, -1);
+        return outputOf(process, ZQPingOutput::Status::Killed, -1);
     }
-    return outputOf(process, ZQPingOutput::Finished,
+    return outputOf(process, ZQPingOutput::Status::Finished,
                     process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1);
 }

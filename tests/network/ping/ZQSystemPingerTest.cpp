@@ -26,7 +26,7 @@ TEST(SystemPinger, RefusesAnOptionAsHostWithoutRunningAnything) {
         EXPECT_FALSE(result) << "answered from within the call";
         ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 2000)) << host;
         // The missing program was never tried: the host was refused first.
-        EXPECT_EQ(result->status, ZQPingOutput::InvalidHost) << host;
+        EXPECT_EQ(result->status, ZQPingOutput::Status::InvalidHost) << host;
     }
 }
 
@@ -37,7 +37,7 @@ TEST(SystemPinger, MissingToolFailsToStart) {
     pinger.ping({QStringLiteral("127.0.0.1"), 1, 1000, 0}, &context,
                 [&](const ZQPingOutput& out) { result = out; });
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 5000));
-    EXPECT_EQ(result->status, ZQPingOutput::FailedToStart);
+    EXPECT_EQ(result->status, ZQPingOutput::Status::FailedToStart);
 }
 
 TEST(SystemPinger, HungToolIsKilledAndGotTheHostAsOneOperand) {
@@ -60,7 +60,7 @@ TEST(SystemPinger, HungToolIsKilledAndGotTheHostAsOneOperand) {
     const ZQPingRequest request{QStringLiteral("ep.example"), 1, 1000, 0};
     pinger.ping(request, &context, [&](const ZQPingOutput& out) { result = out; });
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 20000));
-    EXPECT_EQ(result->status, ZQPingOutput::Killed);
+    EXPECT_EQ(result->status, ZQPingOutput::Status::Killed);
     EXPECT_GE(clock.elapsed(), ZQSystemPinger::deadlineMs(request) * 0.9); // a coarse timer
 
     QFile args(argsFile);
@@ -86,9 +86,9 @@ TEST(SystemPinger, UnresolvableNameIsReportedAsSuch) {
     pinger->ping({QStringLiteral("unknown.invalid"), 1, 1000, 0}, &context,
                  [&](const ZQPingOutput& out) { result = out; });
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 30000));
-    if (result->status == ZQPingOutput::Killed)
+    if (result->status == ZQPingOutput::Status::Killed)
         GTEST_SKIP() << "the resolver did not answer within the run's deadline";
-    EXPECT_EQ(result->status, ZQPingOutput::Finished);
+    EXPECT_EQ(result->status, ZQPingOutput::Status::Finished);
     EXPECT_TRUE(ZQPingReport::parse(result->standardOutput, result->standardError).unresolvedHost)
         << result->standardError.toStdString();
 }
@@ -131,12 +131,13 @@ TEST(SystemPinger, WaitingRunEndsAsTheEventDrivenRunDoes) {
         ZQPingOutput::Status status;
         int exitCode;
     } cases[] = {
-        {"answered", FakePingTool::reply("10.0.0.1", 1, "0.5"), false, "10.0.0.1", ZQPingOutput::Finished, 0},
-        {"silent", "exit 1", false, "10.0.0.1", ZQPingOutput::Finished, 1},
+        {"answered", FakePingTool::reply("10.0.0.1", 1, "0.5"), false, "10.0.0.1",
+         ZQPingOutput::Status::Finished, 0},
+        {"silent", "exit 1", false, "10.0.0.1", ZQPingOutput::Status::Finished, 1},
         {"error", "echo 'ping: connect: Network is unreachable' >&2; exit 2", false, "10.0.0.1",
-         ZQPingOutput::Finished, 2},
-        {"refused host", "", false, "-f", ZQPingOutput::InvalidHost, -1},
-        {"no tool", "", true, "10.0.0.1", ZQPingOutput::FailedToStart, -1},
+         ZQPingOutput::Status::Finished, 2},
+        {"refused host", "", false, "-f", ZQPingOutput::Status::InvalidHost, -1},
+        {"no tool", "", true, "10.0.0.1", ZQPingOutput::Status::FailedToStart, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +157,7 @@ TEST(SystemPinger, WaitingRunEndsAsTheEventDrivenRunDoes) {
         EXPECT_EQ(driven->exitCode, waited.exitCode);
         EXPECT_EQ(driven->standardOutput, waited.standardOutput);
         EXPECT_EQ(driven->standardError, waited.standardError);
-        if (c.status == ZQPingOutput::Finished) {
+        if (c.status == ZQPingOutput::Status::Finished) {
             EXPECT_TRUE(waited.standardOutput.startsWith("LC_ALL=C\n"))
                 << waited.standardOutput.toStdString();
             EXPECT_EQ(FakePingTool::arguments(waited.standardOutput), ZQSystemPinger::arguments(request));
@@ -173,7 +174,7 @@ TEST(SystemPinger, WaitingRunKillsAHungToolAndKeepsWhatItPrinted) {
     QElapsedTimer clock;
     clock.start();
     const ZQPingOutput output = ZQSystemPinger(tool.path()).pingAndWait(request);
-    EXPECT_EQ(output.status, ZQPingOutput::Killed);
+    EXPECT_EQ(output.status, ZQPingOutput::Status::Killed);
     EXPECT_GE(clock.elapsed(), ZQSystemPinger::deadlineMs(request) * 0.9);
     EXPECT_EQ(FakePingTool::arguments(output.standardOutput),
               QStringList({"-c", "1", "-W", "1", "--", "ep.example"}));
