@@ -10,7 +10,7 @@
 
 #include "LocalPlatform.h"
 #include "QosCollector.h"
-#include "session/ZQUserManager.h"
+#include "http/ZQRequestManager.h"
 #include "network/database/DataBaseHelper.h"
 #include "network/database/DatabaseManager.h"
 #include "network/database/ZQDatabaseQueue.h"
@@ -20,7 +20,7 @@
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
-#include "http/ZQRequestManager.h"
+#include "session/ZQUserManager.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
