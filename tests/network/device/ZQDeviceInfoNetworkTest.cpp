@@ -1,4 +1,4 @@
-// The network-type part of ZQDeviceInfo.
+// ZQDeviceInfo's network type: which interfaces are up and what kind each is.
 #include "network/device/ZQDeviceInfo.h"
 
 #include <QDir>
