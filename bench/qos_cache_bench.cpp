@@ -10,7 +10,7 @@
 
 #include "LocalPlatform.h"
 #include "QosCollector.h"
-#include "session/ZQUserManager.h"
+#include "http/ZQRequestManager.h"
 #include "network/database/DataBaseHelper.h"
 #include "network/database/DatabaseManager.h"
 #include "network/database/ZQDatabaseQueue.h"
@@ -20,7 +20,7 @@
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
-#include "http/ZQRequestManager.h"
+#include "session/ZQUserManager.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -35,15 +35,15 @@ namespace {
 
 class StillMonitor : public ZQReachabilityMonitor {
 public:
-    int status() const override { return m_status; }
+    Status status() const override { return m_status; }
     void startMonitoring() override {}
-    void report(int status) {
+    void report(Status status) {
         m_status = status;
         Q_EMIT statusChanged(status);
     }
 
 private:
-    int m_status = NotDetermined;
+    Status m_status = NotDetermined;
 };
 
 // A logged-in teacher in a classroom, on the local clock.

@@ -4,16 +4,17 @@
 
 class FakeReachabilityMonitor : public ZQReachabilityMonitor {
 public:
-    int status() const override { return m_status; }
+    Status status() const override { return m_status; }
     void startMonitoring() override { ++starts; }
 
+    // Any number, as a monitor of the system might report.
     void report(int status) {
-        m_status = status;
-        Q_EMIT statusChanged(status);
+        m_status = Status(status);
+        Q_EMIT statusChanged(m_status);
     }
 
     int starts = 0;
 
 private:
-    int m_status = NotDetermined;
+    Status m_status = NotDetermined;
 };

@@ -133,37 +133,28 @@ void DataBaseHelper::asyncAddMoreData(const ZQDatabaseRecordList& records, Write
           std::move(finish));
 }
 
-void DataBaseHelper::asyncAddData(const ZQDatabaseRecordPtr& record, WriteCompletion finish) {
+void DataBaseHelper::writeRecord(RecordWrite operation, const ZQDatabaseRecordPtr& record, bool addsRows,
+                                 WriteCompletion finish) {
     write(
-        [this, record](ZQDatabase& db) {
+        [this, operation, record](ZQDatabase& db) {
             if (m_dataStrategy->offersSingleRecordOperations())
-                m_dataStrategy->addDataWithDB(db, record);
+                (m_dataStrategy.get()->*operation)(db, record);
             else
                 db.setError(ZQDatabaseError::UnsupportedCode, QStringLiteral("operation not offered"));
         },
-        true, std::move(finish));
+        addsRows, std::move(finish));
+}
+
+void DataBaseHelper::asyncAddData(const ZQDatabaseRecordPtr& record, WriteCompletion finish) {
+    writeRecord(&DBStrategy::addDataWithDB, record, true, std::move(finish));
 }
 
 void DataBaseHelper::asyncUpdateData(const ZQDatabaseRecordPtr& record, WriteCompletion finish) {
-    write(
-        [this, record](ZQDatabase& db) {
-            if (m_dataStrategy->offersSingleRecordOperations())
-                m_dataStrategy->updateDataWithDB(db, record);
-            else
-                db.setError(ZQDatabaseError::UnsupportedCode, QStringLiteral("operation not offered"));
-        },
-        true, std::move(finish));
+    writeRecord(&DBStrategy::updateDataWithDB, record, true, std::move(finish));
 }
 
 void DataBaseHelper::asyncRemoveData(const ZQDatabaseRecordPtr& record, WriteCompletion finish) {
-    write(
-        [this, record](ZQDatabase& db) {
-            if (m_dataStrategy->offersSingleRecordOperations())
-                m_dataStrategy->removeDataWithDB(db, record);
-            else
-                db.setError(ZQDatabaseError::UnsupportedCode, QStringLiteral("operation not offered"));
-        },
-        false, std::move(finish));
+    writeRecord(&DBStrategy::removeDataWithDB, record, false, std::move(finish));
 }
 
 void DataBaseHelper::asyncRemoveDataArr(const ZQDatabaseRecordList& records, WriteCompletion finish) {

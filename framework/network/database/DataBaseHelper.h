@@ -59,6 +59,12 @@ private:
 
     // Queues a write that keeps the helper alive until it has run.
     void write(std::function<void(ZQDatabase&)> statements, bool addsRows, WriteCompletion finish);
+    // One of the strategy's single-record operations.
+    using RecordWrite = void (DBStrategy::*)(ZQDatabase&, const ZQDatabaseRecordPtr&);
+    // Queues the write of one record, which fails with the unsupported code when
+    // the strategy offers no single-record operations.
+    void writeRecord(RecordWrite operation, const ZQDatabaseRecordPtr& record, bool addsRows,
+                     WriteCompletion finish);
     void updateHaveData(ZQDatabase& db);
     void dropBeyondLimit(ZQDatabase& db);
 

@@ -9,12 +9,12 @@ AudioDeviceMac::Device describe(const QAudioDevice& device) {
     return {device.description(), device.id()};
 }
 
-AudioDeviceMac::Device defaultDevice(uint32_t scope) {
+AudioDeviceMac::Device defaultDevice(AudioDeviceMac::Scope scope) {
     return describe(scope == AudioDeviceMac::InputScope ? QMediaDevices::defaultAudioInput()
                                                         : QMediaDevices::defaultAudioOutput());
 }
 
-QList<AudioDeviceMac::Device> devices(uint32_t scope) {
+QList<AudioDeviceMac::Device> devices(AudioDeviceMac::Scope scope) {
     const QList<QAudioDevice> all =
         scope == AudioDeviceMac::InputScope ? QMediaDevices::audioInputs() : QMediaDevices::audioOutputs();
     QList<AudioDeviceMac::Device> described;
@@ -55,7 +55,7 @@ int32_t AudioDeviceMac::PlayoutDeviceName(uint16_t index, char name[NameSize], c
     return deviceName(OutputScope, index, name, guid);
 }
 
-int32_t AudioDeviceMac::deviceName(uint32_t scope, uint16_t index, char name[NameSize], char guid[NameSize]) {
+int32_t AudioDeviceMac::deviceName(Scope scope, uint16_t index, char name[NameSize], char guid[NameSize]) {
     QList<Device> entries;
     const int32_t count = GetNumberDevices(scope, &entries, MaxDevices);
     if (!name || count < 0 || index >= count)
@@ -66,13 +66,12 @@ int32_t AudioDeviceMac::deviceName(uint32_t scope, uint16_t index, char name[Nam
     return GetDeviceName(scope, index, name, guid);
 }
 
-int32_t AudioDeviceMac::GetNumberDevices(uint32_t scope, QList<Device>* scopedDevices,
+int32_t AudioDeviceMac::GetNumberDevices(Scope scope, QList<Device>* scopedDevices,
                                          uint32_t deviceListLength) {
     return listEntries(defaultDevice(scope), devices(scope), scopedDevices, deviceListLength);
 }
 
-int32_t AudioDeviceMac::GetDeviceName(uint32_t scope, uint16_t index, char name[NameSize],
-                                      char guid[NameSize]) {
+int32_t AudioDeviceMac::GetDeviceName(Scope scope, uint16_t index, char name[NameSize], char guid[NameSize]) {
     QList<Device> entries;
     const Device fallback = defaultDevice(scope);
     if (listEntries(fallback, devices(scope), &entries, MaxDevices) < 1)

@@ -29,8 +29,8 @@ public:
 
     // The entries of the scope (the default first) into the list; the count,
     // or -1 when more than the capacity would be needed.
-    int32_t GetNumberDevices(uint32_t scope, QList<Device>* scopedDevices, uint32_t deviceListLength);
-    int32_t GetDeviceName(uint32_t scope, uint16_t index, char name[NameSize], char guid[NameSize]);
+    int32_t GetNumberDevices(Scope scope, QList<Device>* scopedDevices, uint32_t deviceListLength);
+    int32_t GetDeviceName(Scope scope, uint16_t index, char name[NameSize], char guid[NameSize]);
 
     // The listing itself over given devices, so that it can be checked
     // without sound hardware. No default device: an entry with an empty id.
@@ -40,7 +40,7 @@ public:
                              char name[NameSize], char guid[NameSize]);
 
 private:
-    int32_t deviceName(uint32_t scope, uint16_t index, char name[NameSize], char guid[NameSize]);
+    int32_t deviceName(Scope scope, uint16_t index, char name[NameSize], char guid[NameSize]);
 
     int32_t m_id;
 };

@@ -32,19 +32,19 @@ QString ZQCameraDeviceInfo::deviceNameForUniqueId(const QString& uniqueId) {
     return captureDeviceForUniqueId(uniqueId).description();
 }
 
-int ZQCameraDeviceInfo::deviceIsFrontFacingForIndex(int index) {
+ZQCameraDeviceInfo::Facing ZQCameraDeviceInfo::deviceIsFrontFacingForIndex(int index) {
     return frontFacingValue(captureDeviceForIndex(index));
 }
 
-int ZQCameraDeviceInfo::frontFacingValue(const QCameraDevice& device) {
+ZQCameraDeviceInfo::Facing ZQCameraDeviceInfo::frontFacingValue(const QCameraDevice& device) {
     if (device.isNull())
-        return -1;
+        return NoDevice;
     switch (device.position()) {
     case QCameraDevice::FrontFace:
     case QCameraDevice::UnspecifiedPosition:
-        return 1;
+        return FrontFacing;
     case QCameraDevice::BackFace:
-        return 0;
+        return BackFacing;
     }
-    return -1;
+    return NoDevice;
 }

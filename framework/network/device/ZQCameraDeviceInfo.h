@@ -8,6 +8,10 @@
 // gives no device.
 class ZQCameraDeviceInfo {
 public:
+    // Which way a camera looks; one of unspecified position counts as front
+    // facing.
+    enum Facing : int { NoDevice = -1, BackFacing = 0, FrontFacing = 1 };
+
     static int captureDeviceCount();
     // A null device when the index or id matches none.
     static QCameraDevice captureDeviceForIndex(int index);
@@ -15,7 +19,6 @@ public:
     static QString deviceNameForIndex(int index);
     static QString deviceUniqueIdForIndex(int index);
     static QString deviceNameForUniqueId(const QString& uniqueId);
-    // 1 front or unspecified, 0 back, -1 otherwise (no device among them).
-    static int deviceIsFrontFacingForIndex(int index);
-    static int frontFacingValue(const QCameraDevice& device);
+    static Facing deviceIsFrontFacingForIndex(int index);
+    static Facing frontFacingValue(const QCameraDevice& device);
 };

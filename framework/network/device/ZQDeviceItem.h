@@ -8,5 +8,5 @@ struct ZQDeviceItem {
 
     QString deviceId;
     QString deviceName;
-    qint64 deviceType = Camera;
+    Type deviceType = Camera;
 };

@@ -44,8 +44,8 @@ ZQDNSHosts ZQDNSHosts::configured() {
     return hosts;
 }
 
-ZQDNSTool::ZQDNSTool(bool isTeacher, qint64 urlIndex, Progress progress, Finished finished, Environment environment,
-                     QObject* parent)
+ZQDNSTool::ZQDNSTool(bool isTeacher, qint64 urlIndex, Progress progress, Finished finished,
+                     Environment environment, QObject* parent)
     : QObject(parent)
     , m_isTeacher(isTeacher)
     , m_urlIndex(urlIndex)
@@ -67,7 +67,8 @@ ZQDNSTool::~ZQDNSTool() {
 
 ZQDNSTool* ZQDNSTool::initForTeacher(qint64 urlIndex, Progress progress, Finished finished,
                                      Environment environment, QObject* parent) {
-    return new ZQDNSTool(true, urlIndex, std::move(progress), std::move(finished), std::move(environment), parent);
+    return new ZQDNSTool(true, urlIndex, std::move(progress), std::move(finished), std::move(environment),
+                         parent);
 }
 
 ZQDNSTool* ZQDNSTool::initForStudent(qint64 urlIndex, Progress progress, Finished finished,
@@ -155,13 +156,13 @@ qint64 ZQDNSTool::bestLineOf(const QMap<QString, qint64>& dicLine) {
     return line;
 }
 
-qint64 ZQDNSTool::getAdiviseBy(unsigned flags) {
-    if (flags & 1)
+ZQDNSTool::Advice ZQDNSTool::getAdiviseBy(Failures failures) {
+    if (failures & ReferenceFailed)
         return AdviceNetwork;
-    const unsigned allLines = 8 | 16 | 32;
-    if ((flags & 64) && (flags & allLines) != allLines)
+    const Failures allLines = Line1Failed | Line2Failed | Line4Failed;
+    if ((failures & CurrentLineFailed) && (failures & allLines) != allLines)
         return AdviceLine;
-    if (flags & (2 | 4))
+    if (failures & (FrontFailed | BackEndFailed))
         return AdviceDNS;
     return AdviceNetwork;
 }
@@ -181,25 +182,19 @@ void ZQDNSTool::missonComplete() {
             front = readFlag(dnsCheck, "frontEnd");
             bestLine = dnsCheck.value(QStringLiteral("bestLine")).toLongLong();
         }
-        unsigned flags = 0;
-        if (!m_resultBaidu)
-            flags |= 1;
-        if (!front)
-            flags |= 2;
-        if (!back)
-            flags |= 4;
-        if (!m_resultLine1)
-            flags |= 8;
-        if (!m_resultLine2)
-            flags |= 16;
-        if (!m_resultLine4)
-            flags |= 32;
-        if ((m_urlIndex == 1 && !m_resultLine1) || (m_urlIndex == 2 && !m_resultLine2) ||
-            (m_urlIndex == 4 && !m_resultLine4))
-            flags |= 64;
+        Failures failures;
+        failures.setFlag(ReferenceFailed, !m_resultBaidu);
+        failures.setFlag(FrontFailed, !front);
+        failures.setFlag(BackEndFailed, !back);
+        failures.setFlag(Line1Failed, !m_resultLine1);
+        failures.setFlag(Line2Failed, !m_resultLine2);
+        failures.setFlag(Line4Failed, !m_resultLine4);
+        failures.setFlag(CurrentLineFailed, (m_urlIndex == 1 && !m_resultLine1) ||
+                                                (m_urlIndex == 2 && !m_resultLine2) ||
+                                                (m_urlIndex == 4 && !m_resultLine4));
         const Finished finished = m_finishBlock;
         QPointer<ZQDNSTool> self(this);
-        finished(getAdiviseBy(flags), bestLine);
+        finished(getAdiviseBy(failures), bestLine);
         if (!self)
             return;
     }

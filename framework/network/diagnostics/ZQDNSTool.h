@@ -44,13 +44,27 @@ struct ZQDNSHosts {
 class ZQDNSTool : public QObject {
     Q_OBJECT
 public:
-    using Progress = std::function<void(qint64 count, qint64 current)>;
-    using Finished = std::function<void(qint64 advice, qint64 bestLine)>;
+    // What the page is told to check; the number picks its tip text.
+    enum Advice : qint64 {
+        AdviceNetwork = 1,
+        AdviceDNS = 2,
+        AdviceLine = 4,
+    };
 
-    // Advice codes.
-    static constexpr qint64 AdviceNetwork = 1;
-    static constexpr qint64 AdviceDNS = 2;
-    static constexpr qint64 AdviceLine = 4;
+    // What failed in a pass.
+    enum Failure : unsigned {
+        ReferenceFailed = 1 << 0,
+        FrontFailed = 1 << 1,
+        BackEndFailed = 1 << 2,
+        Line1Failed = 1 << 3,
+        Line2Failed = 1 << 4,
+        Line4Failed = 1 << 5,
+        CurrentLineFailed = 1 << 6,
+    };
+    Q_DECLARE_FLAGS(Failures, Failure)
+
+    using Progress = std::function<void(qint64 count, qint64 current)>;
+    using Finished = std::function<void(Advice advice, qint64 bestLine)>;
 
     enum Category {
         Reference = 0,
@@ -91,9 +105,7 @@ public:
     qint64 current() const { return m_current; }
     bool backdoorEnable() const { return m_backdoorEnable; }
 
-    // Advice from the failure flags (bit 0 reference, 1 front, 2 back, 3-5
-    // lines 1, 2, 4, 6 the current line).
-    static qint64 getAdiviseBy(unsigned flags);
+    static Advice getAdiviseBy(Failures failures);
     // The line stored under the numerically smallest delay key; 0 when none.
     static qint64 bestLineOf(const QMap<QString, qint64>& dicLine);
 
@@ -125,3 +137,5 @@ private:
     QMap<QString, qint64> m_dicLine;
     bool m_backdoorEnable = false;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ZQDNSTool::Failures)

@@ -23,6 +23,6 @@ public:
     static void pingWith(ZQPinger& pinger, const QString& host, int timeoutMs, QObject* context,
                          std::function<void(double)> completion);
 
-    // The mean of the times of every line holding "time=", or 0 with fewer than two such lines.
+    // The mean of the reply times, or 0 with fewer than two replies.
     static double meanDelay(const QString& output);
 };

@@ -6,12 +6,12 @@ namespace ZQPingHost {
 
 namespace {
 
-bool isPlainText(QStringView host) {
+bool isPlainText(QStringView host, InterfaceScope scope) {
     // QHostAddress forgives surrounding blanks; the tool must get exactly what was checked.
-    // Scope ids ("fe80::1%eth0") name a local interface, which nothing we ping needs.
     for (QChar c : host) {
         const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                             c == '-' || c == '_' || c == '.' || c == ':';
+                             c == '-' || c == '_' || c == '.' || c == ':' ||
+                             (c == '%' && scope == InterfaceScope::Allowed);
         if (!allowed)
             return false;
     }
@@ -24,6 +24,15 @@ bool isAddress(const QString& host) {
         return false;
     return address.protocol() == QAbstractSocket::IPv4Protocol ||
            address.protocol() == QAbstractSocket::IPv6Protocol;
+}
+
+// An IPv6 address, then the interface after a single "%".
+bool isScopedAddress(const QString& host) {
+    const qsizetype percent = host.indexOf('%');
+    if (percent < 0 || percent == host.size() - 1 || host.indexOf('%', percent + 1) >= 0)
+        return false;
+    QHostAddress address;
+    return address.setAddress(host.left(percent)) && address.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
 bool isLabel(QStringView label) {
@@ -54,8 +63,12 @@ bool isHostName(QStringView host) {
 
 } // namespace
 
-bool isValid(const QString& host) {
-    return isPlainText(host) && (isAddress(host) || isHostName(host));
+bool isValid(const QString& host, InterfaceScope scope) {
+    if (!isPlainText(host, scope))
+        return false;
+    if (host.contains('%'))
+        return isScopedAddress(host);
+    return isAddress(host) || isHostName(host);
 }
 
 } // namespace ZQPingHost

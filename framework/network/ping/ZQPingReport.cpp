@@ -2,17 +2,37 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+int numberAfter(const QString& line, const QRegularExpression& field) {
+    const QRegularExpressionMatch match = field.match(line);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+ZQPingReply replyOf(const QString& line, qsizetype timeAt) {
+    static const QRegularExpression sequence(QStringLiteral(R"(icmp_seq=(\d+))"));
+    static const QRegularExpression ttl(QStringLiteral(R"(ttl=(\d+))"));
+    // The number as the C library reads it; the unit after it does not matter.
+    static const QRegularExpression leadingNumber(
+        QStringLiteral(R"(^\s*[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)"));
+    const auto time = leadingNumber.match(QStringView(line).mid(timeAt));
+    return {numberAfter(line, sequence), numberAfter(line, ttl),
+            time.hasMatch() ? time.captured(0).trimmed().toDouble() : 0.0};
+}
+
+} // namespace
+
 ZQPingReport ZQPingReport::parse(const QString& standardOutput, const QString& standardError) {
-    static const QRegularExpression replyLine(
-        QStringLiteral(R"(bytes from .*icmp_seq=(\d+) ttl=(\d+) time=(\d+(?:\.\d+)?) ms)"));
     static const QRegularExpression statisticsLine(
         QStringLiteral(R"(^(\d+) packets transmitted, (\d+) received)"));
+    const QLatin1String timeField("time=");
 
     ZQPingReport report;
     for (const QString& line : standardOutput.split('\n')) {
-        if (const auto reply = replyLine.match(line); reply.hasMatch()) {
-            report.replies.append(
-                {reply.captured(1).toInt(), reply.captured(2).toInt(), reply.captured(3).toDouble()});
+        if (const qsizetype at = line.indexOf(timeField); at >= 0) {
+            report.replies.append(replyOf(line, at + timeField.size()));
+        } else if (line.contains(QLatin1String("timeout"))) {
+            ++report.timeouts;
         } else if (const auto statistics = statisticsLine.match(line); statistics.hasMatch()) {
             report.transmitted = statistics.captured(1).toInt();
             report.received = statistics.captured(2).toInt();

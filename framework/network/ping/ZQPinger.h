@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZQPingHost.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -12,16 +14,22 @@ struct ZQPingRequest {
     int timeoutMs = 1000;
     // Seconds between echo requests; 0 keeps the tool's own spacing.
     double interval = 0;
+    ZQPingHost::InterfaceScope interfaceScope = ZQPingHost::InterfaceScope::Refused;
 };
 
 struct ZQPingOutput {
-    enum Status {
+    Q_GADGET
+
+public:
+    enum class Status {
         Finished,      // the tool ran to its end (whatever its exit code)
         InvalidHost,   // refused before running: not a host name or IP address
         FailedToStart, // no ping tool could be run
         Killed,        // still running long after its time-out, so stopped
     };
-    Status status = Finished;
+    Q_ENUM(Status)
+
+    Status status = Status::Finished;
     int exitCode = -1;
     QString standardOutput;
     QString standardError;

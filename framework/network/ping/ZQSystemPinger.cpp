@@ -28,6 +28,31 @@ int waitSeconds(int timeoutMs) {
     return std::max(1, static_cast<int>(std::ceil(timeoutMs / 1000.0)));
 }
 
+bool refuses(const ZQPingRequest& request) {
+    if (ZQPingHost::isValid(request.host, request.interfaceScope))
+        return false;
+    qCWarning(lcPing) << "refusing to ping" << request.host << "(not a host name or IP address)";
+    return true;
+}
+
+void prepare(QProcess& process) {
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    // The parsers read the tool's English output.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(env);
+}
+
+ZQPingOutput outputOf(QProcess& process, ZQPingOutput::Status status, int exitCode) {
+    ZQPingOutput output;
+    output.status = status;
+    output.exitCode = exitCode;
+    output.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+    output.standardError = QString::fromUtf8(process.readAllStandardError());
+    return output;
+}
+
 // One run of the tool. It lives as a child of the caller's context, so the run
 // ends with the context; the process is killed quietly rather than left to
 // QProcess's destructor, which complains about a running process.
@@ -36,20 +61,15 @@ public:
     ZQPingRun(QObject* context, ZQPinger::Completion completion)
         : QObject(context)
         , m_completion(std::move(completion)) {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setStandardInputFile(QProcess::nullDevice());
-        // The parsers read the tool's English output.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        m_process.setProcessEnvironment(env);
+        prepare(m_process);
         QObject::connect(&m_process, &QProcess::finished, this,
                          [this](int exitCode, QProcess::ExitStatus status) {
-                             finish(m_killed ? ZQPingOutput::Killed : ZQPingOutput::Finished,
+                             finish(m_killed ? ZQPingOutput::Status::Killed : ZQPingOutput::Status::Finished,
                                     status == QProcess::NormalExit ? exitCode : -1);
                          });
         QObject::connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
-                finish(ZQPingOutput::FailedToStart, -1);
+                finish(ZQPingOutput::Status::FailedToStart, -1);
         });
         m_deadline.setSingleShot(true);
         QObject::connect(&m_deadline, &QTimer::timeout, this, [this] {
@@ -76,20 +96,13 @@ private:
         if (!m_completion)
             return;
         m_deadline.stop();
-        ZQPingOutput output;
-        output.status = status;
-        output.exitCode = exitCode;
-        output.standardOutput = QString::fromUtf8(m_process.readAllStandardOutput());
-        output.standardError = QString::fromUtf8(m_process.readAllStandardError());
+        const ZQPingOutput output = outputOf(m_process, status, exitCode);
         // Called back from the event loop, not from inside QProcess's own signal,
         // since the completion may well destroy the context and with it this run.
-        QMetaObject::invokeMethod(
-            this,
-            [this, output, completion = std::exchange(m_completion, nullptr)] {
-                deleteLater();
-                completion(output);
-            },
-            Qt::QueuedConnection);
+        QTimer::singleShot(0, this, [this, output, completion = std::exchange(m_completion, nullptr)] {
+            deleteLater();
+            completion(output);
+        });
     }
 
     QProcess m_process{this};
@@ -121,18 +134,38 @@ int ZQSystemPinger::deadlineMs(const ZQPingRequest& request) {
 }
 
 void ZQSystemPinger::ping(const ZQPingRequest& request, QObject* context, Completion completion) {
-    if (!ZQPingHost::isValid(request.host)) {
-        qCWarning(lcPing) << "refusing to ping" << request.host << "(not a host name or IP address)";
-        QMetaObject::invokeMethod(
-            context,
-            [completion = std::move(completion)] {
-                ZQPingOutput output;
-                output.status = ZQPingOutput::InvalidHost;
-                completion(output);
-            },
-            Qt::QueuedConnection);
+    if (refuses(request)) {
+        // Never from within this call, as the contract of ZQPinger promises.
+        QTimer::singleShot(0, context, [completion = std::move(completion)] {
+            ZQPingOutput output;
+            output.status = ZQPingOutput::Status::InvalidHost;
+            completion(output);
+        });
         return;
     }
     auto* run = new ZQPingRun(context, std::move(completion));
     run->start(m_program, arguments(request), deadlineMs(request));
+}
+
+ZQPingOutput ZQSystemPinger::pingAndWait(const ZQPingRequest& request) const {
+    if (refuses(request)) {
+        ZQPingOutput output;
+        output.status = ZQPingOutput::Status::InvalidHost;
+        return output;
+    }
+    QProcess process;
+    prepare(process);
+    process.start(m_program, arguments(request), QIODevice::ReadOnly);
+    if (!process.waitForStarted()) {
+        ZQPingOutput output;
+        output.status = ZQPingOutput::Status::FailedToStart;
+        return output;
+    }
+    if (!process.waitForFinished(deadlineMs(request))) {
+        process.kill();
+        process.waitForFinished();
+        return outputOf(process, ZQPingOutput::Status::Killed, -1);
+    }
+    return outputOf(process, ZQPingOutput::Status::Finished,
+                    process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1);
 }

@@ -12,6 +12,9 @@ public:
     explicit ZQSystemPinger(QString program = QString());
 
     void ping(const ZQPingRequest& request, QObject* context, Completion completion) override;
+    // The same run, on the calling thread, which it blocks until the tool has
+    // ended or been killed; it needs no event loop. Not for the main thread.
+    ZQPingOutput pingAndWait(const ZQPingRequest& request) const;
 
     QString program() const { return m_program; }
 

@@ -2,12 +2,12 @@
 #include "platform/settings/ZQUserDefaultsKeys.h"
 
 #include "ZQQosRequests.h"
-#include "platform/process/ZQSharedObject.h"
-#include "session/ZQRoleSource.h"
+#include "http/ZQRequestManager.h"
 #include "network/database/DataBaseHelper.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
+#include "platform/process/ZQSharedObject.h"
 #include "platform/threading/ZQMainThread.h"
-#include "http/ZQRequestManager.h"
+#include "session/ZQRoleSource.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -48,7 +48,8 @@ ZQQoSManager::ZQQoSManager(ZQRequestManager& sender, ZQReachabilityMonitor& moni
     });
 
     reqQoSSwitch();
-    connect(&monitor, &ZQReachabilityMonitor::statusChanged, this, &ZQQoSManager::onReachabilityStatusNotification);
+    connect(&monitor, &ZQReachabilityMonitor::statusChanged, this,
+            &ZQQoSManager::onReachabilityStatusNotification);
     monitor.startMonitoring();
 }
 
@@ -75,9 +76,10 @@ void ZQQoSManager::recordEvent(const ZQQosEventPtr& event) {
         auto request = ZQQosPushRequest::initWithEvent(event);
         if (!request || request->requestUrl().isEmpty())
             return;
-        m_sender.sendRequest(request, this, [this, event](const QVariant&, const std::optional<ZQRequestError>& error) {
-            onPushAnswer(event, error.has_value());
-        });
+        m_sender.sendRequest(request, this,
+                             [this, event](const QVariant&, const std::optional<ZQRequestError>& error) {
+                                 onPushAnswer(event, error.has_value());
+                             });
     });
 }
 
@@ -180,9 +182,10 @@ void ZQQoSManager::uploadCacheEvents() {
         return;
     m_uploadEvents = batch;
     m_retryTimer.stop();
-    m_sender.sendRequest(request, this, [this, batch](const QVariant&, const std::optional<ZQRequestError>& error) {
-        onBatchAnswer(batch, !error.has_value());
-    });
+    m_sender.sendRequest(request, this,
+                         [this, batch](const QVariant&, const std::optional<ZQRequestError>& error) {
+                             onBatchAnswer(batch, !error.has_value());
+                         });
 }
 
 void ZQQoSManager::onBatchAnswer(const QList<ZQQosEventPtr>& batch, bool success) {
@@ -205,8 +208,8 @@ void ZQQoSManager::onBatchAnswer(const QList<ZQQosEventPtr>& batch, bool success
     Q_EMIT batchFinished(success, int(batch.size()));
 }
 
-void ZQQoSManager::onReachabilityStatusNotification(int status) {
-    if (status > 0)
+void ZQQoSManager::onReachabilityStatusNotification(ZQReachabilityMonitor::Status status) {
+    if (status > ZQReachabilityMonitor::NotReachable)
         uploadCacheEvents();
 }
 
@@ -233,10 +236,10 @@ void ZQQoSManager::reqQoSSwitch() {
                                  return;
                              const QJsonValue status =
                                  result.value<QJsonValue>().toObject().value(QStringLiteral("status"));
-                             m_qoSStatus = status.toBool(false) || (status.isDouble() && status.toDouble() != 0);
+                             m_qoSStatus =
+                                 status.toBool(false) || (status.isDouble() && status.toDouble() != 0);
                          });
 }
-
 
 ZQQoSManagerHolder::ZQQoSManagerHolder(Factory factory)
     : m_factory(std::move(factory)) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQQosEvent.h"
+#include "network/reachability/ZQReachabilityMonitor.h"
 
 #include <QHash>
 #include <QList>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class DataBaseHelper;
-class ZQReachabilityMonitor;
 class ZQRequestManager;
 class ZQRoleSource;
 
@@ -59,7 +59,7 @@ public:
     // The records an earlier version left in the settings; the key is removed.
     QList<ZQQosEventPtr> eventInUserDefaults();
     void reqQoSSwitch();
-    void onReachabilityStatusNotification(int status);
+    void onReachabilityStatusNotification(ZQReachabilityMonitor::Status status);
 
     bool qoSStatus() const { return m_qoSStatus; }
     // Observation for tests and diagnostics.

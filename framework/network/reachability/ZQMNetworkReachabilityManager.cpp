@@ -29,7 +29,7 @@ void ZQMNetworkReachabilityManager::removeObserver(QObject* object) {
     m_table.removeIf([object](const Entry& e) { return e.object.isNull() || e.object == object; });
 }
 
-void ZQMNetworkReachabilityManager::statusChanged(int status) {
+void ZQMNetworkReachabilityManager::statusChanged(ZQReachabilityMonitor::Status status) {
     bool reachable;
     if (status == ZQReachabilityMonitor::NotReachable)
         reachable = false;

@@ -21,7 +21,7 @@ public:
     void removeObserver(QObject* object) override;
 
 private:
-    void statusChanged(int status);
+    void statusChanged(ZQReachabilityMonitor::Status status);
 
     struct Entry {
         QPointer<QObject> object;

@@ -5,8 +5,9 @@
 
 Q_LOGGING_CATEGORY(lcReachability, "tandeo.reachability")
 
-int ZQNetworkInformationMonitor::statusFor(QNetworkInformation::Reachability reachability,
-                                           QNetworkInformation::TransportMedium medium) {
+ZQReachabilityMonitor::Status
+ZQNetworkInformationMonitor::statusFor(QNetworkInformation::Reachability reachability,
+                                       QNetworkInformation::TransportMedium medium) {
     switch (reachability) {
     case QNetworkInformation::Reachability::Disconnected:
     case QNetworkInformation::Reachability::Local:
@@ -42,7 +43,7 @@ void ZQNetworkInformationMonitor::reportCurrent() {
     report(statusFor(info->reachability(), info->transportMedium()));
 }
 
-void ZQNetworkInformationMonitor::report(int status) {
+void ZQNetworkInformationMonitor::report(Status status) {
     // A backend that has not made up its mind yet has nothing to report.
     if (status == NotDetermined)
         return;

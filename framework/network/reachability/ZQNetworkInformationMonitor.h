@@ -12,18 +12,18 @@ class ZQNetworkInformationMonitor : public ZQReachabilityMonitor {
 public:
     using ZQReachabilityMonitor::ZQReachabilityMonitor;
 
-    int status() const override { return m_status; }
+    Status status() const override { return m_status; }
     void startMonitoring() override;
 
     // A "site" connection has a default route without a confirmed way to the
     // internet: reachable, as a route is all a reachability test can see.
-    static int statusFor(QNetworkInformation::Reachability reachability,
-                         QNetworkInformation::TransportMedium medium);
+    static Status statusFor(QNetworkInformation::Reachability reachability,
+                            QNetworkInformation::TransportMedium medium);
 
 private:
-    void report(int status);
+    void report(Status status);
     void reportCurrent();
 
     bool m_started = false;
-    int m_status = NotDetermined;
+    Status m_status = NotDetermined;
 };

@@ -7,16 +7,19 @@
 class ZQReachabilityMonitor : public QObject {
     Q_OBJECT
 public:
-    enum Status {
+    // Of a fixed type, so that a value outside the list, as a system may report,
+    // is still a status.
+    enum Status : int {
         NotDetermined = -1,
         NotReachable = 0,
         ReachableViaWWAN = 1,
         ReachableViaWiFi = 2, // Wi-Fi or wire
     };
+    Q_ENUM(Status)
 
     using QObject::QObject;
 
-    virtual int status() const = 0;
+    virtual Status status() const = 0;
     // Starts watching; the first report follows soon after. Calling it again does nothing.
     virtual void startMonitoring() = 0;
 
@@ -25,5 +28,5 @@ public:
 
 Q_SIGNALS:
     // Every report, also one that repeats the previous reachability.
-    void statusChanged(int status);
+    void statusChanged(ZQReachabilityMonitor::Status status);
 };

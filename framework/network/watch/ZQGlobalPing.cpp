@@ -45,7 +45,8 @@ ZQGlobalPing::ZQGlobalPing(std::shared_ptr<ZQPinger> pinger, ZQReachabilityMonit
         m_qqPing = start(hosts.qq);
     }
 
-    connect(&monitor, &ZQReachabilityMonitor::statusChanged, this, &ZQGlobalPing::onReachabilityStatusNotification);
+    connect(&monitor, &ZQReachabilityMonitor::statusChanged, this,
+            &ZQGlobalPing::onReachabilityStatusNotification);
     monitor.startMonitoring();
 
     m_traceTimer = new QTimer(this);
@@ -75,8 +76,8 @@ void ZQGlobalPing::reStart() {
         item->reStart();
 }
 
-void ZQGlobalPing::onReachabilityStatusNotification(int status) {
-    const bool reachable = status > 0;
+void ZQGlobalPing::onReachabilityStatusNotification(ZQReachabilityMonitor::Status status) {
+    const bool reachable = status > ZQReachabilityMonitor::NotReachable;
     if (reachable)
         reStart();
     const QJsonObject extra{{"code", reachable ? 1 : 0}, {"userid", double(m_user.userId())}};

@@ -2,6 +2,7 @@
 
 #include "ZQGlobalPingItem.h"
 #include "network/qos/ZQQosContext.h"
+#include "network/reachability/ZQReachabilityMonitor.h"
 #include "platform/threading/ZQWorkerThread.h"
 
 #include <QObject>
@@ -11,7 +12,6 @@
 class QTimer;
 class ZQNotificationCenter;
 class ZQQosSink;
-class ZQReachabilityMonitor;
 class ZQUserManager;
 
 // The public hosts the watch pings: the teacher's pair and the student's pair.
@@ -57,7 +57,7 @@ public:
     void reStart();
 
 private:
-    void onReachabilityStatusNotification(int status);
+    void onReachabilityStatusNotification(ZQReachabilityMonitor::Status status);
     void traceTimeFired();
     QList<ZQGlobalPingItem*> items() const;
 

@@ -47,7 +47,7 @@ void ZQGlobalPingItem::startPing() {
 }
 
 void ZQGlobalPingItem::finished(const ZQPingOutput& output) {
-    if (output.status != ZQPingOutput::Finished) {
+    if (output.status != ZQPingOutput::Status::Finished) {
         // Refused host, no tool, or a name resolution that never ended: idle until restarted.
         qCInfo(lcGlobalPing) << "cannot ping" << m_host << "status" << output.status;
         return;

@@ -6,7 +6,7 @@
 namespace {
 
 // The bytes of a vector element of a number list, in the type code's width.
-void appendNumber(QByteArray& out, const QVariant& value, int type) {
+void appendNumber(QByteArray& out, const QVariant& value, ZQFlatTable::TypeCode type) {
     char bytes[8] = {};
     switch (type) {
     case ZQFlatTable::TypeBool:
@@ -44,7 +44,7 @@ void appendNumber(QByteArray& out, const QVariant& value, int type) {
     out.append(bytes, ZQFlatTable::fb_number_length(type));
 }
 
-QVariant readNumber(const ZQFlatMutableData& bb, qint64 position, int type) {
+QVariant readNumber(const ZQFlatMutableData& bb, qint64 position, ZQFlatTable::TypeCode type) {
     switch (type) {
     case ZQFlatTable::TypeBool:
         return bb.getBool(position);
@@ -141,7 +141,7 @@ bool ZQFlatTable::fb_has_identifier(const ZQFlatMutableData& buffer, const QStri
     return ident.size() == 4 && buffer.stringWithOffset(0, 4) == ident;
 }
 
-int ZQFlatTable::fb_number_length(int type) {
+int ZQFlatTable::fb_number_length(TypeCode type) {
     switch (type) {
     case TypeBool:
     case TypeInt8:
@@ -266,7 +266,8 @@ ZQFlatTable::readVector(int voffset, int width, const std::function<QVariant(qin
 }
 
 std::shared_ptr<ZQFlatMutableArray>
-ZQFlatTable::fb_getNumbers(int voffset, const std::shared_ptr<ZQFlatMutableArray>& origin, int type) const {
+ZQFlatTable::fb_getNumbers(int voffset, const std::shared_ptr<ZQFlatMutableArray>& origin,
+                           TypeCode type) const {
     if (origin)
         return origin;
     return readVector(voffset, fb_number_length(type),
@@ -307,7 +308,7 @@ void ZQFlatTable::fb_addStruct(const std::shared_ptr<ZQFlatTable>& table, int vo
 }
 
 void ZQFlatTable::fb_addNumbers(const std::shared_ptr<ZQFlatMutableArray>& list, int voffset, int offset,
-                                int type) {
+                                TypeCode type) {
     if (!list || list->count() == 0)
         return;
     QByteArray vector;

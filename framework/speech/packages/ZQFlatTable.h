@@ -17,8 +17,9 @@
 // field when built (getData) through its add_ operations, in declaration order.
 class ZQFlatTable {
 public:
-    // Vector element type codes; 3 to 12 follow the schema's base types.
-    enum TypeCode {
+    // Vector element type codes; 3 to 12 follow the schema's base types. Any
+    // other value names no type: its vectors read and write as empty.
+    enum TypeCode : int {
         TypeBool = 0,
         TypeInt8 = 1,
         TypeUint8 = 2,
@@ -57,7 +58,7 @@ public:
     static qint64 verifyVector(const ZQFlatMutableData& bb, qint64 table, int voffset, int elementWidth);
     static bool verifyString(const ZQFlatMutableData& bb, qint64 table, int voffset);
     static bool fb_has_identifier(const ZQFlatMutableData& buffer, const QString& ident);
-    static int fb_number_length(int type);
+    static int fb_number_length(TypeCode type);
 
     void init(qint64 bbPos, std::shared_ptr<ZQFlatMutableData> buffer);
     std::shared_ptr<ZQFlatMutableData> getByteBuffer() const { return bb; }
@@ -114,7 +115,7 @@ public:
         return table;
     }
     std::shared_ptr<ZQFlatMutableArray>
-    fb_getNumbers(int voffset, const std::shared_ptr<ZQFlatMutableArray>& origin, int type) const;
+    fb_getNumbers(int voffset, const std::shared_ptr<ZQFlatMutableArray>& origin, TypeCode type) const;
     std::shared_ptr<ZQFlatMutableArray>
     fb_getStrings(int voffset, const std::shared_ptr<ZQFlatMutableArray>& origin) const;
     template <typename T>
@@ -147,7 +148,8 @@ public:
     void fb_addString(const QString& value, int voffset, int offset);
     void fb_addTable(const std::shared_ptr<ZQFlatTable>& table, int voffset, int offset);
     void fb_addStruct(const std::shared_ptr<ZQFlatTable>& table, int voffset, int offset);
-    void fb_addNumbers(const std::shared_ptr<ZQFlatMutableArray>& list, int voffset, int offset, int type);
+    void fb_addNumbers(const std::shared_ptr<ZQFlatMutableArray>& list, int voffset, int offset,
+                       TypeCode type);
     void fb_addStrings(const std::shared_ptr<ZQFlatMutableArray>& list, int voffset, int offset);
     void fb_addTables(const std::shared_ptr<ZQFlatMutableArray>& list, int voffset, int offset);
     void fb_addStructs(const std::shared_ptr<ZQFlatMutableArray>& list, int voffset, int offset);

@@ -9,7 +9,7 @@ ZQCloudWebSocket::ZQCloudWebSocket(ZQCloudWebSocketRequest request, QObject* par
     : QObject(parent)
     , m_url(request.url)
     , m_thread(QStringLiteral("ZQCloudWebSocket <%1>").arg(request.url.toString()))
-    , m_readyState(std::make_shared<std::atomic<int>>(Connecting)) {
+    , m_readyState(std::make_shared<std::atomic<ReadyState>>(Connecting)) {
     m_worker = m_thread.adopt(new ZQCloudWebSocketWorker(this, std::move(request), m_readyState));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZQCloudWebSocketCodes.h"
 #include "ZQCloudWebSocketDelegate.h"
 #include "ZQCloudWebSocketRequest.h"
 #include "platform/threading/ZQWorkerThread.h"
@@ -31,9 +32,9 @@ public:
 
     void open();
     void send(const ZQCloudWebSocketMessage& message);
-    void close() { closeWithCode(1000, QString()); }
+    void close() { closeWithCode(ZQCloudWebSocketCloseCode::Normal, QString()); }
     void closeWithCode(qint64 code, const QString& reason);
-    ReadyState readyState() const { return ReadyState(m_readyState->load()); }
+    ReadyState readyState() const { return m_readyState->load(); }
     // Sends a ping; the handler, when given, gets the matching pong's bytes on
     // the main thread (pongs answer pings oldest first).
     void ping(const QByteArray& data, std::function<void(const QByteArray&)> handler = {});
@@ -53,7 +54,7 @@ public:
     // once the socket is opened. Certificate checks stay on.
     void setSslConfiguration(const QSslConfiguration& configuration);
     // Largest frame and (inflated) message accepted; past it the socket closes
-    // with 1009.
+    // with MessageTooBig.
     void setMaxMessageLength(qint64 length);
 
     QUrl url() const { return m_url; }
@@ -70,6 +71,6 @@ private:
     QUrl m_url;
     ZQWorkerThread m_thread;
     ZQCloudWebSocketWorker* m_worker = nullptr;
-    std::shared_ptr<std::atomic<int>> m_readyState;
+    std::shared_ptr<std::atomic<ReadyState>> m_readyState;
     std::weak_ptr<ZQCloudWebSocketDelegate> m_delegate;
 };

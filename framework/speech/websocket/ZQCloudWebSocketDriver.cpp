@@ -11,14 +11,24 @@
 
 namespace {
 
+using Opcode = ZQCloudWebSocketOpcode;
+namespace CloseCode = ZQCloudWebSocketCloseCode;
+namespace ErrorCode = ZQCloudWebSocketErrorCode;
+
 const QByteArray kHeaderEnd = QByteArrayLiteral("\r\n\r\n");
 
 ZQCloudWebSocketError protocolError(const char* reason) {
-    return ZQCloudWebSocketError::errorWithCode(1002, QString::fromLatin1(reason));
+    return ZQCloudWebSocketError::errorWithCode(CloseCode::ProtocolError, QString::fromLatin1(reason));
+}
+
+ZQCloudWebSocketError handshakeError(const QString& reason) {
+    return ZQCloudWebSocketError::errorWithCode(ErrorCode::HandshakeFailed, reason);
 }
 
 bool isValidCloseCode(quint16 code) {
-    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1011) || (code >= 3000 && code <= 4999);
+    return (code >= CloseCode::Normal && code <= CloseCode::UnhandledType) ||
+           (code >= CloseCode::InvalidUTF8 && code <= CloseCode::InternalError) ||
+           (code >= CloseCode::FirstApplicationCode && code <= CloseCode::LastApplicationCode);
 }
 
 QString hostText(const QUrl& url) {
@@ -116,7 +126,8 @@ qint64 ZQCloudWebSocketDriver::execute(const char* bytes, qint64 length) {
         const qint64 step = readBytes(bytes + consumed, length - consumed, &error);
         if (step < 0) {
             failWithError(error ? *error
-                                : ZQCloudWebSocketError::errorWithCode(-1, "An unknown error occurred"));
+                                : ZQCloudWebSocketError::errorWithCode(ErrorCode::Unknown,
+                                                                       "An unknown error occurred"));
             return consumed;
         }
         if (step == 0)
@@ -150,8 +161,7 @@ qint64 ZQCloudWebSocketDriver::readHandshakeResponse(const char* bytes, qint64 l
     if (end < 0) {
         if (length < MaxHandshakeLength)
             return 0;
-        *error =
-            ZQCloudWebSocketError::errorWithCode(2, "HTTP headers did not finish after reading 16384 bytes");
+        *error = handshakeError("HTTP headers did not finish after reading 16384 bytes");
         return -1;
     }
     const qint64 consumed = end + kHeaderEnd.size();
@@ -160,7 +170,7 @@ qint64 ZQCloudWebSocketDriver::readHandshakeResponse(const char* bytes, qint64 l
     const QString status = QString::fromLatin1(lines.first().trimmed());
     const QRegularExpressionMatch match = statusLine.match(status);
     if (!match.hasMatch()) {
-        *error = ZQCloudWebSocketError::errorWithCode(2, "Not a valid HTTP response");
+        *error = handshakeError("Not a valid HTTP response");
         return -1;
     }
     QMap<QByteArray, QByteArray> headers;
@@ -168,7 +178,7 @@ qint64 ZQCloudWebSocketDriver::readHandshakeResponse(const char* bytes, qint64 l
         const QByteArray line = lines[i].trimmed();
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0) {
-            *error = ZQCloudWebSocketError::errorWithCode(2, "HTTP headers found CRLFCRLF but not complete");
+            *error = handshakeError("HTTP headers found CRLFCRLF but not complete");
             return -1;
         }
         const QByteArray name = line.left(colon).trimmed().toLower();
@@ -181,18 +191,18 @@ qint64 ZQCloudWebSocketDriver::readHandshakeResponse(const char* bytes, qint64 l
         QString line = status;
         if (line.startsWith(QLatin1String("HTTP/1.1 ")))
             line = line.mid(9);
-        ZQCloudWebSocketError failure = ZQCloudWebSocketError::errorWithCode(2, "Handshake failed: " + line);
+        ZQCloudWebSocketError failure = handshakeError("Handshake failed: " + line);
         failure.info.insert("NSLocalizedFailureReason", failure.description);
         failure.info.insert("HTTPStatus", code);
         *error = failure;
         return -1;
     }
     if (headers.value("sec-websocket-accept") != acceptHeaderForKey(m_handshakeSecKey).toLatin1()) {
-        *error = ZQCloudWebSocketError::errorWithCode(2, "Invalid Sec-WebSocket-Accept");
+        *error = handshakeError("Invalid Sec-WebSocket-Accept");
         return -1;
     }
     if (headers.contains("sec-websocket-version") && headers.value("sec-websocket-version") != "13") {
-        *error = ZQCloudWebSocketError::errorWithCode(2, "Invalid Sec-WebSocket-Version");
+        *error = handshakeError("Invalid Sec-WebSocket-Version");
         return -1;
     }
     m_protocol = headers.contains("sec-websocket-protocol")
@@ -200,7 +210,7 @@ qint64 ZQCloudWebSocketDriver::readHandshakeResponse(const char* bytes, qint64 l
                      : QString();
     const QByteArray offered = m_request.header("Sec-WebSocket-Protocol");
     if (!offered.isEmpty() && (m_protocol.isNull() || !offered.split(' ').contains(m_protocol.toUtf8()))) {
-        *error = ZQCloudWebSocketError::errorWithCode(2, "Invalid Sec-WebSocket-Protocol");
+        *error = handshakeError("Invalid Sec-WebSocket-Protocol");
         return -1;
     }
     const QStringList extensions =
@@ -208,7 +218,7 @@ qint64 ZQCloudWebSocketDriver::readHandshakeResponse(const char* bytes, qint64 l
             ? splitHeaderValue(QString::fromLatin1(headers.value("sec-websocket-extensions")).toLower())
             : QStringList();
     if (!pmdConfigureWithExtensionsHeaderComponents(extensions)) {
-        *error = ZQCloudWebSocketError::errorWithCode(2, "permessage-deflate could not negotiate parameters");
+        *error = handshakeError("permessage-deflate could not negotiate parameters");
         return -1;
     }
     m_state = FrameHeader;
@@ -268,19 +278,19 @@ qint64 ZQCloudWebSocketDriver::readFrameHeader(const char* bytes, qint64 length,
     frame.rsv1 = b0 & 0x40;
     frame.rsv2 = b0 & 0x20;
     frame.rsv3 = b0 & 0x10;
-    frame.opcode = b0 & 0x0f;
+    frame.opcode = Opcode(b0 & 0x0f);
     frame.masked = b1 & 0x80;
     const quint8 length7 = b1 & 0x7f;
 
     switch (frame.opcode) {
-    case 0x0:
-    case 0x1:
-    case 0x2:
-        if (frame.opcode != 0 && m_messageOpcode != 0) {
+    case Opcode::Continuation:
+    case Opcode::Text:
+    case Opcode::Binary:
+        if (frame.opcode != Opcode::Continuation && m_messageOpcode != Opcode::Continuation) {
             *error = protocolError("Data frames must not follow an initial data frame unless continuations");
             return -1;
         }
-        if (frame.opcode == 0 && m_messageOpcode == 0) {
+        if (frame.opcode == Opcode::Continuation && m_messageOpcode == Opcode::Continuation) {
             *error = protocolError("Data continuation frames must follow an initial data frame");
             return -1;
         }
@@ -294,9 +304,9 @@ qint64 ZQCloudWebSocketDriver::readFrameHeader(const char* bytes, qint64 length,
             return -1;
         }
         break;
-    case 0x8:
-    case 0x9:
-    case 0xA:
+    case Opcode::Close:
+    case Opcode::Ping:
+    case Opcode::Pong:
         if (!frame.fin) {
             *error = protocolError("Control frames must be final");
             return -1;
@@ -324,7 +334,7 @@ qint64 ZQCloudWebSocketDriver::readFrameHeader(const char* bytes, qint64 length,
     frame.headerExtraLength = (frame.masked ? 4 : 0) + (length7 == 126 ? 2 : length7 == 127 ? 8 : 0);
     if (frame.control) {
         m_control.clear();
-    } else if (frame.opcode == 0) {
+    } else if (frame.opcode == Opcode::Continuation) {
         frame.pmd = m_pmdEnabled && (frame.rsv1 || m_messagePmd);
     } else {
         frame.pmd = m_pmdEnabled && frame.rsv1;
@@ -367,7 +377,7 @@ qint64 ZQCloudWebSocketDriver::readExtendedHeader(const char* bytes, qint64 leng
     const quint64 limit = quint64(m_maxMessageLength);
     const quint64 held = m_frame.control || m_frame.pmd ? 0 : quint64(m_message.size());
     if (m_frame.payloadLength > limit || held + m_frame.payloadLength > limit) {
-        *error = ZQCloudWebSocketError::errorWithCode(1009);
+        *error = ZQCloudWebSocketError::errorWithCode(CloseCode::MessageTooBig);
         return -1;
     }
     if (m_frame.payloadLength == 0) {
@@ -403,12 +413,12 @@ qint64 ZQCloudWebSocketDriver::readPayload(const char* bytes, qint64 length,
                 return -1;
         } else {
             if (m_message.size() + count > m_maxMessageLength) {
-                *error = ZQCloudWebSocketError::errorWithCode(1009);
+                *error = ZQCloudWebSocketError::errorWithCode(CloseCode::MessageTooBig);
                 return -1;
             }
             m_message.append(bytes, count);
         }
-        if (m_messageOpcode == 0x1 && !validateText(before, error))
+        if (m_messageOpcode == Opcode::Text && !validateText(before, error))
             return -1;
     }
     m_frame.payloadRemainingLength -= quint64(count);
@@ -425,7 +435,7 @@ bool ZQCloudWebSocketDriver::validateText(qsizetype from, std::optional<ZQCloudW
     for (qsizetype i = from; i < m_message.size(); ++i) {
         if (ZQCloudWebSocketUTF8DecoderDecode(&m_utf8DecoderState, &m_utf8DecoderCodePoint, data[i]) ==
             ZQCloudWebSocketUTF8Reject) {
-            *error = ZQCloudWebSocketError::errorWithCode(1007, "Invalid UTF-8");
+            *error = ZQCloudWebSocketError::errorWithCode(CloseCode::InvalidUTF8, "Invalid UTF-8");
             return false;
         }
     }
@@ -433,7 +443,7 @@ bool ZQCloudWebSocketDriver::validateText(qsizetype from, std::optional<ZQCloudW
 }
 
 void ZQCloudWebSocketDriver::resetMessage() {
-    m_messageOpcode = 0;
+    m_messageOpcode = Opcode::Continuation;
     m_messagePmd = false;
     m_messageInflating = false;
     m_message.clear();
@@ -446,17 +456,17 @@ bool ZQCloudWebSocketDriver::completeFrame(std::optional<ZQCloudWebSocketError>*
         const QByteArray payload = m_control;
         m_control.clear();
         switch (m_frame.opcode) {
-        case 0x9:
+        case Opcode::Ping:
             m_delegate.driverDidReceivePing(*this, payload);
             return true;
-        case 0xA:
+        case Opcode::Pong:
             m_delegate.driverDidReceivePong(*this, payload);
             return true;
         default:
             break;
         }
         if (payload.isEmpty()) {
-            m_delegate.driverDidCloseWithCode(*this, 1005, QString());
+            m_delegate.driverDidCloseWithCode(*this, CloseCode::NoStatusReceived, QString());
             return true;
         }
         if (payload.size() == 1) {
@@ -486,21 +496,21 @@ bool ZQCloudWebSocketDriver::completeFrame(std::optional<ZQCloudWebSocketError>*
         const qsizetype before = m_message.size();
         if (!m_inflater->end(error))
             return false;
-        if (m_messageOpcode == 0x1 && !validateText(before, error))
+        if (m_messageOpcode == Opcode::Text && !validateText(before, error))
             return false;
     }
-    if (m_messageOpcode == 0x1 && m_utf8DecoderState != ZQCloudWebSocketUTF8Accept) {
-        *error = ZQCloudWebSocketError::errorWithCode(1007, "Invalid UTF-8");
+    if (m_messageOpcode == Opcode::Text && m_utf8DecoderState != ZQCloudWebSocketUTF8Accept) {
+        *error = ZQCloudWebSocketError::errorWithCode(CloseCode::InvalidUTF8, "Invalid UTF-8");
         return false;
     }
-    const quint8 opcode = m_messageOpcode;
+    const Opcode opcode = m_messageOpcode;
     const QByteArray message = m_message;
     resetMessage();
-    if (opcode == 0x1) {
+    if (opcode == Opcode::Text) {
         bool ok = false;
         const QString text = decodeUtf8(message, &ok);
         if (!ok) {
-            *error = ZQCloudWebSocketError::errorWithCode(1007, "Invalid UTF-8");
+            *error = ZQCloudWebSocketError::errorWithCode(CloseCode::InvalidUTF8, "Invalid UTF-8");
             return false;
         }
         m_delegate.driverDidReceiveMessage(*this, text);
@@ -515,17 +525,17 @@ void ZQCloudWebSocketDriver::sendCloseCode(qint64 code, const QString& reason) {
     qToBigEndian<quint16>(quint16(code), payload.data());
     if (!reason.isNull())
         payload += reason.toUtf8();
-    writeMessageWithOpCode(0x8, payload);
+    writeMessageWithOpCode(Opcode::Close, payload);
 }
 
-bool ZQCloudWebSocketDriver::writeMessageWithOpCode(quint8 opcode, const QByteArray& data) {
-    quint8 first = 0x80 | (opcode & 0x0f);
+bool ZQCloudWebSocketDriver::writeMessageWithOpCode(Opcode opcode, const QByteArray& data) {
+    quint8 first = 0x80 | (quint8(opcode) & 0x0f);
     QByteArray payload = data;
-    const bool control = opcode == 0x8 || opcode == 0x9 || opcode == 0xA;
+    const bool control = opcode == Opcode::Close || opcode == Opcode::Ping || opcode == Opcode::Pong;
     if (!control && m_pmdEnabled && !data.isEmpty()) {
         if (!m_deflater) {
             // Nothing can be compressed before the handshake agreed on how.
-            failWithErrorCode(-1, "An unknown error occurred");
+            failWithErrorCode(ErrorCode::Unknown, "An unknown error occurred");
             return false;
         }
         if (m_pmdClientNoContextTakeover)

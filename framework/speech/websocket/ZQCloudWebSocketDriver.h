@@ -19,7 +19,7 @@ class ZQCloudWebSocketDriver {
 public:
     enum State { New = 0, AwaitingResponse = 1, FrameHeader = 2, ExtendedHeader = 3, Payload = 4 };
     // Largest frame payload and (inflated) message accepted; past it the driver
-    // fails with 1009.
+    // fails with MessageTooBig.
     static constexpr qint64 DefaultMaxMessageLength = 16 * 1024 * 1024;
     static constexpr qint64 MaxHandshakeLength = 16384;
 
@@ -33,11 +33,13 @@ public:
     // -1 on failure with the error filled in.
     qint64 readBytes(const char* bytes, qint64 length, std::optional<ZQCloudWebSocketError>* error);
 
-    void sendText(const QString& text) { writeMessageWithOpCode(0x1, text.toUtf8()); }
-    void sendBinary(const QByteArray& data) { writeMessageWithOpCode(0x2, data); }
+    void sendText(const QString& text) {
+        writeMessageWithOpCode(ZQCloudWebSocketOpcode::Text, text.toUtf8());
+    }
+    void sendBinary(const QByteArray& data) { writeMessageWithOpCode(ZQCloudWebSocketOpcode::Binary, data); }
     void sendCloseCode(qint64 code, const QString& reason);
-    void sendPing(const QByteArray& data) { writeMessageWithOpCode(0x9, data); }
-    void sendPong(const QByteArray& data) { writeMessageWithOpCode(0xA, data); }
+    void sendPing(const QByteArray& data) { writeMessageWithOpCode(ZQCloudWebSocketOpcode::Ping, data); }
+    void sendPong(const QByteArray& data) { writeMessageWithOpCode(ZQCloudWebSocketOpcode::Pong, data); }
 
     void failWithError(const ZQCloudWebSocketError& error);
     void failWithErrorCode(qint64 code, const QString& reason) {
@@ -71,7 +73,7 @@ private:
     qint64 readPayload(const char* bytes, qint64 length, std::optional<ZQCloudWebSocketError>* error);
     bool validateText(qsizetype from, std::optional<ZQCloudWebSocketError>* error);
     bool completeFrame(std::optional<ZQCloudWebSocketError>* error);
-    bool writeMessageWithOpCode(quint8 opcode, const QByteArray& data);
+    bool writeMessageWithOpCode(ZQCloudWebSocketOpcode opcode, const QByteArray& data);
     void resetMessage();
 
     ZQCloudWebSocketRequest m_request;
@@ -82,9 +84,9 @@ private:
     QString m_protocol;
 
     ZQCloudWebSocketFrame m_frame;
-    // The data message being assembled (opcode 0 when none) and a control
+    // The data message being assembled (Continuation when none) and a control
     // frame's payload, which may arrive between two fragments.
-    quint8 m_messageOpcode = 0;
+    ZQCloudWebSocketOpcode m_messageOpcode = ZQCloudWebSocketOpcode::Continuation;
     bool m_messagePmd = false;
     bool m_messageInflating = false;
     QByteArray m_message;

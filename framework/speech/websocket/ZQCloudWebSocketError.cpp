@@ -1,5 +1,7 @@
 #include "ZQCloudWebSocketError.h"
 
+#include "ZQCloudWebSocketCodes.h"
+
 ZQCloudWebSocketError ZQCloudWebSocketError::errorWithCode(qint64 code, const QString& reason) {
     static const char* const kStatusNames[] = {
         "Normal", "Going Away",    "Protocol Error",  "Unhandled Type",  nullptr, "No Status Received",
@@ -9,7 +11,8 @@ ZQCloudWebSocketError ZQCloudWebSocketError::errorWithCode(qint64 code, const QS
     error.domain = QString::fromLatin1(Domain);
     error.code = code;
     error.description = reason;
-    if (reason.isNull() && code >= 1000 && code <= 1009 && kStatusNames[code - 1000])
-        error.description = QString::fromLatin1(kStatusNames[code - 1000]);
+    using namespace ZQCloudWebSocketCloseCode;
+    if (reason.isNull() && code >= Normal && code <= MessageTooBig && kStatusNames[code - Normal])
+        error.description = QString::fromLatin1(kStatusNames[code - Normal]);
     return error;
 }

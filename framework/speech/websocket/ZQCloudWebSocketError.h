@@ -13,8 +13,8 @@ struct ZQCloudWebSocketError {
     QString description;
     QVariantMap info;
 
-    // An error of the socket's domain; without a reason, the codes 1000 to 1009
-    // take their standard names.
+    // An error of the socket's domain; without a reason, the close codes from
+    // Normal to MessageTooBig take their standard names.
     static ZQCloudWebSocketError errorWithCode(qint64 code, const QString& reason = {});
     bool isOwnDomain() const { return domain == QLatin1String(Domain); }
 };

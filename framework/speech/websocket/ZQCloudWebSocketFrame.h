@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZQCloudWebSocketCodes.h"
+
 #include <QtGlobal>
 #include <array>
 
@@ -9,7 +11,7 @@ struct ZQCloudWebSocketFrame {
     bool rsv1 = false;
     bool rsv2 = false;
     bool rsv3 = false;
-    quint8 opcode = 0;
+    ZQCloudWebSocketOpcode opcode = ZQCloudWebSocketOpcode::Continuation;
     bool masked = false;
     quint64 payloadLength = 0;
     bool control = false;

@@ -1,5 +1,7 @@
 #include "ZQCloudWebSocketInflater.h"
 
+#include "ZQCloudWebSocketCodes.h"
+
 ZQCloudWebSocketInflater::ZQCloudWebSocketInflater(qint64)
     : ZQCloudWebSocketZStream("Failed to initialize inflate stream") {}
 
@@ -19,7 +21,8 @@ void ZQCloudWebSocketInflater::endStream(z_stream* stream) {
 bool ZQCloudWebSocketInflater::step(z_stream* stream, std::optional<ZQCloudWebSocketError>* error) {
     const int result = inflate(stream, Z_SYNC_FLUSH);
     if (result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_NEED_DICT) {
-        *error = ZQCloudWebSocketError::errorWithCode(1002, "Failed to inflate bytes");
+        *error = ZQCloudWebSocketError::errorWithCode(ZQCloudWebSocketCloseCode::ProtocolError,
+                                                      "Failed to inflate bytes");
         return false;
     }
     return true;
@@ -27,7 +30,7 @@ bool ZQCloudWebSocketInflater::step(z_stream* stream, std::optional<ZQCloudWebSo
 
 bool ZQCloudWebSocketInflater::accept(qint64 produced, std::optional<ZQCloudWebSocketError>* error) {
     if (m_maxOutputLength >= 0 && m_buffer->size() + produced > m_maxOutputLength) {
-        *error = ZQCloudWebSocketError::errorWithCode(1009);
+        *error = ZQCloudWebSocketError::errorWithCode(ZQCloudWebSocketCloseCode::MessageTooBig);
         return false;
     }
     return true;

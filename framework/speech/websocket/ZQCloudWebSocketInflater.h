@@ -4,7 +4,7 @@
 
 // Raw inflate of incoming compressed messages, chunk by chunk as they arrive.
 // The output of one message is bounded: past the limit the inflation stops with
-// 1009, so a deflate bomb cannot exhaust memory.
+// MessageTooBig, so a deflate bomb cannot exhaust memory.
 class ZQCloudWebSocketInflater : public ZQCloudWebSocketZStream {
 public:
     // The window that the peer agreed to; any window up to 15 bits inflates.

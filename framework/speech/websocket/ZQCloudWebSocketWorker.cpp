@@ -11,13 +11,17 @@ Q_LOGGING_CATEGORY(lcWebSocket, "tandeo.speech.websocket")
 
 namespace {
 
+namespace CloseCode = ZQCloudWebSocketCloseCode;
+namespace ErrorCode = ZQCloudWebSocketErrorCode;
+
 constexpr int kCloseTimeoutMs = 30000;
 constexpr qint64 kReadLength = 4096;
 
 } // namespace
 
-ZQCloudWebSocketWorker::ZQCloudWebSocketWorker(ZQCloudWebSocket* owner, ZQCloudWebSocketRequest request,
-                                               std::shared_ptr<std::atomic<int>> readyState)
+ZQCloudWebSocketWorker::ZQCloudWebSocketWorker(
+    ZQCloudWebSocket* owner, ZQCloudWebSocketRequest request,
+    std::shared_ptr<std::atomic<ZQCloudWebSocket::ReadyState>> readyState)
     : m_owner(owner)
     , m_request(request)
     , m_driver(std::move(request), *this)
@@ -46,7 +50,7 @@ void ZQCloudWebSocketWorker::open() {
     m_opened = true;
     const QUrl& url = m_request.url;
     if (!m_secure && !ZQCloudWebSocket::isLoopbackHost(url.host())) {
-        failWithError(ZQCloudWebSocketError::errorWithCode(-1,
+        failWithError(ZQCloudWebSocketError::errorWithCode(ErrorCode::Unknown,
                                                            "Plain ws:// is only allowed to loopback hosts; "
                                                            "use wss://"));
         return;
@@ -77,7 +81,7 @@ void ZQCloudWebSocketWorker::open() {
     if (m_request.timeoutInterval > 0) {
         QTimer::singleShot(int(m_request.timeoutInterval * 1000), this, [this] {
             if (readyState() == ZQCloudWebSocket::Connecting)
-                failWithError(ZQCloudWebSocketError::errorWithCode(1, "Timed out."));
+                failWithError(ZQCloudWebSocketError::errorWithCode(ErrorCode::TimedOut, "Timed out."));
         });
     }
 }
@@ -117,7 +121,7 @@ void ZQCloudWebSocketWorker::send(const ZQCloudWebSocketMessage& message) {
 }
 
 void ZQCloudWebSocketWorker::closeWithCode(qint64 code, const QString& reason, bool recordCode) {
-    const int state = readyState();
+    const ZQCloudWebSocket::ReadyState state = readyState();
     if (state > ZQCloudWebSocket::Open)
         return;
     setReadyState(ZQCloudWebSocket::Closing);
@@ -137,7 +141,8 @@ void ZQCloudWebSocketWorker::closeWithCode(qint64 code, const QString& reason, b
 }
 
 void ZQCloudWebSocketWorker::failWithError(const ZQCloudWebSocketError& error) {
-    if (error.isOwnDomain() && (error.code == 1002 || error.code == 1009)) {
+    if (error.isOwnDomain() &&
+        (error.code == CloseCode::ProtocolError || error.code == CloseCode::MessageTooBig)) {
         // Through the main thread first, so that delegate calls already queued
         // arrive before the close.
         ZQCloudWebSocket* owner = m_owner;
@@ -221,7 +226,8 @@ void ZQCloudWebSocketWorker::streamEnd() {
     disconnectStreams();
     m_owner->deliver([](ZQCloudWebSocketDelegate& delegate, ZQCloudWebSocket& webSocket) {
         delegate.webSocketDidFailWithError(
-            webSocket, ZQCloudWebSocketError::errorWithCode(3, "Input stream end encountered"));
+            webSocket,
+            ZQCloudWebSocketError::errorWithCode(ErrorCode::StreamFailed, "Input stream end encountered"));
     });
 }
 
@@ -283,7 +289,8 @@ void ZQCloudWebSocketWorker::pumpOutput() {
             disconnectStreams();
             m_owner->deliver([](ZQCloudWebSocketDelegate& delegate, ZQCloudWebSocket& webSocket) {
                 delegate.webSocketDidFailWithError(
-                    webSocket, ZQCloudWebSocketError::errorWithCode(3, "Failed to write to output stream"));
+                    webSocket, ZQCloudWebSocketError::errorWithCode(ErrorCode::StreamFailed,
+                                                                    "Failed to write to output stream"));
             });
             m_pumpingOutput = false;
             return;
@@ -357,11 +364,11 @@ void ZQCloudWebSocketWorker::driverDidFailWithError(ZQCloudWebSocketDriver&,
 void ZQCloudWebSocketWorker::driverDidCloseWithCode(ZQCloudWebSocketDriver&, qint64 code,
                                                     const QString& reason) {
     // The close event reports the peer's own code and reason; the answering
-    // close frame carries 1000.
+    // close frame carries Normal.
     m_closeCode = code;
     m_closeReason = reason;
     if (readyState() == ZQCloudWebSocket::Open)
-        closeWithCode(1000, QString(), false);
+        closeWithCode(CloseCode::Normal, QString(), false);
     m_closeWhenFinishedOutput = true;
     pumpOutput();
 }

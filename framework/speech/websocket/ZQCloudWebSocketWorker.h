@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZQCloudWebSocket.h"
 #include "ZQCloudWebSocketBuffer.h"
 #include "ZQCloudWebSocketDriver.h"
 
@@ -13,8 +14,6 @@
 #include <memory>
 #include <optional>
 
-class ZQCloudWebSocket;
-
 // The socket's state on its worker thread: the TCP or TLS connection, the
 // driver, the input and output buffers and the closing rules.
 class ZQCloudWebSocketWorker : public QObject, public ZQCloudWebSocketDriverDelegate {
@@ -22,7 +21,7 @@ class ZQCloudWebSocketWorker : public QObject, public ZQCloudWebSocketDriverDele
 
 public:
     ZQCloudWebSocketWorker(ZQCloudWebSocket* owner, ZQCloudWebSocketRequest request,
-                           std::shared_ptr<std::atomic<int>> readyState);
+                           std::shared_ptr<std::atomic<ZQCloudWebSocket::ReadyState>> readyState);
     ~ZQCloudWebSocketWorker() override;
 
     void open();
@@ -47,8 +46,8 @@ public:
     void driverWrite(ZQCloudWebSocketDriver& driver, const QByteArray& bytes) override;
 
 private:
-    int readyState() const { return m_readyState->load(); }
-    void setReadyState(int state) { m_readyState->store(state); }
+    ZQCloudWebSocket::ReadyState readyState() const { return m_readyState->load(); }
+    void setReadyState(ZQCloudWebSocket::ReadyState state) { m_readyState->store(state); }
     void failWithError(const ZQCloudWebSocketError& error);
     void openCompleted();
     void streamError(QAbstractSocket::SocketError error);
@@ -68,7 +67,7 @@ private:
     ZQCloudWebSocketBuffer m_outputBuffer;
     QSslSocket* m_socket = nullptr;
     std::optional<QSslConfiguration> m_sslConfiguration;
-    std::shared_ptr<std::atomic<int>> m_readyState;
+    std::shared_ptr<std::atomic<ZQCloudWebSocket::ReadyState>> m_readyState;
     bool m_secure = false;
     bool m_opened = false;
     bool m_closeWhenFinishedOutput = false;

@@ -1,5 +1,7 @@
 #include "ZQCloudWebSocketZStream.h"
 
+#include "ZQCloudWebSocketCodes.h"
+
 #include <cstring>
 
 ZQCloudWebSocketZStream::ZQCloudWebSocketZStream(const char* initFailure)
@@ -10,7 +12,8 @@ bool ZQCloudWebSocketZStream::ensureReady(std::optional<ZQCloudWebSocketError>* 
         return true;
     std::memset(&m_stream, 0, sizeof m_stream);
     if (initStream(&m_stream) != Z_OK) {
-        *error = ZQCloudWebSocketError::errorWithCode(1002, m_initFailure);
+        *error =
+            ZQCloudWebSocketError::errorWithCode(ZQCloudWebSocketCloseCode::ProtocolError, m_initFailure);
         return false;
     }
     m_ready = true;
@@ -24,9 +27,11 @@ bool ZQCloudWebSocketZStream::begin(QByteArray* output, std::optional<ZQCloudWeb
     return true;
 }
 
-bool ZQCloudWebSocketZStream::appendBytes(const char* bytes, qint64 length, std::optional<ZQCloudWebSocketError>* error) {
+bool ZQCloudWebSocketZStream::appendBytes(const char* bytes, qint64 length,
+                                          std::optional<ZQCloudWebSocketError>* error) {
     if (!m_ready || !m_buffer) {
-        *error = ZQCloudWebSocketError::errorWithCode(1002, m_initFailure);
+        *error =
+            ZQCloudWebSocketError::errorWithCode(ZQCloudWebSocketCloseCode::ProtocolError, m_initFailure);
         return false;
     }
     m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));

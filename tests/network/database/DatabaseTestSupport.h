@@ -1,13 +1,16 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "network/database/DataBaseHelper.h"
 #include "network/database/DatabaseManager.h"
 #include "network/database/ZQDatabase.h"
 #include "network/database/ZQDatabaseQueue.h"
+#include "platform/threading/ZQMainThread.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 // A small record type for the table tests: the text sits in its own column,
@@ -74,3 +77,50 @@ public:
     QSettings settings;
     std::unique_ptr<DatabaseManager> manager;
 };
+
+// What a helper's completion was called with, and whether on the main thread.
+struct ReadResult {
+    bool done = false;
+    bool onMainThread = false;
+    ZQDatabaseRecordList rows;
+    ZQDatabaseError error;
+};
+
+inline DataBaseHelper::RowsCompletion into(ReadResult& result) {
+    return [&result](const ZQDatabaseRecordList& rows, const ZQDatabaseError& error) {
+        result = {true, ZQMainThread::isMainThread(), rows, error};
+    };
+}
+
+struct WriteResult {
+    bool done = false;
+    bool onMainThread = false;
+    bool success = false;
+    ZQDatabaseError error;
+};
+
+inline DataBaseHelper::WriteCompletion into(WriteResult& result) {
+    return [&result](bool success, const ZQDatabaseError& error) {
+        result = {true, ZQMainThread::isMainThread(), success, error};
+    };
+}
+
+inline ZQDatabaseRecordList readAll(const std::shared_ptr<DataBaseHelper>& helper) {
+    ReadResult result;
+    helper->asyncReadData(into(result));
+    EXPECT_TRUE(TestSupport::waitFor([&] { return result.done; }));
+    EXPECT_EQ(result.error.code, 0) << result.error.message.toStdString();
+    return result.rows;
+}
+
+inline bool tableExists(ZQDatabaseQueue& queue, const QString& table) {
+    bool exists = false;
+    queue.sync([&](ZQDatabase& db) {
+        db.executeQuery(QStringLiteral("select name from sqlite_master where type = 'table' and name = ?"),
+                        {table}, [&](const ZQResultSet&) {
+                            exists = true;
+                            return false;
+                        });
+    });
+    return exists;
+}

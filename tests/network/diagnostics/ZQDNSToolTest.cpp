@@ -1,10 +1,9 @@
 // The line check: advice codes and best line from the ping results, and the
 // testers' data file that replaces them.
-#include "ProbeFakes.h"
-#include "TestSupport.h"
 #include "network/diagnostics/ZQDNSTool.h"
+#include "DiagnosticsTestSupport.h"
+#include "TestSupport.h"
 #include "network/diagnostics/ZQWatchDog.h"
-#include "platform/plist/ZQPropertyList.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,18 +17,6 @@ using TestSupport::waitFor;
 namespace {
 
 using Answer = ScriptedPinger::Answer;
-
-ZQDNSHosts testHosts() {
-    ZQDNSHosts hosts;
-    hosts.reference = "ref.test";
-    hosts.backEnd = {"api.test", "qos.test"};
-    hosts.teacherFront = {"cw2.test", "static.test", "www.test", "fe.test"};
-    hosts.studentFront = {"cw.test", "www.test", "fe.test"};
-    hosts.line1 = "line1.test";
-    hosts.line2 = "line2.test";
-    hosts.line4 = "line4.test";
-    return hosts;
-}
 
 // Writes a plist with libplist's own API, not through the code under test.
 void writeDnsCheck(const QString& path, const QList<QPair<const char*, int>>& values) {
@@ -48,60 +35,32 @@ void writeDnsCheck(const QString& path, const QList<QPair<const char*, int>>& va
     plist_to_xml_free(xml);
 }
 
-class DiagnosticsFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        pinger->setFallback({20, 5});
-    }
-    ZQWatchDog watchDog() const { return ZQWatchDog(folder.path()); }
-
-    struct Result {
-        qint64 advice = -1;
-        qint64 bestLine = -1;
-        int finished = 0;
-        QList<QPair<qint64, qint64>> progress;
-    };
-
-    std::unique_ptr<ZQDNSTool> check(bool teacher, qint64 line, Result& result) {
-        return std::make_unique<ZQDNSTool>(
-            teacher, line,
-            [&result](qint64 count, qint64 current) { result.progress << qMakePair(count, current); },
-            [&result](qint64 advice, qint64 bestLine) {
-                result.advice = advice;
-                result.bestLine = bestLine;
-                ++result.finished;
-            },
-            ZQDNSTool::Environment{testHosts(), pinger, watchDog()});
-    }
-
-    QTemporaryDir folder;
-    std::shared_ptr<ScriptedPinger> pinger = std::make_shared<ScriptedPinger>();
-};
-
 } // namespace
 
 TEST(DiagnosticsAdvice, FlagsGiveAdvice) {
+    using F = ZQDNSTool::Failure;
+    const ZQDNSTool::Failures allLines = F::Line1Failed | F::Line2Failed | F::Line4Failed;
     const struct {
-        unsigned flags;
+        ZQDNSTool::Failures flags;
         qint64 advice;
     } cases[] = {
-        {0, 1}, // nothing failed: the page failure reads as network
-        {1, 1},
-        {1 | 2 | 64 | 8, 1}, // reference host failed: network whatever else
-        {8 | 64, 4},
-        {16 | 64, 4},
-        {32 | 64 | 2, 4},      // the current line failed
-        {8 | 16 | 32 | 64, 1}, // all lines failed: not a line fault
-        {8 | 16 | 32 | 64 | 2, 2},
-        {8 | 16 | 32 | 64 | 4, 2},
-        {2, 2},
-        {4, 2},
-        {8, 1},
-        {8 | 16 | 2, 2},
+        {{}, 1}, // nothing failed: the page failure reads as network
+        {F::ReferenceFailed, 1},
+        // reference host failed: network whatever else
+        {F::ReferenceFailed | F::FrontFailed | F::CurrentLineFailed | F::Line1Failed, 1},
+        {F::Line1Failed | F::CurrentLineFailed, 4},
+        {F::Line2Failed | F::CurrentLineFailed, 4},
+        {F::Line4Failed | F::CurrentLineFailed | F::FrontFailed, 4}, // the current line failed
+        {allLines | F::CurrentLineFailed, 1},                        // all lines failed: not a line fault
+        {allLines | F::CurrentLineFailed | F::FrontFailed, 2},
+        {allLines | F::CurrentLineFailed | F::BackEndFailed, 2},
+        {F::FrontFailed, 2},
+        {F::BackEndFailed, 2},
+        {F::Line1Failed, 1},
+        {F::Line1Failed | F::Line2Failed | F::FrontFailed, 2},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ZQDNSTool::getAdiviseBy(c.flags), c.advice) << c.flags;
+        EXPECT_EQ(ZQDNSTool::getAdiviseBy(c.flags), c.advice) << c.flags.toInt();
 }
 
 TEST_F(DiagnosticsFixture, AdviceAndBestLineFromMeasurements) {
@@ -213,63 +172,6 @@ TEST_F(DiagnosticsFixture, PartialTestDataReadMissingAsFalse) {
     // Front and back missing: false; line 2 (current) answered: DNS.
     EXPECT_EQ(result.advice, 2);
     EXPECT_EQ(result.bestLine, 0);
-}
-
-TEST_F(DiagnosticsFixture, TemplateWrittenOnlyIntoAnExistingFolder) {
-    Result result;
-    auto tool = check(false, 2, result);
-    const QString path = QDir(folder.path()).filePath("backdoor-bk.plist");
-    ASSERT_TRUE(QFile::exists(path));
-
-    // Read back with libplist itself.
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("<?xml"));
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    ASSERT_NE(root, nullptr);
-    ASSERT_EQ(plist_get_node_type(root), PLIST_DICT);
-    plist_t dns = plist_dict_get_item(root, "dnsCheck");
-    ASSERT_NE(dns, nullptr);
-    for (const char* key : {"baidu", "line1", "line2", "line4", "frontEnd", "backEnd", "bestLine"}) {
-        uint64_t value = 0;
-        plist_get_uint_val(plist_dict_get_item(dns, key), &value);
-        EXPECT_EQ(value, 1u) << key;
-    }
-    plist_t cpu = plist_dict_get_item(root, "arrayCPU");
-    ASSERT_EQ(plist_array_get_size(cpu), 5u);
-    char* text = nullptr;
-    plist_get_string_val(plist_array_get_item(cpu, 0), &text);
-    EXPECT_STREQ(text, "85");
-    free(text);
-    plist_t quality = plist_dict_get_item(root, "networkQuality");
-    ASSERT_EQ(plist_get_node_type(plist_dict_get_item(quality, "txQuality")), PLIST_STRING);
-    plist_t notes = plist_dict_get_item(root, "cameraErrorCode说明");
-    ASSERT_NE(notes, nullptr);
-    plist_get_string_val(plist_dict_get_item(notes, "1501"), &text);
-    EXPECT_EQ(QString::fromUtf8(text), QString::fromUtf8("没有摄像头使用权限。请检查是否已经打开摄像头权限"));
-    free(text);
-    plist_free(root);
-
-    // The template alone enables nothing.
-    EXPECT_FALSE(watchDog().isBackdoorEnable());
-    EXPECT_TRUE(watchDog().backdoorData().isEmpty());
-
-    // A folder that does not exist is not created.
-    const QString missing = QDir(folder.path()).filePath("absent/TandeoConfig");
-    ZQWatchDog(missing).dataReady();
-    EXPECT_FALSE(QDir(missing).exists());
-}
-
-TEST_F(DiagnosticsFixture, BackdoorDataReadsEveryType) {
-    // Saving the template as the test data gives its values back.
-    ZQPropertyList::write(QDir(folder.path()).filePath("backdoor.plist"), ZQWatchDog::defaultData());
-    const QVariantMap data = watchDog().backdoorData();
-    EXPECT_EQ(data.value("localVideoStats").toMap().value("sentBr").toInt(), 199);
-    EXPECT_EQ(data.value("arrayMem").toList().value(4).toString(), "75");
-    EXPECT_EQ(data.value("networkQuality").toMap().value("rxQuality").toString(), "3");
-    EXPECT_EQ(data.value("dnsCheck").toMap().value("bestLine").toInt(), 1);
 }
 
 TEST(DiagnosticsHosts, ComeFromTheSettings) {

@@ -1,10 +1,9 @@
 // Fetching the room's endpoint lists: what an answer gives, and how failures
 // are counted, reported and spaced.
+#include "network/endpoints/ZQEplistRequestTask.h"
 #include "ProbeApi.h"
 #include "ProbeFakes.h"
 #include "TestSupport.h"
-#include "network/endpoints/ZQEpListModel.h"
-#include "network/endpoints/ZQEplistRequestTask.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -45,26 +44,6 @@ protected:
 };
 
 } // namespace
-
-TEST(EpListModel, ReadsBothListsAndTreatsMissingAsEmpty) {
-    const struct {
-        const char* info;
-        QStringList cn;
-        QStringList fgn;
-    } cases[] = {
-        {R"({"CN":["a.ep","1.2.3.4"],"FGN":["b.ep"]})", {"a.ep", "1.2.3.4"}, {"b.ep"}},
-        {R"({"CN":["a.ep"]})", {"a.ep"}, {}},
-        {R"({"FGN":["b.ep"]})", {}, {"b.ep"}},
-        {R"({})", {}, {}},
-        {R"({"CN":"a.ep","FGN":[1,"b.ep",null]})", {}, {"b.ep"}},
-    };
-    for (const auto& c : cases) {
-        const ZQEpListModel model = ZQEpListModel::fromInfo(QJsonDocument::fromJson(c.info).object());
-        EXPECT_EQ(model.CNArray, c.cn) << c.info;
-        EXPECT_EQ(model.FGNArray, c.fgn) << c.info;
-    }
-    EXPECT_TRUE(ZQEpListModel::fromInfo(QJsonValue()).CNArray.isEmpty());
-}
 
 TEST_F(EpListFixture, AnswersEndTheFetch) {
     const struct {

@@ -1,9 +1,8 @@
 // Reading the system ping tool's output, checked on output captured from
 // iputils-ping: replies, silence, unreachable routes and names that do not resolve.
+#include "network/ping/ZQPingReport.h"
 #include "FakePinger.h"
 #include "network/ping/ZQMacPing.h"
-#include "network/ping/ZQPingReport.h"
-#include "network/ping/ZQSystemPinger.h"
 
 #include <gtest/gtest.h>
 
@@ -81,28 +80,20 @@ TEST(PingOutput, RepliesCarrySequenceTtlAndTime) {
     EXPECT_DOUBLE_EQ(ZQPingReport::parse(pingFixture("one-reply.out"), {}).replyTime(1).value_or(-1), 77.1);
 }
 
-TEST(PingOutput, MeanDelayCountsEveryTimeLine) {
-    const QString three = FakePinger::replyText("10.0.0.1", 10, 1) +
-                          FakePinger::replyText("10.0.0.1", 20, 2) + FakePinger::replyText("10.0.0.1", 30, 3);
-    EXPECT_DOUBLE_EQ(ZQMacPing::meanDelay(three), 20.0);
-    EXPECT_DOUBLE_EQ(ZQMacPing::meanDelay(FakePinger::replyText("10.0.0.1", 10)), 0.0);
-    // A duplicate answer is a line with a time like any other.
-    const QString dup = QStringLiteral("64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=4.00 ms\n"
-                                       "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=8.00 ms (DUP!)\n");
-    EXPECT_DOUBLE_EQ(ZQMacPing::meanDelay(dup), 6.0);
-    EXPECT_DOUBLE_EQ(ZQMacPing::meanDelay(QString()), 0.0);
-}
-
-TEST(PingOutput, ToolArgumentsKeepTheHostAnOperand) {
-    // iputils waits in whole seconds, so the measurement's 2000 ms become 2.
-    EXPECT_EQ(ZQSystemPinger::arguments(ZQMacPing::request("ep.example", 2000)),
-              QStringList({"-c", "3", "-W", "2", "-i", "0.1", "--", "ep.example"}));
-    ZQPingRequest probe;
-    probe.host = "10.0.0.1";
-    probe.timeoutMs = 1000;
-    EXPECT_EQ(ZQSystemPinger::arguments(probe), QStringList({"-c", "1", "-W", "1", "--", "10.0.0.1"}));
-    probe.timeoutMs = 1500;
-    EXPECT_EQ(ZQSystemPinger::arguments(probe).mid(2, 2), QStringList({"-W", "2"}));
-    probe.timeoutMs = 0;
-    EXPECT_EQ(ZQSystemPinger::arguments(probe).mid(2, 2), QStringList({"-W", "1"}));
+TEST(PingOutput, EveryTimeLineIsAReplyAndLostProbesAreCounted) {
+    const ZQPingReport report =
+        ZQPingReport::parse(QStringLiteral("PING a (1.2.3.4)\n"
+                                           "64 bytes: time=23.4 ms\n"
+                                           "Request timeout for icmp_seq 2\n"
+                                           "64 bytes from 1.2.3.4: icmp_seq=3 ttl=9 time=<1 ms\n"),
+                            QString());
+    ASSERT_EQ(report.replies.size(), 2);
+    EXPECT_EQ(report.replies[0].sequence, -1);
+    EXPECT_EQ(report.replies[0].ttl, -1);
+    EXPECT_DOUBLE_EQ(report.replies[0].timeMs, 23.4);
+    EXPECT_EQ(report.replies[1].sequence, 3);
+    EXPECT_EQ(report.replies[1].ttl, 9);
+    EXPECT_EQ(report.replies[1].timeMs, 0.0);
+    EXPECT_EQ(report.timeouts, 1);
+    EXPECT_EQ(ZQPingReport::parse(pingFixture("no-reply-three.out"), {}).timeouts, 0);
 }

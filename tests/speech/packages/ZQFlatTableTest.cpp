@@ -22,14 +22,14 @@ public:
     float ratio = 0;
     qint64 total = 0;
 
-    std::shared_ptr<ZQFlatMutableArray> readNumbers(int type) const {
+    std::shared_ptr<ZQFlatMutableArray> readNumbers(TypeCode type) const {
         return fb_getNumbers(4, numbers, type);
     }
     std::shared_ptr<ZQFlatMutableArray> readNames() const { return fb_getStrings(6, names); }
     float readRatio() const { return fb_get<float>(8, ratio); }
     qint64 readTotal() const { return fb_get<qint64>(10, total); }
 
-    int numberType = TypeByte;
+    TypeCode numberType = TypeByte;
 
 protected:
     void addFields() override {
@@ -82,7 +82,7 @@ TEST(FlatTable, NumberVectorsAreUnpaddedAndEmptyListsAbsent) {
 
 TEST(FlatTable, NumberVectorsRoundTripInEveryWidth) {
     struct Case {
-        int type;
+        ZQFlatTable::TypeCode type;
         QVariantList values;
         int width;
     };
@@ -98,7 +98,7 @@ TEST(FlatTable, NumberVectorsRoundTripInEveryWidth) {
         {ZQFlatTable::TypeULong, {quint64(1) << 63, quint64(9)}, 8},
         {ZQFlatTable::TypeFloat, {1.5f, -2.25f}, 4},
         {ZQFlatTable::TypeDouble, {0.1, -1e300}, 8},
-        {13, {1, 2}, 0},
+        {ZQFlatTable::TypeCode(13), {1, 2}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "speech/websocket/ZQCloudWebSocketCodes.h"
+
 #include <QByteArray>
 #include <QtEndian>
 #include <zlib.h>
@@ -7,6 +9,19 @@
 // Frames as a server writes them, and raw deflate as zlib's own, for feeding the
 // driver without a network.
 namespace WebSocketTestHelpers {
+
+using Opcode = ZQCloudWebSocketOpcode;
+namespace CloseCode = ZQCloudWebSocketCloseCode;
+namespace ErrorCode = ZQCloudWebSocketErrorCode;
+
+// The bits of a frame's first byte above the opcode.
+constexpr quint8 Fin = 0x80;
+constexpr quint8 Rsv1 = 0x40; // the message is compressed
+constexpr quint8 Rsv2 = 0x20;
+
+constexpr quint8 frameStart(Opcode opcode, quint8 bits = Fin) {
+    return quint8(bits | quint8(opcode));
+}
 
 inline QByteArray serverFrame(quint8 firstByte, const QByteArray& payload, bool masked = false) {
     QByteArray frame;

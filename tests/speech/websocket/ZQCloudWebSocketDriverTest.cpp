@@ -1,8 +1,6 @@
-#include "WebSocketTestHelpers.h"
 #include "speech/websocket/ZQCloudWebSocketDriver.h"
-#include "speech/websocket/ZQCloudWebSocketUTF8.h"
+#include "WebSocketTestHelpers.h"
 
-#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 using namespace WebSocketTestHelpers;
@@ -106,7 +104,7 @@ TEST_F(DriverTest, HandshakeRequestCarriesTheKeyOriginAndOffer) {
 
 TEST_F(DriverTest, ResponseSplitOverReadsOpensAtTheBlankLine) {
     makeDriver();
-    const QByteArray bytes = response() + serverFrame(0x82, "hi");
+    const QByteArray bytes = response() + serverFrame(frameStart(Opcode::Binary), "hi");
     QByteArray pending;
     for (char byte : bytes) {
         pending.append(byte);
@@ -146,7 +144,7 @@ TEST_F(DriverTest, HandshakeFailures) {
         const QByteArray bytes = c.response(*this);
         EXPECT_EQ(feed(bytes), 0);
         ASSERT_TRUE(recorder.failure);
-        EXPECT_EQ(recorder.failure->code, 2);
+        EXPECT_EQ(recorder.failure->code, ErrorCode::HandshakeFailed);
         EXPECT_EQ(recorder.failure->description, c.description);
         EXPECT_EQ(recorder.opened, 0);
         EXPECT_TRUE(driver->failed());
@@ -173,7 +171,7 @@ TEST_F(DriverTest, NegotiatesWindowsAndContextTakeover) {
     const QByteArray text(5000, 'z');
     driver->sendText(QString::fromLatin1(text));
     const ClientFrame frame = lastWritten();
-    EXPECT_EQ(frame.firstByte, 0xC1);
+    EXPECT_EQ(frame.firstByte, frameStart(Opcode::Text, Fin | Rsv1));
     EXPECT_EQ(inflateRaw(frame.payload), text);
 }
 
@@ -187,13 +185,13 @@ TEST_F(DriverTest, WritesUseTheThreeLengthFormsMasked) {
         const QByteArray payload(c.size, 'p');
         driver->sendBinary(payload);
         const ClientFrame frame = lastWritten();
-        EXPECT_EQ(frame.firstByte, 0x82) << c.size;
+        EXPECT_EQ(frame.firstByte, frameStart(Opcode::Binary)) << c.size;
         EXPECT_TRUE(frame.masked);
         EXPECT_EQ(frame.lengthForm, c.form) << c.size;
         EXPECT_EQ(frame.payload, payload);
     }
-    driver->sendCloseCode(1000, {});
-    EXPECT_EQ(lastWritten().firstByte, 0x88);
+    driver->sendCloseCode(CloseCode::Normal, {});
+    EXPECT_EQ(lastWritten().firstByte, frameStart(Opcode::Close));
     EXPECT_EQ(lastWritten().payload.toHex(), "03e8");
 }
 
@@ -201,11 +199,11 @@ TEST_F(DriverTest, OneByteCompressedMessageDropsTheFlushTail) {
     open("permessage-deflate");
     driver->sendBinary("a");
     const ClientFrame frame = lastWritten();
-    EXPECT_EQ(frame.firstByte, 0xC2);
+    EXPECT_EQ(frame.firstByte, frameStart(Opcode::Binary, Fin | Rsv1));
     EXPECT_FALSE(frame.payload.endsWith(QByteArray::fromHex("0000ffff")));
     EXPECT_EQ(inflateRaw(frame.payload), "a");
     driver->sendPing("x");
-    EXPECT_EQ(lastWritten().firstByte, 0x89); // control frames are never compressed
+    EXPECT_EQ(lastWritten().firstByte, frameStart(Opcode::Ping)); // control frames are never compressed
 }
 
 TEST_F(DriverTest, CloseFrames) {
@@ -217,9 +215,9 @@ TEST_F(DriverTest, CloseFrames) {
         QString reason;
         QString failure;
     } cases[] = {
-        {"empty", {}, 1005, {}, {}},
+        {"empty", {}, CloseCode::NoStatusReceived, {}, {}},
         {"code and reason", QByteArray::fromHex("0fa1") + "bye", 4001, "bye", {}},
-        {"code alone", QByteArray::fromHex("03e9"), 1001, {}, {}},
+        {"code alone", QByteArray::fromHex("03e9"), CloseCode::GoingAway, {}, {}},
         {"one byte", QByteArray::fromHex("03"), 0, {}, "Invalid close payload"},
         {"1005 on the wire", QByteArray::fromHex("03ed"), 0, {}, "Invalid close code"},
         {"2999", QByteArray::fromHex("0bb7"), 0, {}, "Invalid close code"},
@@ -229,7 +227,7 @@ TEST_F(DriverTest, CloseFrames) {
         SCOPED_TRACE(c.name);
         recorder = Recorder();
         open();
-        feed(serverFrame(0x88, c.payload));
+        feed(serverFrame(frameStart(Opcode::Close), c.payload));
         if (c.failure.isEmpty()) {
             ASSERT_TRUE(recorder.close);
             EXPECT_EQ(recorder.close->first, c.code);
@@ -237,7 +235,7 @@ TEST_F(DriverTest, CloseFrames) {
             EXPECT_EQ(recorder.close->second.isNull(), c.reason.isNull());
         } else {
             ASSERT_TRUE(recorder.failure);
-            EXPECT_EQ(recorder.failure->code, 1002);
+            EXPECT_EQ(recorder.failure->code, CloseCode::ProtocolError);
             EXPECT_EQ(recorder.failure->description, c.failure);
         }
     }
@@ -248,16 +246,19 @@ TEST_F(DriverTest, ProtocolErrors) {
         QByteArray bytes;
         const char* description;
     } cases[] = {
-        {serverFrame(0x81, "hi", true), "Frames must never be masked from server"},
-        {serverFrame(0x83, "x"), "Invalid opcode"},
-        {serverFrame(0xA1, "x"), "Data frames must never use rsv2 or rsv3 bits"},
-        {serverFrame(0xC1, "x"), "Data frames must only use rsv1 bit if permessage-deflate extension is on"},
-        {serverFrame(0x80, "x"), "Data continuation frames must follow an initial data frame"},
-        {serverFrame(0x01, "a") + serverFrame(0x82, "b"),
+        {serverFrame(frameStart(Opcode::Text), "hi", true), "Frames must never be masked from server"},
+        {serverFrame(Fin | 0x3, "x"), "Invalid opcode"},
+        {serverFrame(frameStart(Opcode::Text, Fin | Rsv2), "x"),
+         "Data frames must never use rsv2 or rsv3 bits"},
+        {serverFrame(frameStart(Opcode::Text, Fin | Rsv1), "x"),
+         "Data frames must only use rsv1 bit if permessage-deflate extension is on"},
+        {serverFrame(frameStart(Opcode::Continuation), "x"),
+         "Data continuation frames must follow an initial data frame"},
+        {serverFrame(frameStart(Opcode::Text, 0), "a") + serverFrame(frameStart(Opcode::Binary), "b"),
          "Data frames must not follow an initial data frame unless continuations"},
-        {serverFrame(0x09, "p"), "Control frames must be final"},
-        {serverFrame(0xC9, "p"), "Control frames must not use reserved bits"},
-        {serverFrame(0x89, QByteArray(126, 'p')), "Control frames payload must < 126"},
+        {serverFrame(frameStart(Opcode::Ping, 0), "p"), "Control frames must be final"},
+        {serverFrame(frameStart(Opcode::Ping, Fin | Rsv1), "p"), "Control frames must not use reserved bits"},
+        {serverFrame(frameStart(Opcode::Ping), QByteArray(126, 'p')), "Control frames payload must < 126"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
@@ -265,7 +266,7 @@ TEST_F(DriverTest, ProtocolErrors) {
         open();
         feed(c.bytes);
         ASSERT_TRUE(recorder.failure);
-        EXPECT_EQ(recorder.failure->code, 1002);
+        EXPECT_EQ(recorder.failure->code, CloseCode::ProtocolError);
         EXPECT_EQ(recorder.failure->description, c.description);
         EXPECT_TRUE(recorder.messages.isEmpty());
     }
@@ -274,14 +275,16 @@ TEST_F(DriverTest, ProtocolErrors) {
 TEST_F(DriverTest, FragmentedTextAndPingsBetweenFragments) {
     open();
     const QByteArray text = QString::fromUtf8("né").toUtf8(); // 6e c3 a9
-    feed(serverFrame(0x01, text.left(2)) + serverFrame(0x89, "ping") + serverFrame(0x80, text.mid(2)));
+    feed(serverFrame(frameStart(Opcode::Text, 0), text.left(2)) +
+         serverFrame(frameStart(Opcode::Ping), "ping") +
+         serverFrame(frameStart(Opcode::Continuation), text.mid(2)));
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(std::get<QString>(recorder.messages.first()), QString::fromUtf8("né"));
     EXPECT_EQ(recorder.pings, QList<QByteArray>{"ping"});
 
-    feed(serverFrame(0x81, text.left(2)));
+    feed(serverFrame(frameStart(Opcode::Text), text.left(2)));
     ASSERT_TRUE(recorder.failure);
-    EXPECT_EQ(recorder.failure->code, 1007);
+    EXPECT_EQ(recorder.failure->code, CloseCode::InvalidUTF8);
     EXPECT_EQ(recorder.failure->description, "Invalid UTF-8");
 }
 
@@ -291,29 +294,10 @@ TEST_F(DriverTest, InvalidUtf8IsCaughtInEveryFrame) {
     for (const QByteArray& bytes : cases) {
         recorder = Recorder();
         open();
-        feed(serverFrame(0x01, "ok") + serverFrame(0x80, bytes));
+        feed(serverFrame(frameStart(Opcode::Text, 0), "ok") +
+             serverFrame(frameStart(Opcode::Continuation), bytes));
         ASSERT_TRUE(recorder.failure) << bytes.toHex().constData();
-        EXPECT_EQ(recorder.failure->code, 1007);
-    }
-}
-
-TEST_F(DriverTest, Utf8ValidatorAgreesWithQtOnEveryTwoAndThreeByteSequence) {
-    for (int a = 0xc0; a <= 0xff; ++a) {
-        for (int b = 0x00; b <= 0xff; b += 3) {
-            for (int c : {0x80, 0xbf, 0x41}) {
-                const char bytes[] = {char(a), char(b), char(c)};
-                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                const QString decoded = decoder.decode(QByteArrayView(bytes, 3));
-                Q_UNUSED(decoded);
-                quint32 state = 0, point = 0;
-                for (char byte : bytes) {
-                    if (ZQCloudWebSocketUTF8DecoderDecode(&state, &point, quint8(byte)) ==
-                        ZQCloudWebSocketUTF8Reject)
-                        break;
-                }
-                ASSERT_EQ(decoder.hasError(), state != 0) << a << ' ' << b << ' ' << c;
-            }
-        }
+        EXPECT_EQ(recorder.failure->code, CloseCode::InvalidUTF8);
     }
 }
 
@@ -325,9 +309,10 @@ TEST_F(DriverTest, CompressedMessagesWithAndWithoutContextTakeover) {
         recorder = Recorder();
         open(takeover ? "permessage-deflate" : "permessage-deflate; server_no_context_takeover");
         Compressor shared;
-        QByteArray bytes = serverFrame(0xC2, shared.compress(first));
+        QByteArray bytes = serverFrame(frameStart(Opcode::Binary, Fin | Rsv1), shared.compress(first));
         Compressor fresh;
-        bytes += serverFrame(0xC2, (takeover ? shared : fresh).compress(second));
+        bytes +=
+            serverFrame(frameStart(Opcode::Binary, Fin | Rsv1), (takeover ? shared : fresh).compress(second));
         // Several reads, split inside frames.
         QByteArray pending;
         for (qsizetype at = 0; at < bytes.size(); at += 7) {
@@ -346,7 +331,8 @@ TEST_F(DriverTest, CompressedMessageSplitOverTwoFrames) {
     Compressor compressor;
     const QByteArray text = QString::fromUtf8("héllo wörld ").repeated(50).toUtf8();
     const QByteArray compressed = compressor.compress(text);
-    feed(serverFrame(0x41, compressed.left(10)) + serverFrame(0x80, compressed.mid(10)));
+    feed(serverFrame(frameStart(Opcode::Text, Rsv1), compressed.left(10)) +
+         serverFrame(frameStart(Opcode::Continuation), compressed.mid(10)));
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(std::get<QString>(recorder.messages.first()).toUtf8(), text);
 }
@@ -358,7 +344,7 @@ TEST_F(DriverTest, OversizedFramesAndDeflateBombsCloseWith1009) {
     header += QByteArray::fromHex("0000000100000000"); // 4 GiB announced
     feed(header);
     ASSERT_TRUE(recorder.failure);
-    EXPECT_EQ(recorder.failure->code, 1009);
+    EXPECT_EQ(recorder.failure->code, CloseCode::MessageTooBig);
     EXPECT_EQ(recorder.failure->description, "Message Too Big");
 
     recorder = Recorder();
@@ -367,9 +353,9 @@ TEST_F(DriverTest, OversizedFramesAndDeflateBombsCloseWith1009) {
     Compressor compressor;
     const QByteArray bomb = compressor.compress(QByteArray(16 << 20, '\0')); // about 16 KiB
     ASSERT_LT(bomb.size(), 1 << 20);
-    feed(serverFrame(0xC2, bomb));
+    feed(serverFrame(frameStart(Opcode::Binary, Fin | Rsv1), bomb));
     ASSERT_TRUE(recorder.failure);
-    EXPECT_EQ(recorder.failure->code, 1009);
+    EXPECT_EQ(recorder.failure->code, CloseCode::MessageTooBig);
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
@@ -378,6 +364,6 @@ TEST_F(DriverTest, DataSentBeforeTheHandshakeFailsTheDriver) {
     recorder.writes.clear();
     driver->sendBinary("early");
     ASSERT_TRUE(recorder.failure);
-    EXPECT_EQ(recorder.failure->code, -1);
+    EXPECT_EQ(recorder.failure->code, ErrorCode::Unknown);
     EXPECT_TRUE(recorder.writes.isEmpty());
 }

@@ -1,7 +1,8 @@
+#include "speech/websocket/ZQCloudWebSocket.h"
 #include "NodeWsPeer.h"
 #include "TestSupport.h"
 #include "platform/threading/ZQMainThread.h"
-#include "speech/websocket/ZQCloudWebSocket.h"
+#include "speech/websocket/ZQCloudWebSocketCodes.h"
 
 #include <QJsonDocument>
 #include <QProcess>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 using TestSupport::waitFor;
+namespace CloseCode = ZQCloudWebSocketCloseCode;
+namespace ErrorCode = ZQCloudWebSocketErrorCode;
 
 namespace {
 
@@ -164,7 +167,7 @@ TEST_F(WebSocketConnection, AnEightBitClientWindowFailsTheHandshake) {
     Connection connection(peer->url("/echo?deflate=1&cmwb=8"));
     ASSERT_TRUE(connection.waitEnd());
     ASSERT_TRUE(connection.recorder->failure);
-    EXPECT_EQ(connection.recorder->failure->code, 2);
+    EXPECT_EQ(connection.recorder->failure->code, ErrorCode::HandshakeFailed);
     EXPECT_EQ(connection.recorder->failure->description, "permessage-deflate could not negotiate parameters");
     EXPECT_EQ(connection.recorder->opened, 0);
 }
@@ -175,10 +178,10 @@ TEST_F(WebSocketConnection, ReportsThePeersCloseCodeAndAnswers1000) {
         qint64 code;
         QString reason;
     } cases[] = {
-        {"?code=1000&reason=bye", 1000, "bye"},
-        {"?code=1001&reason=going", 1001, "going"},
+        {"?code=1000&reason=bye", CloseCode::Normal, "bye"},
+        {"?code=1001&reason=going", CloseCode::GoingAway, "going"},
         {"?code=4001&reason=custom", 4001, "custom"},
-        {"", 1005, ""},
+        {"", CloseCode::NoStatusReceived, ""},
     };
     int seen = peer->closes(0, 0).size();
     for (const auto& c : cases) {
@@ -192,7 +195,7 @@ TEST_F(WebSocketConnection, ReportsThePeersCloseCodeAndAnswers1000) {
         EXPECT_TRUE(connection.recorder->close->wasClean);
         const QList<QJsonObject> closes = peer->closes(++seen);
         ASSERT_EQ(closes.size(), seen);
-        EXPECT_EQ(closes.last().value("code").toInt(), 1000);
+        EXPECT_EQ(closes.last().value("code").toInt(), CloseCode::Normal);
     }
 }
 
@@ -203,12 +206,12 @@ TEST_F(WebSocketConnection, ClosingSendsANormalCloseFrame) {
     connection.socket->close();
     ASSERT_TRUE(connection.waitEnd());
     ASSERT_TRUE(connection.recorder->close);
-    EXPECT_EQ(connection.recorder->close->code, 1000);
+    EXPECT_EQ(connection.recorder->close->code, CloseCode::Normal);
     EXPECT_TRUE(connection.recorder->close->reason.isNull());
     EXPECT_EQ(connection.socket->readyState(), ZQCloudWebSocket::Closing);
     const QList<QJsonObject> closes = peer->closes(seen + 1);
     ASSERT_EQ(closes.size(), seen + 1);
-    EXPECT_EQ(closes.last().value("code").toInt(), 1000);
+    EXPECT_EQ(closes.last().value("code").toInt(), CloseCode::Normal);
     EXPECT_EQ(closes.last().value("reason").toString(), "");
 }
 
@@ -228,11 +231,11 @@ TEST_F(WebSocketConnection, AMaskedServerFrameClosesWith1002) {
     ASSERT_TRUE(connection.waitEnd());
     ASSERT_TRUE(connection.recorder->close);
     EXPECT_FALSE(connection.recorder->failure);
-    EXPECT_EQ(connection.recorder->close->code, 1002);
+    EXPECT_EQ(connection.recorder->close->code, CloseCode::ProtocolError);
     EXPECT_EQ(connection.recorder->close->reason, "Frames must never be masked from server");
     const QList<QJsonObject> closes = peer->closes(seen + 1);
     ASSERT_EQ(closes.size(), seen + 1);
-    EXPECT_EQ(closes.last().value("code").toInt(), 1002);
+    EXPECT_EQ(closes.last().value("code").toInt(), CloseCode::ProtocolError);
     EXPECT_TRUE(connection.recorder->messages.isEmpty());
 }
 
@@ -242,11 +245,11 @@ TEST_F(WebSocketConnection, InvalidUtf8FailsWithoutACloseFrame) {
     ASSERT_TRUE(connection.waitEnd());
     ASSERT_TRUE(connection.recorder->failure);
     EXPECT_FALSE(connection.recorder->close);
-    EXPECT_EQ(connection.recorder->failure->code, 1007);
+    EXPECT_EQ(connection.recorder->failure->code, CloseCode::InvalidUTF8);
     EXPECT_EQ(connection.socket->readyState(), ZQCloudWebSocket::Closed);
     const QList<QJsonObject> closes = peer->closes(seen + 1);
     ASSERT_EQ(closes.size(), seen + 1);
-    EXPECT_EQ(closes.last().value("code").toInt(), 1006);
+    EXPECT_EQ(closes.last().value("code").toInt(), CloseCode::AbnormalClosure);
 }
 
 TEST_F(WebSocketConnection, PingsAreAnsweredAndADroppedConnectionFails) {
@@ -270,7 +273,7 @@ TEST_F(WebSocketConnection, PingsAreAnsweredAndADroppedConnectionFails) {
     ASSERT_TRUE(dropped.waitEnd());
     EXPECT_EQ(dropped.recorder->opened, 1);
     ASSERT_TRUE(dropped.recorder->failure);
-    EXPECT_EQ(dropped.recorder->failure->code, 3);
+    EXPECT_EQ(dropped.recorder->failure->code, ErrorCode::StreamFailed);
     EXPECT_EQ(dropped.recorder->failure->description, "Input stream end encountered");
     EXPECT_EQ(dropped.socket->readyState(), ZQCloudWebSocket::Closed);
 }
@@ -295,7 +298,7 @@ TEST_F(WebSocketConnection, OversizedMessagesCloseWith1009) {
         Connection connection(peer->url(path), 5, 1 << 20);
         ASSERT_TRUE(connection.waitEnd());
         ASSERT_TRUE(connection.recorder->close);
-        EXPECT_EQ(connection.recorder->close->code, 1009);
+        EXPECT_EQ(connection.recorder->close->code, CloseCode::MessageTooBig);
         EXPECT_TRUE(connection.recorder->messages.isEmpty());
     }
 }
@@ -304,14 +307,14 @@ TEST_F(WebSocketConnection, HandshakeRefusalAndTimeOutFail) {
     Connection refused(peer->url("/forbidden"));
     ASSERT_TRUE(refused.waitEnd());
     ASSERT_TRUE(refused.recorder->failure);
-    EXPECT_EQ(refused.recorder->failure->code, 2);
+    EXPECT_EQ(refused.recorder->failure->code, ErrorCode::HandshakeFailed);
     EXPECT_EQ(refused.recorder->failure->description, "Handshake failed: 403 Forbidden");
     EXPECT_EQ(refused.recorder->failure->info.value("HTTPStatus").toInt(), 403);
 
     Connection silent(peer->url("/silent"), 0.3);
     ASSERT_TRUE(silent.waitEnd());
     ASSERT_TRUE(silent.recorder->failure);
-    EXPECT_EQ(silent.recorder->failure->code, 1);
+    EXPECT_EQ(silent.recorder->failure->code, ErrorCode::TimedOut);
     EXPECT_EQ(silent.recorder->failure->description, "Timed out.");
     EXPECT_EQ(silent.socket->readyState(), ZQCloudWebSocket::Closed);
 
@@ -327,7 +330,7 @@ TEST_F(WebSocketConnection, PlainWsIsOnlyAllowedToLoopbackHosts) {
     Connection remote("ws://192.0.2.1:9/iscp/api/chivox/v2", 5);
     ASSERT_TRUE(waitFor([&] { return remote.recorder->ended(); }, 1000));
     ASSERT_TRUE(remote.recorder->failure);
-    EXPECT_EQ(remote.recorder->failure->code, -1);
+    EXPECT_EQ(remote.recorder->failure->code, ErrorCode::Unknown);
 
     const struct {
         const char* host;

@@ -1,29 +1,11 @@
 #include "network/device/ZQDataAnalysisBaseInfo.h"
-#include "network/device/ZQEquipmentLimit.h"
-#include "network/device/ZQLocationManager.h"
+#include "DeviceTestSupport.h"
 #include "network/device/ZQSystemText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-QString procStat(const QStringList& perCpu) {
-    QString text = QStringLiteral("cpu  0 0 0 0 0 0 0 0 0 0\n");
-    for (int i = 0; i < perCpu.size(); ++i)
-        text += QStringLiteral("cpu%1 %2\n").arg(i).arg(perCpu[i]);
-    return text + QStringLiteral("intr 12345 0 0\nctxt 999\n");
-}
-} // namespace
-
-TEST(ProcessorLoad, TicksAreReadPerProcessorFromProcStat) {
-    // user nice system idle iowait irq softirq steal
-    const QList<quint64> ticks =
-        ZQSystemText::perCpuTicksFromStat(procStat({"10 1 20 100 5 2 3 0", "7 0 3 90"}));
-    EXPECT_EQ(ticks, (QList<quint64>{10, 25, 105, 1, 7, 3, 90, 0}));
-    EXPECT_TRUE(ZQSystemText::perCpuTicksFromStat("intr 1 2\n").isEmpty());
-}
 
 TEST(ProcessorLoad, FirstSampleSinceBootThenLoadBetweenSamples) {
     ZQDataAnalysisBaseInfo info;
@@ -80,50 +62,4 @@ TEST(ProcessorLoad, GraphicsFiguresFromTheDriverWhenItOffersThem) {
     EXPECT_EQ(ZQDataAnalysisBaseInfo::gpuCoreUse(), 37);
     EXPECT_EQ(ZQDataAnalysisBaseInfo::freeVramCount(), 600);
     EXPECT_EQ(ZQDataAnalysisBaseInfo::usedVramCount(), 400);
-}
-
-TEST(Location, NothingLocatesSoReadersSeeEmptyFigures) {
-    ZQLocationManager location;
-    EXPECT_FALSE(ZQLocationManager::canLocation());
-    EXPECT_EQ(location.locCoordinate().latitude, 0.0);
-    EXPECT_EQ(location.locCoordinate().longitude, 0.0);
-    EXPECT_TRUE(location.locCountry().isNull());
-    EXPECT_TRUE(location.locCity().isNull());
-
-    const QString token = location.startLocation();
-    EXPECT_TRUE(location.isUpdating());
-    location.stopLocation("not a token");
-    EXPECT_TRUE(location.isUpdating());
-    location.stopLocation(token);
-    EXPECT_FALSE(location.isUpdating());
-    EXPECT_EQ(location.locCoordinate().latitude, 0.0);
-}
-
-TEST(Location, AddressAnswerFillsIpAndProviderOnlyFromItsDataObject) {
-    ZQLocationManager location;
-    location.onIpAndIspCallBack(R"({"code":0,"data":{"ip":"203.0.113.7","isp":"Example Net"}})");
-    EXPECT_EQ(location.clientIp(), "203.0.113.7");
-    EXPECT_EQ(location.clientIsp(), "Example Net");
-    for (const char* answer : {R"({"code":0})", "not json", R"({"data":{"ip":5}})"}) {
-        location.onIpAndIspCallBack(answer);
-        EXPECT_TRUE(location.clientIp().isNull()) << answer;
-        EXPECT_TRUE(location.clientIsp().isNull()) << answer;
-        location.setClientIp("stale");
-    }
-}
-
-TEST(EquipmentLimit, AveragesSamplesAndCallsItsHandlerOnce) {
-    int calls = 0;
-    float seen = -1;
-    ZQEquipmentLimit limit([&](ZQEquipmentLimit& l) {
-        ++calls;
-        seen = l.averageCpuUsage();
-    });
-    EXPECT_EQ(limit.averageCpuUsage(), 0.0f);
-    limit.updateCpuMessageWith(40.0);
-    limit.updateCpuMessageWith("not a number");
-    limit.updateCpuMessageWith(20);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(seen, 40.0f);
-    EXPECT_EQ(limit.averageCpuUsage(), 20.0f);
 }

@@ -1,54 +1,16 @@
 #include "DatabaseTestSupport.h"
-#include "platform/process/ZQSharedObject.h"
-#include "platform/settings/ZQUserDefaultsKeys.h"
 #include "TestSupport.h"
 #include "network/database/SingleTypeDBStrategy.h"
-#include "network/database/ZQWebCacheInfoModel.h"
-#include "platform/threading/ZQMainThread.h"
 
-#include <QFile>
-#include <QStandardPaths>
 #include <future>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <sqlite3.h>
+#include <thread>
 
 using TestSupport::waitFor;
 
 namespace {
-
-struct ReadResult {
-    bool done = false;
-    bool onMainThread = false;
-    ZQDatabaseRecordList rows;
-    ZQDatabaseError error;
-};
-
-DataBaseHelper::RowsCompletion into(ReadResult& result) {
-    return [&result](const ZQDatabaseRecordList& rows, const ZQDatabaseError& error) {
-        result = {true, ZQMainThread::isMainThread(), rows, error};
-    };
-}
-
-struct WriteResult {
-    bool done = false;
-    bool onMainThread = false;
-    bool success = false;
-    ZQDatabaseError error;
-};
-
-DataBaseHelper::WriteCompletion into(WriteResult& result) {
-    return [&result](bool success, const ZQDatabaseError& error) {
-        result = {true, ZQMainThread::isMainThread(), success, error};
-    };
-}
-
-ZQDatabaseRecordList readAll(const std::shared_ptr<DataBaseHelper>& helper) {
-    ReadResult result;
-    helper->asyncReadData(into(result));
-    EXPECT_TRUE(waitFor([&] { return result.done; }));
-    EXPECT_EQ(result.error.code, 0) << result.error.message.toStdString();
-    return result.rows;
-}
 
 // Holds the database thread until released, so a test can line operations up
 // behind it and decide when they run.
@@ -69,97 +31,7 @@ private:
     bool m_released = false;
 };
 
-bool tableExists(ZQDatabaseQueue& queue, const QString& table) {
-    bool exists = false;
-    queue.sync([&](ZQDatabase& db) {
-        db.executeQuery(QStringLiteral("select name from sqlite_master where type = 'table' and name = ?"),
-                        {table}, [&](const ZQResultSet&) {
-                            exists = true;
-                            return false;
-                        });
-    });
-    return exists;
-}
-
 } // namespace
-
-TEST(DatabaseManager, VersionDecidesWhichFileIsKept) {
-    struct Case {
-        const char* name;
-        QVariant storedVersion;
-        QStringList filesBefore;
-        QStringList filesAfter;
-    };
-    const QList<Case> cases = {
-        {"first launch", QVariant(), {"MyDatabase-1.0.0.db"}, {"MyDatabase-1.0.0.db", "MyDatabase-1.1.0.db"}},
-        {"older version", "1.0.0", {"MyDatabase-1.0.0.db"}, {"MyDatabase-1.1.0.db"}},
-        {"same version", "1.1.0", {"MyDatabase-1.1.0.db"}, {"MyDatabase-1.1.0.db"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DatabaseFixture fixture;
-        QDir().mkpath(fixture.folder());
-        if (c.storedVersion.isValid())
-            fixture.settings.setValue(ZQUserDefaultsKeys::DatabaseVersion, c.storedVersion);
-        for (const QString& file : c.filesBefore) {
-            QFile f(fixture.filePath(file));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        }
-        DatabaseManager& manager = fixture.open();
-
-        EXPECT_EQ(manager.databasePath(), fixture.filePath(QStringLiteral("MyDatabase-1.1.0.db")));
-        EXPECT_EQ(fixture.settings.value(ZQUserDefaultsKeys::DatabaseVersion).toString(), "1.1.0");
-        EXPECT_EQ(QDir(fixture.folder()).entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name),
-                  c.filesAfter);
-    }
-}
-
-TEST(DatabaseManager, StoredVersionNeverDeletesAFileOutsideItsFolder) {
-    DatabaseFixture fixture;
-    QDir().mkpath(fixture.filePath("MyDatabase-x"));
-    QFile victim(fixture.dir.filePath("victim.db"));
-    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
-    victim.close();
-    fixture.settings.setValue(ZQUserDefaultsKeys::DatabaseVersion, "x/../../victim");
-
-    EXPECT_EQ(fixture.open().databasePath(), fixture.filePath("MyDatabase-1.1.0.db"));
-    EXPECT_TRUE(victim.exists());
-}
-
-TEST(DatabaseManager, VersionChangeDiscardsEveryTableWhileSameVersionKeepsRows) {
-    DatabaseFixture fixture;
-    fixture.open();
-    auto helper = fixture.notes();
-    WriteResult added;
-    helper->asyncAddData(note("a"), into(added));
-    ASSERT_TRUE(waitFor([&] { return added.done; }));
-    fixture.manager.reset();
-
-    // Reopening at the same version: a second helper's create statement fails
-    // silently on the existing table and the old rows are read.
-    fixture.open();
-    EXPECT_EQ(noteIds(readAll(fixture.notes())), QStringList{"a"});
-    fixture.manager.reset();
-
-    fixture.settings.setValue(ZQUserDefaultsKeys::DatabaseVersion, "1.1.0-beta");
-    QFile::rename(fixture.filePath("MyDatabase-1.1.0.db"), fixture.filePath("MyDatabase-1.1.0-beta.db"));
-    fixture.open();
-    EXPECT_FALSE(QFile::exists(fixture.filePath("MyDatabase-1.1.0-beta.db")));
-    EXPECT_TRUE(readAll(fixture.notes()).isEmpty());
-}
-
-TEST(DatabaseManager, TableNamesOfTheQosCacheAndWebCache) {
-    EXPECT_EQ(DatabaseManager::qosTableName(0), "QosCacheFor0tb");
-    EXPECT_EQ(DatabaseManager::qosTableName(12345), "QosCacheFor12345tb");
-
-    DatabaseFixture fixture;
-    DatabaseManager& manager = fixture.open();
-    auto qos = manager.getDBHelperForQos(12345, ZQDatabaseRecordType::of<NoteRecord>());
-    auto web = manager.getDBHelperForWebCache();
-    EXPECT_EQ(qos->dataStrategy().tableName(), "QosCacheFor12345tb");
-    EXPECT_TRUE(tableExists(*manager.databaseQueue(), "QosCacheFor12345tb"));
-    EXPECT_TRUE(tableExists(*manager.databaseQueue(), "WebCacheForMathTB"));
-}
 
 TEST(DataBaseHelper, WritesCompleteOnTheMainThreadWithTheSqliteResult) {
     DatabaseFixture fixture;
@@ -425,45 +297,6 @@ TEST(DataBaseHelper, StrategyWithoutSingleRecordOperationsAnswersMinusOne) {
     EXPECT_TRUE(readAll(helper).isEmpty());
 }
 
-TEST(WebCacheTable, RowsRoundTripAndUpdateReplacesByKey) {
-    DatabaseFixture fixture;
-    DatabaseManager& manager = fixture.open();
-    auto helper = manager.getDBHelperForWebCache();
-
-    auto row = [](const QString& key, const QString& path) {
-        auto model = std::make_shared<ZQWebCacheInfoModel>();
-        model->urlPathMd5Key = key;
-        model->expireTime = QStringLiteral("1765000000.25");
-        model->filePath = path;
-        return model;
-    };
-    helper->asyncAddData(row("k1", "course/a.png"));
-    helper->asyncAddData(row("k2", "course/b.png"));
-    WriteResult updated;
-    helper->asyncUpdateData(row("k1", "course/a2.png"), into(updated));
-    ASSERT_TRUE(waitFor([&] { return updated.done; }));
-    EXPECT_TRUE(updated.success);
-
-    // A damaged row is left out; the others are delivered.
-    manager.databaseQueue()->sync([](ZQDatabase& db) {
-        db.executeUpdate("insert into WebCacheForMathTB (urlPathMd5Key, expireTime, data) values (?,?,?)",
-                         {"k3", 1, QByteArray("\x01\x02 not a row")});
-    });
-
-    ReadResult found;
-    helper->syncSearchDataWithTxt("k1", into(found));
-    ASSERT_EQ(found.rows.size(), 1);
-    auto model = std::static_pointer_cast<const ZQWebCacheInfoModel>(found.rows[0]);
-    EXPECT_EQ(model->filePath, "course/a2.png");
-    EXPECT_EQ(model->expireTime, "1765000000.25");
-
-    const ZQDatabaseRecordList rows = readAll(helper);
-    QStringList keys;
-    for (const auto& r : rows)
-        keys << static_cast<const ZQWebCacheInfoModel&>(*r).urlPathMd5Key;
-    EXPECT_EQ(keys, (QStringList{"k2", "k1"}));
-}
-
 TEST(DataBaseHelper, WritesStillLandWhenEveryOwnerLetGoBeforeTheyRan) {
     // The pending write is then the last owner of the helper, and so of the
     // queue, which is released on the queue's own thread.
@@ -484,13 +317,40 @@ TEST(DataBaseHelper, WritesStillLandWhenEveryOwnerLetGoBeforeTheyRan) {
     EXPECT_EQ(noteIds(readAll(fixture.notes())), (QStringList{"a", "b"}));
 }
 
-TEST(DatabaseManager, SharedInstanceKeepsItsFileInTheApplicationDataFolder) {
-    QSettings defaults;
-    DatabaseManager manager(DatabaseManager::standardDirectory(), defaults);
-    ZQSharedObject<DatabaseManager>::Installation installed(manager);
-    EXPECT_EQ(&manager, &DatabaseManager::sharedInstance());
-    EXPECT_EQ(manager.databasePath(), QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                                          .filePath("MyDatabase-1.1.0.db"));
-    EXPECT_TRUE(manager.databaseQueue()->isOpen());
-    EXPECT_EQ(QSettings().value(ZQUserDefaultsKeys::DatabaseVersion).toString(), "1.1.0");
+TEST(DataBaseHelper, EverySingleRecordWriteOfABulkOnlyStrategyIsRefusedAndChangesNothing) {
+    struct BulkOnlyStrategy : SingleTypeDBStrategy {
+        using SingleTypeDBStrategy::SingleTypeDBStrategy;
+        bool offersSingleRecordOperations() const override { return false; }
+    };
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto helper = DataBaseHelper::create(
+        std::make_unique<BulkOnlyStrategy>("BulkTB", ZQDatabaseRecordType::of<NoteRecord>()),
+        manager.databaseQueue());
+    WriteResult kept;
+    helper->asyncAddMoreData({note("a", "first")}, into(kept));
+    ASSERT_TRUE(waitFor([&] { return kept.done; }));
+    ASSERT_TRUE(kept.success);
+
+    const struct {
+        const char* name;
+        std::function<void(DataBaseHelper::WriteCompletion)> write;
+    } cases[] = {
+        {"add", [&](auto done) { helper->asyncAddData(note("b"), done); }},
+        {"update", [&](auto done) { helper->asyncUpdateData(note("a", "second"), done); }},
+        {"remove", [&](auto done) { helper->asyncRemoveData(note("a"), done); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteResult result;
+        c.write(into(result));
+        ASSERT_TRUE(waitFor([&] { return result.done; }));
+        EXPECT_TRUE(result.onMainThread);
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error.code, ZQDatabaseError::UnsupportedCode);
+        const ZQDatabaseRecordList rows = readAll(helper);
+        ASSERT_EQ(noteIds(rows), QStringList{"a"});
+        EXPECT_EQ(static_cast<const NoteRecord&>(*rows[0]).body, "first");
+        EXPECT_TRUE(helper->haveData());
+    }
 }
