@@ -5,7 +5,8 @@
 #include "web/polling/ZQRoomMvpHelper.h"
 
 ZQMainWebStandardServices::ZQMainWebStandardServices(ZQPollingManager& polling, ZQSwitchRoute& route,
-                                                     const ZQUserManager& user, std::shared_ptr<ZQPinger> pinger,
+                                                     const ZQUserManager& user,
+                                                     std::shared_ptr<ZQPinger> pinger,
                                                      ZQQoSManagerHolder& qos, QObject* parent)
     : QObject(parent)
     , m_polling(polling)
@@ -49,7 +50,7 @@ void ZQMainWebStandardServices::insidePollingRun(QWebEngineView* browser) {
 }
 
 ZQMainWebServices::DnsRestart ZQMainWebStandardServices::makeDnsCheck(bool teacher, qint64 line,
-                                                                       DnsFinished finished) {
+                                                                      DnsFinished finished) {
     ZQDNSTool::Environment environment{ZQDNSHosts::configured(), m_pinger, ZQWatchDog()};
     ZQDNSTool* tool =
         teacher ? ZQDNSTool::initForTeacher(line, {}, std::move(finished), std::move(environment), this)

@@ -22,7 +22,8 @@ class ZQMainWebStandardServices : public QObject, public ZQMainWebServices {
     Q_OBJECT
 public:
     ZQMainWebStandardServices(ZQPollingManager& polling, ZQSwitchRoute& route, const ZQUserManager& user,
-                              std::shared_ptr<ZQPinger> pinger, ZQQoSManagerHolder& qos, QObject* parent = nullptr);
+                              std::shared_ptr<ZQPinger> pinger, ZQQoSManagerHolder& qos,
+                              QObject* parent = nullptr);
 
     void startOutsideProbe(QWebEngineView* browser) override;
     void stopOutsideProbe() override;

@@ -2,9 +2,9 @@
 
 #include "platform/process/ZQSharedObject.h"
 
+#include "ZQAPIConstants.h"
 #include "platform/plist/ZQPropertyList.h"
 #include "platform/threading/ZQMainThread.h"
-#include "ZQAPIConstants.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +76,8 @@ QVariantMap ZQAPIManager::dicConfiguration() {
         configuration.insert(ZQ_CONFIG_ROUTE_KEY, QStringLiteral("13"));
         configuration.insert(ZQ_CONFIG_CACHE_KEY, false);
         createDirectoryIfNeed();
-        const QVariantMap initial{{QString::fromUtf8(LineKey), QStringLiteral("13")}, {QString::fromUtf8(OfflineKey), false}};
+        const QVariantMap initial{{QString::fromUtf8(LineKey), QStringLiteral("13")},
+                                  {QString::fromUtf8(OfflineKey), false}};
         if (!ZQPropertyList::write(path, initial))
             qCWarning(lcDevEnv) << "cannot write" << path;
     }

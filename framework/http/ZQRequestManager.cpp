@@ -1,8 +1,8 @@
 #include "ZQRequestManager.h"
 
+#include "ZQRequestEncoding.h"
 #include "platform/process/ZQSharedObject.h"
 #include "platform/threading/ZQMainThread.h"
-#include "ZQRequestEncoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

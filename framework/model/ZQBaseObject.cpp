@@ -9,7 +9,8 @@ namespace {
 
 bool isModelType(QMetaType type) {
     const QMetaObject* mo = type.metaObject();
-    return mo && mo->inherits(&ZQBaseObject::staticMetaObject) && !(type.flags() & QMetaType::PointerToGadget);
+    return mo && mo->inherits(&ZQBaseObject::staticMetaObject) &&
+           !(type.flags() & QMetaType::PointerToGadget);
 }
 
 bool isIntegerType(int id) {
@@ -306,7 +307,9 @@ QJsonObject ZQBaseObject::toJson(ZQModelJson::Empty empty) const {
     return json;
 }
 
-QByteArray ZQBaseObject::archive() const { return QCborValue::fromJsonValue(toJson()).toCbor(); }
+QByteArray ZQBaseObject::archive() const {
+    return QCborValue::fromJsonValue(toJson()).toCbor();
+}
 
 bool ZQBaseObject::restoreArchive(const QByteArray& bytes) {
     QCborParserError error;

@@ -90,7 +90,9 @@ private:
 
 #define ZQ_MODEL                                                                                             \
 public:                                                                                                      \
-    const QMetaObject* modelMetaObject() const override { return &staticMetaObject; }                       \
+    const QMetaObject* modelMetaObject() const override {                                                    \
+        return &staticMetaObject;                                                                            \
+    }                                                                                                        \
                                                                                                              \
 private:
 

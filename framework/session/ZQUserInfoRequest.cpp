@@ -1,8 +1,8 @@
 #include "ZQUserInfoRequest.h"
 
 #include "ZQUser.h"
-#include "model/Enviroment.h"
 #include "http/ZQAPIConstants.h"
+#include "model/Enviroment.h"
 
 #include <QJsonObject>
 

@@ -1,11 +1,11 @@
 // The container with the program's own services: the room probes follow the
 // pages, on the local platform.
+#include "ZQMainWebStandardServices.h"
 #include "FakePinger.h"
 #include "LocalPlatform.h"
 #include "PlatformApi.h"
 #include "ProbeApi.h"
 #include "TestSupport.h"
-#include "ZQMainWebStandardServices.h"
 #include "ZQTestEnvironment.h"
 #include "network/qos/ZQQoSManager.h"
 #include "platform/settings/ZQSettings.h"
@@ -29,7 +29,8 @@ TEST(StandardServices, ProbesSwitchBetweenOutsideAndInsideRooms) {
     ZQTestEnvironment env;
     ZQPollingManager polling(env.sender, NeverMs);
     ZQQoSManagerHolder qosManager([]() -> std::unique_ptr<ZQQoSManager> { return nullptr; });
-    auto pinger = std::make_shared<FakePinger>([](const ZQPingRequest&) { return FakePinger::output(QString()); });
+    auto pinger =
+        std::make_shared<FakePinger>([](const ZQPingRequest&) { return FakePinger::output(QString()); });
     ZQMainWebStandardServices services(polling, env.route, env.user, pinger, qosManager);
     QWebEngineProfile profile;
     auto* container = new ZQMainWebViewController(
@@ -43,8 +44,8 @@ TEST(StandardServices, ProbesSwitchBetweenOutsideAndInsideRooms) {
     EXPECT_EQ(probeCalls(ProbeApi::InnerProbePath), 0);
 
     container->loadUrl(platform.pageUrl("classroom.html?classroom_id=77"));
-    ASSERT_TRUE(TestSupport::waitFor([&] { return container->topState() && container->topState()->isClassroom(); },
-                                     20000));
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] { return container->topState() && container->topState()->isClassroom(); }, 20000));
     platform.clearRequests();
     polling.tick();
     ASSERT_TRUE(TestSupport::waitFor([&] { return probeCalls(ProbeApi::InnerProbePath) >= 2; }));

@@ -1,6 +1,6 @@
+#include "http/ZQAPIConstants.h"
 #include "TestSupport.h"
 #include "platform/settings/ZQSettings.h"
-#include "http/ZQAPIConstants.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>

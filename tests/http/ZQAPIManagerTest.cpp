@@ -127,8 +127,9 @@ TEST_F(DevEnvironmentTest, Failures) {
         ZQAPIManager manager(dir.path());
         const Result result = load(manager);
         EXPECT_FALSE(result.failure.isEmpty());
-        if (!c.failure.isEmpty())
+        if (!c.failure.isEmpty()) {
             EXPECT_EQ(result.failure, c.failure);
+        }
         EXPECT_FALSE(QFile::exists(cachePath));
     }
 }

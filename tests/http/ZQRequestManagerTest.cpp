@@ -77,8 +77,9 @@ TEST_P(EnvelopeTest, ReplyBecomesResultOrError) {
         EXPECT_EQ(outcome->error->domain, c.domain) << describe(outcome->error);
         EXPECT_EQ(outcome->error->code, c.code) << describe(outcome->error);
         EXPECT_FALSE(outcome->result.isValid());
-        if (c.domain == Url)
+        if (c.domain == Url) {
             EXPECT_TRUE(outcome->error->message.isEmpty());
+        }
     }
 }
 
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, EnvelopeTest, ::testing::ValuesIn(envelopeCase
 
 TEST_F(RequestsTest, AuthorizationHeaderOnlyWithAToken) {
     platform.route("GET", "/token", [](const PlatformRequest&) { return PlatformResponse::json("{}"); });
-    for (const QString token : {QString(), QStringLiteral("tok-123"), QString()}) {
+    for (const QString& token : {QString(), QStringLiteral("tok-123"), QString()}) {
         manager.setTokenAuthentication(token);
         platform.clearRequests();
         sendAndWait(TestRequest::make(url("/token")));

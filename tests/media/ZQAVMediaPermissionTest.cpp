@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "media/permissions/ZQAVMediaPermission.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,8 @@ TEST(MediaPermission, OnlyCameraAndMicrophoneExistAndLinuxAllowsBoth) {
     auto camera = ZQAVMediaPermission::create(ZQPermissions::Camera);
     EXPECT_EQ(camera->mediaType(), ZQAVMediaPermission::Video);
     EXPECT_EQ(camera->permissionStatus(), ZQPermissions::Authorized);
-    EXPECT_EQ(ZQAVMediaPermission::create(ZQPermissions::Microphone)->mediaType(), ZQAVMediaPermission::Audio);
+    EXPECT_EQ(ZQAVMediaPermission::create(ZQPermissions::Microphone)->mediaType(),
+              ZQAVMediaPermission::Audio);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 namespace {
 
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(text).object(); }
+QJsonObject json(const char* text) {
+    return QJsonDocument::fromJson(text).object();
+}
 
 class TestSeat : public ZQBaseObject {
     Q_GADGET

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "platform/settings/ZQSettings.h"
+#include "TestSupport.h"
 
 #include <QTemporaryFile>
 #include <gtest/gtest.h>

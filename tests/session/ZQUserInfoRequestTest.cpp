@@ -1,8 +1,8 @@
 // The profile request of each role against the local platform.
+#include "session/ZQUserInfoRequest.h"
 #include "PlatformApi.h"
 #include "RequestTestSupport.h"
 #include "session/ZQUser.h"
-#include "session/ZQUserInfoRequest.h"
 
 namespace {
 

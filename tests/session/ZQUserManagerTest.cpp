@@ -60,7 +60,8 @@ TEST(WebLogin, LoginAndLogoutOfThePage) {
     auto& user = env.user;
     int posted = 0;
     QObject context;
-    env.notifications.addObserver(ZQNotificationNames::Login, &context, [&](const ZQNotification&) { ++posted; });
+    env.notifications.addObserver(ZQNotificationNames::Login, &context,
+                                  [&](const ZQNotification&) { ++posted; });
 
     user.loginWithAuthToken(QString());
     EXPECT_FALSE(user.isWebLogin());

@@ -113,11 +113,14 @@ private:
         const QJsonObject ep = network.value("pingEp").toObject();
         if (type == "PING_API")
             return {"network:initForEpList",
-                    {{"url", api.value("url").toString()}, {"isResume", api.value("sub_event") == "PING_API_RESUME"}}};
+                    {{"url", api.value("url").toString()},
+                     {"isResume", api.value("sub_event") == "PING_API_RESUME"}}};
         if (type == "PING_TEST")
-            return {"network:initForPingTest", {{"pings", network.value("pingEpTest").toArray().toVariantList()}}};
+            return {"network:initForPingTest",
+                    {{"pings", network.value("pingEpTest").toArray().toVariantList()}}};
         if (type == "PING_TEST_SUCCESS")
-            return {"network:initForPTSuccessed", {{"ep", ep.value("ep").toString()}, {"range", ep.value("range").toInt()}}};
+            return {"network:initForPTSuccessed",
+                    {{"ep", ep.value("ep").toString()}, {"range", ep.value("range").toInt()}}};
         if (type == "PING_TEST_FAIL")
             return {"network:initForPTFailed", {}};
         if (type == "PING_NORMAL")

@@ -2,8 +2,8 @@
 
 #include "LocalPlatform.h"
 #include "PlatformApi.h"
-#include "ZQTestEnvironment.h"
 #include "TestSupport.h"
+#include "ZQTestEnvironment.h"
 #include "http/ZQRequestManager.h"
 
 #include <QTest>

@@ -66,6 +66,8 @@ ScopedSettings::ScopedSettings(const QVariantMap& values)
     ZQSettings::shared().setOverrides(merged);
 }
 
-ScopedSettings::~ScopedSettings() { ZQSettings::shared().setOverrides(m_previous); }
+ScopedSettings::~ScopedSettings() {
+    ZQSettings::shared().setOverrides(m_previous);
+}
 
 } // namespace TestSupport

@@ -50,8 +50,9 @@ TEST(ZQColorTest, HexStringsFollowTheirOwnRules) {
         SCOPED_TRACE(c.text);
         const QColor color = ZQColor::colorWithHexString(QString::fromUtf8(c.text));
         EXPECT_EQ(color.isValid(), c.hexString.has_value());
-        if (c.hexString)
+        if (c.hexString) {
             EXPECT_EQ(rgba(color), *c.hexString);
+        }
         EXPECT_EQ(rgba(ZQColor::colorWithHexColorString(QString::fromUtf8(c.text))), c.hexColorString);
     }
     EXPECT_EQ(ZQColor::colorWithHexString("#ffa500", 0.5).alpha(), 128);

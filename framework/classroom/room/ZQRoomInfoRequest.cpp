@@ -1,7 +1,7 @@
 #include "ZQRoomInfoRequest.h"
 
-#include "platform/settings/ZQSettings.h"
 #include "http/ZQAPIConstants.h"
+#include "platform/settings/ZQSettings.h"
 
 #include <QJsonObject>
 #include <QUrl>

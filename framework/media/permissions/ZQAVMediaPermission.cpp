@@ -15,19 +15,23 @@ std::shared_ptr<ZQCaptureAuthorization> ZQCaptureAuthorization::systemDefault() 
     return granted;
 }
 
-std::shared_ptr<ZQAVMediaPermission> ZQAVMediaPermission::create(qint64 permissionType,
-                                                                 std::shared_ptr<ZQCaptureAuthorization> authorization) {
+std::shared_ptr<ZQAVMediaPermission>
+ZQAVMediaPermission::create(qint64 permissionType, std::shared_ptr<ZQCaptureAuthorization> authorization) {
     if (permissionType != Camera && permissionType != Microphone)
         return nullptr;
-    return std::shared_ptr<ZQAVMediaPermission>(new ZQAVMediaPermission(permissionType, std::move(authorization)));
+    return std::shared_ptr<ZQAVMediaPermission>(
+        new ZQAVMediaPermission(permissionType, std::move(authorization)));
 }
 
-ZQAVMediaPermission::ZQAVMediaPermission(qint64 permissionType, std::shared_ptr<ZQCaptureAuthorization> authorization)
+ZQAVMediaPermission::ZQAVMediaPermission(qint64 permissionType,
+                                         std::shared_ptr<ZQCaptureAuthorization> authorization)
     : ZQPermissions(permissionType)
     , m_mediaType(permissionType == Camera ? Video : Audio)
     , m_authorization(std::move(authorization)) {}
 
-qint64 ZQAVMediaPermission::permissionStatus() const { return m_authorization->status(permissionType()); }
+qint64 ZQAVMediaPermission::permissionStatus() const {
+    return m_authorization->status(permissionType());
+}
 
 void ZQAVMediaPermission::requestPermission() {
     // The request keeps the object alive until the answer comes, however

@@ -1,7 +1,8 @@
 #include "ZQPermissions.h"
 
 ZQPermissions::ZQPermissions(qint64 permissionType, QObject* parent)
-    : QObject(parent), m_permissionType(permissionType) {}
+    : QObject(parent)
+    , m_permissionType(permissionType) {}
 
 void ZQPermissions::tellDelegate(qint64 status) {
     if (ZQPermissionDelegate* d = delegate())

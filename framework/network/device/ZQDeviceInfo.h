@@ -11,7 +11,6 @@
 // the device id is kept (in the settings). Safe to call from any thread.
 class ZQDeviceInfo {
 public:
-
     static QString appVersionString();
     static QString buildAppVersionString();
     static QString bundleIdentifier();

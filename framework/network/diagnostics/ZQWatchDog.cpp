@@ -1,7 +1,7 @@
 #include "ZQWatchDog.h"
 
-#include "platform/plist/ZQPropertyList.h"
 #include "http/ZQAPIConstants.h"
+#include "platform/plist/ZQPropertyList.h"
 
 #include <QDir>
 #include <QFile>

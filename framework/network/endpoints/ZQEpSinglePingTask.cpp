@@ -65,7 +65,8 @@ void ZQEpSinglePingTask::onCallPingActionSingle(ZQEpSimplePing* ping) {
 
 void ZQEpSinglePingTask::judgeQosnetwork() {
     if (isValid() && m_pingCount % 3 == 0) {
-        m_qos.recordEvent(ZQNTQosEvent::initForPingNormal(m_qos.context(), true, m_ep, ZQEpQos::range(m_delay)));
+        m_qos.recordEvent(
+            ZQNTQosEvent::initForPingNormal(m_qos.context(), true, m_ep, ZQEpQos::range(m_delay)));
     } else if (needReport()) {
         m_qos.recordEvent(ZQNTQosEvent::initForPingNormal(m_qos.context(), false, m_ep, 0));
     }

@@ -22,10 +22,11 @@ ZQEplistRequestTask::ZQEplistRequestTask(QString epListUrl, Handler handler, ZQR
 }
 
 void ZQEplistRequestTask::requestStart() {
-    m_request = m_sender.sendRequest(ZQEpListRequest::requestWithUrl(m_epListUrl), this,
-                                     [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
-                                         onCallRequest(result, error.has_value());
-                                     });
+    m_request =
+        m_sender.sendRequest(ZQEpListRequest::requestWithUrl(m_epListUrl), this,
+                             [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
+                                 onCallRequest(result, error.has_value());
+                             });
 }
 
 void ZQEplistRequestTask::onCallRequest(const QVariant& result, bool failed) {

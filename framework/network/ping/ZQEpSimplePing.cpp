@@ -14,20 +14,18 @@ ZQEpSimplePing::ZQEpSimplePing(const QString& ep, double timeout, Handler handle
 
 void ZQEpSimplePing::startMac() {
     m_run = new QObject(this);
-    ZQMacPing::pingWith(
-        *m_pinger, m_ep, ToolTimeoutMs, m_run,
-        [this](double result) {
-            if (result == 0.0) {
-                m_delay = DBL_MAX;
-                m_success = false;
-            } else {
-                m_delay = result;
-                m_success = true;
-            }
-            m_run->deleteLater();
-            if (m_handler)
-                m_handler(this);
-        });
+    ZQMacPing::pingWith(*m_pinger, m_ep, ToolTimeoutMs, m_run, [this](double result) {
+        if (result == 0.0) {
+            m_delay = DBL_MAX;
+            m_success = false;
+        } else {
+            m_delay = result;
+            m_success = true;
+        }
+        m_run->deleteLater();
+        if (m_handler)
+            m_handler(this);
+    });
 }
 
 void ZQEpSimplePing::stop() {

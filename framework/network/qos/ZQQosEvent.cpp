@@ -1,10 +1,10 @@
 #include "ZQQosEvent.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
 
+#include "http/ZQAPIConstants.h"
 #include "network/database/ZQDatabase.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "network/device/ZQLocationManager.h"
-#include "http/ZQAPIConstants.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -50,7 +50,8 @@ QJsonObject ZQCommonQosData::deviceForAgoraQos(const ZQQosContext& context) {
 
 QJsonObject ZQCommonQosData::deviceForQos(const ZQQosContext& context) {
     QJsonObject fields = deviceForAgoraQos(context);
-    fields.insert(QStringLiteral("user_agent"), QSettings().value(QLatin1String(ZQUserDefaultsKeys::WebUserAgent)).toString());
+    fields.insert(QStringLiteral("user_agent"),
+                  QSettings().value(QLatin1String(ZQUserDefaultsKeys::WebUserAgent)).toString());
     fields.insert(QStringLiteral("memory_usage"), ZQDeviceInfo::usedMemory());
     fields.insert(QStringLiteral("device_id"), ZQDeviceInfo::deviceUDID());
     QSize size;
@@ -254,8 +255,8 @@ std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::build(const char* kindName, const Z
     return initWithEventType(QLatin1String(kindName), fields);
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initWithParams(const ZQQosContext& context, const QJsonObject& params,
-                                                            bool needClassId) {
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initWithParams(const ZQQosContext& context,
+                                                            const QJsonObject& params, bool needClassId) {
     return build(KindName, context, params, needClassId);
 }
 
@@ -271,7 +272,8 @@ std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForClassroom(const ZQQosCo
     return initWithParams(context, fields, true);
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForApp(const ZQQosContext& context, const QString& subEvent,
+std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForApp(const ZQQosContext& context,
+                                                             const QString& subEvent,
                                                              const QJsonObject& params) {
     QJsonObject fields = params;
     fields.insert(QStringLiteral("event"), QStringLiteral("APPLICATION"));
@@ -295,8 +297,8 @@ std::shared_ptr<ZQQosBaseEvent> ZQSQosEvent::initEventForPreClassTest(const QJso
 // ---- media-engine records
 
 std::shared_ptr<ZQQosBaseEvent> ZQRTCQosEvent::initWithSubEvent(const ZQQosContext& context,
-                                                                const QString& subEvent, const QJsonObject& params,
-                                                                bool isAgora) {
+                                                                const QString& subEvent,
+                                                                const QJsonObject& params, bool isAgora) {
     QJsonObject fields = params;
     const QJsonObject user = ZQCommonQosData::userForQos(context);
     const QString classroomId = context.classroomId();
@@ -409,18 +411,17 @@ std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForReStartChooseEpWithType(con
     return withNetwork(context, {{QStringLiteral("ping_type"), reason}});
 }
 
-std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPTSuccessed(const ZQQosContext& context, const QString& ep,
-                                                                 double range) {
+std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPTSuccessed(const ZQQosContext& context,
+                                                                 const QString& ep, double range) {
     return withNetwork(context, {{QStringLiteral("ping_type"), QStringLiteral("PING_TEST_SUCCESS")},
                                  {QStringLiteral("pingEp"), pingEp("PING_EP_SUCCESS", ep, range)}});
 }
 
 std::shared_ptr<ZQQosBaseEvent> ZQNTQosEvent::initForPingNormal(const ZQQosContext& context, bool success,
                                                                 const QString& ep, double range) {
-    return withNetwork(
-        context,
-        {{QStringLiteral("ping_type"), QStringLiteral("PING_NORMAL")},
-         {QStringLiteral("pingEp"), pingEp(success ? "PING_EP_SUCCESS" : "PING_EP_FAIL", ep, range)}});
+    return withNetwork(context, {{QStringLiteral("ping_type"), QStringLiteral("PING_NORMAL")},
+                                 {QStringLiteral("pingEp"),
+                                  pingEp(success ? "PING_EP_SUCCESS" : "PING_EP_FAIL", ep, range)}});
 }
 
 // ---- device records
@@ -452,7 +453,8 @@ std::shared_ptr<ZQQosBaseEvent> ZQQosDeviceEvent::initWithInfo(const ZQQosContex
 // ---- web-resource records
 
 std::shared_ptr<ZQQosBaseEvent> ZQResourceLocalEvent::initWithParams(const ZQQosContext& context,
-                                                                     const QJsonObject& params, bool needClassId) {
+                                                                     const QJsonObject& params,
+                                                                     bool needClassId) {
     return build(KindName, context, params, needClassId);
 }
 

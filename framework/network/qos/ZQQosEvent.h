@@ -87,13 +87,13 @@ protected:
 class ZQSQosEvent : public ZQQosBaseEvent {
 public:
     static constexpr const char* KindName = "ZQSQosEvent";
-    static std::shared_ptr<ZQQosBaseEvent> initWithParams(const ZQQosContext& context, const QJsonObject& params,
-                                                          bool needClassId);
+    static std::shared_ptr<ZQQosBaseEvent> initWithParams(const ZQQosContext& context,
+                                                          const QJsonObject& params, bool needClassId);
     static std::shared_ptr<ZQQosBaseEvent> initEventForClassroom(const ZQQosContext& context,
                                                                  const QString& subEvent,
                                                                  const QJsonObject& params = {});
-    static std::shared_ptr<ZQQosBaseEvent> initEventForApp(const ZQQosContext& context, const QString& subEvent,
-                                                           const QJsonObject& params = {});
+    static std::shared_ptr<ZQQosBaseEvent>
+    initEventForApp(const ZQQosContext& context, const QString& subEvent, const QJsonObject& params = {});
     static std::shared_ptr<ZQQosBaseEvent> initEventForException(const ZQQosContext& context,
                                                                  const QString& description);
     static std::shared_ptr<ZQQosBaseEvent> initEventForPreClassTest(const QJsonObject& params);
@@ -107,22 +107,23 @@ protected:
 class ZQRTCQosEvent : public ZQQosBaseEvent {
 public:
     static constexpr const char* KindName = "ZQRTCQosEvent";
-    static std::shared_ptr<ZQQosBaseEvent> initWithSubEvent(const ZQQosContext& context, const QString& subEvent,
+    static std::shared_ptr<ZQQosBaseEvent> initWithSubEvent(const ZQQosContext& context,
+                                                            const QString& subEvent,
                                                             const QJsonObject& params, bool isAgora);
 };
 
 class ZQAgoraQosEvent : public ZQRTCQosEvent {
 public:
     static constexpr const char* KindName = "ZQAgoraQosEvent";
-    static std::shared_ptr<ZQQosBaseEvent> initWithSubEvent(const ZQQosContext& context, const QString& subEvent,
-                                                            const QJsonObject& params = {});
+    static std::shared_ptr<ZQQosBaseEvent>
+    initWithSubEvent(const ZQQosContext& context, const QString& subEvent, const QJsonObject& params = {});
 };
 
 class ZQTencentQosEvent : public ZQRTCQosEvent {
 public:
     static constexpr const char* KindName = "ZQTencentQosEvent";
-    static std::shared_ptr<ZQQosBaseEvent> initWithSubEvent(const ZQQosContext& context, const QString& subEvent,
-                                                            const QJsonObject& params = {});
+    static std::shared_ptr<ZQQosBaseEvent>
+    initWithSubEvent(const ZQQosContext& context, const QString& subEvent, const QJsonObject& params = {});
 };
 
 // Network records: one "network" object over the network base fields.
@@ -138,7 +139,8 @@ public:
                                                          bool isResume);
     static std::shared_ptr<ZQQosBaseEvent> initForSwitch(const ZQQosContext& context, qint64 nodeType,
                                                          const QString& nodeUrl);
-    static std::shared_ptr<ZQQosBaseEvent> initForPingTest(const ZQQosContext& context, const QJsonArray& results);
+    static std::shared_ptr<ZQQosBaseEvent> initForPingTest(const ZQQosContext& context,
+                                                           const QJsonArray& results);
     static std::shared_ptr<ZQQosBaseEvent> initForPTFailed(const ZQQosContext& context);
     static std::shared_ptr<ZQQosBaseEvent> initForReStartChooseEpWithType(const ZQQosContext& context,
                                                                           const QString& reason);
@@ -148,7 +150,8 @@ public:
                                                              const QString& ep, double range);
 
 private:
-    static std::shared_ptr<ZQQosBaseEvent> withNetwork(const ZQQosContext& context, const QJsonObject& network);
+    static std::shared_ptr<ZQQosBaseEvent> withNetwork(const ZQQosContext& context,
+                                                       const QJsonObject& network);
 };
 
 class ZQQosDeviceEvent : public ZQQosBaseEvent {
@@ -161,8 +164,8 @@ public:
 class ZQResourceLocalEvent : public ZQSQosEvent {
 public:
     static constexpr const char* KindName = "ZQResourceLocalEvent";
-    static std::shared_ptr<ZQQosBaseEvent> initWithParams(const ZQQosContext& context, const QJsonObject& params,
-                                                          bool needClassId);
+    static std::shared_ptr<ZQQosBaseEvent> initWithParams(const ZQQosContext& context,
+                                                          const QJsonObject& params, bool needClassId);
     static std::shared_ptr<ZQQosBaseEvent> initEventForWebResLocal(const ZQQosContext& context,
                                                                    const QString& subEvent,
                                                                    const QJsonObject& params = {});
@@ -171,6 +174,6 @@ public:
 class ZQXLiveQosEvent : public ZQQosBaseEvent {
 public:
     static constexpr const char* KindName = "ZQXLiveQosEvent";
-    static std::shared_ptr<ZQQosBaseEvent> initWithSubEvent(const ZQQosContext& context, const QString& subEvent,
-                                                            const QJsonObject& params = {});
+    static std::shared_ptr<ZQQosBaseEvent>
+    initWithSubEvent(const ZQQosContext& context, const QString& subEvent, const QJsonObject& params = {});
 };

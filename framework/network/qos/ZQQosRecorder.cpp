@@ -58,7 +58,8 @@ void ZQQosRecorder::recordAgoraQoSBy(Code code, const QJsonObject& params) {
 
 void ZQQosRecorder::recordPingQoSBy(Code code, const QJsonObject&) {
     if (code == PingReselect)
-        recordEvent(ZQNTQosEvent::initForReStartChooseEpWithType(m_context, QStringLiteral("PING_PC_RESELECT")));
+        recordEvent(
+            ZQNTQosEvent::initForReStartChooseEpWithType(m_context, QStringLiteral("PING_PC_RESELECT")));
 }
 
 void ZQQosRecorder::recordReplayLocalizationQoSBy(Code code, const QJsonObject& params) {

@@ -45,17 +45,18 @@ qint64 ZQTimeNow::correctedTimestamp() const {
 
 void ZQTimeNow::startRequest() {
     ++m_requestsSent;
-    m_timeApi = m_sender.sendRequest(std::make_shared<ZQTimeRequest>(m_role.isTeacher()), this,
-                                     [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
-                                         if (!error) {
-                                             onCallRequest(result);
-                                             return;
-                                         }
-                                         if (m_errorCount > 0) {
-                                             --m_errorCount;
-                                             startRequest();
-                                         }
-                                     });
+    m_timeApi =
+        m_sender.sendRequest(std::make_shared<ZQTimeRequest>(m_role.isTeacher()), this,
+                             [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
+                                 if (!error) {
+                                     onCallRequest(result);
+                                     return;
+                                 }
+                                 if (m_errorCount > 0) {
+                                     --m_errorCount;
+                                     startRequest();
+                                 }
+                             });
 }
 
 void ZQTimeNow::onCallRequest(const QVariant& data) {

@@ -40,7 +40,8 @@ public:
     // A holder asking through the sender with the user's role at each ask,
     // reading the given clock (the system clock when empty). Sends its first
     // request at once.
-    ZQTimeNow(ZQRequestManager& sender, const ZQRoleSource& role, Clock clock = {}, QObject* parent = nullptr);
+    ZQTimeNow(ZQRequestManager& sender, const ZQRoleSource& role, Clock clock = {},
+              QObject* parent = nullptr);
 
     qint64 correctedTimestamp() const;
     bool isCorrected() const { return m_corrected.load(); }

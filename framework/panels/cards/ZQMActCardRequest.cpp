@@ -1,7 +1,7 @@
 #include "ZQMActCardRequest.h"
 
-#include "model/ZQBaseObject.h"
 #include "http/ZQAPIConstants.h"
+#include "model/ZQBaseObject.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

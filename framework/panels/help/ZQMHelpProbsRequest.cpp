@@ -1,9 +1,9 @@
 #include "ZQMHelpProbsRequest.h"
 
 #include "ZQMHelpProsModel.h"
-#include "session/ZQRoleSource.h"
-#include "model/Enviroment.h"
 #include "http/ZQAPIConstants.h"
+#include "model/Enviroment.h"
+#include "session/ZQRoleSource.h"
 
 #include <QJsonArray>
 

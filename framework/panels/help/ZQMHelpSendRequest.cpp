@@ -1,14 +1,14 @@
 #include "ZQMHelpSendRequest.h"
 
-#include "session/ZQRoleSource.h"
-#include "model/Enviroment.h"
 #include "http/ZQAPIConstants.h"
+#include "model/Enviroment.h"
+#include "session/ZQRoleSource.h"
 
 #include <QJsonObject>
 
 QString ZQMHelpSendRequest::requestUrl() const {
-    return Enviroment::decorateURLString(
-        m_role.isTeacher() ? ZQM_SENDHELP_API_TEACHER() : ZQM_SENDHELP_API_STUDENT());
+    return Enviroment::decorateURLString(m_role.isTeacher() ? ZQM_SENDHELP_API_TEACHER()
+                                                            : ZQM_SENDHELP_API_STUDENT());
 }
 
 QVariant ZQMHelpSendRequest::parseJSON(const QJsonValue& data) {

@@ -1,8 +1,8 @@
 #include "ZQMHelpStatusRequest.h"
 
-#include "session/ZQRoleSource.h"
-#include "model/Enviroment.h"
 #include "http/ZQAPIConstants.h"
+#include "model/Enviroment.h"
+#include "session/ZQRoleSource.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

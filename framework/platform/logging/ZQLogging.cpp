@@ -16,11 +16,16 @@ std::shared_ptr<spdlog::logger>& programLogger() {
 
 spdlog::level::level_enum levelOf(QtMsgType type) {
     switch (type) {
-    case QtDebugMsg: return spdlog::level::debug;
-    case QtInfoMsg: return spdlog::level::info;
-    case QtWarningMsg: return spdlog::level::warn;
-    case QtCriticalMsg: return spdlog::level::err;
-    case QtFatalMsg: return spdlog::level::critical;
+    case QtDebugMsg:
+        return spdlog::level::debug;
+    case QtInfoMsg:
+        return spdlog::level::info;
+    case QtWarningMsg:
+        return spdlog::level::warn;
+    case QtCriticalMsg:
+        return spdlog::level::err;
+    case QtFatalMsg:
+        return spdlog::level::critical;
     }
     return spdlog::level::info;
 }
@@ -47,7 +52,8 @@ void setup(const QString& folder, int keptDays) {
     const std::string base = QDir(folder).filePath(QStringLiteral("tandeo.log")).toStdString();
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
     // A new file every day at midnight; only the last keptDays files stay.
-    auto daily = std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, uint16_t(qMax(1, keptDays)));
+    auto daily =
+        std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, uint16_t(qMax(1, keptDays)));
     auto logger = std::make_shared<spdlog::logger>("tandeo", spdlog::sinks_init_list{console, daily});
     logger->set_level(spdlog::level::debug);
     logger->flush_on(spdlog::level::warn);

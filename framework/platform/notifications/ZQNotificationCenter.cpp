@@ -18,7 +18,8 @@ void ZQNotificationCenter::removeObserver(quint64 id) {
 }
 
 void ZQNotificationCenter::removeObserver(QObject* context, const QString& name) {
-    m_entries.removeIf([&](const Entry& e) { return e.context == context && (name.isEmpty() || e.name == name); });
+    m_entries.removeIf(
+        [&](const Entry& e) { return e.context == context && (name.isEmpty() || e.name == name); });
 }
 
 void ZQNotificationCenter::post(const QString& name, const QVariant& object, const QVariantMap& userInfo) {
@@ -36,8 +37,8 @@ void ZQNotificationCenter::deliver(const ZQNotification& notification) {
     for (const Entry& entry : snapshot) {
         if (entry.name != notification.name || entry.context.isNull())
             continue;
-        const bool stillObserving =
-            std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const Entry& e) { return e.id == entry.id; });
+        const bool stillObserving = std::any_of(m_entries.cbegin(), m_entries.cend(),
+                                                [&](const Entry& e) { return e.id == entry.id; });
         if (stillObserving)
             entry.observer(notification);
     }

@@ -69,7 +69,8 @@ QString ZQSettings::hostBase(const QString& roleKey) const {
 
 QSet<QString> ZQSettings::platformHosts() const {
     QSet<QString> hosts;
-    for (const char* key : {StartPage, ApiGateway, BrandGateway, ClassroomService, TencentProbe, QosCollector}) {
+    for (const char* key :
+         {StartPage, ApiGateway, BrandGateway, ClassroomService, TencentProbe, QosCollector}) {
         const QString host = QUrl(value(key)).host().toLower();
         if (!host.isEmpty())
             hosts.insert(host);

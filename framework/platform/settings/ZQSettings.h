@@ -6,10 +6,10 @@
 #include <QUrl>
 #include <QVariantMap>
 
-// The build's settings, made first by the composition root: the platform's host roles (each a scheme plus host and
-// optional port), its pages and the service credentials. Values come from, in
-// order of precedence: overrides set in-process (tests), the INI file named by
-// the environment variable TANDEO_SETTINGS, and the compile-time defaults.
+// The build's settings, made first by the composition root: the platform's host roles (each a scheme plus
+// host and optional port), its pages and the service credentials. Values come from, in order of precedence:
+// overrides set in-process (tests), the INI file named by the environment variable TANDEO_SETTINGS, and the
+// compile-time defaults.
 class ZQSettings {
 public:
     // Keys of the settings file.

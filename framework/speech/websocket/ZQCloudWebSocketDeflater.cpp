@@ -10,7 +10,8 @@ ZQCloudWebSocketDeflater::~ZQCloudWebSocketDeflater() {
 }
 
 int ZQCloudWebSocketDeflater::initStream(z_stream* stream) {
-    return deflateInit2(stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, int(m_windowBits), int(m_memoryLevel), Z_FIXED);
+    return deflateInit2(stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, int(m_windowBits), int(m_memoryLevel),
+                        Z_FIXED);
 }
 
 void ZQCloudWebSocketDeflater::endStream(z_stream* stream) {

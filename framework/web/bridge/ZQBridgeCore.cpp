@@ -17,13 +17,16 @@ ZQBridgeCore* lock(const std::weak_ptr<ZQBridgeCore*>& weak) {
 }
 } // namespace
 
-ZQBridgeCore::ZQBridgeCore(ZQBridgeScriptHost* host) : m_host(host) {}
+ZQBridgeCore::ZQBridgeCore(ZQBridgeScriptHost* host)
+    : m_host(host) {}
 
 void ZQBridgeCore::registerHandler(const QString& name, ZQBridgeHandler handler) {
     m_handlers.insert(name, std::move(handler));
 }
 
-void ZQBridgeCore::removeHandler(const QString& name) { m_handlers.remove(name); }
+void ZQBridgeCore::removeHandler(const QString& name) {
+    m_handlers.remove(name);
+}
 
 void ZQBridgeCore::reset() {
     m_startupQueue = QMap<quint64, QJsonObject>();
@@ -96,15 +99,32 @@ QString ZQBridgeCore::escapeForScript(const QString& json) {
     escaped.reserve(json.size() + json.size() / 8);
     for (const QChar c : json) {
         switch (c.unicode()) {
-        case '\\': escaped += QLatin1String("\\\\"); break;
-        case '"': escaped += QLatin1String("\\\""); break;
-        case '\'': escaped += QLatin1String("\\'"); break;
-        case '\n': escaped += QLatin1String("\\n"); break;
-        case '\r': escaped += QLatin1String("\\r"); break;
-        case '\f': escaped += QLatin1String("\\f"); break;
-        case 0x2028: escaped += QLatin1String("\\u2028"); break;
-        case 0x2029: escaped += QLatin1String("\\u2029"); break;
-        default: escaped += c;
+        case '\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case '"':
+            escaped += QLatin1String("\\\"");
+            break;
+        case '\'':
+            escaped += QLatin1String("\\'");
+            break;
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        case '\f':
+            escaped += QLatin1String("\\f");
+            break;
+        case 0x2028:
+            escaped += QLatin1String("\\u2028");
+            break;
+        case 0x2029:
+            escaped += QLatin1String("\\u2029");
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -114,11 +134,10 @@ void ZQBridgeCore::dispatch(quint64 sequence, const QJsonObject& message) {
     const QString json = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
     // The script answers false when the current document has no open page
     // script (a new document is loading): the message then waits for it.
-    const QString script =
-        QStringLiteral("(function(m){var b=window.WebViewJavascriptBridge;"
-                       "if(!b||!b._isOpen||!b._isOpen()){return false;}"
-                       "b._handleMessageFromNative(m);return true;})('%1');")
-            .arg(escapeForScript(json));
+    const QString script = QStringLiteral("(function(m){var b=window.WebViewJavascriptBridge;"
+                                          "if(!b||!b._isOpen||!b._isOpen()){return false;}"
+                                          "b._handleMessageFromNative(m);return true;})('%1');")
+                               .arg(escapeForScript(json));
     ++m_inFlight;
     m_host->evaluateScript(script, [weak = weakSelf(), sequence, message](const QVariant& delivered) {
         if (ZQBridgeCore* self = lock(weak))
@@ -201,13 +220,16 @@ void ZQBridgeCore::flushStartupQueue() {
     // so that nothing sent later can overtake it.
     QStringList texts;
     for (const QJsonObject& message : queued)
-        texts.append(u'\'' + escapeForScript(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))) +
-                     u'\'');
-    const QString script = QStringLiteral("(function(list){var b=window.WebViewJavascriptBridge;"
-                                          "if(!b||!b._open){return false;}b._open();"
-                                          "for(var i=0;i<list.length;i++){b._handleMessageFromNative(list[i]);}"
-                                          "return true;})([%1]);")
-                               .arg(texts.join(u','));
+        texts.append(
+            u'\'' +
+            escapeForScript(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))) +
+            u'\'');
+    const QString script =
+        QStringLiteral("(function(list){var b=window.WebViewJavascriptBridge;"
+                       "if(!b||!b._open){return false;}b._open();"
+                       "for(var i=0;i<list.length;i++){b._handleMessageFromNative(list[i]);}"
+                       "return true;})([%1]);")
+            .arg(texts.join(u','));
     ++m_inFlight;
     m_host->evaluateScript(script, [weak = weakSelf(), queued](const QVariant& delivered) {
         ZQBridgeCore* self = lock(weak);
@@ -284,6 +306,7 @@ void ZQBridgeCore::handlePageMessage(const QJsonObject& message) {
     }
     // Copy the handler: it may remove or replace itself while running.
     const ZQBridgeHandler call = handler.value();
-    call(message.value(QLatin1String("data")).isUndefined() ? QJsonValue() : message.value(QLatin1String("data")),
+    call(message.value(QLatin1String("data")).isUndefined() ? QJsonValue()
+                                                            : message.value(QLatin1String("data")),
          reply);
 }

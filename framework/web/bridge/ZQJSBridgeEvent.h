@@ -27,10 +27,10 @@ public:
     // The wire name of the object's own class.
     virtual QString classEventKey() const { return eventKey(); }
 
-    QString eventName;             // handler name an outgoing event is sent under
+    QString eventName;                                     // handler name an outgoing event is sent under
     QJsonValue params = QJsonValue(QJsonValue::Undefined); // the message's data
-    ZQBridgeReply handler;         // reply function of an incoming message
-    double timestamp = 0;          // milliseconds since 1970, set when sent
+    ZQBridgeReply handler;                                 // reply function of an incoming message
+    double timestamp = 0;                                  // milliseconds since 1970, set when sent
 
     // Fill typed fields from params after they are set, and rebuild params from
     // the fields before sending; the base does neither.
@@ -53,8 +53,12 @@ Q_DECLARE_METATYPE(ZQJSBridgeEventPtr)
 #define ZQ_JS_EVENT(key)                                                                                     \
     ZQ_MODEL                                                                                                 \
 public:                                                                                                      \
-    static QString eventKey() { return QStringLiteral(key); }                                                \
-    QString classEventKey() const override { return eventKey(); }                                            \
+    static QString eventKey() {                                                                              \
+        return QStringLiteral(key);                                                                          \
+    }                                                                                                        \
+    QString classEventKey() const override {                                                                 \
+        return eventKey();                                                                                   \
+    }                                                                                                        \
                                                                                                              \
 private:
 

@@ -5,27 +5,33 @@
 
 #include <QDateTime>
 
-ZQJSEventCenter::ZQJSEventCenter(QObject* bridge) : m_bridge(qobject_cast<ZQWebViewJavascriptBridge*>(bridge)) {}
+ZQJSEventCenter::ZQJSEventCenter(QObject* bridge)
+    : m_bridge(qobject_cast<ZQWebViewJavascriptBridge*>(bridge)) {}
 
 void ZQJSEventCenter::registerJSEvent(const ZQJSEventClass& cls, Callback callback) {
     registerOn(m_bridge, cls, std::move(callback));
 }
 
-void ZQJSEventCenter::unRegisterJSEvent(const ZQJSEventClass& cls) { unRegisterOn(m_bridge, cls); }
+void ZQJSEventCenter::unRegisterJSEvent(const ZQJSEventClass& cls) {
+    unRegisterOn(m_bridge, cls);
+}
 
-void ZQJSEventCenter::sendJSEvent(const ZQJSBridgeEventPtr& event) { sendOn(m_bridge, event); }
+void ZQJSEventCenter::sendJSEvent(const ZQJSBridgeEventPtr& event) {
+    sendOn(m_bridge, event);
+}
 
-void ZQJSEventCenter::registerOn(ZQWebViewJavascriptBridge* bridge, const ZQJSEventClass& cls, Callback callback) {
+void ZQJSEventCenter::registerOn(ZQWebViewJavascriptBridge* bridge, const ZQJSEventClass& cls,
+                                 Callback callback) {
     if (!bridge || !cls.make)
         return;
-    bridge->registerHandler(cls.eventKey, [make = cls.make, callback](const QJsonValue& data,
-                                                                      const ZQBridgeReply& reply) {
-        ZQJSBridgeEventPtr event = make();
-        event->params = data;
-        event->handler = reply;
-        event->decodeParams();
-        callback(event);
-    });
+    bridge->registerHandler(cls.eventKey,
+                            [make = cls.make, callback](const QJsonValue& data, const ZQBridgeReply& reply) {
+                                ZQJSBridgeEventPtr event = make();
+                                event->params = data;
+                                event->handler = reply;
+                                event->decodeParams();
+                                callback(event);
+                            });
 }
 
 void ZQJSEventCenter::unRegisterOn(ZQWebViewJavascriptBridge* bridge, const ZQJSEventClass& cls) {

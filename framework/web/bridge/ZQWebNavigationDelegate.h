@@ -16,10 +16,16 @@ public:
     virtual std::optional<bool> decidePolicyForNavigationAction(ZQWebPage* page, const QUrl& url,
                                                                 QWebEnginePage::NavigationType type,
                                                                 bool isMainFrame) {
-        Q_UNUSED(page) Q_UNUSED(url) Q_UNUSED(type) Q_UNUSED(isMainFrame)
+        Q_UNUSED(page)
+        Q_UNUSED(url)
+        Q_UNUSED(type)
+        Q_UNUSED(isMainFrame)
         return std::nullopt;
     }
     virtual void didStartProvisionalNavigation(ZQWebPage* page) { Q_UNUSED(page) }
     virtual void didFinishNavigation(ZQWebPage* page) { Q_UNUSED(page) }
-    virtual void didFailNavigation(ZQWebPage* page, const QString& error) { Q_UNUSED(page) Q_UNUSED(error) }
+    virtual void didFailNavigation(ZQWebPage* page, const QString& error) {
+        Q_UNUSED(page)
+        Q_UNUSED(error)
+    }
 };

@@ -7,7 +7,8 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcBridge)
 
-ZQWebViewJavascriptBridge::ZQWebViewJavascriptBridge(ZQWebPage* page, SourceFilter sourceFilter, QObject* parent)
+ZQWebViewJavascriptBridge::ZQWebViewJavascriptBridge(ZQWebPage* page, SourceFilter sourceFilter,
+                                                     QObject* parent)
     : QObject(parent)
     , m_page(page)
     , m_core(this)
@@ -34,12 +35,14 @@ ZQWebViewJavascriptBridge::~ZQWebViewJavascriptBridge() {
         m_page->setNavigationDelegate(nullptr, nullptr);
 }
 
-ZQWebViewJavascriptBridge* ZQWebViewJavascriptBridge::bridgeForWebView(ZQWebPage* page, SourceFilter sourceFilter,
-                                                                       QObject* parent) {
+ZQWebViewJavascriptBridge*
+ZQWebViewJavascriptBridge::bridgeForWebView(ZQWebPage* page, SourceFilter sourceFilter, QObject* parent) {
     return new ZQWebViewJavascriptBridge(page, std::move(sourceFilter), parent);
 }
 
-ZQWebPage* ZQWebViewJavascriptBridge::page() const { return m_page; }
+ZQWebPage* ZQWebViewJavascriptBridge::page() const {
+    return m_page;
+}
 
 void ZQWebViewJavascriptBridge::registerHandler(const QString& name, ZQBridgeHandler handler) {
     m_core.registerHandler(name, std::move(handler));
@@ -52,25 +55,29 @@ void ZQWebViewJavascriptBridge::removeHandler(const QString& name) {
     m_eventNames.removeAll(name);
 }
 
-void ZQWebViewJavascriptBridge::callHandler(const QString& name, const QJsonValue& data, ZQBridgeReply reply) {
+void ZQWebViewJavascriptBridge::callHandler(const QString& name, const QJsonValue& data,
+                                            ZQBridgeReply reply) {
     m_core.callHandler(name, data, std::move(reply));
 }
 
-void ZQWebViewJavascriptBridge::reset() { m_core.reset(); }
+void ZQWebViewJavascriptBridge::reset() {
+    m_core.reset();
+}
 
-void ZQWebViewJavascriptBridge::evaluateScript(const QString& script, std::function<void(const QVariant&)> done) {
+void ZQWebViewJavascriptBridge::evaluateScript(const QString& script,
+                                               std::function<void(const QVariant&)> done) {
     if (!m_page)
         return;
     QPointer<ZQWebViewJavascriptBridge> guard(this);
-    m_page->runJavaScript(script, QWebEngineScript::MainWorld, [guard, done = std::move(done)](const QVariant& v) {
-        if (guard && done)
-            done(v);
-    });
+    m_page->runJavaScript(script, QWebEngineScript::MainWorld,
+                          [guard, done = std::move(done)](const QVariant& v) {
+                              if (guard && done)
+                                  done(v);
+                          });
 }
 
-std::optional<bool> ZQWebViewJavascriptBridge::decidePolicyForNavigationAction(ZQWebPage* page, const QUrl& url,
-                                                                               QWebEnginePage::NavigationType type,
-                                                                               bool isMainFrame) {
+std::optional<bool> ZQWebViewJavascriptBridge::decidePolicyForNavigationAction(
+    ZQWebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
     if (ZQBridgeCore::isBridgeUrl(url)) {
         // Commands are read from the main frame's script only, and only when
         // the main frame shows a platform page; other frames cannot reach it.
@@ -78,7 +85,8 @@ std::optional<bool> ZQWebViewJavascriptBridge::decidePolicyForNavigationAction(Z
         if (m_sourceFilter && m_sourceFilter(shown))
             m_core.handleBridgeUrl(url);
         else
-            qCWarning(lcBridge) << "ignored a bridge command from a page outside the platform:" << shown.host();
+            qCWarning(lcBridge) << "ignored a bridge command from a page outside the platform:"
+                                << shown.host();
         return false;
     }
     if (ZQWebNavigationDelegate* r = receiver())

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/Enviroment.h"
-#include "http/ZQRequest.h"
 #include "http/ZQAPIConstants.h"
+#include "http/ZQRequest.h"
+#include "model/Enviroment.h"
 
 // The version reminder list; made with requestWithParameters<ZQDevRemindRequest>().
 class ZQDevRemindRequest : public ZQRequest {

@@ -142,11 +142,12 @@ void ZQMainWebViewController::observeNotifications() {
     ZQNotificationCenter& center = m_context.notifications;
     center.addObserver(QLatin1String(ZQNotificationNames::MacWebReload), this,
                        [this](const ZQNotification&) { refresh(); });
-    center.addObserver(QLatin1String(ZQNotificationNames::MainWebLoadHome), this, [this](const ZQNotification&) {
-        const QString home = m_context.route.homeUrl();
-        if (!home.isEmpty())
-            loadUrl(home);
-    });
+    center.addObserver(QLatin1String(ZQNotificationNames::MainWebLoadHome), this,
+                       [this](const ZQNotification&) {
+                           const QString home = m_context.route.homeUrl();
+                           if (!home.isEmpty())
+                               loadUrl(home);
+                       });
     center.addObserver(QLatin1String(ZQNotificationNames::TraceTime), this,
                        [this](const ZQNotification&) { onTraceTime(); });
 }
@@ -462,13 +463,13 @@ void ZQMainWebViewController::checkDNSStatus(DnsCallback callback) {
     QPointer<ZQMainWebViewController> self(this);
     // The diagnostics keep this function: later checks report to the first callback.
     m_dnsRestart = m_context.services.makeDnsCheck(m_context.user.isTeacher(), line,
-                                           [self, callback](qint64 advice, qint64 bestLine) {
-                                               if (!self)
-                                                   return;
-                                               self->m_indexOfBestLine = bestLine;
-                                               if (callback)
-                                                   callback(self->adviseString(advice), bestLine);
-                                           });
+                                                   [self, callback](qint64 advice, qint64 bestLine) {
+                                                       if (!self)
+                                                           return;
+                                                       self->m_indexOfBestLine = bestLine;
+                                                       if (callback)
+                                                           callback(self->adviseString(advice), bestLine);
+                                                   });
 }
 
 QString ZQMainWebViewController::adviseString(qint64 code) const {
@@ -498,11 +499,10 @@ void ZQMainWebViewController::onTraceTime() {
     QString networkType = ZQDeviceInfo::networkType();
     if (networkType.isEmpty())
         networkType = QStringLiteral("UNKOWN");
-    state->recordQoSEvent(
-        QStringLiteral("REALTIME_SYSTEM_TRACE"),
-        {{QStringLiteral("network_type"), networkType},
-         {QStringLiteral("extra"),
-          QVariantMap{{QStringLiteral("lineNumber"), m_context.route.currentLine()}}}});
+    state->recordQoSEvent(QStringLiteral("REALTIME_SYSTEM_TRACE"),
+                          {{QStringLiteral("network_type"), networkType},
+                           {QStringLiteral("extra"),
+                            QVariantMap{{QStringLiteral("lineNumber"), m_context.route.currentLine()}}}});
 }
 
 void ZQMainWebViewController::showNativeRoom(const QString& url) {

@@ -3,9 +3,14 @@
 #include <QUrlQuery>
 
 bool ZQNavigationPolicy::needItTest(const QString& path) {
-    static const char* const paths[] = {"ittest",           "itguide",           "studentclient/activity",
-                                        "studentclient/activityList", "studentclient/pointsMall",
-                                        "kova-student/home", "kova-student/exp", "kova-student/review"};
+    static const char* const paths[] = {"ittest",
+                                        "itguide",
+                                        "studentclient/activity",
+                                        "studentclient/activityList",
+                                        "studentclient/pointsMall",
+                                        "kova-student/home",
+                                        "kova-student/exp",
+                                        "kova-student/review"};
     for (const char* part : paths)
         if (path.contains(QLatin1String(part)))
             return true;
@@ -13,7 +18,8 @@ bool ZQNavigationPolicy::needItTest(const QString& path) {
 }
 
 bool ZQNavigationPolicy::isClassroomUrl(const QString& absoluteUrl) {
-    return !absoluteUrl.contains(QLatin1String("replay.html")) && absoluteUrl.contains(QLatin1String("classroom_id"));
+    return !absoluteUrl.contains(QLatin1String("replay.html")) &&
+           absoluteUrl.contains(QLatin1String("classroom_id"));
 }
 
 bool ZQNavigationPolicy::boolValue(const QString& text) {

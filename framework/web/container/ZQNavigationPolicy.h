@@ -48,7 +48,8 @@ public:
 // home pages and switch the page state.
 class ZQNavigationPolicy {
 public:
-    explicit ZQNavigationPolicy(ZQNavigationHost* host) : m_host(host) {}
+    explicit ZQNavigationPolicy(ZQNavigationHost* host)
+        : m_host(host) {}
 
     // True allows the navigation.
     bool decide(const ZQNavigationAction& action);

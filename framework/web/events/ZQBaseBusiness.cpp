@@ -6,12 +6,16 @@
 
 Q_LOGGING_CATEGORY(lcBusiness, "tandeo.business")
 
-ZQBaseBusiness::ZQBaseBusiness(QObject* parent) : QObject(parent) {}
+ZQBaseBusiness::ZQBaseBusiness(QObject* parent)
+    : QObject(parent) {}
 
 ZQBaseBusiness::ZQBaseBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter, QObject* parent)
-    : QObject(parent), m_jsCenter(std::move(jsCenter)) {}
+    : QObject(parent)
+    , m_jsCenter(std::move(jsCenter)) {}
 
-void ZQBaseBusiness::ready() { registerJSEvents(); }
+void ZQBaseBusiness::ready() {
+    registerJSEvents();
+}
 
 QByteArray ZQBaseBusiness::handlerMethodName(const QString& className) {
     return QByteArrayLiteral("handle") + className.toLatin1();

@@ -66,13 +66,14 @@ void ZQRequestPollingTask::startRunning() {
         stopRunning();
         return;
     }
-    m_sender.sendRequest(next, this, [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
-        taskDidFinished(result, error);
-    });
+    m_sender.sendRequest(next, this,
+                         [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
+                             taskDidFinished(result, error);
+                         });
 }
 
 ZQPollingTask* ZQPollingTaskFactory::taskWith(const QString& key, ZQPollingTaskDelegate* target,
-                                             ZQRequestManager& sender) {
+                                              ZQRequestManager& sender) {
     if (key == QLatin1String(ZQ_POLLING_ROOM_INSIDE_TENCENT))
         return new ZQRoomInsidePollingTask(target, key, true, sender);
     if (key == QLatin1String(ZQ_POLLING_ROOM_INSIDE_ALI))

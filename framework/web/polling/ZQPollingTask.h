@@ -81,5 +81,6 @@ class ZQPollingTaskFactory {
 public:
     // The task of a known key for the owner, sending through the sender; none
     // for any other key.
-    static ZQPollingTask* taskWith(const QString& key, ZQPollingTaskDelegate* target, ZQRequestManager& sender);
+    static ZQPollingTask* taskWith(const QString& key, ZQPollingTaskDelegate* target,
+                                   ZQRequestManager& sender);
 };

@@ -2,8 +2,8 @@
 
 #include "ZQPollingManager.h"
 #include "ZQRoomPollingTask.h"
-#include "session/ZQUserManager.h"
 #include "network/route/ZQSwitchRoute.h"
+#include "session/ZQUserManager.h"
 
 #include <QWebEngineView>
 
@@ -107,10 +107,11 @@ void ZQRoomMvpHelper::taskofDidFinished(const QString&, const QVariant& result,
 }
 
 ZQRoomOutsideMvpHelper::ZQRoomOutsideMvpHelper(ZQMvpBrowser* webView, ZQPollingManager& manager,
-                                               ZQSwitchRoute& route, const ZQUserManager& user, QObject* parent)
+                                               ZQSwitchRoute& route, const ZQUserManager& user,
+                                               QObject* parent)
     : ZQRoomMvpHelper(webView, QString::fromLatin1(ZQ_POLLING_ROOM_OUTSIDE_TENCENT),
-                      QString::fromLatin1(ZQ_POLLING_ROOM_OUTSIDE_ALI), QString::fromLatin1(ZQ_MVP_URL), manager,
-                      route, user, parent) {}
+                      QString::fromLatin1(ZQ_POLLING_ROOM_OUTSIDE_ALI), QString::fromLatin1(ZQ_MVP_URL),
+                      manager, route, user, parent) {}
 
 QJsonValue ZQRoomOutsideMvpHelper::userInfo() const {
     const ZQUserManager& user = this->user();
@@ -131,8 +132,8 @@ QJsonValue ZQRoomOutsideMvpHelper::userInfo() const {
 ZQRoomInsideMvpHelper::ZQRoomInsideMvpHelper(ZQMvpBrowser* webView, ZQPollingManager& manager,
                                              ZQSwitchRoute& route, const ZQUserManager& user, QObject* parent)
     : ZQRoomMvpHelper(webView, QString::fromLatin1(ZQ_POLLING_ROOM_INSIDE_TENCENT),
-                      QString::fromLatin1(ZQ_POLLING_ROOM_INSIDE_ALI), QString::fromLatin1(ZQ_MVP_PROTOCOL), manager,
-                      route, user, parent) {}
+                      QString::fromLatin1(ZQ_POLLING_ROOM_INSIDE_ALI), QString::fromLatin1(ZQ_MVP_PROTOCOL),
+                      manager, route, user, parent) {}
 
 QJsonValue ZQRoomInsideMvpHelper::userInfo() const {
     QJsonObject body{{ZQ_MVP_ACCOUNT_ID, qint64(user().userId())}};

@@ -57,7 +57,8 @@ public:
 
 protected:
     ZQRoomMvpHelper(ZQMvpBrowser* webView, QString tencentKey, QString aliKey, QString urlKey,
-                    ZQPollingManager& manager, ZQSwitchRoute& route, const ZQUserManager& user, QObject* parent);
+                    ZQPollingManager& manager, ZQSwitchRoute& route, const ZQUserManager& user,
+                    QObject* parent);
 
     // The URL now shown, or none.
     std::optional<QString> shownUrl() const;

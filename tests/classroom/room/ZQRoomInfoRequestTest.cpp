@@ -1,7 +1,7 @@
 // The room information from one host of the list.
+#include "classroom/room/ZQRoomInfoRequest.h"
 #include "PlatformApi.h"
 #include "RequestTestSupport.h"
-#include "classroom/room/ZQRoomInfoRequest.h"
 
 namespace {
 

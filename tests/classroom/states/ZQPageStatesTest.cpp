@@ -1,6 +1,6 @@
 // The page states made for the platform's pages.
-#include "ZQTestEnvironment.h"
 #include "classroom/states/ZQPageStates.h"
+#include "ZQTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -41,8 +41,8 @@ TEST_F(QosKill, DISABLED_CacheUntilKilled) {
 TEST_F(QosKill, EveryStoredRecordIsSentOnceAfterSigkill) {
     const QString dbFolder = folder.filePath("db");
     QDir().mkpath(dbFolder);
-    const QSet<QString> stored = TestSupport::runChildUntilKilled("QosKill.DISABLED_CacheUntilKilled", kFolderVariable,
-                                                                  dbFolder, "stored ", 150);
+    const QSet<QString> stored = TestSupport::runChildUntilKilled("QosKill.DISABLED_CacheUntilKilled",
+                                                                  kFolderVariable, dbFolder, "stored ", 150);
     ASSERT_GE(stored.size(), 150);
 
     // The same folder and settings file as the killed process.

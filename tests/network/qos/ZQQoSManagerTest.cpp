@@ -1,7 +1,7 @@
 #include "QosTestSupport.h"
-#include "platform/settings/ZQUserDefaultsKeys.h"
 #include "network/qos/ZQQosRecorder.h"
 #include "network/route/ZQSwitchRoute.h"
+#include "platform/settings/ZQUserDefaultsKeys.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -167,8 +167,9 @@ TEST_F(QosManagerTest, SwitchIsAskedByStudentsOnly) {
         collector.switchAnswer = c.answer;
         collector.switchRequests = 0;
         auto manager = makeManager();
-        if (c.requests)
+        if (c.requests) {
             ASSERT_TRUE(TestSupport::waitFor([&] { return collector.switchRequests == c.requests; }));
+        }
         TestSupport::waitFor([] { return false; }, 100);
         EXPECT_EQ(collector.switchRequests, c.requests);
         EXPECT_EQ(manager->qoSStatus(), c.status);
@@ -178,7 +179,8 @@ TEST_F(QosManagerTest, SwitchIsAskedByStudentsOnly) {
 TEST_F(QosManagerTest, RouteSwitchIsRecordedAsAnApplicationEvent) {
     auto manager = makeManager();
     ZQQosRecorder recorder(context(), [&]() -> ZQQoSManager& { return *manager; });
-    ZQSwitchRoute route({"c1.example", "w1.example", "c2.example", "w2.example"}, env->notifications, recorder);
+    ZQSwitchRoute route({"c1.example", "w1.example", "c2.example", "w2.example"}, env->notifications,
+                        recorder);
     route.switchRoute(3);
     ASSERT_TRUE(TestSupport::waitFor([&] { return !collector.posts.isEmpty(); }));
     const QJsonObject record = collector.posts.last().body.toObject();
@@ -210,7 +212,8 @@ TEST_F(QosManagerTest, EndpointServiceRecordsBecomeNetworkRecords) {
         recorder.recordEvent(c.record);
         ASSERT_TRUE(TestSupport::waitFor([&] { return !collector.posts.isEmpty(); }));
         EXPECT_EQ(collector.posts.last().path, "/api/v1/es/network");
-        EXPECT_EQ(collector.posts.last().body.toObject()["network"].toObject()["ping_type"].toString(), c.pingType);
+        EXPECT_EQ(collector.posts.last().body.toObject()["network"].toObject()["ping_type"].toString(),
+                  c.pingType);
     }
 }
 

@@ -24,15 +24,16 @@ TEST_F(QosRecordsTest, KindsGivePathsAndKeepRules) {
          "/api/v1/es/qos", "/api/v1/es/qos/bulk", true},
         {"trace", [&] { return ZQSQosEvent::initEventForClassroom(context(), "REALTIME_SYSTEM_TRACE"); },
          "/api/v1/es/qos", "/api/v1/es/qos/bulk", false},
-        {"app", [&] { return ZQSQosEvent::initEventForApp(context(), "ROUTE_ACTIVE_SWITCH"); }, "/api/v1/es/qos",
-         "/api/v1/es/qos/bulk", true},
+        {"app", [&] { return ZQSQosEvent::initEventForApp(context(), "ROUTE_ACTIVE_SWITCH"); },
+         "/api/v1/es/qos", "/api/v1/es/qos/bulk", true},
         {"network", [&] { return ZQNTQosEvent::initForPTFailed(context()); }, "/api/v1/es/network",
          "/api/v1/es/network/bulk", false},
         {"agora trace", [&] { return ZQAgoraQosEvent::initWithSubEvent(context(), "AGORA_REALTIME_TRACE"); },
          "/api/v1/es/agora", "/api/v1/es/agora/bulk", true},
-        {"agora join", [&] { return ZQAgoraQosEvent::initWithSubEvent(context(), "AGORA_JOIN"); }, "/api/v1/es/agora",
-         "/api/v1/es/agora/bulk", false},
-        {"tencent trace", [&] { return ZQTencentQosEvent::initWithSubEvent(context(), "TENCENT_REALTIME_TRACE"); },
+        {"agora join", [&] { return ZQAgoraQosEvent::initWithSubEvent(context(), "AGORA_JOIN"); },
+         "/api/v1/es/agora", "/api/v1/es/agora/bulk", false},
+        {"tencent trace",
+         [&] { return ZQTencentQosEvent::initWithSubEvent(context(), "TENCENT_REALTIME_TRACE"); },
          "/api/v1/es/tencent", "/api/v1/es/tencent/bulk", true},
         {"tencent error", [&] { return ZQTencentQosEvent::initWithSubEvent(context(), "TENCENT_ERROR"); },
          "/api/v1/es/tencent", "/api/v1/es/tencent/bulk", false},
@@ -41,7 +42,8 @@ TEST_F(QosRecordsTest, KindsGivePathsAndKeepRules) {
              return ZQQosDeviceEvent::initWithInfo(context(), {{"event", "APPLICATION"}});
          },
          "/api/v1/es/device", "", false},
-        {"resource", [&] { return ZQResourceLocalEvent::initEventForWebResLocal(context(), "ZQR_TASK_STATE"); },
+        {"resource",
+         [&] { return ZQResourceLocalEvent::initEventForWebResLocal(context(), "ZQR_TASK_STATE"); },
          "/api/v1/es", "", false},
     };
     for (const KindCase& c : cases) {
@@ -68,12 +70,16 @@ TEST_F(QosRecordsTest, RequirementsDecideWhetherARecordIsMade) {
     const Case cases[] = {
         {"classroom record without classroom", 4242, "",
          [this] { return ZQSQosEvent::initEventForClassroom(context(), "X"); }, false},
-        {"app record without classroom", 4242, "", [this] { return ZQSQosEvent::initEventForApp(context(), "X"); }, true},
-        {"app record logged out", 0, "r", [this] { return ZQSQosEvent::initEventForApp(context(), "X"); }, false},
-        {"network record without classroom", 4242, "", [this] { return ZQNTQosEvent::initForPTFailed(context()); }, false},
-        {"network record logged out", 0, "r", [this] { return ZQNTQosEvent::initForPTFailed(context()); }, false},
-        {"agora record without sub-event", 4242, "r", [this] { return ZQAgoraQosEvent::initWithSubEvent(context(), ""); },
+        {"app record without classroom", 4242, "",
+         [this] { return ZQSQosEvent::initEventForApp(context(), "X"); }, true},
+        {"app record logged out", 0, "r", [this] { return ZQSQosEvent::initEventForApp(context(), "X"); },
          false},
+        {"network record without classroom", 4242, "",
+         [this] { return ZQNTQosEvent::initForPTFailed(context()); }, false},
+        {"network record logged out", 0, "r", [this] { return ZQNTQosEvent::initForPTFailed(context()); },
+         false},
+        {"agora record without sub-event", 4242, "r",
+         [this] { return ZQAgoraQosEvent::initWithSubEvent(context(), ""); }, false},
         {"device record logged out", 0, "r",
          [this] {
              return ZQQosDeviceEvent::initWithInfo(context(), {{"a", 1}});
@@ -84,8 +90,8 @@ TEST_F(QosRecordsTest, RequirementsDecideWhetherARecordIsMade) {
              return ZQSQosEvent::initEventForPreClassTest({{"a", 1}});
          },
          true},
-        {"pre-class test without fields", 4242, "r", [this] { return ZQSQosEvent::initEventForPreClassTest({}); },
-         false},
+        {"pre-class test without fields", 4242, "r",
+         [this] { return ZQSQosEvent::initEventForPreClassTest({}); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,8 +104,9 @@ TEST_F(QosRecordsTest, RequirementsDecideWhetherARecordIsMade) {
 TEST_F(QosRecordsTest, CommonFieldsReplaceTheCallersAndCarryTheContext) {
     login(4242, ZQUserManager::Teacher);
     env->qosContext.setPingDelays({12.9, 3, 0, 40.2});
-    const ZQQosEventPtr event = ZQSQosEvent::initEventForClassroom(context(), 
-        "SIGNAL_LOST", {{"event_id", "mine"}, {"user_id", 1}, {"extra", QJsonObject{{"userid", 9}}}});
+    const ZQQosEventPtr event = ZQSQosEvent::initEventForClassroom(
+        context(), "SIGNAL_LOST",
+        {{"event_id", "mine"}, {"user_id", 1}, {"extra", QJsonObject{{"userid", 9}}}});
     ASSERT_TRUE(event);
     const QJsonObject p = event->params;
     EXPECT_NE(p.value("event_id").toString(), "mine");
@@ -119,7 +126,8 @@ TEST_F(QosRecordsTest, CommonFieldsReplaceTheCallersAndCarryTheContext) {
 }
 
 TEST_F(QosRecordsTest, ModelFormRebuildsTheKind) {
-    const ZQQosEventPtr event = ZQAgoraQosEvent::initWithSubEvent(context(), "AGORA_REALTIME_TRACE", {{"x", 1}});
+    const ZQQosEventPtr event =
+        ZQAgoraQosEvent::initWithSubEvent(context(), "AGORA_REALTIME_TRACE", {{"x", 1}});
     ASSERT_TRUE(event);
     const ZQQosEventPtr back = ZQQosBaseEvent::fromModelFormText(event->modelFormText());
     ASSERT_TRUE(back);

@@ -1,5 +1,5 @@
-#include "QosTestSupport.h"
 #include "network/qos/ZQQosRecorder.h"
+#include "QosTestSupport.h"
 
 namespace {
 
@@ -52,14 +52,18 @@ TEST_F(QosRecorderTest, CodesMakeTheirRecords) {
         ASSERT_TRUE(TestSupport::waitFor([&] { return !collector.posts.isEmpty(); }));
         EXPECT_EQ(collector.posts.first().path, c.path);
         const QJsonObject record = collector.posts.first().body.toObject();
-        if (c.key)
+        if (c.key) {
             EXPECT_EQ(record.value(c.key).toString(), c.value);
-        if (c.code == 300)
+        }
+        if (c.code == 300) {
             EXPECT_EQ(record.value("extra").toObject().value("userid").toInt(), 5);
-        if (c.code == 601)
+        }
+        if (c.code == 601) {
             EXPECT_EQ(record.value("append").toObject(), fields);
-        if (c.code == 500)
+        }
+        if (c.code == 500) {
             EXPECT_EQ(record.value("network").toObject().value("ping_type").toString(), "PING_PC_RESELECT");
+        }
     }
 }
 

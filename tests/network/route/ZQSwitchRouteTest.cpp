@@ -1,7 +1,7 @@
 // The line switch: which URLs move onto which line, and when the application is told.
+#include "network/route/ZQSwitchRoute.h"
 #include "TestSupport.h"
 #include "ZQTestEnvironment.h"
-#include "network/route/ZQSwitchRoute.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
 #include "platform/settings/ZQSettings.h"

@@ -1,5 +1,5 @@
-#include "QosTestSupport.h"
 #include "network/time/ZQTimeNow.h"
+#include "QosTestSupport.h"
 
 namespace {
 

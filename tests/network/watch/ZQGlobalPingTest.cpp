@@ -1,15 +1,15 @@
 // The network watch with short intervals: its probes on its own thread, their
 // delays, restarts on regained network, and the trace tick.
+#include "network/watch/ZQGlobalPing.h"
 #include "FakePinger.h"
 #include "FakeReachabilityMonitor.h"
 #include "TestSupport.h"
 #include "ZQTestEnvironment.h"
-#include "session/ZQUserManager.h"
 #include "network/ping/ZQSystemPinger.h"
-#include "network/watch/ZQGlobalPing.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
 #include "platform/settings/ZQSettings.h"
+#include "session/ZQUserManager.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -158,12 +158,11 @@ TEST_F(NetworkWatch, TraceTickCarriesItsParityOnTheMainThread) {
     QObject observer;
     QList<QPair<int, qint64>> ticks;
     QElapsedTimer clock;
-    env.notifications.addObserver(
-        ZQNotificationNames::TraceTime, &observer, [&](const ZQNotification& n) {
-            EXPECT_EQ(QThread::currentThread(), qApp->thread());
-            EXPECT_FALSE(n.object.isValid());
-            ticks << qMakePair(n.userInfo.value(ZQNotificationNames::TraceTimeInfoKey).toInt(), clock.elapsed());
-        });
+    env.notifications.addObserver(ZQNotificationNames::TraceTime, &observer, [&](const ZQNotification& n) {
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        EXPECT_FALSE(n.object.isValid());
+        ticks << qMakePair(n.userInfo.value(ZQNotificationNames::TraceTimeInfoKey).toInt(), clock.elapsed());
+    });
     clock.start();
     auto watch = makeWatch(100);
     ASSERT_TRUE(waitFor([&] { return ticks.size() >= 3; }, 3000));

@@ -1,7 +1,7 @@
 // The act-card score and the star award.
+#include "panels/cards/ZQMActCardRequest.h"
 #include "PlatformApi.h"
 #include "RequestTestSupport.h"
-#include "panels/cards/ZQMActCardRequest.h"
 #include "panels/cards/ZQMConferStarRequest.h"
 
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 // The help problems, their texts by role, and raising a ticket, against the local platform.
+#include "panels/help/ZQMHelpProbsRequest.h"
 #include "PlatformApi.h"
 #include "RequestTestSupport.h"
 #include "ZQTestEnvironment.h"
-#include "panels/help/ZQMHelpProbsRequest.h"
 #include "panels/help/ZQMHelpProsModel.h"
 #include "panels/help/ZQMHelpSendRequest.h"
 
@@ -12,7 +12,8 @@ namespace {
 
 TEST_F(PlatformRequestsTest, HelpProblemsAndHelpTicket) {
     env.user.setUserType(ZQUserManager::Teacher);
-    auto problems = sendAndWait(std::make_shared<ZQMHelpProbsRequest>(env.user, QJsonObject{{"courseType", 0}}));
+    auto problems =
+        sendAndWait(std::make_shared<ZQMHelpProbsRequest>(env.user, QJsonObject{{"courseType", 0}}));
     ASSERT_FALSE(problems->error) << describe(problems->error);
     EXPECT_EQ(platform.requests().last().url.toString(QUrl::FullyEncoded),
               "/teacher/api/v1/fire/problems?courseType=0");
@@ -36,7 +37,8 @@ TEST_F(PlatformRequestsTest, HelpProblemsAndHelpTicket) {
     // A reply of the wrong kind fails the validity test.
     platform.route("GET", "/student/api/v1/fire/problems",
                    [](const PlatformRequest&) { return PlatformResponse::json(R"({"code":0,"data":[]})"); });
-    auto wrongKind = sendAndWait(std::make_shared<ZQMHelpProbsRequest>(env.user, QJsonObject{{"courseType", 0}}));
+    auto wrongKind =
+        sendAndWait(std::make_shared<ZQMHelpProbsRequest>(env.user, QJsonObject{{"courseType", 0}}));
     ASSERT_TRUE(wrongKind->error);
     EXPECT_EQ(wrongKind->error->code, ZQRequestError::InvalidReply);
 }

@@ -1,8 +1,8 @@
 // The help-ticket status walk against the local platform.
+#include "panels/help/ZQMHelpStatusRequest.h"
 #include "PlatformApi.h"
 #include "RequestTestSupport.h"
 #include "ZQTestEnvironment.h"
-#include "panels/help/ZQMHelpStatusRequest.h"
 
 namespace {
 

@@ -18,13 +18,17 @@ QString unescape(const QString& text) {
             continue;
         }
         const QChar next = text[++i];
-        if (next == 'n') out += '\n';
-        else if (next == 'r') out += '\r';
-        else if (next == 'f') out += '\f';
+        if (next == 'n')
+            out += '\n';
+        else if (next == 'r')
+            out += '\r';
+        else if (next == 'f')
+            out += '\f';
         else if (next == 'u') {
             out += QChar(text.mid(i + 1, 4).toUShort(nullptr, 16));
             i += 4;
-        } else out += next;
+        } else
+            out += next;
     }
     return out;
 }
@@ -133,7 +137,8 @@ TEST_F(BridgeCore, MessagesWaitForThePageScriptAndKeepTheirOrder) {
 
     loadBridge();
     EXPECT_FALSE(core.isStartupQueueOpen());
-    EXPECT_EQ(deliveredNames(), (QStringList{"_disableJavascriptAlertBoxSafetyTimeout", "first", "second", "third"}));
+    EXPECT_EQ(deliveredNames(),
+              (QStringList{"_disableJavascriptAlertBoxSafetyTimeout", "first", "second", "third"}));
     const QList<QJsonObject> m = page.delivered();
     EXPECT_EQ(m[1]["data"].toObject()["n"].toInt(), 1);
     EXPECT_FALSE(m[2].contains("data"));
@@ -149,7 +154,8 @@ TEST_F(BridgeCore, MessagesWaitForThePageScriptAndKeepTheirOrder) {
 TEST_F(BridgeCore, RepliesReachTheirSenderOnceAndIgnoredRepliesKeepNothing) {
     loadBridge();
     QList<QJsonValue> answers;
-    core.callHandler("ask", QJsonValue(QJsonValue::Undefined), [&](const QJsonValue& v) { answers.append(v); });
+    core.callHandler("ask", QJsonValue(QJsonValue::Undefined),
+                     [&](const QJsonValue& v) { answers.append(v); });
     core.callHandlerIgnoringReply("event", QJsonObject{});
     page.answerAll();
     EXPECT_EQ(core.storedReplyCount(), 1);
@@ -202,7 +208,7 @@ TEST_F(BridgeCore, MalformedPageAnswersAreDropped) {
     const QString inputs[] = {
         "",
         "not json",
-        "{\"handlerName\":\"h\"}",     // an object, not a list
+        "{\"handlerName\":\"h\"}", // an object, not a list
         "\"text\"",
         "[1, \"two\", null, [], true]", // elements that are not objects
         "[{\"handlerName\":\"nobody\"}]",

@@ -1,11 +1,11 @@
 // The page bridge in the real embedded browser, against pages of the local platform.
+#include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "LocalPlatform.h"
 #include "TestSupport.h"
 #include "platform/settings/ZQSettings.h"
 #include "web/bridge/ZQBridgeCore.h"
 #include "web/bridge/ZQJSBridgeEvent.h"
 #include "web/bridge/ZQWebPage.h"
-#include "web/bridge/ZQWebViewJavascriptBridge.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,7 +51,8 @@ protected:
     }
     void load(const QUrl& url) {
         bool finished = false;
-        auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool) { finished = true; });
+        auto connection =
+            QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool) { finished = true; });
         page->load(url);
         EXPECT_TRUE(TestSupport::waitFor([&] { return finished; }, 20000));
         QObject::disconnect(connection);
@@ -77,7 +78,9 @@ TEST_F(BridgeBrowser, RoundTripsBothWaysWithPayloadsUnchanged) {
     const QJsonObject payload{{"text", Tricky}, {"list", QJsonArray{1, "two", QJsonValue()}}};
     QUrl url(platform.pageUrl("bridge.html"));
     url.setQuery(QUrlQuery{{"echo", QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact))
-                                        .replace('%', "%25").replace('&', "%26").replace('+', "%2B")
+                                        .replace('%', "%25")
+                                        .replace('&', "%26")
+                                        .replace('+', "%2B")
                                         .replace('#', "%23")}});
     load(url);
 

@@ -1,27 +1,27 @@
 // The main web container in the real embedded browser against the local platform.
+#include "web/container/ZQMainWebViewController.h"
 #include "LocalPlatform.h"
 #include "PlatformApi.h"
 #include "TestSupport.h"
 #include "ZQTestEnvironment.h"
 #include "classroom/states/ZQPageStates.h"
-#include "session/ZQUserManager.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "network/route/ZQSwitchRoute.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
+#include "platform/settings/ZQRegisteredDefaults.h"
 #include "platform/settings/ZQSettings.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
+#include "session/ZQUserManager.h"
 #include "ui/ZQStringHelpers.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/container/ZQMainWebPage.h"
-#include "web/container/ZQMainWebViewController.h"
-#include "platform/settings/ZQRegisteredDefaults.h"
 #include "web/events/container/ZQAppBaseDataEvent.h"
 
 #include <QAction>
 #include <QJsonArray>
-#include <QShortcut>
 #include <QJsonDocument>
+#include <QShortcut>
 #include <QTcpServer>
 #include <QTest>
 #include <QWebEngineProfile>

@@ -1,7 +1,7 @@
 // Every navigation's decision, against a container that records what it is asked.
+#include "web/container/ZQNavigationPolicy.h"
 #include "TestSupport.h"
 #include "ZQTestEnvironment.h"
-#include "web/container/ZQNavigationPolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,10 @@ class RecordingState : public ZQBaseState {
 public:
     RecordingState(ZQStateKind kind, const QString& url, bool reload, QStringList* log,
                    const ZQStateContext& context)
-        : ZQBaseState(url, context), kind(kind), reload(reload), m_log(log) {}
+        : ZQBaseState(url, context)
+        , kind(kind)
+        , reload(reload)
+        , m_log(log) {}
     void onWillSetActive() override { m_log->append("activate " + name()); }
     void onKillActive() override { m_log->append("deactivate " + name()); }
     void leaveClassroom() override { m_log->append("leave " + name()); }
@@ -91,7 +94,11 @@ TEST_F(NavigationPolicy, CancelsOrPassesWithoutTouchingTheState) {
         {"about:blank", true, false, "", false, {"willLoad"}},
         {"https://ads.example/frame", false, false, "", true, {"willLoad"}},
         {"https://p.example/user/login", true, true, "", false, {"willLoad", "logout"}},
-        {"https://p.example/students/home", true, false, "https://line1.example/students/home", false,
+        {"https://p.example/students/home",
+         true,
+         false,
+         "https://line1.example/students/home",
+         false,
          {"willLoad", "load https://line1.example/students/home"}},
     };
     for (const auto& c : cases) {
@@ -115,22 +122,32 @@ TEST_F(NavigationPolicy, ChoosesTheStateByPath) {
         ZQStateKind kind;
         QStringList log;
     } cases[] = {
-        {"https://p.example/studentclient/home", ZQStateKind::StudentHome,
+        {"https://p.example/studentclient/home",
+         ZQStateKind::StudentHome,
          {"willLoad", "outside", "cookie", "home", "activate home", "scale"}},
-        {"https://p.example/teacherkez/home", ZQStateKind::Base,
+        {"https://p.example/teacherkez/home",
+         ZQStateKind::Base,
          {"willLoad", "outside", "cookie", "home", "activate base", "scale"}},
-        {"https://p.example/teacherkez/home/ittest", ZQStateKind::ItTest,
+        {"https://p.example/teacherkez/home/ittest",
+         ZQStateKind::ItTest,
          {"willLoad", "outside", "cookie", "home", "activate ittest", "scale"}},
-        {"https://p.example/kova-teacher-client/waitingForClass.html", ZQStateKind::Base,
+        {"https://p.example/kova-teacher-client/waitingForClass.html",
+         ZQStateKind::Base,
          {"willLoad", "outside", "cookie", "home", "activate base", "scale"}},
-        {"https://p.example/preview-lesson-teacher/1", ZQStateKind::ClassPreTest,
+        {"https://p.example/preview-lesson-teacher/1",
+         ZQStateKind::ClassPreTest,
          {"willLoad", "outside", "activate pretest", "scale"}},
-        {"https://p.example/kova-student/review", ZQStateKind::ItTest,
+        {"https://p.example/kova-student/review",
+         ZQStateKind::ItTest,
          {"willLoad", "outside", "activate ittest", "scale"}},
-        {"https://other.example/connect", ZQStateKind::Base, {"willLoad", "outside", "activate base", "scale"}},
-        {"https://p.example/replay.html?classroom_id=9", ZQStateKind::Base,
+        {"https://other.example/connect",
+         ZQStateKind::Base,
          {"willLoad", "outside", "activate base", "scale"}},
-        {"https://p.example/room?classroom_id=9&nativeType=no", ZQStateKind::ClassRoom,
+        {"https://p.example/replay.html?classroom_id=9",
+         ZQStateKind::Base,
+         {"willLoad", "outside", "activate base", "scale"}},
+        {"https://p.example/room?classroom_id=9&nativeType=no",
+         ZQStateKind::ClassRoom,
          {"willLoad", "inside", "activate classroom", "scale"}},
     };
     for (const auto& c : cases) {
@@ -143,8 +160,9 @@ TEST_F(NavigationPolicy, ChoosesTheStateByPath) {
         EXPECT_EQ(made->kind, c.kind);
         EXPECT_EQ(host.log, c.log);
         EXPECT_EQ(fresh.topUrl(), QString::fromLatin1(c.url));
-        if (c.kind == ZQStateKind::ClassRoom)
+        if (c.kind == ZQStateKind::ClassRoom) {
             EXPECT_EQ(fresh.currentClassroomID(), "room-7");
+        }
     }
 }
 
@@ -196,10 +214,20 @@ TEST(NavigationFlags, NativeTypeReadsLikeAFlag) {
         const char* query;
         bool flag;
     } cases[] = {
-        {"nativeType=1", true},   {"nativeType=true", true}, {"nativeType=YES", true}, {"nativeType=%20+007", true},
-        {"nativeType=-9", true},  {"nativeType=0", false},   {"nativeType=no", false}, {"nativeType=false", false},
-        {"nativeType=", false},   {"nativeType", false},     {"", false},              {"nativetype=1", false},
-        {"nativeType=0&nativeType=1", false},                 {"x=1&nativeType=t", true},
+        {"nativeType=1", true},
+        {"nativeType=true", true},
+        {"nativeType=YES", true},
+        {"nativeType=%20+007", true},
+        {"nativeType=-9", true},
+        {"nativeType=0", false},
+        {"nativeType=no", false},
+        {"nativeType=false", false},
+        {"nativeType=", false},
+        {"nativeType", false},
+        {"", false},
+        {"nativetype=1", false},
+        {"nativeType=0&nativeType=1", false},
+        {"x=1&nativeType=t", true},
     };
     for (const auto& c : cases) {
         QUrl url("https://p.example/room");

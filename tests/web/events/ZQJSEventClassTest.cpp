@@ -85,13 +85,13 @@ TEST(EventRegistry, EveryClassTakesAnyParameters) {
 
 // The container's page events, whose handlers the container registers by wire name.
 TEST(EventRegistry, ContainerEventsAreKnownUnderTheirWireNames) {
-    for (const QString& name :
+    for (const char* name :
          {"getAppEnv", "eventList", "returnToList", "openUrl", "cardRoomClient", "backFromClassroom",
           "clientOpenImSys", "bigScaleList", "trITtest", "networkSpeed"}) {
         bool found = false;
         for (const QString& cls : ZQJSEventClass::registeredClassNames())
             found = found || ZQJSEventClass::named(cls)->eventKey == name;
-        EXPECT_TRUE(found) << name.toStdString();
+        EXPECT_TRUE(found) << name;
     }
 }
 

@@ -88,8 +88,9 @@ TEST(PollingManager, ReplacedAndOrphanedTasksLeave) {
     QPointer<ZQPollingTask> old = manager.task(ZQ_POLLING_ROOM_INSIDE_ALI);
     ASSERT_TRUE(manager.addTaskByKey(ZQ_POLLING_ROOM_INSIDE_ALI, second.get()));
     EXPECT_NE(manager.task(ZQ_POLLING_ROOM_INSIDE_ALI), old.data());
-    if (old)
+    if (old) {
         EXPECT_FALSE(old->isTaskValide());
+    }
 
     // An owner that goes away without removing its task loses it at the next tick.
     second.reset();

@@ -210,8 +210,9 @@ TEST_F(ProbeFixture, SwitchRepliesLoadAndFreezeTheLine) {
         ASSERT_TRUE(waitFor([&] { return tencent.requests().size() == 1 && ali.requests().size() == 1; }));
         ASSERT_TRUE(waitFor([&] { return exchangesClosed(); }));
         EXPECT_EQ(probe->mvpInfo().isEmpty(), !c.infoChanged);
-        if (c.infoChanged)
+        if (c.infoChanged) {
             EXPECT_EQ(probe->mvpInfo(), reply.value("data").toObject());
+        }
         if (QByteArray(c.loaded).isEmpty())
             EXPECT_TRUE(view.loaded.isEmpty());
         else

@@ -1,9 +1,9 @@
 // The teacher's timeslot requests and the version reminder.
+#include "web/timeslots/ZQTimeslotsRequest.h"
 #include "PlatformApi.h"
 #include "RequestTestSupport.h"
 #include "web/container/ZQDevRemindRequest.h"
 #include "web/timeslots/ZQTimeslotUpdateRequest.h"
-#include "web/timeslots/ZQTimeslotsRequest.h"
 
 namespace {
 
