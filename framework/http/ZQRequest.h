@@ -47,7 +47,7 @@ public:
     virtual QString requestUrl() const { return {}; }
     // Compared without regard to case.
     virtual QString method() const { return QStringLiteral("get"); }
-    virtual unsigned serializeType() const { return Form; }
+    virtual SerializeType serializeType() const { return Form; }
     virtual double timeout() const { return 60; }
     // Declared for requests that may want a reply cache; the sender keeps none.
     virtual bool shouldCache() const { return false; }

@@ -109,7 +109,7 @@ TEST_F(RequestsTest, AuthorizationHeaderOnlyWithAToken) {
 
 struct MethodCase {
     const char* method;
-    unsigned kind;
+    ZQRequest::SerializeType kind;
     QByteArray wireMethod;
     bool queryCarriesParameters;
     QByteArray contentType;

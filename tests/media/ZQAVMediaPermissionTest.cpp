@@ -7,12 +7,14 @@ namespace {
 
 class FakeAuthorization : public ZQCaptureAuthorization {
 public:
-    qint64 camera = ZQPermissions::Authorized;
-    qint64 microphone = ZQPermissions::Authorized;
+    ZQPermissions::Status camera = ZQPermissions::Authorized;
+    ZQPermissions::Status microphone = ZQPermissions::Authorized;
     std::function<void(bool)> pending;
     int requests = 0;
-    qint64 status(qint64 type) const override { return type == ZQPermissions::Camera ? camera : microphone; }
-    void request(qint64, std::function<void(bool)> answer) override {
+    ZQPermissions::Status status(ZQPermissions::Type type) const override {
+        return type == ZQPermissions::Camera ? camera : microphone;
+    }
+    void request(ZQPermissions::Type, std::function<void(bool)> answer) override {
         ++requests;
         pending = std::move(answer);
     }
@@ -21,12 +23,15 @@ public:
 class Listener : public QObject, public ZQPermissionDelegate {
 public:
     QList<qint64> statuses;
-    void zqPermissionDidRequest(ZQPermissions*, qint64 status) override { statuses.append(status); }
+    void zqPermissionDidRequest(ZQPermissions*, ZQPermissions::Status status) override {
+        statuses.append(status);
+    }
 };
 
 TEST(MediaPermission, DecidedStatusesGoToTheHandlerAtOnce) {
     const struct {
-        qint64 type, camera, microphone, expected;
+        ZQPermissions::Type type;
+        ZQPermissions::Status camera, microphone, expected;
     } cases[] = {
         {ZQPermissions::Camera, ZQPermissions::Authorized, ZQPermissions::Denied, ZQPermissions::Authorized},
         {ZQPermissions::Microphone, ZQPermissions::Authorized, ZQPermissions::Denied, ZQPermissions::Denied},
@@ -38,7 +43,9 @@ TEST(MediaPermission, DecidedStatusesGoToTheHandlerAtOnce) {
         auto permission = ZQAVMediaPermission::create(c.type, authorization);
         ASSERT_TRUE(permission);
         QList<QPair<qint64, qint64>> calls;
-        permission->requestAccessWithHandler([&](qint64 s, qint64 t) { calls.append({s, t}); });
+        permission->requestAccessWithHandler([&](ZQPermissions::Status s, ZQPermissions::Type t) {
+            calls.append({s, t});
+        });
         EXPECT_EQ(calls, (QList<QPair<qint64, qint64>>{{c.expected, c.type}}));
         EXPECT_EQ(authorization->requests, 0);
     }
@@ -52,7 +59,8 @@ TEST(MediaPermission, AnUndecidedOneAsksAndOnlyTheDelegateHears) {
     {
         auto permission = ZQAVMediaPermission::create(ZQPermissions::Camera, authorization);
         permission->setDelegate(&listener);
-        permission->requestAccessWithHandler([&](qint64, qint64) { handlerCalled = true; });
+        permission->requestAccessWithHandler(
+            [&](ZQPermissions::Status, ZQPermissions::Type) { handlerCalled = true; });
     } // the caller keeps nothing; the request keeps the object
     ASSERT_EQ(authorization->requests, 1);
     authorization->pending(true);
@@ -61,8 +69,8 @@ TEST(MediaPermission, AnUndecidedOneAsksAndOnlyTheDelegateHears) {
 }
 
 TEST(MediaPermission, OnlyCameraAndMicrophoneExistAndLinuxAllowsBoth) {
-    EXPECT_FALSE(ZQAVMediaPermission::create(3));
-    EXPECT_FALSE(ZQAVMediaPermission::create(0));
+    EXPECT_FALSE(ZQAVMediaPermission::create(ZQPermissions::Type(3)));
+    EXPECT_FALSE(ZQAVMediaPermission::create(ZQPermissions::Type(0)));
     auto camera = ZQAVMediaPermission::create(ZQPermissions::Camera);
     EXPECT_EQ(camera->mediaType(), ZQAVMediaPermission::Video);
     EXPECT_EQ(camera->permissionStatus(), ZQPermissions::Authorized);

@@ -16,13 +16,13 @@ class TestRequest : public ZQRequest {
 public:
     QString url;
     QString httpMethod = QStringLiteral("get");
-    unsigned kind = Form;
+    SerializeType kind = Form;
     double seconds = 60;
     unsigned retries = 0;
 
     QString requestUrl() const override { return url; }
     QString method() const override { return httpMethod; }
-    unsigned serializeType() const override { return kind; }
+    SerializeType serializeType() const override { return kind; }
     double timeout() const override { return seconds; }
     unsigned retryCount() const override { return retries; }
 

@@ -5,8 +5,8 @@
 namespace {
 class GrantedCaptureAuthorization : public ZQCaptureAuthorization {
 public:
-    qint64 status(qint64) const override { return ZQPermissions::Authorized; }
-    void request(qint64, std::function<void(bool)> answer) override { answer(true); }
+    ZQPermissions::Status status(ZQPermissions::Type) const override { return ZQPermissions::Authorized; }
+    void request(ZQPermissions::Type, std::function<void(bool)> answer) override { answer(true); }
 };
 } // namespace
 
@@ -16,20 +16,20 @@ std::shared_ptr<ZQCaptureAuthorization> ZQCaptureAuthorization::systemDefault() 
 }
 
 std::shared_ptr<ZQAVMediaPermission>
-ZQAVMediaPermission::create(qint64 permissionType, std::shared_ptr<ZQCaptureAuthorization> authorization) {
+ZQAVMediaPermission::create(Type permissionType, std::shared_ptr<ZQCaptureAuthorization> authorization) {
     if (permissionType != Camera && permissionType != Microphone)
         return nullptr;
     return std::shared_ptr<ZQAVMediaPermission>(
         new ZQAVMediaPermission(permissionType, std::move(authorization)));
 }
 
-ZQAVMediaPermission::ZQAVMediaPermission(qint64 permissionType,
+ZQAVMediaPermission::ZQAVMediaPermission(Type permissionType,
                                          std::shared_ptr<ZQCaptureAuthorization> authorization)
     : ZQPermissions(permissionType)
     , m_mediaType(permissionType == Camera ? Video : Audio)
     , m_authorization(std::move(authorization)) {}
 
-qint64 ZQAVMediaPermission::permissionStatus() const {
+ZQPermissions::Status ZQAVMediaPermission::permissionStatus() const {
     return m_authorization->status(permissionType());
 }
 

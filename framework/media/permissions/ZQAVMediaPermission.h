@@ -10,9 +10,9 @@
 class ZQCaptureAuthorization {
 public:
     virtual ~ZQCaptureAuthorization() = default;
-    virtual qint64 status(qint64 permissionType) const = 0;
+    virtual ZQPermissions::Status status(ZQPermissions::Type permissionType) const = 0;
     // Asks the user; the answer (granted or not) may come on any thread.
-    virtual void request(qint64 permissionType, std::function<void(bool granted)> answer) = 0;
+    virtual void request(ZQPermissions::Type permissionType, std::function<void(bool granted)> answer) = 0;
 
     static std::shared_ptr<ZQCaptureAuthorization> systemDefault();
 };
@@ -24,17 +24,17 @@ public:
 
     // Nothing for a type other than camera or microphone.
     static std::shared_ptr<ZQAVMediaPermission>
-    create(qint64 permissionType,
+    create(Type permissionType,
            std::shared_ptr<ZQCaptureAuthorization> authorization = ZQCaptureAuthorization::systemDefault());
 
-    int mediaType() const { return m_mediaType; }
+    MediaType mediaType() const { return m_mediaType; }
 
-    qint64 permissionStatus() const override;
+    Status permissionStatus() const override;
     void requestPermission() override;
 
 private:
-    ZQAVMediaPermission(qint64 permissionType, std::shared_ptr<ZQCaptureAuthorization> authorization);
+    ZQAVMediaPermission(Type permissionType, std::shared_ptr<ZQCaptureAuthorization> authorization);
 
-    int m_mediaType;
+    MediaType m_mediaType;
     std::shared_ptr<ZQCaptureAuthorization> m_authorization;
 };

@@ -1,16 +1,16 @@
 #include "ZQPermissions.h"
 
-ZQPermissions::ZQPermissions(qint64 permissionType, QObject* parent)
+ZQPermissions::ZQPermissions(Type permissionType, QObject* parent)
     : QObject(parent)
     , m_permissionType(permissionType) {}
 
-void ZQPermissions::tellDelegate(qint64 status) {
+void ZQPermissions::tellDelegate(Status status) {
     if (ZQPermissionDelegate* d = delegate())
         d->zqPermissionDidRequest(this, status);
 }
 
 void ZQPermissions::requestAccess() {
-    const qint64 status = permissionStatus();
+    const Status status = permissionStatus();
     if (status == NotDetermined)
         requestPermission();
     else
@@ -18,7 +18,7 @@ void ZQPermissions::requestAccess() {
 }
 
 void ZQPermissions::requestAccessWithHandler(const Handler& handler) {
-    const qint64 status = permissionStatus();
+    const Status status = permissionStatus();
     if (status == NotDetermined) {
         requestPermission();
         return;

@@ -5,14 +5,7 @@
 #include <functional>
 #include <memory>
 
-class ZQPermissions;
-
-// Told the outcome of a system request for capture access.
-class ZQPermissionDelegate {
-public:
-    virtual ~ZQPermissionDelegate() = default;
-    virtual void zqPermissionDidRequest(ZQPermissions* permission, qint64 status) = 0;
-};
+class ZQPermissionDelegate;
 
 // The permission to capture one kind of device: 1 camera, 2 microphone.
 // Status: 0 not decided yet, 1 not allowed, 2 allowed.
@@ -21,12 +14,12 @@ class ZQPermissions : public QObject {
 public:
     enum Type : qint64 { Camera = 1, Microphone = 2 };
     enum Status : qint64 { NotDetermined = 0, Denied = 1, Authorized = 2 };
-    using Handler = std::function<void(qint64 status, qint64 type)>;
+    using Handler = std::function<void(Status status, Type type)>;
 
-    explicit ZQPermissions(qint64 permissionType, QObject* parent = nullptr);
+    explicit ZQPermissions(Type permissionType, QObject* parent = nullptr);
 
-    qint64 permissionType() const { return m_permissionType; }
-    void setPermissionType(qint64 type) { m_permissionType = type; }
+    Type permissionType() const { return m_permissionType; }
+    void setPermissionType(Type type) { m_permissionType = type; }
 
     // The delegate must be a QObject too; it is held weakly.
     template <class Delegate> void setDelegate(Delegate* delegate) {
@@ -35,17 +28,24 @@ public:
     }
     ZQPermissionDelegate* delegate() const { return m_delegateOwner ? m_delegate : nullptr; }
 
-    virtual qint64 permissionStatus() const { return NotDetermined; }
+    virtual Status permissionStatus() const { return NotDetermined; }
     void requestAccess();
     // Undecided: the system is asked and only the delegate hears the outcome.
     void requestAccessWithHandler(const Handler& handler);
     virtual void requestPermission() {}
 
 protected:
-    void tellDelegate(qint64 status);
+    void tellDelegate(Status status);
 
 private:
-    qint64 m_permissionType;
+    Type m_permissionType;
     QPointer<QObject> m_delegateOwner;
     ZQPermissionDelegate* m_delegate = nullptr;
+};
+
+// Told the outcome of a system request for capture access.
+class ZQPermissionDelegate {
+public:
+    virtual ~ZQPermissionDelegate() = default;
+    virtual void zqPermissionDidRequest(ZQPermissions* permission, ZQPermissions::Status status) = 0;
 };

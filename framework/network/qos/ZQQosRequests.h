@@ -12,7 +12,7 @@ public:
     static std::shared_ptr<ZQQosPushRequest> initWithEvent(const ZQQosEventPtr& event);
     QString requestUrl() const override { return m_url; }
     QString method() const override { return QStringLiteral("post"); }
-    unsigned serializeType() const override { return Json; }
+    SerializeType serializeType() const override { return Json; }
 
 private:
     QString m_url;
@@ -25,7 +25,7 @@ public:
     static std::shared_ptr<ZQQoSBatchPushRequest> initWithEvents(const QList<ZQQosEventPtr>& events);
     QString requestUrl() const override { return m_url; }
     QString method() const override { return QStringLiteral("post"); }
-    unsigned serializeType() const override { return Json; }
+    SerializeType serializeType() const override { return Json; }
     QString eventClass() const { return m_eventClass; }
 
 private:
@@ -45,7 +45,7 @@ class ZQQosJsonPostRequest : public ZQRequest {
 public:
     using ZQRequest::ZQRequest;
     QString method() const override { return QStringLiteral("post"); }
-    unsigned serializeType() const override { return Json; }
+    SerializeType serializeType() const override { return Json; }
 };
 class ZQPushQoSDataRequest : public ZQQosJsonPostRequest {
 public:

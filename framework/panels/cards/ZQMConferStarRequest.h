@@ -15,7 +15,7 @@ public:
 
     QString requestUrl() const override;
     QString method() const override { return QStringLiteral("post"); }
-    unsigned serializeType() const override { return Json; }
+    SerializeType serializeType() const override { return Json; }
     QJsonValue jsonObjectFromResponseObject(const QJsonValue& response) const override { return response; }
 
 private:

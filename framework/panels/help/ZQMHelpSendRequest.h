@@ -14,7 +14,7 @@ public:
 
     QString requestUrl() const override;
     QString method() const override { return QStringLiteral("post"); }
-    unsigned serializeType() const override { return Json; }
+    SerializeType serializeType() const override { return Json; }
     bool validResponse(const QJsonValue& response) const override { return response.isObject(); }
     QJsonValue jsonObjectFromResponseObject(const QJsonValue& response) const override { return response; }
     // The reply's "status" when it has one, else nothing.

@@ -154,12 +154,12 @@ void ZQMainWebViewController::observeNotifications() {
 
 void ZQMainWebViewController::checkPermissions() {
     struct Statuses {
-        std::optional<qint64> camera;
-        std::optional<qint64> microphone;
+        std::optional<ZQPermissions::Status> camera;
+        std::optional<ZQPermissions::Status> microphone;
     };
     auto statuses = std::make_shared<Statuses>();
-    auto camera = ZQAVMediaPermission::create(ZQAVMediaPermission::Video);
-    auto microphone = ZQAVMediaPermission::create(ZQAVMediaPermission::Audio);
+    auto camera = ZQAVMediaPermission::create(ZQPermissions::Camera);
+    auto microphone = ZQAVMediaPermission::create(ZQPermissions::Microphone);
     if (!camera || !microphone)
         return;
     QPointer<ZQMainWebViewController> self(this);
@@ -173,14 +173,16 @@ void ZQMainWebViewController::checkPermissions() {
                 self->confirmPermissonOf(cameraDenied, microphoneDenied);
         });
     };
-    camera->requestAccessWithHandler([statuses, maybeConfirm](qint64 status, qint64) {
-        statuses->camera = status;
-        maybeConfirm();
-    });
-    microphone->requestAccessWithHandler([statuses, maybeConfirm](qint64 status, qint64) {
-        statuses->microphone = status;
-        maybeConfirm();
-    });
+    camera->requestAccessWithHandler(
+        [statuses, maybeConfirm](ZQPermissions::Status status, ZQPermissions::Type) {
+            statuses->camera = status;
+            maybeConfirm();
+        });
+    microphone->requestAccessWithHandler(
+        [statuses, maybeConfirm](ZQPermissions::Status status, ZQPermissions::Type) {
+            statuses->microphone = status;
+            maybeConfirm();
+        });
 }
 
 QString ZQMainWebViewController::userAgentFor(const QString& engineAgent) {

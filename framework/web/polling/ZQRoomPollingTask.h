@@ -20,7 +20,7 @@ public:
 
     bool isTencent() const { return m_isTencent; }
     QString method() const override { return QStringLiteral("post"); }
-    unsigned serializeType() const override { return Json; }
+    SerializeType serializeType() const override { return Json; }
     bool validResponse(const QJsonValue& response) const override;
 
 private:
