@@ -35,6 +35,7 @@ std::unique_ptr<ZQDataAnalysisBaseInfo> ZQDataAnalysisBaseInfo::baseInfo() {
                                 ? QGuiApplication::primaryScreen()
                                 : nullptr;
     const QRect frame = screen ? screen->geometry() : QRect();
+    // The collector expects the desktop client to name itself as macOS ("Mac", "Mac OS X").
     info->m_baseInfoDict = {
         {QStringLiteral("user_type"), QStringLiteral("teacher")},
         {QStringLiteral("user_agent"),

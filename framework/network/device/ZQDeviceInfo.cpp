@@ -100,6 +100,7 @@ QString ZQDeviceInfo::machineModel(const QString& dmiProductName, const QString&
         return dmiProductName;
     if (!deviceTreeModel.isEmpty())
         return deviceTreeModel;
+    // The collector expects a macOS name when the model is unknown.
     return QStringLiteral("Mac OS X");
 }
 

@@ -21,7 +21,7 @@ private:
     QString m_url;
 };
 
-// A network record posted on its own to the QoS collector. Nothing sends it yet.
+// A network record posted on its own to the QoS collector; the QoS manager sends records itself.
 class ZQPingDataRequest : public ZQRequest {
 public:
     using ZQRequest::ZQRequest;

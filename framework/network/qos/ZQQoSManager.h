@@ -56,7 +56,7 @@ public:
     void uploadCacheEvents();
     void saveEventToCache(const ZQQosEventPtr& event);
     void removeEventFromCache(const ZQQosEventPtr& event);
-    // The records an earlier version left in the settings; the key is removed.
+    // The records the last launch left in the user defaults; the key is removed.
     QList<ZQQosEventPtr> eventInUserDefaults();
     void reqQoSSwitch();
     void onReachabilityStatusNotification(ZQReachabilityMonitor::Status status);

@@ -39,6 +39,7 @@ QJsonObject ZQCommonQosData::userForQos(const ZQQosContext& context) {
 }
 
 QJsonObject ZQCommonQosData::deviceForAgoraQos(const ZQQosContext& context) {
+    // The collector expects the desktop client to name itself as macOS ("Mac", "Mac OS X").
     const QString osVersion = QSysInfo::productVersion();
     return {{QStringLiteral("device"),
              QStringLiteral("%1 %2").arg(ZQDeviceInfo::machineModel(), QSysInfo::prettyProductName())},
@@ -336,6 +337,7 @@ QJsonObject ZQNTQosEvent::baseData(const ZQQosContext& context) {
     if (user.isEmpty() || classroomId.isEmpty())
         return {};
     QJsonObject fields = user;
+    // The collector expects "Mac" as the desktop client's type.
     fields.insert(QStringLiteral("client_type"), QStringLiteral("Mac"));
     fields.insert(QStringLiteral("event_time"), double(context.timestamp()));
     fields.insert(QStringLiteral("classroom_id"), classroomId);

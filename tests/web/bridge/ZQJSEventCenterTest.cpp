@@ -1,6 +1,6 @@
 // Event classes registered on a bridge and events sent to the page.
 #include "web/bridge/ZQJSEventCenter.h"
-#include "TestSupport.h"
+#include "UnloadedBridgeFixture.h"
 #include "web/bridge/ZQWebPage.h"
 
 #include <QJsonArray>
@@ -37,25 +37,7 @@ ZQ_REGISTER_JS_EVENT(TestByeEvent)
 
 namespace {
 
-class EventCenter : public ::testing::Test {
-protected:
-    void SetUp() override {
-        page = new ZQWebPage(&profile);
-        bridge = ZQWebViewJavascriptBridge::bridgeForWebView(page, TestSupport::platformPagesOnly());
-        center = std::make_shared<ZQJSEventCenter>(bridge);
-    }
-    void TearDown() override {
-        delete bridge;
-        delete page;
-    }
-    void pageSends(const QJsonArray& messages) {
-        bridge->core().handleMessagesFromPage(QString::fromUtf8(QJsonDocument(messages).toJson()));
-    }
-    QWebEngineProfile profile;
-    ZQWebPage* page = nullptr;
-    ZQWebViewJavascriptBridge* bridge = nullptr;
-    std::shared_ptr<ZQJSEventCenter> center;
-};
+using EventCenter = UnloadedBridgeFixture;
 
 TEST_F(EventCenter, EachMessageMakesANewDecodedEventWithItsReply) {
     QList<std::shared_ptr<TestHelloEvent>> events;

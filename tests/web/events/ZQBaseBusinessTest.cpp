@@ -1,6 +1,6 @@
 // A business's events by class name, dispatched to its handler methods.
 #include "web/events/ZQBaseBusiness.h"
-#include "TestSupport.h"
+#include "UnloadedBridgeFixture.h"
 #include "web/bridge/ZQJSEventCenter.h"
 #include "web/bridge/ZQWebPage.h"
 
@@ -39,26 +39,7 @@ public:
 
 namespace {
 
-// A bridge on a page that never loads, and the event centre over it.
-class BaseBusiness : public ::testing::Test {
-protected:
-    void SetUp() override {
-        page = new ZQWebPage(&profile);
-        bridge = ZQWebViewJavascriptBridge::bridgeForWebView(page, TestSupport::platformPagesOnly());
-        center = std::make_shared<ZQJSEventCenter>(bridge);
-    }
-    void TearDown() override {
-        delete bridge;
-        delete page;
-    }
-    void pageSends(const QJsonArray& messages) {
-        bridge->core().handleMessagesFromPage(QString::fromUtf8(QJsonDocument(messages).toJson()));
-    }
-    QWebEngineProfile profile;
-    ZQWebPage* page = nullptr;
-    ZQWebViewJavascriptBridge* bridge = nullptr;
-    std::shared_ptr<ZQJSEventCenter> center;
-};
+using BaseBusiness = UnloadedBridgeFixture;
 
 TEST_F(BaseBusiness, BusinessesReceiveEventsByClassNameWhileTheyLive) {
     auto* business = new TestBusiness(center);
