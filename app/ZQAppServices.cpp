@@ -4,6 +4,7 @@
 #include "network/database/ZQDatabaseQueue.h"
 #include "network/qos/ZQQosEvent.h"
 #include "platform/logging/ZQLogging.h"
+#include "web/container/ZQBrowserProfile.h"
 
 ZQAppServices::Log::Log() {
     ZQLogging::setup(ZQFileManager::logsPath());
@@ -19,7 +20,8 @@ ZQAppServices::ZQAppServices()
     })
     , qos(qosContext, [this]() -> ZQQoSManager& { return qosManager.manager(); })
     , route(ZQSwitchRoute::configuredHosts(), notifications, qos)
-    , watch(pinger, reachability, user, notifications, qos, ZQGlobalPingHosts::configured()) {}
+    , watch(pinger, reachability, user, notifications, qos, ZQGlobalPingHosts::configured())
+    , browserProfile(ZQBrowserProfile::make(ZQBrowserProfile::standardFolder())) {}
 
 ZQAppServices::~ZQAppServices() {
     // Writes queued while the program quits still reach the file.

@@ -20,6 +20,7 @@
 #include "web/polling/ZQPollingManager.h"
 
 #include <QSettings>
+#include <QWebEngineProfile>
 #include <memory>
 
 // The program's composition root: makes every process-wide object once, in
@@ -71,6 +72,8 @@ public:
     ZQPollingManager polling{sender};
     // The development builds' environment loader; nothing in the program calls it.
     ZQAPIManager developerEnvironment;
+    // The pages' browser data, kept on disk between runs.
+    std::unique_ptr<QWebEngineProfile> browserProfile;
 
 private:
     Installed<ZQTimeNow> m_time{time};

@@ -20,5 +20,8 @@ set(TANDEO_PUBLIC_HOST_FACEBOOK "www.facebook.com" CACHE STRING "Public host: so
 set(TANDEO_PUBLIC_HOST_GOOGLE "www.google.com" CACHE STRING "Public host: search engine outside China")
 set(TANDEO_PUBLIC_HOST_BAIDU "www.baidu.com" CACHE STRING "Public host: search engine inside China")
 set(TANDEO_PUBLIC_HOST_QQ "www.qq.com" CACHE STRING "Public host: web portal inside China")
+# The outside training site (a host name). Its "connect" pages open in the
+# training panel; empty, no page does.
+set(TANDEO_TRAINING_SITE_HOST "" CACHE STRING "Training site host")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ZQBuildDefaults.h.in ${CMAKE_BINARY_DIR}/generated/ZQBuildDefaults.h @ONLY)

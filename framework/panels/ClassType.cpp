@@ -1,6 +1,7 @@
 #include "ClassType.h"
 
-#include <QCoreApplication>
+#include "ui/ZQStringHelpers.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -14,7 +15,7 @@ bool isExitAlertShowing() {
     return exitAlertShowing;
 }
 
-void showClassTypeAlert(QWidget* controller, std::function<void()> completion) {
+void showClassTypeAlert(QWidget* controller, const ZQRoleSource& role, std::function<void()> completion) {
     if (exitAlertShowing)
         return;
     exitAlertShowing = true;
@@ -22,8 +23,9 @@ void showClassTypeAlert(QWidget* controller, std::function<void()> completion) {
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setIcon(QMessageBox::Critical);
     alert->setTextFormat(Qt::PlainText);
-    alert->setText(QCoreApplication::translate("Tips", "Tips_ExitClassRoom_RoomError"));
-    alert->addButton(QCoreApplication::translate("Tips", "Tips_Btn_Title_Exit"), QMessageBox::AcceptRole);
+    alert->setText(ZQLocalize::localizeTips(role, QStringLiteral("Tips_ExitClassRoom_RoomError")));
+    alert->addButton(ZQLocalize::localizeTips(role, QStringLiteral("Tips_Btn_Title_Exit")),
+                     QMessageBox::AcceptRole);
     alert->setWindowModality(controller ? Qt::WindowModal : Qt::ApplicationModal);
     QObject::connect(alert, &QMessageBox::finished, alert, [completion = std::move(completion)] {
         if (completion)

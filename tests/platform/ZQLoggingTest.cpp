@@ -9,8 +9,8 @@
 TEST(Logging, QtLinesReachTheDailyFileOnceHoweverOftenItIsSetUp) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ZQLogging::setup(dir.path(), 3);
-    ZQLogging::setup(dir.path(), 3); // a second container adds nothing
+    ZQLogging::setup(dir.path());
+    ZQLogging::setup(dir.path()); // a second call adds nothing
     qWarning() << "a line for the file";
     ZQLogging::flush();
 

@@ -75,18 +75,23 @@ void ZQSwitchRoute::resetRoute() {
 }
 
 QString ZQSwitchRoute::shouldSwitchUrl(const QUrl& url) const {
+    const QUrl rewritten = switchedUrl(url);
+    return rewritten.isEmpty() ? QString() : rewritten.toString(QUrl::FullyEncoded);
+}
+
+QUrl ZQSwitchRoute::switchedUrl(const QUrl& url) const {
     if (m_routeType == 0)
-        return QString();
+        return QUrl();
     if (url.host().isEmpty() || !m_hostArr.contains(url.host()))
-        return QString();
+        return QUrl();
     const QString lineScheme = scheme();
     const QString lineHost = host();
     if (url.scheme() == lineScheme && url.host() == lineHost)
-        return QString();
+        return QUrl();
     QUrl rewritten = url;
     rewritten.setScheme(lineScheme);
     rewritten.setHost(lineHost);
-    return rewritten.toString(QUrl::FullyEncoded);
+    return rewritten;
 }
 
 void ZQSwitchRoute::post(const QString& homeUrl) {

@@ -36,6 +36,9 @@ public:
     void resetRoute();
     // The URL rewritten onto the current line; empty when no rewrite is needed.
     QString shouldSwitchUrl(const QUrl& url) const;
+    // The same rewrite as a URL, everything but the scheme and host exactly
+    // as given; an empty URL when no rewrite is needed.
+    QUrl switchedUrl(const QUrl& url) const;
 
     QString homeUrl() const { return m_homeUrl; }
     void setHomeUrl(const QString& url) { m_homeUrl = url; }

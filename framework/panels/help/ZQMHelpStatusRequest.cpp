@@ -3,8 +3,8 @@
 #include "http/ZQAPIConstants.h"
 #include "model/Enviroment.h"
 #include "session/ZQRoleSource.h"
+#include "ui/ZQStringHelpers.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -13,9 +13,7 @@ ZQMHelpStatusRequest::ZQMHelpStatusRequest(const ZQRoleSource& role, QString roo
     , m_roomId(std::move(roomId))
     , m_helpText(std::move(helpText)) {
     if (!m_helpText)
-        m_helpText = [](const QString& key) {
-            return QCoreApplication::translate("Help", key.toUtf8().constData());
-        };
+        m_helpText = [&role](const QString& key) { return ZQLocalize::helpTitle(role, key); };
 }
 
 QString ZQMHelpStatusRequest::requestUrl() const {

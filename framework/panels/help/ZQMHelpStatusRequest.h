@@ -12,6 +12,7 @@ public:
     // Turns a key of the help string table into its text.
     using HelpText = std::function<QString(const QString& key)>;
 
+    // Without a help text the status is the role's help table's text.
     ZQMHelpStatusRequest(const ZQRoleSource& role, QString roomId, HelpText helpText = {});
 
     const QString& roomId() const { return m_roomId; }

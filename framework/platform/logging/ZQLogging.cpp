@@ -43,7 +43,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
 } // namespace
 
-void setup(const QString& folder, int keptDays) {
+void setup(const QString& folder) {
     static QMutex lock;
     QMutexLocker locker(&lock);
     if (programLogger())
@@ -51,9 +51,8 @@ void setup(const QString& folder, int keptDays) {
     QDir().mkpath(folder);
     const std::string base = QDir(folder).filePath(QStringLiteral("tandeo.log")).toStdString();
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-    // A new file every day at midnight; only the last keptDays files stay.
-    auto daily =
-        std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, uint16_t(qMax(1, keptDays)));
+    // A new file every day at midnight; no limit on how many stay.
+    auto daily = std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, uint16_t(0));
     auto logger = std::make_shared<spdlog::logger>("tandeo", spdlog::sinks_init_list{console, daily});
     logger->set_level(spdlog::level::debug);
     logger->flush_on(spdlog::level::warn);

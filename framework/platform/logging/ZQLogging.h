@@ -3,14 +3,12 @@
 #include <QString>
 
 // The program's log: every Qt log line goes to the console and to a daily file
-// in the log folder. Files older than the kept number of days are removed.
+// in the log folder. Every file is kept: support reads old days' files.
 namespace ZQLogging {
 
-constexpr int DefaultKeptDays = 14;
-
 // Safe to call more than once: the first call sets the log up, later ones
-// (another web container) change nothing.
-void setup(const QString& folder, int keptDays = DefaultKeptDays);
+// change nothing.
+void setup(const QString& folder);
 
 // Writes what is buffered to the files.
 void flush();

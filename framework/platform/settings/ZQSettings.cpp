@@ -30,6 +30,7 @@ ZQSettings::ZQSettings() {
         {PublicHostGoogle, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_GOOGLE)},
         {PublicHostBaidu, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_BAIDU)},
         {PublicHostQQ, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_QQ)},
+        {TrainingSiteHost, QStringLiteral(ZQ_DEFAULT_TRAINING_SITE_HOST)},
     };
     reloadFile();
 }

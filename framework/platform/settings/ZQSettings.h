@@ -32,6 +32,8 @@ public:
     static constexpr const char* PublicHostGoogle = "publicHosts/google";
     static constexpr const char* PublicHostBaidu = "publicHosts/baidu";
     static constexpr const char* PublicHostQQ = "publicHosts/qq";
+    // The outside training site (a host name); empty when there is none.
+    static constexpr const char* TrainingSiteHost = "hosts/trainingSite";
 
     // Reads the compile-time defaults and the file named by TANDEO_SETTINGS.
     ZQSettings();

@@ -28,6 +28,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -338,9 +339,13 @@ void ZQMainWebViewController::loadUrl(const QString& text) {
     QUrl url = QUrl::fromEncoded(percentEncodeForQuery(text), QUrl::StrictMode);
     if (!url.isValid() || url.isEmpty())
         return;
-    const QString rewritten = m_context.route.shouldSwitchUrl(url);
+    const QUrl rewritten = m_context.route.switchedUrl(url);
     if (!rewritten.isEmpty())
-        url = QUrl(rewritten);
+        url = rewritten;
+    loadSwitchedUrl(url);
+}
+
+void ZQMainWebViewController::loadSwitchedUrl(const QUrl& url) {
     if (m_inDecision) {
         // The engine is inside its navigation decision: start the load after it.
         QPointer<ZQMainWebViewController> self(this);
@@ -384,8 +389,12 @@ bool ZQMainWebViewController::isWebLogin() const {
     return m_context.user.isWebLogin();
 }
 
-QString ZQMainWebViewController::shouldSwitchUrl(const QUrl& url) {
-    return m_context.route.shouldSwitchUrl(url);
+QString ZQMainWebViewController::trainingSiteHost() const {
+    return m_context.settings.value(QLatin1String(ZQSettings::TrainingSiteHost)).trimmed();
+}
+
+QUrl ZQMainWebViewController::switchedUrl(const QUrl& url) {
+    return m_context.route.switchedUrl(url);
 }
 
 void ZQMainWebViewController::setHomeUrl(const QString& url) {
@@ -418,6 +427,17 @@ std::optional<QString> ZQMainWebViewController::tokenFromCookie(const QString& c
 void ZQMainWebViewController::readCookie(const QString& cookie) {
     m_context.user.loginWithAuthToken(tokenFromCookie(cookie).value_or(QString()));
     m_context.services.ensureQosManager();
+}
+
+void ZQMainWebViewController::clearWebView(std::function<void()> completion) {
+    // Every kind of website data the profile keeps: cookies, the HTTP cache
+    // and the links the pages visited.
+    m_profile->cookieStore()->deleteAllCookies();
+    m_profile->clearHttpCache();
+    m_profile->clearAllVisitedLinks();
+    m_context.route.resetRoute();
+    if (completion)
+        completion();
 }
 
 void ZQMainWebViewController::activeLogout(std::function<void()> completion) {

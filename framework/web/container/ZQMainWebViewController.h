@@ -48,7 +48,8 @@ public:
     static constexpr int TimedOutErrorCode = -1001;
     static constexpr int LoadTimeoutMs = 30000;
 
-    // Without a profile the browser uses the default one.
+    // Without a profile the browser uses the default one, which keeps nothing
+    // on disk; the program hands in its persistent profile (ZQBrowserProfile).
     ZQMainWebViewController(const QString& rootUrl, const ZQMainWebContext& context,
                             QWebEngineProfile* profile = nullptr, QWidget* parent = nullptr);
     ~ZQMainWebViewController() override;
@@ -65,7 +66,8 @@ public:
     QString topUrl() const { return m_policy.topUrl(); }
     ZQNavigationPolicy& policy() { return m_policy; }
 
-    void loadUrl(const QString& url) override;
+    // Escapes the text for a URL query, moves it onto the current line and loads it.
+    void loadUrl(const QString& url);
     void refresh();
     void registerJSEvent(const ZQJSEventClass& cls, ZQJSEventCenter::Callback callback);
 
@@ -109,10 +111,12 @@ public:
     // ZQNavigationHost
     bool isWebLogin() const override;
     void activeLogout() override { activeLogout(nullptr); }
-    QString shouldSwitchUrl(const QUrl& url) override;
+    QUrl switchedUrl(const QUrl& url) override;
+    void loadSwitchedUrl(const QUrl& url) override;
     void setHomeUrl(const QString& url) override;
     bool hasNativeClassroom() const override { return mathViewController() != nullptr; }
     void showNativeRoom(const QString& url) override;
+    QString trainingSiteHost() const override;
     std::unique_ptr<ZQBaseState> makeState(ZQStateKind kind, const QString& url, bool isReload) override;
 
     // ZQWebNavigationDelegate
@@ -137,7 +141,8 @@ protected:
     virtual void openBrowser(const QString& url) { Q_UNUSED(url) }
     // A start-of-document script for platform pages; none here.
     virtual QString injectCookieScript() const { return QString(); }
-    virtual void clearWebView(std::function<void()> completion) { Q_UNUSED(completion) }
+    // Removes the profile's website data, resets the route, then completes.
+    virtual void clearWebView(std::function<void()> completion);
     // The device-test state; none here.
     virtual std::unique_ptr<ZQBaseState> makeItTestState(const QString& url) {
         Q_UNUSED(url)

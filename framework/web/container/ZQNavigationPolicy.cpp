@@ -63,10 +63,11 @@ bool ZQNavigationPolicy::decide(const ZQNavigationAction& action) {
         m_host->activeLogout();
         return false;
     }
-    const QString rewritten = m_host->shouldSwitchUrl(url);
+    const QUrl rewritten = m_host->switchedUrl(url);
     if (!rewritten.isEmpty()) {
-        // Loaded through the browser, never pasted into a script.
-        m_host->loadUrl(rewritten);
+        // Loaded through the browser, never pasted into a script, and not
+        // escaped again: the page wrote the URL it wants.
+        m_host->loadSwitchedUrl(rewritten);
         return false;
     }
 

@@ -25,10 +25,10 @@ public:
     virtual void webViewWillLoadUrl(const QUrl& url) { Q_UNUSED(url) }
     virtual bool isWebLogin() const = 0;
     virtual void activeLogout() = 0;
-    // A rewrite of the URL for the current line, or empty.
-    virtual QString shouldSwitchUrl(const QUrl& url) = 0;
-    // Sends the page to a URL through the browser's own API.
-    virtual void loadUrl(const QString& url) = 0;
+    // A rewrite of the URL for the current line, or an empty URL.
+    virtual QUrl switchedUrl(const QUrl& url) = 0;
+    // Sends the page to a URL exactly as given, through the browser's own API.
+    virtual void loadSwitchedUrl(const QUrl& url) = 0;
     virtual void outsidePollingRun() = 0;
     virtual void insidePollingRun() = 0;
     virtual void getUserInfoFromCookie() = 0;

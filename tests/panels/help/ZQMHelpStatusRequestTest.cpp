@@ -40,4 +40,23 @@ TEST_F(PlatformRequestsTest, HelpStatusWalk) {
     EXPECT_EQ(empty->error->code, ZQRequestError::InvalidReply);
 }
 
+// Without a text function the status reads the role's help table.
+TEST_F(PlatformRequestsTest, HelpStatusTextsComeFromTheRolesTable) {
+    api->helpTickets = QJsonArray{QJsonObject{{"status", 1}, {"ticketId", 1}}};
+    const struct {
+        ZQUserManager::UserType role;
+        const char* text;
+    } cases[] = {
+        {ZQUserManager::Teacher, "Your request is being handled"},
+        {ZQUserManager::Student, "求助处理中"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        env.user.setUserType(c.role);
+        auto outcome = sendAndWait(std::make_shared<ZQMHelpStatusRequest>(env.user, "room-8"));
+        ASSERT_FALSE(outcome->error) << describe(outcome->error);
+        EXPECT_EQ(outcome->result.toString(), QString::fromUtf8(c.text));
+    }
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "session/ZQUserManager.h"
 #include "ui/ZQStringHelpers.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
+#include "web/container/ZQBrowserProfile.h"
 #include "web/container/ZQMainWebPage.h"
 #include "web/events/container/ZQAppBaseDataEvent.h"
 
@@ -23,6 +24,7 @@
 #include <QJsonDocument>
 #include <QShortcut>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -65,6 +67,7 @@ class RecordingContainer : public ZQMainWebViewController {
 public:
     using ZQMainWebViewController::ZQMainWebViewController;
     QStringList hooks;
+    void showMacMindFlash(const QString& url) override { hooks << "training " + url; }
 
 protected:
     void openBrowser(const QString& url) override { hooks << "browser " + url; }
@@ -225,6 +228,46 @@ TEST_F(MainContainer, InspectorOnlyWhereDeveloperToolsAreOn) {
     EXPECT_EQ(inspectorShortcut, enabled);
 }
 
+// The login cookie lives in the program's browser profile on disk: a new run
+// on the same folder is logged in by the platform's pages without the user,
+// until a logout clears the profile.
+TEST_F(MainContainer, LoginLastsAcrossRunsUntilLogout) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString login = platform.pageUrl("login.html");
+    // One run of the program: a fresh environment and the profile on the folder.
+    auto run = [&] {
+        delete container;
+        container = nullptr;
+        delete profile;
+        env = std::make_unique<ZQTestEnvironment>();
+        profile = ZQBrowserProfile::make(folder.path());
+        make(login);
+    };
+
+    run();
+    ASSERT_TRUE(waitForPath("/pages/login.html"));
+    EXPECT_FALSE(env->user.isWebLogin());
+    evaluate("document.getElementById('enter').click(); true");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return env->user.isWebLogin(); }, 20000));
+
+    run();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return env->user.isWebLogin(); }, 20000))
+        << "the next run is logged in from the kept cookie";
+    EXPECT_TRUE(waitForPath("/pages/students/home.html"));
+
+    bool loggedOut = false;
+    container->activeLogout([&] { loggedOut = true; });
+    ASSERT_TRUE(TestSupport::waitFor([&] { return loggedOut; }));
+    EXPECT_FALSE(env->user.isWebLogin());
+
+    run();
+    ASSERT_TRUE(waitForPath("/pages/login.html"));
+    QTest::qWait(1000);
+    EXPECT_EQ(container->page()->url().path(), "/pages/login.html");
+    EXPECT_FALSE(env->user.isWebLogin());
+}
+
 TEST_F(MainContainer, LogsInFromTheHomePageCookieAndAnswersThePage) {
     const QString token = QStringLiteral("dGFuZGVvK3Rva2VuLzE=");
     api.requiredToken = token.toUtf8();
@@ -333,6 +376,68 @@ TEST_F(MainContainer, LogsInFromTheHomePageCookieAndAnswersThePage) {
     // The login page while logged in through the web logs out instead.
     evaluate("location.href = '" + platform.pageUrl("login.html") + "'; true");
     ASSERT_TRUE(TestSupport::waitFor([&] { return !env->user.isWebLogin(); }));
+}
+
+// On line 1 a page's link to the main web host is moved onto the line's host
+// with everything else exactly as the page wrote it: escapes and the route
+// fragment stay.
+TEST_F(MainContainer, LineRewriteKeepsThePagesUrlExactly) {
+    TestSupport::ScopedSettings lines({{ZQSettings::LineClassroomHost, "localhost"},
+                                       {ZQSettings::LineWebHost, "127.0.0.1"},
+                                       {ZQSettings::PageHosts, "127.0.0.1,localhost"}});
+    env = std::make_unique<ZQTestEnvironment>();
+    env->route.switchRoute(1);
+    make(platform.pageUrl("plain.html"));
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] { return container->page()->url().host() == "localhost" && !container->page()->isLoading(); },
+        20000));
+
+    const QString wanted = platform.pageUrl("plain.html") + "?r=a%2Fb&s=x%20y#/lesson";
+    QString expected = wanted;
+    expected.replace("127.0.0.1", "localhost");
+    evaluate("location.href = '" + wanted + "'; true");
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] { return evaluate("JSON.stringify(location.href)").toString() == expected; }, 20000))
+        << evaluate("JSON.stringify(location.href)").toString().toStdString();
+    const QList<PlatformRequest> requests = platform.requestsTo("/pages/plain.html");
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.last().url.toEncoded(QUrl::FullyEncoded), "/pages/plain.html?r=a%2Fb&s=x%20y");
+}
+
+// The training site's connect pages open in the training panel instead of the
+// container, and only on the configured host.
+TEST_F(MainContainer, TrainingSiteConnectPagesGoToTheTrainingPanel) {
+    const struct {
+        const char* host; // the setting
+        const char* path;
+        bool toPanel;
+    } cases[] = {
+        {"localhost", "/pages/connect.html?lesson=1", true},
+        {"localhost", "/pages/plain.html", false},
+        {"", "/pages/connect.html?lesson=1", false},
+        {"training.example", "/pages/connect.html?lesson=1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + c.path);
+        TestSupport::ScopedSettings training({{ZQSettings::TrainingSiteHost, c.host}});
+        delete container;
+        container = nullptr;
+        make<RecordingContainer>(platform.pageUrl("plain.html"));
+        ASSERT_TRUE(waitForPath("/pages/plain.html"));
+        auto* recording = static_cast<RecordingContainer*>(container);
+        QString target = platform.baseUrl() + c.path;
+        target.replace("127.0.0.1", "localhost");
+        evaluate("location.href = '" + target + "'; true");
+        if (c.toPanel) {
+            ASSERT_TRUE(TestSupport::waitFor([&] { return !recording->hooks.filter("training").isEmpty(); }));
+            EXPECT_EQ(recording->hooks.filter("training"), QStringList{"training " + target});
+            QTest::qWait(300);
+            EXPECT_EQ(container->page()->url().path(), "/pages/plain.html") << "the container stays";
+        } else {
+            ASSERT_TRUE(TestSupport::waitFor([&] { return container->page()->url().host() == "localhost"; }));
+            EXPECT_TRUE(recording->hooks.filter("training").isEmpty());
+        }
+    }
 }
 
 TEST_F(MainContainer, LoadUrlEncodesForAQueryAndRefreshStartsAtTheRoot) {

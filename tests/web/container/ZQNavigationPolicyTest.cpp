@@ -45,8 +45,8 @@ public:
     void webViewWillLoadUrl(const QUrl&) override { log.append("willLoad"); }
     bool isWebLogin() const override { return webLogin; }
     void activeLogout() override { log.append("logout"); }
-    QString shouldSwitchUrl(const QUrl&) override { return rewrite; }
-    void loadUrl(const QString& url) override { log.append("load " + url); }
+    QUrl switchedUrl(const QUrl&) override { return QUrl(rewrite); }
+    void loadSwitchedUrl(const QUrl& url) override { log.append("load " + url.toString()); }
     void outsidePollingRun() override { log.append("outside"); }
     void insidePollingRun() override { log.append("inside"); }
     void getUserInfoFromCookie() override { log.append("cookie"); }
