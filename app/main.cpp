@@ -1,4 +1,5 @@
 #include "ZQAppServices.h"
+#include "ZQBuildDefaults.h"
 #include "ZQStartWindow.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setOrganizationName(QStringLiteral("Tandeo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tandeo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZQ_SHORT_VERSION));
     QApplication app(argc, argv);
 
     ZQAppServices services;
