@@ -21,6 +21,9 @@ set(TANDEO_PUBLIC_HOST_GOOGLE "www.google.com" CACHE STRING "Public host: search
 set(TANDEO_PUBLIC_HOST_BAIDU "www.baidu.com" CACHE STRING "Public host: search engine inside China")
 set(TANDEO_PUBLIC_HOST_QQ "www.qq.com" CACHE STRING "Public host: web portal inside China")
 
+# Settings agreed with outside services.
+set(TANDEO_SPEECH_VERIFY_CODE "" CACHE STRING "Speech service: verification text of every package, four hexadecimal characters")
+
 # The application's versions, fixed by the build: the short version that users
 # and pages see ("vs" of the application data, the user agents) and the build
 # number ("vn"). The build number's first four parts are packed one per byte into

@@ -31,6 +31,7 @@ ZQSettings::ZQSettings() {
         {PublicHostGoogle, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_GOOGLE)},
         {PublicHostBaidu, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_BAIDU)},
         {PublicHostQQ, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_QQ)},
+        {SpeechVerifyCode, QStringLiteral(ZQ_DEFAULT_SPEECH_VERIFY_CODE)},
     };
     reloadFile();
 }

@@ -33,6 +33,8 @@ public:
     static constexpr const char* PublicHostGoogle = "publicHosts/google";
     static constexpr const char* PublicHostBaidu = "publicHosts/baidu";
     static constexpr const char* PublicHostQQ = "publicHosts/qq";
+    // The verification text agreed with the speech scoring service.
+    static constexpr const char* SpeechVerifyCode = "speech/verifyCode";
 
     // Reads the compile-time defaults and the file named by TANDEO_SETTINGS.
     ZQSettings();
