@@ -24,4 +24,23 @@ set(TANDEO_PUBLIC_HOST_QQ "www.qq.com" CACHE STRING "Public host: web portal ins
 # training panel; empty, no page does.
 set(TANDEO_TRAINING_SITE_HOST "" CACHE STRING "Training site host")
 
+# Settings agreed with outside services.
+set(TANDEO_SPEECH_VERIFY_CODE "" CACHE STRING "Speech service: verification text of every package, four hexadecimal characters")
+
+# The application's versions, fixed by the build: the short version that users
+# and pages see ("vs" of the application data, the user agents) and the build
+# number ("vn"). The build number's first four parts are packed one per byte into
+# the version code ("vc"), so each part must fit a byte.
+set(TANDEO_SHORT_VERSION "${PROJECT_VERSION}" CACHE STRING "Short version")
+set(TANDEO_BUILD_NUMBER "${PROJECT_VERSION}.1" CACHE STRING "Build number: numbers joined by dots, the first four 0-255")
+string(REPLACE "." ";" tandeo_build_number_parts "${TANDEO_BUILD_NUMBER}")
+list(SUBLIST tandeo_build_number_parts 0 4 tandeo_build_number_parts)
+foreach(part IN LISTS tandeo_build_number_parts)
+  string(REGEX MATCH "^[0-9]*" digits "${part}")
+  if(digits GREATER 255)
+    message(FATAL_ERROR "TANDEO_BUILD_NUMBER is \"${TANDEO_BUILD_NUMBER}\": its part ${part} does not fit "
+                        "the one byte that the version code gives each of the first four parts")
+  endif()
+endforeach()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ZQBuildDefaults.h.in ${CMAKE_BINARY_DIR}/generated/ZQBuildDefaults.h @ONLY)

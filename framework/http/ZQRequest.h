@@ -48,6 +48,9 @@ public:
     // Compared without regard to case.
     virtual QString method() const { return QStringLiteral("get"); }
     virtual SerializeType serializeType() const { return Form; }
+    // Seconds an attempt may go without progress (no headers or bytes either
+    // way) before it fails with a time-out; a long transfer that keeps moving
+    // takes as long as it needs.
     virtual double timeout() const { return 60; }
     // Declared for requests that may want a reply cache; the sender keeps none.
     virtual bool shouldCache() const { return false; }

@@ -145,7 +145,7 @@ QByteArray defaultUserAgent() {
         name = QCoreApplication::organizationDomain();
     QString version = QCoreApplication::applicationVersion();
     if (version.isEmpty())
-        version = QStringLiteral(ZQ_VERSION_STRING);
+        version = QStringLiteral(ZQ_BUILD_NUMBER);
     return userAgent(name, version, QSysInfo::productVersion());
 }
 

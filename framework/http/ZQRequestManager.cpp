@@ -169,6 +169,17 @@ void ZQRequestManager::startAttempt(ZQRequestTask* task) {
     task->m_reply = reply;
     task->m_timedOut = false;
     task->m_timeout.start(int(qBound(0.0, request.timeout(), 24.0 * 3600) * 1000));
+    // The time-out counts silence, as the platform's HTTP client does, not the
+    // whole exchange: every sign of progress (the reply's headers, bytes moving
+    // either way) starts it again, so a large list that keeps arriving is
+    // never cut off while a stalled one still ends.
+    const auto progressed = [task, reply] {
+        if (task->m_reply == reply && task->m_timeout.isActive())
+            task->m_timeout.start();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, task, progressed);
+    connect(reply, &QNetworkReply::downloadProgress, task, progressed);
+    connect(reply, &QNetworkReply::uploadProgress, task, progressed);
     connect(reply, &QNetworkReply::finished, task, [this, task, reply] { onReplyFinished(task, reply); });
 }
 

@@ -3,6 +3,7 @@
 #include <QCborValue>
 #include <QHash>
 #include <QJsonArray>
+#include <QLocale>
 #include <QSequentialIterable>
 
 namespace {
@@ -92,30 +93,37 @@ QVariant convert(const QJsonValue& value, QMetaType type, bool* ok) {
         return v;
     };
     const int id = type.id();
+    // A null member is no value: the field it would fill keeps what it holds,
+    // and a list skips it like any element of the wrong type.
+    if ((value.isNull() || value.isUndefined()) && id != QMetaType::QJsonValue && id != QMetaType::QVariant)
+        return result(QVariant(), false);
     switch (id) {
     case QMetaType::QJsonValue:
         return result(QVariant::fromValue(value), true);
     case QMetaType::QJsonObject:
-        return result(QVariant::fromValue(value.toObject()), value.isObject() || value.isNull());
+        return result(QVariant::fromValue(value.toObject()), value.isObject());
     case QMetaType::QJsonArray:
-        return result(QVariant::fromValue(value.toArray()), value.isArray() || value.isNull());
+        return result(QVariant::fromValue(value.toArray()), value.isArray());
     case QMetaType::QVariant:
         return result(value.toVariant(), true);
     case QMetaType::QVariantMap:
-        return result(value.toObject().toVariantMap(), value.isObject() || value.isNull());
+        return result(value.toObject().toVariantMap(), value.isObject());
     case QMetaType::QVariantList:
-        return result(value.toArray().toVariantList(), value.isArray() || value.isNull());
+        return result(value.toArray().toVariantList(), value.isArray());
     case QMetaType::QString:
         if (value.isString())
             return result(value.toString(), true);
         if (value.isDouble()) {
             const double d = value.toDouble();
             const qint64 i = value.toInteger();
-            return result(double(i) == d ? QString::number(i) : QString::number(d, 'g', 17), true);
+            // The shortest text that reads back as the same double: 0.1, not 0.10000000000000001.
+            return result(double(i) == d ? QString::number(i)
+                                         : QString::number(d, 'g', QLocale::FloatingPointShortest),
+                          true);
         }
         if (value.isBool())
             return result(QString::number(value.toBool() ? 1 : 0), true);
-        return result(QString(), value.isNull());
+        return result(QVariant(), false);
     case QMetaType::Bool:
         if (value.isString()) {
             const QString text = value.toString().trimmed().toLower();
@@ -171,7 +179,7 @@ QVariant convert(const QJsonValue& value, QMetaType type, bool* ok) {
     }
     if (const OptionalType* optional = optionalType(type)) {
         bool good = false;
-        const QVariant held = value.isNull() ? QVariant() : convert(value, optional->valueType, &good);
+        const QVariant held = convert(value, optional->valueType, &good);
         return good ? result(optional->make(held), true) : result(QVariant(), false);
     }
     if (isModelType(type)) {
@@ -183,7 +191,7 @@ QVariant convert(const QJsonValue& value, QMetaType type, bool* ok) {
     }
     if (isSequenceType(type)) {
         if (!value.isArray())
-            return result(QVariant(), value.isNull());
+            return result(QVariant(), false);
         QVariant container(type);
         QSequentialIterable iterable;
         if (!QMetaType::view(type, container.data(), QMetaType::fromType<QSequentialIterable>(), &iterable))
@@ -208,8 +216,6 @@ bool holdsNothing(const QVariant& value) {
         return true;
     if (const OptionalType* optional = optionalType(type))
         return !optional->value(value).isValid();
-    if (isSequenceType(type))
-        return value.value<QSequentialIterable>().size() == 0;
     return false;
 }
 
@@ -252,7 +258,7 @@ void ZQBaseObject::fillWithInfo(const QJsonObject& info) {
         QJsonValue value = info.value(key);
         if (value.isUndefined() && key.contains(u'.'))
             value = valueAtKeyPath(info, key);
-        if (value.isUndefined())
+        if (value.isUndefined() || value.isNull())
             continue;
         writeProperty(property, value);
     }
@@ -325,3 +331,4 @@ bool ZQBaseObject::isEqualToModel(const ZQBaseObject& other) const {
 }
 
 ZQ_REGISTER_OPTIONAL_FIELD(double)
+ZQ_REGISTER_OPTIONAL_FIELD(QStringList)

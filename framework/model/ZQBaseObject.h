@@ -9,8 +9,10 @@
 #include <optional>
 
 namespace ZQModelJson {
-// Whether properties that hold nothing (a null text, an empty list, an absent
-// optional) are written as null or left out of written JSON.
+// Whether properties that hold nothing (a null text, an absent optional) are
+// written as null or left out of written JSON. An empty list holds something:
+// the page reads [] and a missing member differently, so a list that may be
+// absent is a std::optional.
 enum class Empty { Written, Omitted };
 } // namespace ZQModelJson
 
@@ -50,7 +52,8 @@ public:
         return initWithInfo<T>(QJsonValue(QJsonObject::fromVariantMap(info)));
     }
 
-    // Sets every property whose JSON key is present; others keep their values.
+    // Sets every property whose JSON key is present and not null; others keep
+    // their values.
     void fillWithInfo(const QJsonObject& info);
 
     // The model as JSON, by property name (nested models and lists included).
@@ -98,15 +101,17 @@ private:
 
 namespace ZQModelJson {
 // Converts a JSON value to a variant of the given type, as a lenient mapper
-// would: numeric texts fill numbers, numbers fill texts, objects fill models.
+// would: numeric texts fill numbers, numbers fill texts (fractions in their
+// shortest form), objects fill models. Null converts only to a type that takes
+// any JSON value.
 QVariant convert(const QJsonValue& value, QMetaType type, bool* ok = nullptr);
 // The JSON form of a property value (models become objects, lists arrays).
 QJsonValue toJson(const QVariant& value, Empty empty = Empty::Written);
-// True when the value holds nothing (invalid, a null text, an empty list or an
-// absent optional).
+// True when the value holds nothing (invalid, a null text or an absent
+// optional).
 bool holdsNothing(const QVariant& value);
 
-// A field that may be absent (an optional model or number) is a
+// A field that may be absent (an optional model, number or list) is a
 // std::optional<T> property; its type is made known once, at load time, with
 // ZQ_REGISTER_OPTIONAL_FIELD(T) in a source file.
 struct OptionalType {
@@ -128,7 +133,11 @@ template <class T> bool registerOptional() {
 }
 } // namespace ZQModelJson
 
-#define ZQ_REGISTER_OPTIONAL_FIELD(Type)                                                                     \
+// One flag per registration; the line number keeps the names of a file apart.
+#define ZQ_MODEL_JOIN_(a, b) a##b
+#define ZQ_MODEL_JOIN(a, b) ZQ_MODEL_JOIN_(a, b)
+#define ZQ_MODEL_OPTIONAL_FLAG ZQ_MODEL_JOIN(zqOptionalRegistered, __LINE__)
+#define ZQ_REGISTER_OPTIONAL_FIELD(...)                                                                      \
     namespace {                                                                                              \
-    [[maybe_unused]] const bool zqOptionalRegistered##Type = ZQModelJson::registerOptional<Type>();          \
+    [[maybe_unused]] const bool ZQ_MODEL_OPTIONAL_FLAG = ZQModelJson::registerOptional<__VA_ARGS__>();       \
     }

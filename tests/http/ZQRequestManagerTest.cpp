@@ -1,6 +1,7 @@
 #include "RequestTestSupport.h"
 #include "http/ZQRequestEncoding.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -309,6 +310,51 @@ TEST_F(RequestsTest, TimeOutEndsAHangingExchange) {
     auto outcome = sendAndWait(request);
     ASSERT_TRUE(outcome->error);
     EXPECT_EQ(outcome->error->code, int(QNetworkReply::TimeoutError));
+}
+
+// The time-out counts silence, not the whole exchange: a reply that keeps
+// arriving for longer than the time-out completes, one that stops moving for
+// as long as the time-out ends with a time-out (counted from its last byte).
+TEST_F(RequestsTest, TimeOutCountsOnlyTimeWithoutProgress) {
+    const QByteArray body = R"({"code":200,"data":{"list":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]}})";
+    const struct {
+        const char* name;
+        int trickleBytes;
+        int trickleMs;
+        qsizetype stallAfter;
+        bool timesOut;
+        int atLeastMs; // the exchange cannot end sooner
+    } cases[] = {
+        // 66 bytes, 3 every 60 ms: about 1.3 s in all against a 0.4 s time-out.
+        {"trickles past the time-out", 3, 60, -1, false, 1000},
+        // 12 bytes in four pieces, the last after 240 ms, then silence.
+        {"stalls after some bytes", 3, 60, 12, true, 240 + 400},
+        {"head then silence", 0, 0, 0, true, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("/slow/") + QString::number(&c - cases);
+        platform.route("GET", path, [&c, body](const PlatformRequest&) {
+            PlatformResponse response = PlatformResponse::json(body);
+            response.trickleBytes = c.trickleBytes;
+            response.trickleMs = c.trickleMs;
+            response.stallAfter = c.stallAfter;
+            return response;
+        });
+        auto request = TestRequest::make(url(path));
+        request->seconds = 0.4;
+        QElapsedTimer clock;
+        clock.start();
+        auto outcome = sendAndWait(request);
+        EXPECT_GE(clock.elapsed(), c.atLeastMs);
+        if (c.timesOut) {
+            ASSERT_TRUE(outcome->error) << "no error";
+            EXPECT_EQ(outcome->error->code, int(QNetworkReply::TimeoutError)) << describe(outcome->error);
+        } else {
+            EXPECT_FALSE(outcome->error) << describe(outcome->error);
+            EXPECT_EQ(outcome->result.value<QJsonValue>().toObject().value("list").toArray().size(), 15);
+        }
+    }
 }
 
 TEST_F(RequestsTest, CancelEndsTheExchangeWithoutRetry) {

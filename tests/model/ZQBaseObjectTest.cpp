@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +72,13 @@ TEST(Model, FillsByNameConvertingLikeAMapper) {
              EXPECT_FALSE(r.open);
              EXPECT_EQ(r.name, "2.5");
          }},
+        // A fraction fills a text in the shortest form that reads back as the same number.
+        {R"({"name": 0.1})", [](const TestRoom& r) { EXPECT_EQ(r.name, "0.1"); }},
+        {R"({"name": 0.30000000000000004})",
+         [](const TestRoom& r) { EXPECT_EQ(r.name, "0.30000000000000004"); }},
+        {R"({"name": -1234.5678})", [](const TestRoom& r) { EXPECT_EQ(r.name, "-1234.5678"); }},
+        {R"({"name": 12345678901})", [](const TestRoom& r) { EXPECT_EQ(r.name, "12345678901"); }},
+        {R"({"name": true})", [](const TestRoom& r) { EXPECT_EQ(r.name, "1"); }},
         // Members the model lacks are ignored; missing ones keep their values;
         // values that do not convert leave the property alone.
         {R"({"unknown": 1, "delta": "many", "ratio": {}})",
@@ -89,12 +97,102 @@ TEST(Model, FillsByNameConvertingLikeAMapper) {
              EXPECT_EQ(r.tags, (QStringList{"a", "b"}));
              EXPECT_EQ(r.extra["k"].toArray().first().toInt(), 1);
          }},
+        // Null elements of a list are skipped like any element of the wrong type.
+        {R"({"tags": [null, "a", 2.5, {}], "seats": [null, {"index": 1}]})",
+         [](const TestRoom& r) {
+             EXPECT_EQ(r.tags, (QStringList{"a", "2.5"}));
+             ASSERT_EQ(r.seats.size(), 1);
+             EXPECT_EQ(r.seats[0].index, 1);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         const auto room = ZQBaseObject::initWithInfo<TestRoom>(QJsonValue(json(c.input)));
         ASSERT_TRUE(room.has_value());
         c.check(*room);
+    }
+}
+
+// A JSON null is no value: every member given as null keeps what it held, so a
+// reply that sends null for a text, list, object or model spoils nothing.
+TEST(Model, NullKeepsEveryValue) {
+    auto room = ZQBaseObject::initWithInfo<TestRoom>(QJsonValue(json(
+        R"({"userid": 3, "delta": 4, "name": "n", "ratio": 0.5, "open": true, "extra": {"a": 1},
+            "tags": ["t"], "seat": {"index": 2, "label": "S"}, "seats": [{"index": 1}]})")));
+    ASSERT_TRUE(room);
+    const QJsonObject before = room->toJson();
+    room->fillWithInfo(json(R"({"userid": null, "delta": null, "name": null, "ratio": null, "open": null,
+                                "extra": null, "tags": null, "seat": null, "seats": null})"));
+    EXPECT_EQ(room->toJson(), before);
+
+    // A new model, nested ones included, keeps its initial values.
+    const auto fresh = ZQBaseObject::initWithInfo<TestRoom>(
+        QJsonValue(json(R"({"name": null, "delta": null, "seat": {"index": null, "label": "L"}})")));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->name, "initial");
+    EXPECT_EQ(fresh->delta, 7);
+    EXPECT_EQ(fresh->seat.index, -1);
+    EXPECT_EQ(fresh->seat.label, "L");
+}
+
+class TestOutgoing : public ZQBaseObject {
+    Q_GADGET
+    ZQ_MODEL
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QStringList list MEMBER list)
+    Q_PROPERTY(std::optional<QStringList> maybeList MEMBER maybeList)
+    Q_PROPERTY(std::optional<double> number MEMBER number)
+    Q_PROPERTY(QList<TestSeat> seats MEMBER seats)
+public:
+    QString text;
+    QStringList list;
+    std::optional<QStringList> maybeList;
+    std::optional<double> number;
+    QList<TestSeat> seats;
+};
+
+// Written with empty values left out: only what is absent goes; an empty list
+// is a value of its own and is written as [].
+TEST(Model, LeavesOutOnlyAbsentValues) {
+    const struct {
+        const char* name;
+        std::function<void(TestOutgoing&)> fill;
+        const char* written;
+    } cases[] = {
+        {"nothing set", [](TestOutgoing&) {}, R"({"list": [], "seats": []})"},
+        {"empty text and empty optional list",
+         [](TestOutgoing& m) {
+             m.text = QStringLiteral("");
+             m.maybeList = QStringList();
+         },
+         R"({"text": "", "list": [], "maybeList": [], "seats": []})"},
+        {"values",
+         [](TestOutgoing& m) {
+             m.text = "t";
+             m.list = {"a"};
+             m.maybeList = QStringList{"b"};
+             m.number = 0.0;
+             m.seats = {TestSeat()};
+         },
+         R"({"text": "t", "list": ["a"], "maybeList": ["b"], "number": 0, "seats": [{"index": -1}]})"},
+    };
+    for (const auto& c : cases) {
+        TestOutgoing model;
+        c.fill(model);
+        EXPECT_EQ(model.toJson(ZQModelJson::Empty::Omitted), json(c.written)) << c.name;
+    }
+}
+
+// Read back, an empty list stays an empty list and a missing one stays absent.
+TEST(Model, OptionalListTellsEmptyFromAbsent) {
+    for (const char* text : {R"({})", R"({"maybeList": []})", R"({"maybeList": ["x"]})"}) {
+        const auto model = ZQBaseObject::initWithInfo<TestOutgoing>(QJsonValue(json(text)));
+        ASSERT_TRUE(model);
+        const auto again =
+            ZQBaseObject::initWithInfo<TestOutgoing>(QJsonValue(model->toJson(ZQModelJson::Empty::Omitted)));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->maybeList, model->maybeList) << text;
+        EXPECT_EQ(model->maybeList.has_value(), QByteArray(text) != "{}") << text;
     }
 }
 

@@ -41,11 +41,11 @@ qint64 installedMemoryBytes() {
 
 QString ZQDeviceInfo::appVersionString() {
     const QString version = QCoreApplication::applicationVersion();
-    return version.isEmpty() ? QStringLiteral(ZQ_VERSION_STRING) : version;
+    return version.isEmpty() ? QStringLiteral(ZQ_SHORT_VERSION) : version;
 }
 
 QString ZQDeviceInfo::buildAppVersionString() {
-    return QStringLiteral(ZQ_VERSION_STRING);
+    return QStringLiteral(ZQ_BUILD_NUMBER);
 }
 
 QString ZQDeviceInfo::bundleIdentifier() {
@@ -58,13 +58,25 @@ QString ZQDeviceInfo::versionCode() {
 }
 
 QString ZQDeviceInfo::versionCode(const QString& buildVersion) {
+    return QString::number(packedVersion(buildVersion));
+}
+
+qint64 ZQDeviceInfo::packedVersion(const QString& buildVersion) {
     const QStringList parts = buildVersion.split(QLatin1Char('.'));
     qint64 code = 0;
     for (int i = 0; i < 4; ++i) {
-        const qint64 part = i < parts.size() ? parts.at(i).toLongLong() : 0;
-        code += part << (8 * (3 - i));
+        // The integer value of the part's leading digits, as the platform reads version parts.
+        const QString part = parts.value(i).trimmed();
+        qsizetype at = 0;
+        const bool negative = at < part.size() && part[at] == '-';
+        if (at < part.size() && (part[at] == '+' || part[at] == '-'))
+            ++at;
+        qint64 value = 0;
+        for (; at < part.size() && part[at] >= '0' && part[at] <= '9' && value < (qint64(1) << 32); ++at)
+            value = value * 10 + (part[at].unicode() - '0');
+        code += (negative ? -value : value) * (qint64(1) << (8 * (3 - i)));
     }
-    return QString::number(code);
+    return code;
 }
 
 QString ZQDeviceInfo::deviceUDID() {

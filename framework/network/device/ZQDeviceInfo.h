@@ -11,12 +11,16 @@
 // the device id is kept (in the settings). Safe to call from any thread.
 class ZQDeviceInfo {
 public:
+    // The short version users and pages see: the application's version, or the build's when none is set.
     static QString appVersionString();
+    // The build number, a setting of the build apart from the short version.
     static QString buildAppVersionString();
     static QString bundleIdentifier();
-    // The build version's first four parts packed a.b.c.d -> a<<24|b<<16|c<<8|d, decimal.
+    // The build number's first four parts packed a.b.c.d -> a<<24|b<<16|c<<8|d, decimal.
     static QString versionCode();
     static QString versionCode(const QString& buildVersion);
+    // The same packing as a number. A part counts by its leading digits (none: 0).
+    static qint64 packedVersion(const QString& buildVersion);
 
     // A random upper-case UUID made on the first call and kept from then on.
     static QString deviceUDID();

@@ -4,6 +4,7 @@
 #include "platform/process/ZQSharedObject.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSettings>
 
 Q_LOGGING_CATEGORY(lcSettings, "tandeo.settings")
@@ -31,6 +32,7 @@ ZQSettings::ZQSettings() {
         {PublicHostBaidu, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_BAIDU)},
         {PublicHostQQ, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_QQ)},
         {TrainingSiteHost, QStringLiteral(ZQ_DEFAULT_TRAINING_SITE_HOST)},
+        {SpeechVerifyCode, QStringLiteral(ZQ_DEFAULT_SPEECH_VERIFY_CODE)},
     };
     reloadFile();
 }
@@ -66,6 +68,27 @@ QString ZQSettings::hostBase(const QString& roleKey) const {
     while (base.endsWith('/'))
         base.chop(1);
     return base;
+}
+
+QStringList ZQSettings::hostRoleKeys() {
+    return {ApiGateway, BrandGateway, ClassroomService, TencentProbe, QosCollector, EnvService};
+}
+
+QStringList ZQSettings::hostRoleProblems() const {
+    // Without "scheme://" the endpoints of the role are not URLs, and a value
+    // like "api.example:8443" would even read as a URL of the scheme "api.example".
+    static const QRegularExpression withScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    QStringList problems;
+    for (const QString& key : hostRoleKeys()) {
+        const QString base = value(key).trimmed();
+        if (base.isEmpty() || withScheme.match(base).hasMatch())
+            continue;
+        problems.append(
+            QStringLiteral("the setting %1 is \"%2\", which names no scheme; a host role's setting "
+                           "is its base URL with the scheme, for example https://%2")
+                .arg(key, base));
+    }
+    return problems;
 }
 
 QSet<QString> ZQSettings::platformHosts() const {

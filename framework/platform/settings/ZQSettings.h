@@ -3,6 +3,7 @@
 #include <QReadWriteLock>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -34,6 +35,8 @@ public:
     static constexpr const char* PublicHostQQ = "publicHosts/qq";
     // The outside training site (a host name); empty when there is none.
     static constexpr const char* TrainingSiteHost = "hosts/trainingSite";
+    // The verification text agreed with the speech scoring service.
+    static constexpr const char* SpeechVerifyCode = "speech/verifyCode";
 
     // Reads the compile-time defaults and the file named by TANDEO_SETTINGS.
     ZQSettings();
@@ -46,6 +49,13 @@ public:
     QString value(const QString& key) const;
     // A host role's base URL without a trailing slash ("https://api.example").
     QString hostBase(const QString& roleKey) const;
+
+    // The keys of the platform's host roles, whose values are base URLs.
+    static QStringList hostRoleKeys();
+    // Why the program must not start with these settings: one text per host
+    // role given without its scheme, naming the key and the value. Empty when
+    // every role is usable.
+    QStringList hostRoleProblems() const;
 
     // Host names (lower case) of every configured platform role and page.
     QSet<QString> platformHosts() const;

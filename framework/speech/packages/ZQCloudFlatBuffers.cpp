@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QRegularExpression>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcSpeechPackages, "tandeo.speech.packages")
@@ -58,6 +60,33 @@ QByteArray buildPackage(const ZQFlatMutableArray& header, const QByteArray& body
 
 } // namespace
 
+QString ZQCloudFlatBuffers::verifyCode() {
+    const QString code = ZQSettings::shared().value(ZQSettings::SpeechVerifyCode);
+    if (isVerifyCode(code))
+        return code;
+    // Every package reads the setting; one line per wrong value is enough.
+    static QMutex mutex;
+    static QString reported;
+    static bool reportedAny = false;
+    QMutexLocker locker(&mutex);
+    if (!reportedAny || reported != code) {
+        reportedAny = true;
+        reported = code;
+        qCCritical(lcSpeechPackages).noquote()
+            << QStringLiteral(
+                   "the setting %1 is \"%2\", not four hexadecimal characters: the scoring service "
+                   "will refuse the speech packages")
+                   .arg(QLatin1String(ZQSettings::SpeechVerifyCode), code);
+    }
+    return code;
+}
+
+bool ZQCloudFlatBuffers::isVerifyCode(const QString& text) {
+    static const QRegularExpression fourHex(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{4}")));
+    return fourHex.match(text).hasMatch();
+}
+
 QByteArray ZQCloudFlatBuffers::binaryWithDictionary(const QVariantMap& dictionary, const QString& appId,
                                                     const QString& trackId) {
     const QByteArray body = dictToJsonStr(dictionary).toUtf8();
@@ -72,14 +101,14 @@ QByteArray ZQCloudFlatBuffers::binaryWithData(const QByteArray& data, const QStr
 ZQFlatMutableArray ZQCloudFlatBuffers::headerWithMethod(const QString& method, const QString& appId,
                                                         const QString& type, const QString& magicNumber,
                                                         qint64 contentLength, std::optional<bool> isStop) {
-    const QString verifyCode = ZQSettings::shared().value(VerifyCodeSetting);
+    const QString code = verifyCode();
     const std::pair<QString, QString> entries[] = {
         {"method", method},
         {"type", type},
         {"appId", appId},
         {"magicNumber", magicNumber},
         {"version", kVersion},
-        {"verifyCode", verifyCode},
+        {"verifyCode", code},
         {"contentLength", QString::number(contentLength)},
         {"stop", isStop ? QString(*isStop ? "1" : "0") : QString()},
     };

@@ -10,9 +10,12 @@
 // Builds the speech packages the client sends and reads the service's replies.
 class ZQCloudFlatBuffers {
 public:
-    // Settings key of the verification text agreed with the scoring service
-    // (four characters, a hexadecimal number); left out of packages when empty.
-    static constexpr const char* VerifyCodeSetting = "speech/verifyCode";
+    // The verification text of every package, a setting agreed with the
+    // scoring service (four hexadecimal characters). A text of another form is
+    // logged as an error once, since the service turns such packages away; it
+    // is still sent as set, and left out of packages when empty.
+    static QString verifyCode();
+    static bool isVerifyCode(const QString& text);
 
     // The init package: the options as pretty-printed JSON in the body.
     static QByteArray binaryWithDictionary(const QVariantMap& dictionary, const QString& appId,

@@ -1,6 +1,9 @@
 #include "network/device/ZQDeviceInfo.h"
 #include "network/device/ZQSystemText.h"
 
+#include "ZQBuildDefaults.h"
+
+#include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,9 +26,33 @@ TEST(DeviceInfo, VersionCodePacksFourParts) {
         {"1.x.3", "16777984"},
         {"1.2.3.4.5", "16909060"},
         {"", "0"},
+        {"2.3.1.45", "33751341"},
+        {"7", "117440512"},
+        {"1..2", "16777728"},
+        {"3b.x.1", "50331904"}, // a part counts by its leading digits
+        {" 1.2", "16908288"},
     };
     for (const auto& [version, code] : cases)
         EXPECT_EQ(ZQDeviceInfo::versionCode(version), QString(code)) << version;
+}
+
+// The short version and the build number are settings of their own; the
+// version code packs every one of the build number's four parts.
+TEST(DeviceInfo, VersionsAreTheBuildsSettings) {
+    EXPECT_EQ(ZQDeviceInfo::buildAppVersionString(), QStringLiteral(ZQ_BUILD_NUMBER));
+    EXPECT_EQ(ZQDeviceInfo::versionCode(), ZQDeviceInfo::versionCode(QStringLiteral(ZQ_BUILD_NUMBER)));
+    const QStringList parts = QStringLiteral(ZQ_BUILD_NUMBER).split('.');
+    qint64 packed = 0;
+    for (int i = 0; i < 4; ++i)
+        packed = packed * 256 + parts.value(i).toLongLong();
+    EXPECT_EQ(ZQDeviceInfo::packedVersion(QStringLiteral(ZQ_BUILD_NUMBER)), packed);
+
+    ASSERT_TRUE(QCoreApplication::applicationVersion().isEmpty());
+    EXPECT_EQ(ZQDeviceInfo::appVersionString(), QStringLiteral(ZQ_SHORT_VERSION));
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8"));
+    EXPECT_EQ(ZQDeviceInfo::appVersionString(), "9.8");
+    EXPECT_EQ(ZQDeviceInfo::buildAppVersionString(), QStringLiteral(ZQ_BUILD_NUMBER));
+    QCoreApplication::setApplicationVersion(QString());
 }
 
 TEST(DeviceInfo, ModelNames) {

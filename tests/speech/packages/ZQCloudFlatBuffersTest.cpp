@@ -1,6 +1,7 @@
 #include "speech/packages/ZQCloudFlatBuffers.h"
 #include "FlatcPeer.h"
 #include "TestSupport.h"
+#include "platform/settings/ZQSettings.h"
 #include "speech/packages/ZQFlatTable.h"
 
 #include <QJsonArray>
@@ -83,7 +84,7 @@ bool referenceVerifies(const QByteArray& bytes) {
 } // namespace
 
 TEST(SpeechPackages, InitPackageDecodesWithTheReferenceTools) {
-    TestSupport::ScopedSettings settings({{ZQCloudFlatBuffers::VerifyCodeSetting, "a1f3"}});
+    TestSupport::ScopedSettings settings({{ZQSettings::SpeechVerifyCode, "a1f3"}});
     const QString apostrophe = QString::fromUtf8("Don’t stop");
     const QVariantMap options{{"refText", apostrophe}, {"appId", "app-1"}, {"rank", 100}};
     const QByteArray bytes = ZQCloudFlatBuffers::binaryWithDictionary(options, "app-1", "track-9");
@@ -128,7 +129,7 @@ TEST(SpeechPackages, StreamPackagesCarryTheStopFlagAndRawAudio) {
 }
 
 TEST(SpeechPackages, MissingValuesAreLeftOut) {
-    TestSupport::ScopedSettings settings({{ZQCloudFlatBuffers::VerifyCodeSetting, ""}});
+    TestSupport::ScopedSettings settings({{ZQSettings::SpeechVerifyCode, ""}});
     const QVariantMap notJson{{"when", QDateTime::currentDateTime()}};
     const QJsonObject decoded = FlatcPeer::decode(ZQCloudFlatBuffers::binaryWithDictionary(notJson, {}, "t"));
     const QMap<QString, QString> header = headerOf(decoded);
@@ -137,6 +138,54 @@ TEST(SpeechPackages, MissingValuesAreLeftOut) {
     EXPECT_FALSE(header.contains("stop"));
     EXPECT_EQ(header.value("contentLength"), "0");
     EXPECT_FALSE(decoded.contains("body"));
+}
+
+TEST(SpeechPackages, VerifyCodeIsFourHexadecimalCharacters) {
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"a1f3", true},    {"A1F3", true},  {"0000", true},      {"a1f", false},
+        {"a1f35", false},  {"g123", false}, {"0x1f", false},     {" a1f", false},
+        {"a1f3\n", false}, {"", false},     {"１２３４", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZQCloudFlatBuffers::isVerifyCode(QString::fromUtf8(c.text)), c.valid) << c.text;
+}
+
+// A wrong verification text is an error worth one line, not one per package;
+// the packages still carry it as set.
+TEST(SpeechPackages, WrongVerifyCodeIsLoggedOnce) {
+    static QStringList errors;
+    errors.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg)
+                errors << text;
+        });
+    const struct {
+        const char* code;
+        int errorsAfter; // errors logged so far, after three packages with this code
+        bool inHeader;
+    } steps[] = {
+        {"7e2", 1, true}, {"7e2", 1, true}, {"beef", 1, true}, {"beef!", 2, true},
+        {"7e2", 3, true}, {"", 4, false},   {"", 4, false},    {"C0DE", 4, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.code);
+        TestSupport::ScopedSettings settings({{ZQSettings::SpeechVerifyCode, step.code}});
+        for (int i = 0; i < 3; ++i) {
+            const QMap<QString, QString> header =
+                headerOf(FlatcPeer::decode(ZQCloudFlatBuffers::binaryWithData("ab", "app-1", "t", i == 2)));
+            EXPECT_EQ(header.contains("verifyCode"), step.inHeader);
+            EXPECT_EQ(header.value("verifyCode"), QString::fromLatin1(step.inHeader ? step.code : ""));
+        }
+        EXPECT_EQ(errors.size(), step.errorsAfter) << errors.join('\n').toStdString();
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.first().contains(ZQSettings::SpeechVerifyCode)) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains("7e2")) << errors.first().toStdString();
 }
 
 TEST(SpeechPackages, RepliesFromTheReferenceBuilderParse) {

@@ -1,6 +1,8 @@
 #include "web/events/container/ZQAppBaseDataEvent.h"
 #include "network/device/ZQDeviceInfo.h"
 
+#include "ZQBuildDefaults.h"
+
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -28,6 +30,9 @@ TEST(AppBaseData, AnswersTheBuildsVersionAndTheKeptDeviceId) {
     EXPECT_EQ(first.value("vs").toString(), ZQDeviceInfo::appVersionString());
     EXPECT_EQ(first.value("vn").toString(), ZQDeviceInfo::buildAppVersionString());
     EXPECT_EQ(first.value("vc").toInteger(), ZQAppBaseDataEvent::versionCode(first.value("vn").toString()));
+    // The two versions are the build's two settings, not one text twice.
+    EXPECT_EQ(first.value("vs").toString(), QStringLiteral(ZQ_SHORT_VERSION));
+    EXPECT_EQ(first.value("vn").toString(), QStringLiteral(ZQ_BUILD_NUMBER));
     // Not a fresh random id per answer: the one the device information keeps.
     EXPECT_FALSE(first.value("device_id").toString().isEmpty());
     EXPECT_EQ(first.value("device_id"), second.value("device_id"));

@@ -24,8 +24,9 @@ TEST(BridgeUser, RefillTakesAChangedFrame) {
     auto event = room(R"({"users": [{"uid": 5, "x": 1}]})");
     event->params = json(R"({"users": [{"uid": 5, "x": 2}]})");
     event->decodeParams();
-    ASSERT_EQ(event->users.size(), 1);
-    EXPECT_EQ(event->users[0].x, 2);
+    ASSERT_TRUE(event->users);
+    ASSERT_EQ(event->users->size(), 1);
+    EXPECT_EQ(event->users->at(0).x, 2);
 }
 
 } // namespace

@@ -41,6 +41,21 @@ protected:
 };
 ZQ_REGISTER_JS_EVENT(TestTeacherEvent)
 
+// An outgoing event written by model whose lists the sender may leave unset.
+class TestRosterEvent : public ZQJSBridgeEvent {
+    Q_GADGET
+    ZQ_JS_EVENT("testRoster")
+    ZQ_JS_CODING({.encoding = ZQJSEventCoding::Encoding::ByModel})
+    Q_PROPERTY(std::optional<QList<ZQJSBridgeUser>> users MEMBER users)
+    Q_PROPERTY(QStringList names MEMBER names)
+    Q_PROPERTY(QString note MEMBER note)
+public:
+    std::optional<QList<ZQJSBridgeUser>> users;
+    QStringList names;
+    QString note;
+};
+ZQ_REGISTER_JS_EVENT(TestRosterEvent)
+
 namespace {
 
 struct DecodingCase {
@@ -103,6 +118,8 @@ const DecodingCase kDecodingCases[] = {
      R"({"action": "close", "isLimit": true, "isFluent": false})"},
     {"downGradingOutsideTable", "ZQJSEquipmentLimitEvent", R"({"action": "Speed"})",
      R"({"action": "Speed", "isLimit": false, "isFluent": false})"},
+    {"fractionFillsTextInShortestForm", "ZQJSMixAudioEvent", R"({"audio_id": 0.1, "src": 2.5e-7})",
+     R"({"audio_id": "0.1", "src": "2.5e-07"})"},
     {"moveCamera", "ZQJSMoveCameraEvent",
      R"({"action": "moving", "x": 1, "y": 2, "width": 3, "height": 4, "ox": 5, "oy": 6, "owidth": 7, "oheight": 8,
          "role": 2, "uid": "77", "moveAction": 2})",
@@ -120,7 +137,7 @@ const DecodingCase kDecodingCases[] = {
      R"({"cameraStatusList": [{"uid": 3, "mute": true}, {"uid": 4, "mute": false, "action": null}]})"},
     {"cameraFromObject", "ZQJSCameraEvent", R"({"cameraStatusList": [{"uid": 3}]})",
      R"({"cameraStatusList": null})"},
-    {"cameraEmptyArray", "ZQJSCameraEvent", R"([])", R"({"cameraStatusList": null})"},
+    {"cameraEmptyArray", "ZQJSCameraEvent", R"([])", R"({"cameraStatusList": []})"},
     {"microphone", "ZQJSMicrophoneEvent", R"([{"action": "Close", "uid": 9, "role": 3}])",
      R"({"microphoneList": [{"uid": 9, "role": 3, "mute": true}]})"},
     {"muteRemoteAudio", "ZQJSMuteRemoteAudioEvent",
@@ -264,6 +281,16 @@ const EncodingCase kEncodingCases[] = {
     {"equipmentLoadAbsentNumberLeftOut",
      [] { return event<ZQJSCpuUsageEvent>([](ZQJSCpuUsageEvent& e) { e.range = 0.25; }); },
      R"({"range": 0.25, "timestamp": 1765929600123})"},
+    {"rosterUnsetListLeftOutEmptyListWritten", [] { return event<TestRosterEvent>(); },
+     R"({"names": [], "timestamp": 1765929600123})"},
+    {"rosterEmptyListsWritten",
+     [] {
+         return event<TestRosterEvent>([](TestRosterEvent& e) {
+             e.users = QList<ZQJSBridgeUser>();
+             e.note = QStringLiteral("");
+         });
+     },
+     R"({"users": [], "names": [], "note": "", "timestamp": 1765929600123})"},
     {"toastByList",
      [] {
          return event<ZQJSWebToastEvent>([](ZQJSWebToastEvent& e) {
@@ -277,7 +304,7 @@ const EncodingCase kEncodingCases[] = {
      [] {
          return event<ZQJSCameraEvent>([](ZQJSCameraEvent& e) {
              e.params = json(R"({"as": "set"})");
-             e.cameraStatusList.append(ZQJSBridgeDeviceStatus());
+             e.cameraStatusList = QList<ZQJSBridgeDeviceStatus>{ZQJSBridgeDeviceStatus()};
          });
      },
      R"({"as": "set"})"},

@@ -20,11 +20,13 @@ TEST(DerivedCode, MuteRemoteFromThePage) {
     const auto event = std::static_pointer_cast<ZQJSMuteRemoteAudioEvent>(decoded(
         "ZQJSMuteRemoteAudioEvent",
         json(R"([{"uid": 7, "mute": "close"}, {"uid": 8, "mute": "silence"}, {"uid": 9, "mute": "open"}])")));
-    ASSERT_EQ(event->muteRemoteList.size(), 3);
-    EXPECT_EQ(event->muteRemoteList[0].uid, QStringLiteral("7"));
-    EXPECT_TRUE(event->muteRemoteList[0].muted());
-    EXPECT_FALSE(event->muteRemoteList[1].muted());
-    EXPECT_FALSE(event->muteRemoteList[2].muted());
+    ASSERT_TRUE(event->muteRemoteList);
+    const QList<ZQMuteRemoteModel>& list = *event->muteRemoteList;
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].uid, QStringLiteral("7"));
+    EXPECT_TRUE(list[0].muted());
+    EXPECT_FALSE(list[1].muted());
+    EXPECT_FALSE(list[2].muted());
 }
 
 } // namespace

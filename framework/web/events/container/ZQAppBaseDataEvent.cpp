@@ -7,21 +7,7 @@
 ZQ_REGISTER_JS_EVENT(ZQAppBaseDataEvent)
 
 qint64 ZQAppBaseDataEvent::versionCode(const QString& buildNumber) {
-    const QStringList parts = buildNumber.split(QLatin1Char('.'));
-    qint64 code = 0;
-    for (int i = 0; i < 4; ++i) {
-        // The integer value of the part's leading digits, as the platform reads version parts.
-        const QString part = parts.value(i).trimmed();
-        qsizetype at = 0;
-        const bool negative = at < part.size() && part[at] == '-';
-        if (at < part.size() && (part[at] == '+' || part[at] == '-'))
-            ++at;
-        qint64 value = 0;
-        for (; at < part.size() && part[at] >= '0' && part[at] <= '9' && value < (qint64(1) << 32); ++at)
-            value = value * 10 + (part[at].unicode() - '0');
-        code += (negative ? -value : value) * (qint64(1) << (8 * (3 - i)));
-    }
-    return code;
+    return ZQDeviceInfo::packedVersion(buildNumber);
 }
 
 QJsonObject ZQAppBaseDataEvent::appBaseData() {

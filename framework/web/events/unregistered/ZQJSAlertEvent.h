@@ -10,8 +10,8 @@ class ZQJSAlertEvent : public ZQJSBridgeEvent {
     ZQ_JS_EVENT("alert")
     ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByObject})
     Q_PROPERTY(QString message MEMBER message)
-    Q_PROPERTY(QList<ZQJSBridgeButton> buttons MEMBER buttons)
+    Q_PROPERTY(std::optional<QList<ZQJSBridgeButton>> buttons MEMBER buttons)
 public:
     QString message;
-    QList<ZQJSBridgeButton> buttons;
+    std::optional<QList<ZQJSBridgeButton>> buttons;
 };

@@ -9,7 +9,7 @@ class ZQJSMuteRemoteAudioEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("muteRemoteAudio")
     ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByList, .decodingField = "muteRemoteList"})
-    Q_PROPERTY(QList<ZQMuteRemoteModel> muteRemoteList MEMBER muteRemoteList)
+    Q_PROPERTY(std::optional<QList<ZQMuteRemoteModel>> muteRemoteList MEMBER muteRemoteList)
 public:
-    QList<ZQMuteRemoteModel> muteRemoteList;
+    std::optional<QList<ZQMuteRemoteModel>> muteRemoteList;
 };

@@ -1,1 +1,3 @@
 #include "ZQJSBridgeAudioStatus.h"
+
+ZQ_REGISTER_OPTIONAL_FIELD(QList<ZQJSBridgeAudioStatus>)

@@ -2,6 +2,8 @@
 
 #include "web/events/catalogue/ZQJSCodeTable.h"
 
+ZQ_REGISTER_OPTIONAL_FIELD(QList<ZQJSBridgeDeviceStatus>)
+
 void ZQJSBridgeDeviceStatus::setAction(const QString& action) {
     static const ZQJSCodeTable<bool> closed({{"close", true}}, Qt::CaseInsensitive);
     m_action = action;

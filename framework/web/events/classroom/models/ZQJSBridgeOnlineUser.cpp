@@ -1,1 +1,3 @@
 #include "ZQJSBridgeOnlineUser.h"
+
+ZQ_REGISTER_OPTIONAL_FIELD(QList<ZQJSBridgeOnlineUser>)

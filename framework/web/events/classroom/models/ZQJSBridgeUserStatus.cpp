@@ -1,1 +1,3 @@
 #include "ZQJSBridgeUserStatus.h"
+
+ZQ_REGISTER_OPTIONAL_FIELD(QList<ZQJSBridgeUserStatus>)

@@ -2,6 +2,8 @@
 
 #include "web/events/catalogue/ZQJSCodeTable.h"
 
+ZQ_REGISTER_OPTIONAL_FIELD(QList<ZQMuteRemoteModel>)
+
 void ZQMuteRemoteModel::setMute(const QString& mute) {
     static const ZQJSCodeTable<bool> muted({{"open", false}, {"close", true}});
     m_mute = mute;

@@ -15,7 +15,7 @@ class ZQJSEnterRoomEvent : public ZQJSBridgeEvent {
     Q_PROPERTY(quint64 uid MEMBER uid)
     Q_PROPERTY(quint64 role MEMBER role)
     Q_PROPERTY(std::optional<ZQJSVideoLine> videoLine MEMBER videoLine)
-    Q_PROPERTY(QList<ZQJSBridgeUser> users MEMBER users)
+    Q_PROPERTY(std::optional<QList<ZQJSBridgeUser>> users MEMBER users)
     Q_PROPERTY(double x MEMBER x)
     Q_PROPERTY(double y MEMBER y)
     Q_PROPERTY(double width MEMBER width)
@@ -29,7 +29,7 @@ public:
     quint64 uid = 0;  // the own user
     quint64 role = 0; // the own role
     std::optional<ZQJSVideoLine> videoLine;
-    QList<ZQJSBridgeUser> users;
+    std::optional<QList<ZQJSBridgeUser>> users;
     // The page sends a frame of its own too; nothing reads it.
     double x = 0;
     double y = 0;

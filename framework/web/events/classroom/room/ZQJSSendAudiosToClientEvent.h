@@ -9,7 +9,7 @@ class ZQJSSendAudiosToClientEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("sendAudiosToClient")
     ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByList, .decodingField = "audioList"})
-    Q_PROPERTY(QList<ZQJSBridgeAudioStatus> audioList MEMBER audioList)
+    Q_PROPERTY(std::optional<QList<ZQJSBridgeAudioStatus>> audioList MEMBER audioList)
 public:
-    QList<ZQJSBridgeAudioStatus> audioList;
+    std::optional<QList<ZQJSBridgeAudioStatus>> audioList;
 };

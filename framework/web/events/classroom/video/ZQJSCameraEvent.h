@@ -9,7 +9,7 @@ class ZQJSCameraEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("camera")
     ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByList, .decodingField = "cameraStatusList"})
-    Q_PROPERTY(QList<ZQJSBridgeDeviceStatus> cameraStatusList MEMBER cameraStatusList)
+    Q_PROPERTY(std::optional<QList<ZQJSBridgeDeviceStatus>> cameraStatusList MEMBER cameraStatusList)
 public:
-    QList<ZQJSBridgeDeviceStatus> cameraStatusList;
+    std::optional<QList<ZQJSBridgeDeviceStatus>> cameraStatusList;
 };

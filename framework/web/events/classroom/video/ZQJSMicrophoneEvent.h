@@ -9,7 +9,7 @@ class ZQJSMicrophoneEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("microphone")
     ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByList, .decodingField = "microphoneList"})
-    Q_PROPERTY(QList<ZQJSBridgeDeviceStatus> microphoneList MEMBER microphoneList)
+    Q_PROPERTY(std::optional<QList<ZQJSBridgeDeviceStatus>> microphoneList MEMBER microphoneList)
 public:
-    QList<ZQJSBridgeDeviceStatus> microphoneList;
+    std::optional<QList<ZQJSBridgeDeviceStatus>> microphoneList;
 };

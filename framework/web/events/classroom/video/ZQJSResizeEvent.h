@@ -9,7 +9,7 @@ class ZQJSResizeEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("resizeCamera")
     ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByList, .decodingField = "users"})
-    Q_PROPERTY(QList<ZQJSBridgeUser> users MEMBER users)
+    Q_PROPERTY(std::optional<QList<ZQJSBridgeUser>> users MEMBER users)
 public:
-    QList<ZQJSBridgeUser> users;
+    std::optional<QList<ZQJSBridgeUser>> users;
 };

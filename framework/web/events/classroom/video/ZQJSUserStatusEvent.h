@@ -9,7 +9,7 @@ class ZQJSUserStatusEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("userStatusUpdated")
     ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByList, .decodingField = "userStatusList"})
-    Q_PROPERTY(QList<ZQJSBridgeUserStatus> userStatusList MEMBER userStatusList)
+    Q_PROPERTY(std::optional<QList<ZQJSBridgeUserStatus>> userStatusList MEMBER userStatusList)
 public:
-    QList<ZQJSBridgeUserStatus> userStatusList;
+    std::optional<QList<ZQJSBridgeUserStatus>> userStatusList;
 };

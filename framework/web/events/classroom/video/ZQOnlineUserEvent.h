@@ -9,7 +9,7 @@ class ZQOnlineUserEvent : public ZQJSBridgeEvent {
     Q_GADGET
     ZQ_JS_EVENT("updateOnlineUserList")
     ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByList, .decodingField = "onlineUserList"})
-    Q_PROPERTY(QList<ZQJSBridgeOnlineUser> onlineUserList MEMBER onlineUserList)
+    Q_PROPERTY(std::optional<QList<ZQJSBridgeOnlineUser>> onlineUserList MEMBER onlineUserList)
 public:
-    QList<ZQJSBridgeOnlineUser> onlineUserList;
+    std::optional<QList<ZQJSBridgeOnlineUser>> onlineUserList;
 };

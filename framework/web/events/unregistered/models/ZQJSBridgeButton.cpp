@@ -2,6 +2,8 @@
 
 #include "web/events/catalogue/ZQJSCodeTable.h"
 
+ZQ_REGISTER_OPTIONAL_FIELD(QList<ZQJSBridgeButton>)
+
 qint64 ZQJSBridgeButton::buttonAction() const {
     static const ZQJSCodeTable<qint64> actions({{"close", 0}, {"quit", 1}, {"refresh", 2}},
                                                Qt::CaseInsensitive);
