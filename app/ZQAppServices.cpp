@@ -21,7 +21,15 @@ ZQAppServices::ZQAppServices()
     , qos(qosContext, [this]() -> ZQQoSManager& { return qosManager.manager(); })
     , route(ZQSwitchRoute::configuredHosts(), notifications, qos)
     , watch(pinger, reachability, user, notifications, qos, ZQGlobalPingHosts::configured())
-    , browserProfile(ZQBrowserProfile::make(ZQBrowserProfile::standardFolder())) {}
+    , browserProfile(ZQBrowserProfile::make(ZQBrowserProfile::standardFolder())) {
+    // The first profile of a run reports the device.
+    QObject::connect(&user, &ZQUserManager::deviceReportDue, [this] {
+        qos.recordEvent(ZQQosDeviceEvent::initWithInfo(
+            qosContext, {{QStringLiteral("event"), QStringLiteral("APPLICATION")},
+                         {QStringLiteral("sub_event"), QStringLiteral("STARTUP_APPLICATION")},
+                         {QStringLiteral("event_type"), QStringLiteral("APPLICATION")}}));
+    });
+}
 
 ZQAppServices::~ZQAppServices() {
     // Writes queued while the program quits still reach the file.

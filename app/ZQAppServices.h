@@ -13,6 +13,7 @@
 #include "network/route/ZQSwitchRoute.h"
 #include "network/time/ZQTimeNow.h"
 #include "network/watch/ZQGlobalPing.h"
+#include "platform/keychain/ZQKeychainSecretStore.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
@@ -45,7 +46,8 @@ public:
     QSettings userDefaults;
     ZQNotificationCenter notifications;
     ZQRequestManager sender;
-    ZQUserManager user{sender, notifications};
+    ZQKeychainSecretStore secrets{QStringLiteral("Tandeo")};
+    ZQUserManager user{sender, notifications, {userDefaults, secrets, ZQPlistStorage()}};
     ZQNetworkInformationMonitor reachability;
     ZQMNetworkReachabilityManager reachabilityObservers{reachability};
     ZQLocationManager location;

@@ -17,6 +17,7 @@
 #include "network/device/ZQLocationManager.h"
 #include "network/qos/ZQQoSManager.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
+#include "platform/keychain/ZQMemorySecretStore.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
@@ -88,15 +89,16 @@ int main(int argc, char** argv) {
     ZQSharedObject<ZQSettings>::Installation installedSettings(buildSettings);
     buildSettings.setOverrides(platform.settingsOverrides());
 
-    ZQNotificationCenter notifications;
-    ZQRequestManager sender;
-    ZQUserManager user(sender, notifications);
-    user.setUserId(4242);
-    user.setUserType(ZQUserManager::Teacher); // no switch request
-    const BenchContext context(user);
-
     QTemporaryDir dir;
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    ZQNotificationCenter notifications;
+    ZQRequestManager sender;
+    ZQMemorySecretStore secrets;
+    ZQUserManager user(sender, notifications,
+                       {settings, secrets, ZQPlistStorage(dir.filePath("UserStorage"))});
+    user.setUid(4242);
+    user.setUserType(ZQUserManager::Teacher); // no switch request
+    const BenchContext context(user);
     DatabaseManager database(dir.filePath("db"), settings);
     StillMonitor monitor;
 

@@ -20,6 +20,9 @@ set(TANDEO_PUBLIC_HOST_FACEBOOK "www.facebook.com" CACHE STRING "Public host: so
 set(TANDEO_PUBLIC_HOST_GOOGLE "www.google.com" CACHE STRING "Public host: search engine outside China")
 set(TANDEO_PUBLIC_HOST_BAIDU "www.baidu.com" CACHE STRING "Public host: search engine inside China")
 set(TANDEO_PUBLIC_HOST_QQ "www.qq.com" CACHE STRING "Public host: web portal inside China")
+# The name of the notification posted at every page login, shared by the
+# library and the program.
+set(TANDEO_LOGIN_NOTIFICATION "com.tandeo.getTokenSuccessNotification" CACHE STRING "Login notification name")
 # The outside training site (a host name). Its "connect" pages open in the
 # training panel; empty, no page does.
 set(TANDEO_TRAINING_SITE_HOST "" CACHE STRING "Training site host")

@@ -7,6 +7,7 @@
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
 #include "network/route/ZQSwitchRoute.h"
+#include "platform/keychain/ZQMemorySecretStore.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "session/ZQUserManager.h"
 
@@ -14,6 +15,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMutex>
+#include <QSettings>
+#include <QTemporaryDir>
 
 // The QoS context of a test: the environment's user, a classroom id and
 // delays the test sets, and the local clock.
@@ -122,13 +125,19 @@ private:
 // tests point the settings at the local platform before making one.
 class ZQTestEnvironment {
 public:
-    ZQTestEnvironment() = default;
+    // The user's stores in a folder of the case's own, secrets in memory.
+    ZQTestEnvironment()
+        : ZQTestEnvironment(QString(), nullptr) {}
+    // The user's stores in the given folder with the given secrets, so that a
+    // second environment on them is the next run of the program.
+    ZQTestEnvironment(const QString& storeFolder, ZQSecretStore& secrets)
+        : ZQTestEnvironment(storeFolder, &secrets) {}
     ZQTestEnvironment(const ZQTestEnvironment&) = delete;
     ZQTestEnvironment& operator=(const ZQTestEnvironment&) = delete;
 
     // Logs a user in by id and role, without a page.
     void login(quint64 userId, ZQUserManager::UserType type) {
-        user.setUserId(userId);
+        user.setUid(userId);
         user.setUserType(type);
     }
     // A logged-in student in a classroom, as every kind of record needs.
@@ -137,9 +146,25 @@ public:
         qosContext.setClassroomId(QStringLiteral("room-77"));
     }
 
+private:
+    ZQTestEnvironment(const QString& storeFolder, ZQSecretStore* secrets)
+        : storeFolder(storeFolder.isEmpty() ? m_ownFolder.path() : storeFolder)
+        , secrets(secrets ? *secrets : m_ownSecrets) {}
+
+    QTemporaryDir m_ownFolder;
+    ZQMemorySecretStore m_ownSecrets;
+
+public:
+    // The user's stores: the user defaults file and the property lists of the folder, and the secrets.
+    const QString storeFolder;
+    QSettings userDefaults{storeFolder + QStringLiteral("/defaults.ini"), QSettings::IniFormat};
+    ZQSecretStore& secrets;
+    ZQPlistStorage plists{storeFolder + QStringLiteral("/UserStorage")};
+    ZQUserManager::Stores userStores() { return {userDefaults, secrets, plists}; }
+
     ZQNotificationCenter notifications;
     ZQRequestManager sender;
-    ZQUserManager user{sender, notifications};
+    ZQUserManager user{sender, notifications, userStores()};
     FakeReachabilityMonitor reachability;
     ZQLocationManager location;
     TestQosContext qosContext{user, location};

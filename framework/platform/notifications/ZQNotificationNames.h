@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ZQBuildDefaults.h"
+
 // Every notification name the program posts or observes, spelled once.
 namespace ZQNotificationNames {
 
-// A page logged the user in (no object).
-inline constexpr const char* Login = "com.tandeo.getTokenSuccessNotification";
-// The profile fetch ended; the object is the user id (0 when unknown).
+// A page logged the user in (no object); the name is a build setting shared with the program.
+inline constexpr const char* Login = ZQ_LOGIN_NOTIFICATION;
+// The profile fetch ended, successful or not; the object is the user's uid (0 when unknown).
 inline constexpr const char* UpdateUserId = "ZQUpdateUserIdNotification";
 // The line changed; the object is the home URL to load again.
 inline constexpr const char* SwitchRoute = "ZQSwitchRouteNotification";

@@ -5,6 +5,13 @@
 // live for the run only (ZQRegisteredDefaults).
 namespace ZQUserDefaultsKeys {
 
+// The user record {UserType: role}, and the user id after each profile fetch.
+inline constexpr const char* UserInfo = "TANDEO_USERINFO";
+inline constexpr const char* UserType = "TANDEO_USERINFO_TYPE";
+inline constexpr const char* UserId = "TANDEO_USERINFO_UID";
+// The account of the login token in the secret store (and, in records written
+// by earlier builds, the token's key inside the user record).
+inline constexpr const char* UserToken = "TANDEO_USERINFO_TOKEN";
 // The device id made once and kept.
 inline constexpr const char* DeviceId = "OSTRELUUID";
 // The version of the database file in use.

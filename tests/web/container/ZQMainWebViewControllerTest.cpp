@@ -234,24 +234,40 @@ TEST_F(MainContainer, InspectorOnlyWhereDeveloperToolsAreOn) {
 TEST_F(MainContainer, LoginLastsAcrossRunsUntilLogout) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
+    ZQMemorySecretStore secrets;
     const QString login = platform.pageUrl("login.html");
-    // One run of the program: a fresh environment and the profile on the folder.
+    const QString token = QStringLiteral("dGFuZGVvK3Rva2VuLzE=");
+    // One run of the program: a fresh environment on the kept stores and the profile on the folder.
     auto run = [&] {
         delete container;
         container = nullptr;
         delete profile;
-        env = std::make_unique<ZQTestEnvironment>();
-        profile = ZQBrowserProfile::make(folder.path());
-        make(login);
+        env = std::make_unique<ZQTestEnvironment>(folder.filePath("stores"), secrets);
+        profile = ZQBrowserProfile::make(folder.filePath("browser"));
     };
 
     run();
+    QObject observer;
+    QVariantList updates;
+    env->notifications.addObserver(ZQNotificationNames::UpdateUserId, &observer,
+                                   [&updates](const ZQNotification& n) { updates << n.object; });
+    make(login);
     ASSERT_TRUE(waitForPath("/pages/login.html"));
     EXPECT_FALSE(env->user.isWebLogin());
     evaluate("document.getElementById('enter').click(); true");
-    ASSERT_TRUE(TestSupport::waitFor([&] { return env->user.isWebLogin(); }, 20000));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !updates.isEmpty(); }, 20000));
+    // The profile's id reaches the notification and the file of the next start.
+    EXPECT_EQ(updates, QVariantList{QVariant(quint64(api.studentId))});
+    EXPECT_EQ(env->plists.dataByName("UserInfo").value_or(QVariantMap()).value(ZQUserDefaultsKeys::UserId),
+              QVariant(quint64(api.studentId)));
 
     run();
+    // The restart restores the user before any page runs: the first requests carry the token.
+    EXPECT_EQ(env->user.authToken(), token);
+    EXPECT_EQ(env->sender.getToken(), token);
+    EXPECT_EQ(env->user.uid(), api.studentId);
+    EXPECT_FALSE(env->user.isWebLogin());
+    make(login);
     ASSERT_TRUE(TestSupport::waitFor([&] { return env->user.isWebLogin(); }, 20000))
         << "the next run is logged in from the kept cookie";
     EXPECT_TRUE(waitForPath("/pages/students/home.html"));
@@ -262,6 +278,10 @@ TEST_F(MainContainer, LoginLastsAcrossRunsUntilLogout) {
     EXPECT_FALSE(env->user.isWebLogin());
 
     run();
+    EXPECT_TRUE(env->user.authToken().isEmpty());
+    EXPECT_EQ(env->user.uid(), 0u);
+    EXPECT_EQ(env->user.userType(), ZQUserManager::Student);
+    make(login);
     ASSERT_TRUE(waitForPath("/pages/login.html"));
     QTest::qWait(1000);
     EXPECT_EQ(container->page()->url().path(), "/pages/login.html");

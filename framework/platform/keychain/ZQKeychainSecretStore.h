@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ZQMemorySecretStore.h"
+#include "ZQSecretStore.h"
+
+#include <QObject>
+#include <QString>
+
+// The desktop's secret service (through QtKeychain), with the plain-text
+// fallback off. When no secret service answers, the secrets stay in memory
+// for the run, a log line says so, and they are written nowhere.
+class ZQKeychainSecretStore : public ZQSecretStore {
+public:
+    static constexpr int DefaultReadTimeoutMs = 3000;
+
+    explicit ZQKeychainSecretStore(QString service, int readTimeoutMs = DefaultReadTimeoutMs);
+
+    // Waits for the service's answer, at most the read time-out.
+    std::optional<QString> read(const QString& account) override;
+    // Writing and removing do not wait; a failure is logged.
+    void write(const QString& account, const QString& secret) override;
+    void remove(const QString& account) override;
+
+    // No secret service has answered: secrets are held in memory only.
+    bool isInMemoryOnly() const { return m_inMemoryOnly; }
+
+private:
+    void useMemory(const QString& reason);
+
+    QString m_service;
+    int m_readTimeoutMs;
+    bool m_inMemoryOnly = false;
+    ZQMemorySecretStore m_memory;
+    // What answers of running jobs are delivered to; they are dropped once the store is gone.
+    QObject m_jobContext;
+};
