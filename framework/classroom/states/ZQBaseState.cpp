@@ -3,50 +3,64 @@
 #include "network/qos/ZQQosSink.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
-#include "web/bridge/ZQJSEventCenter.h"
-#include "web/bridge/ZQWebViewJavascriptBridge.h"
+#include "platform/threading/ZQMainThread.h"
 #include "web/events/container/ZQJSBackEvent.h"
 
 #include <QJsonObject>
 #include <QWebEngineHistory>
-#include <QWebEnginePage>
 
 ZQBaseState::ZQBaseState(const QString& url, const ZQStateContext& context, QObject* parent)
-    : QObject(parent)
-    , m_context(context)
-    , m_url(url) {}
+    : ZQBaseState(url, nullptr, nullptr, context, parent) {}
 
-ZQBaseState::ZQBaseState(const QString& url, QWebEnginePage* page, ZQWebViewJavascriptBridge* bridge,
+ZQBaseState::ZQBaseState(const QString& url, QWebEngineView* webView, ZQWebViewJavascriptBridge* bridge,
                          const ZQStateContext& context, QObject* parent)
     : QObject(parent)
     , m_context(context)
     , m_url(url)
-    , m_page(page)
+    , m_webView(webView)
     , m_bridge(bridge) {}
 
 void ZQBaseState::onWillSetActive() {
-    if (!m_bridge)
-        return;
-    QPointer<ZQBaseState> self(this);
-    ZQJSEventCenter::registerOn(m_bridge, ZQJSEventClass::of<ZQJSBackEvent>(),
-                                [self](const ZQJSBridgeEventPtr&) {
-                                    if (self)
-                                        self->onBack();
-                                });
+    registerJSEvent<ZQJSBackEvent>([this](const std::shared_ptr<ZQJSBackEvent>&) { activeExit(); });
 }
 
 void ZQBaseState::onKillActive() {
-    if (m_bridge)
-        ZQJSEventCenter::unRegisterOn(m_bridge, ZQJSEventClass::of<ZQJSBackEvent>());
+    unRegisterJSEvent<ZQJSBackEvent>();
 }
 
-void ZQBaseState::onBack() {
-    if (m_page && m_page->history()->canGoBack())
-        m_page->triggerAction(QWebEnginePage::Back);
+void ZQBaseState::activeExit() {
+    QWebEnginePage* view = page();
+    // The history's own back: the page action is not always enabled for a
+    // page that the user has not focused.
+    if (view && view->history()->canGoBack())
+        view->history()->back();
     else
         m_context.notifications.post(QLatin1String(ZQNotificationNames::MainWebLoadHome));
+    webPageBack();
 }
 
 void ZQBaseState::recordQoSEvent(const QString& subEvent, const QVariantMap& params) {
     m_context.qos.recordQoSEvent(subEvent, QJsonObject::fromVariantMap(params));
+}
+
+void ZQBaseState::runOnMainThread(std::function<void()> block) {
+    ZQMainThread::run(std::move(block));
+}
+
+void ZQBaseState::registerJSEvent(const ZQJSEventClass& cls,
+                                  std::function<void(const ZQJSBridgeEventPtr&)> callback) {
+    QPointer<ZQBaseState> self(this);
+    ZQJSEventCenter::registerOn(m_bridge, cls,
+                                [self, callback = std::move(callback)](const ZQJSBridgeEventPtr& event) {
+                                    if (self)
+                                        callback(event);
+                                });
+}
+
+void ZQBaseState::unRegisterJSEvent(const ZQJSEventClass& cls) {
+    ZQJSEventCenter::unRegisterOn(m_bridge, cls);
+}
+
+void ZQBaseState::sendJSEvent(const ZQJSBridgeEventPtr& event) {
+    ZQJSEventCenter::sendOn(m_bridge, event);
 }

@@ -6,7 +6,7 @@
 class ZQClassRoomState : public ZQBaseState {
     Q_OBJECT
 public:
-    ZQClassRoomState(const QString& url, QWebEnginePage* page, ZQWebViewJavascriptBridge* bridge,
+    ZQClassRoomState(const QString& url, QWebEngineView* webView, ZQWebViewJavascriptBridge* bridge,
                      const ZQStateContext& context, bool isReload, QObject* parent = nullptr);
 
     bool isClassroom() const override { return true; }
@@ -19,11 +19,24 @@ private:
     bool m_isReload;
 };
 
-// The device-test pages.
+// The device-test pages of a student.
 class ZQStudentItTestState : public ZQBaseState {
     Q_OBJECT
 public:
     using ZQBaseState::ZQBaseState;
+
+    // The device-test state of the role: a teacher's for a teacher, else a student's.
+    static std::unique_ptr<ZQBaseState> makeForRole(bool isTeacher, const QString& url,
+                                                    QWebEngineView* webView,
+                                                    ZQWebViewJavascriptBridge* bridge,
+                                                    const ZQStateContext& context);
+};
+
+// The device-test pages of a teacher.
+class ZQTeacherItTestState : public ZQStudentItTestState {
+    Q_OBJECT
+public:
+    using ZQStudentItTestState::ZQStudentItTestState;
 };
 
 // The student's home page.

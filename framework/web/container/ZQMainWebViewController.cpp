@@ -552,17 +552,17 @@ std::unique_ptr<ZQBaseState> ZQMainWebViewController::makeState(ZQStateKind kind
     const ZQStateContext states{m_context.qos, m_context.notifications};
     switch (kind) {
     case ZQStateKind::StudentHome:
-        return std::make_unique<ZQStudentHomeState>(url, m_page, m_bridge, states);
+        return std::make_unique<ZQStudentHomeState>(url, m_view, m_bridge, states);
     case ZQStateKind::ClassPreTest:
-        return std::make_unique<ZQClassPreTestState>(url, m_page, m_bridge, states);
+        return std::make_unique<ZQClassPreTestState>(url, m_view, m_bridge, states);
     case ZQStateKind::ClassRoom:
-        return std::make_unique<ZQClassRoomState>(url, m_page, m_bridge, states, isReload);
+        return std::make_unique<ZQClassRoomState>(url, m_view, m_bridge, states, isReload);
     case ZQStateKind::ItTest:
         return makeItTestState(url);
     case ZQStateKind::Base:
         break;
     }
-    return std::make_unique<ZQBaseState>(url, m_page, m_bridge, states);
+    return std::make_unique<ZQBaseState>(url, m_view, m_bridge, states);
 }
 
 std::optional<bool> ZQMainWebViewController::decidePolicyForNavigationAction(
