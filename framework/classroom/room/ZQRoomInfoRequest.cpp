@@ -1,9 +1,9 @@
 #include "ZQRoomInfoRequest.h"
 
+#include "ZQRoomInfo.h"
 #include "http/ZQAPIConstants.h"
 #include "platform/settings/ZQSettings.h"
 
-#include <QJsonObject>
 #include <QUrl>
 
 QString ZQRoomInfoRequest::requestUrl() const {
@@ -15,7 +15,6 @@ QString ZQRoomInfoRequest::requestUrl() const {
 }
 
 QVariant ZQRoomInfoRequest::parseJSON(const QJsonValue& data) {
-    if (!data.isObject())
-        return {};
-    return QVariant::fromValue(data.toObject());
+    const std::optional<ZQRoomInfo> room = ZQBaseObject::initWithInfo<ZQRoomInfo>(data);
+    return room ? QVariant::fromValue(*room) : QVariant();
 }

@@ -4,8 +4,8 @@
 
 // The room information of a classroom, asked of one of the room-information
 // hosts (set with setSwitchDomain, a host name with an optional port). Every
-// reply is taken; the result is its "data" object (QJsonObject), from which
-// the classroom core makes its room model, or nothing.
+// reply is taken; the result is the room (ZQRoomInfo) made from its "data"
+// object, or nothing when "data" is not an object.
 class ZQRoomInfoRequest : public ZQRequest {
 public:
     ZQRoomInfoRequest(QString roomID = {}, QString roomToken = {})

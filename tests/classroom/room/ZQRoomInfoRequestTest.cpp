@@ -2,6 +2,7 @@
 #include "classroom/room/ZQRoomInfoRequest.h"
 #include "PlatformApi.h"
 #include "RequestTestSupport.h"
+#include "classroom/room/ZQRoomInfo.h"
 
 namespace {
 
@@ -15,7 +16,12 @@ TEST_F(PlatformRequestsTest, RoomInformationFromASwitchDomain) {
                   .arg(platform.port()));
     auto outcome = sendAndWait(request);
     ASSERT_FALSE(outcome->error) << describe(outcome->error);
-    EXPECT_EQ(outcome->result.toJsonObject(), api->roomInfo);
+    // The reply's "data" made into the room.
+    ASSERT_TRUE(outcome->result.canConvert<ZQRoomInfo>());
+    const ZQRoomInfo room = outcome->result.value<ZQRoomInfo>();
+    EXPECT_EQ(room, *ZQBaseObject::initWithInfo<ZQRoomInfo>(api->roomInfo));
+    EXPECT_EQ(room.title, api->roomInfo.value("title").toString());
+    EXPECT_EQ(room.userid(), quint64(api->roomInfo.value("userid").toInteger()));
 
     auto wrongToken = ZQRoomInfoRequest::requestWithRoomID("c1", "guess&token=room-token");
     wrongToken->setSwitchDomain(request->switchDomain());

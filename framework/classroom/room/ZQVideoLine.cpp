@@ -1,0 +1,3 @@
+#include "ZQVideoLine.h"
+
+ZQ_REGISTER_OPTIONAL_FIELD(ZQVideoLine)
