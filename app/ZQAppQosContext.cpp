@@ -1,11 +1,14 @@
 #include "ZQAppQosContext.h"
 
+#include "classroom/context/ZQClassroomContext.h"
 #include "network/time/ZQTimeNow.h"
 #include "session/ZQUserManager.h"
 
-ZQAppQosContext::ZQAppQosContext(const ZQUserManager& user, const ZQTimeNow& time,
-                                 const ZQLocationManager& location, PingDelaysSource pingDelays)
+ZQAppQosContext::ZQAppQosContext(const ZQUserManager& user, const ZQClassroomContext& classroom,
+                                 const ZQTimeNow& time, const ZQLocationManager& location,
+                                 PingDelaysSource pingDelays)
     : m_user(user)
+    , m_classroom(classroom)
     , m_time(time)
     , m_location(location)
     , m_pingDelays(std::move(pingDelays)) {}
@@ -19,9 +22,7 @@ bool ZQAppQosContext::isTeacher() const {
 }
 
 QString ZQAppQosContext::classroomId() const {
-    // The program keeps no classroom context: records that need a classroom
-    // id are not made.
-    return QString();
+    return m_classroom.classroomId();
 }
 
 ZQQosPingDelays ZQAppQosContext::pingDelays() const {

@@ -11,7 +11,7 @@ ZQAppServices::Log::Log() {
 }
 
 ZQAppServices::ZQAppServices()
-    : qosContext(user, time, location, [this] { return watch.delays(); })
+    : qosContext(user, classroom, time, location, [this] { return watch.delays(); })
     , qosManager([this] {
         // The cache table is that of the user known when the manager is made.
         return std::make_unique<ZQQoSManager>(

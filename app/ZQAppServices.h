@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ZQAppQosContext.h"
+#include "cache/audio/ZQNoAudioFileManager.h"
+#include "classroom/context/ZQClassroomContext.h"
 #include "http/ZQAPIManager.h"
 #include "http/ZQRequestManager.h"
 #include "network/database/DatabaseManager.h"
@@ -65,6 +67,8 @@ private:
 
 public:
     ZQTimeNow time{sender, user};
+    // The classroom the user is in, with the courseware audio cache it owns.
+    ZQClassroomContext classroom{std::make_unique<ZQNoAudioFileManager>()};
     ZQAppQosContext qosContext;
     ZQQoSManagerHolder qosManager;
     ZQQosRecorder qos;
