@@ -93,14 +93,18 @@ QJsonObject ZQCommonQosData::pingForQos(const ZQQosContext& context) {
 }
 
 QJsonObject ZQCommonQosData::coreHardwareInfo() {
-    const QVariantMap disk = ZQDeviceInfo::systemDiskSizeInfoByMB();
+    // The device information names the figures "total" and "free"; the collector reads them as
+    // "size" and "available".
+    const QVariantMap megabytes = ZQDeviceInfo::systemDiskSizeInfoByMB();
+    const QJsonObject disk{{QStringLiteral("available"), megabytes.value(QStringLiteral("free")).toString()},
+                           {QStringLiteral("size"), megabytes.value(QStringLiteral("total")).toString()}};
     return {
         {QStringLiteral("cpu_usage"), ZQDeviceInfo::usedCpu()},
         {QStringLiteral("cpu"), QJsonObject{{QStringLiteral("type"), QString()},
                                             {QStringLiteral("model"), ZQDeviceInfo::cpuModel()}}},
         {QStringLiteral("memory"), QJsonObject{{QStringLiteral("type"), QString()},
                                                {QStringLiteral("size"), ZQDeviceInfo::physicalMemorySize()}}},
-        {QStringLiteral("disk"), QJsonObject::fromVariantMap(disk)}};
+        {QStringLiteral("disk"), disk}};
 }
 
 // ---- base
