@@ -1,16 +1,12 @@
 #include "ZQQosEvent.h"
-#include "platform/settings/ZQUserDefaultsKeys.h"
 
 #include "http/ZQAPIConstants.h"
 #include "network/database/ZQDatabase.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "network/device/ZQLocationManager.h"
 
-#include <QGuiApplication>
 #include <QHash>
 #include <QJsonDocument>
-#include <QScreen>
-#include <QSettings>
 #include <QSysInfo>
 #include <QUuid>
 #include <cmath>
@@ -51,14 +47,10 @@ QJsonObject ZQCommonQosData::deviceForAgoraQos(const ZQQosContext& context) {
 
 QJsonObject ZQCommonQosData::deviceForQos(const ZQQosContext& context) {
     QJsonObject fields = deviceForAgoraQos(context);
-    fields.insert(QStringLiteral("user_agent"),
-                  QSettings().value(QLatin1String(ZQUserDefaultsKeys::WebUserAgent)).toString());
+    fields.insert(QStringLiteral("user_agent"), context.userAgent());
     fields.insert(QStringLiteral("memory_usage"), ZQDeviceInfo::usedMemory());
     fields.insert(QStringLiteral("device_id"), ZQDeviceInfo::deviceUDID());
-    QSize size;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            size = screen->geometry().size();
+    const QSize size = context.screenSize();
     fields.insert(QStringLiteral("screen_width"), size.isValid() ? size.width() : 0);
     fields.insert(QStringLiteral("screen_height"), size.isValid() ? size.height() : 0);
     return fields;
