@@ -180,10 +180,14 @@ std::shared_ptr<ZQQosBaseEvent> ZQQosBaseEvent::initWithEventType(const QString&
 std::shared_ptr<ZQQosBaseEvent> ZQQosBaseEvent::rebuild(const QString& eventId, const QString& eventClass,
                                                         const QJsonObject& params) {
     std::shared_ptr<ZQQosBaseEvent> event = makeOfKind(eventClass);
+    // A row of a kind this build does not know (written by another version, or
+    // damaged) would have no collector path and stay in the table for good; as
+    // a general record it is sent with the others.
+    const QString kind = event ? eventClass : QLatin1String(ZQSQosEvent::KindName);
     if (!event)
-        event = std::make_shared<ZQQosBaseEvent>();
+        event = makeOfKind(kind);
     event->eventId = eventId;
-    event->eventClass = eventClass;
+    event->eventClass = kind;
     event->params = params;
     return event;
 }

@@ -103,6 +103,27 @@ TEST_F(QosManagerTest, FailedBatchKeepsRecordsAndRetriesWithBackOff) {
     EXPECT_EQ(collector.acceptedIds(), QStringList{id});
 }
 
+// A row of a kind this build does not know is sent as a general record and
+// leaves the table.
+TEST_F(QosManagerTest, RowOfAnUnknownKindIsSentAsAGeneralRecord) {
+    makeManager(); // makes the table
+    const QJsonObject params = ZQSQosEvent::initEventForApp(context(), "OLD")->params;
+    const QString id = params.value("event_id").toString();
+    const QByteArray row =
+        QJsonDocument(QJsonObject{{"eventId", id}, {"eventClass", "ZQRetiredQosEvent"}, {"params", params}})
+            .toJson(QJsonDocument::Compact);
+    database().databaseQueue()->sync([&](ZQDatabase& db) {
+        db.executeUpdate("insert into QosCacheFor4242tb (eventId, data) values (?,?)", {id, row});
+    });
+
+    auto manager = makeManager();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return collector.acceptedIds().contains(id); }));
+    EXPECT_EQ(collector.posts.last().path, "/api/v1/es/qos/bulk");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return manager->cachedCount() == 0; }));
+    manager->qosDBHelper()->databaseQueue()->waitUntilIdle();
+    EXPECT_TRUE(storedIds().isEmpty());
+}
+
 TEST_F(QosManagerTest, CacheIsCappedOldestFirst) {
     ZQQoSManagerOptions options;
     options.cacheLimit = 3;
