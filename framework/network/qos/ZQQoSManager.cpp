@@ -110,7 +110,18 @@ void ZQQoSManager::cacheEvent(const QByteArray& modelFormText) {
         qCWarning(lcQos) << "a record to keep for the next start is not a record";
         return;
     }
-    ZQMainThread::run(this, [this, event] { storeFailed(event); });
+    // Called while the program quits: the process may end as soon as this
+    // returns, and the event loop may never run again, so the row is written
+    // here and now.
+    const ZQDatabaseError result = m_qosDBHelper->syncAddData(event);
+    if (!result.isSuccess()) {
+        qCWarning(lcQos) << "a record for the next start could not be kept:" << result.message;
+        return;
+    }
+    ZQMainThread::run(this, [this, event] {
+        saveEventToCache(event);
+        dropOldestBeyondLimit();
+    });
 }
 
 void ZQQoSManager::saveEventToCache(const ZQQosEventPtr& event) {

@@ -50,8 +50,9 @@ public:
 
     // Any thread; nothing happens for no record.
     void recordEvent(const ZQQosEventPtr& event);
-    // The model form of a record made while the program quits: it is stored in
-    // the cache table at once, so the next start sends it.
+    // The model form of a record made while the program quits: its row is
+    // committed to the cache table before this returns, so the next start
+    // sends it even when the process ends right after. Any thread.
     void cacheEvent(const QByteArray& modelFormText);
     void uploadCacheEvents();
     void saveEventToCache(const ZQQosEventPtr& event);
