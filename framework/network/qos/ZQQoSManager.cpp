@@ -100,6 +100,17 @@ void ZQQoSManager::storeFailed(const ZQQosEventPtr& event) {
     });
     saveEventToCache(event);
     dropOldestBeyondLimit();
+    // A collector that is down for minutes gets its records in the same run,
+    // not only at the next reachability report or start.
+    retryUnlessPending();
+}
+
+void ZQQoSManager::retryUnlessPending() {
+    if (!m_uploadEvents.isEmpty() || m_spacingTimer.isActive() || m_retryTimer.isActive())
+        return;
+    if (m_retryDelayMs <= 0)
+        m_retryDelayMs = m_options.retryInitialMs;
+    m_retryTimer.start(m_retryDelayMs);
 }
 
 void ZQQoSManager::cacheEvent(const QByteArray& modelFormText) {

@@ -20,8 +20,9 @@ class ZQRoleSource;
 struct ZQQoSManagerOptions {
     // Pause after a successful batch before the next one.
     int batchSpacingMs = 10000;
-    // A failed batch is tried again after this pause, doubled after every
-    // further failure up to the maximum, as well as on the next reachable report.
+    // A failed batch, or a failed record when nothing else is pending, is tried
+    // again after this pause, doubled after every further failure up to the
+    // maximum, as well as on the next reachable report.
     int retryInitialMs = 10000;
     int retryMaxMs = 5 * 60 * 1000;
     // Records kept at most; the oldest beyond it are dropped.
@@ -30,8 +31,9 @@ struct ZQQoSManagerOptions {
 
 // Sends every record at once; a kept kind that fails is cached in the database
 // and in memory and sent again in batches of one kind when the network is
-// reachable, at start and after each successful batch. All cache state lives
-// on the main thread; the database keeps the order of inserts and removals.
+// reachable, at start, after each successful batch and after a back-off from a
+// failure. All cache state lives on the main thread; the database keeps the
+// order of inserts and removals.
 class ZQQoSManager : public QObject {
     Q_OBJECT
 public:
@@ -88,6 +90,8 @@ private:
     void onPushAnswer(const ZQQosEventPtr& event, bool failed);
     void onBatchAnswer(const QList<ZQQosEventPtr>& batch, bool success);
     void storeFailed(const ZQQosEventPtr& event);
+    // Starts the back-off of a failed batch when no batch, pause or retry is pending.
+    void retryUnlessPending();
     void dropOldestBeyondLimit();
 
     ZQQoSManagerOptions m_options;

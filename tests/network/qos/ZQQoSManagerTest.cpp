@@ -103,6 +103,51 @@ TEST_F(QosManagerTest, FailedBatchKeepsRecordsAndRetriesWithBackOff) {
     EXPECT_EQ(collector.acceptedIds(), QStringList{id});
 }
 
+// A collector that is down for a while: a record that failed alone is sent
+// again after the batch back-off, without waiting for a reachability report.
+TEST_F(QosManagerTest, FailedSendIsRetriedWithTheBatchBackOff) {
+    ZQQoSManagerOptions options;
+    options.retryInitialMs = 150;
+    options.retryMaxMs = 400;
+    auto manager = makeManager(options);
+    QSignalSpy finished(manager.get(), &ZQQoSManager::batchFinished);
+    collector.status = 500;
+    const QString id = recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    EXPECT_TRUE(manager->isRetryScheduled());
+    EXPECT_EQ(manager->currentRetryDelayMs(), 150);
+
+    // Each failed try doubles the pause up to the maximum.
+    for (int delay : {300, 400, 400}) {
+        const qsizetype tries = finished.size();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return finished.size() > tries; }));
+        EXPECT_EQ(manager->currentRetryDelayMs(), delay);
+    }
+    collector.status = 200;
+    ASSERT_TRUE(TestSupport::waitFor([&] { return manager->cachedCount() == 0; }));
+    EXPECT_EQ(collector.acceptedIds(), QStringList{id});
+    manager->qosDBHelper()->databaseQueue()->waitUntilIdle();
+    EXPECT_TRUE(storedIds().isEmpty());
+}
+
+// While a batch or the pause after one is pending, a failed record waits for it.
+TEST_F(QosManagerTest, FailedSendJoinsWhatIsAlreadyPending) {
+    ZQQoSManagerOptions options;
+    options.batchSpacingMs = 60000;
+    options.retryInitialMs = 20;
+    auto manager = makeManager(options);
+    QSignalSpy finished(manager.get(), &ZQQoSManager::batchFinished);
+    recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return finished.size() == 1; }));
+    ASSERT_TRUE(finished.first().at(0).toBool());
+
+    const QString later = recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "B"));
+    EXPECT_FALSE(manager->isRetryScheduled());
+    TestSupport::waitFor([] { return false; }, 200);
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(manager->cachedEvents("ZQSQosEvent").size(), 1);
+    EXPECT_EQ(storedIds(), QStringList{later});
+}
+
 // A row of a kind this build does not know is sent as a general record and
 // leaves the table.
 TEST_F(QosManagerTest, RowOfAnUnknownKindIsSentAsAGeneralRecord) {
