@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -86,6 +87,8 @@ private:
         quint64 order;
         ZQQosEventPtr event;
     };
+    // The longest list of a kind that is sent in batches; none when every list is empty.
+    const QList<Entry>* longestKind(bool skipFailed) const;
     void onStartupRows(const QList<ZQQosEventPtr>& rows);
     void onPushAnswer(const ZQQosEventPtr& event, bool failed);
     void onBatchAnswer(const QList<ZQQosEventPtr>& batch, bool success);
@@ -105,6 +108,8 @@ private:
     qint64 m_cachedCount = 0;
     quint64 m_nextOrder = 0;
     QList<ZQQosEventPtr> m_uploadEvents;
+    // Kinds whose last batch failed; the other kinds go first.
+    QSet<QString> m_failedKinds;
     bool m_loaded = false;
     QTimer m_spacingTimer;
     QTimer m_retryTimer;

@@ -148,6 +148,28 @@ TEST_F(QosManagerTest, FailedSendJoinsWhatIsAlreadyPending) {
     EXPECT_EQ(storedIds(), QStringList{later});
 }
 
+// A kind whose batches the collector refuses does not hold back the others.
+TEST_F(QosManagerTest, RefusedKindLetsTheOtherKindsGoFirst) {
+    ZQQoSManagerOptions options;
+    options.retryInitialMs = 20;
+    auto manager = makeManager(options);
+    collector.status = 500;
+    for (int i = 0; i < 12; ++i)
+        recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    QStringList agora;
+    for (int i = 0; i < 2; ++i)
+        agora << recordFailing(*manager,
+                               ZQAgoraQosEvent::initWithSubEvent(context(), "AGORA_REALTIME_TRACE"));
+    TestSupport::waitFor([&] { return !manager->isBatchInFlight(); });
+    collector.status = 200;
+    collector.statusForPath["/api/v1/es/qos/bulk"] = 400;
+
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return manager->cachedEvents("ZQAgoraQosEvent").isEmpty(); }));
+    EXPECT_EQ(collector.acceptedIds(), agora);
+    EXPECT_EQ(manager->cachedEvents("ZQSQosEvent").size(), 12);
+}
+
 // A row of a kind this build does not know is sent as a general record and
 // leaves the table.
 TEST_F(QosManagerTest, RowOfAnUnknownKindIsSentAsAGeneralRecord) {
