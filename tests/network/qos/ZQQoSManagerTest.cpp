@@ -148,6 +148,60 @@ TEST_F(QosManagerTest, FailedSendJoinsWhatIsAlreadyPending) {
     EXPECT_EQ(storedIds(), QStringList{later});
 }
 
+// The next batch waits the configured spacing after a successful one.
+TEST_F(QosManagerTest, BatchesAreSpacedAfterASuccess) {
+    ZQQoSManagerOptions options;
+    options.batchSpacingMs = 300;
+    auto manager = makeManager(options);
+    collector.status = 500;
+    for (int i = 0; i < 25; ++i)
+        recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    collector.status = 200;
+    collector.posts.clear();
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return manager->cachedCount() == 0; }));
+    QList<qint64> arrivals;
+    for (const auto& post : collector.posts)
+        if (post.path.endsWith("/bulk"))
+            arrivals << post.atMs;
+    ASSERT_EQ(arrivals.size(), 3);
+    for (qsizetype i = 1; i < arrivals.size(); ++i)
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], 300 * 0.9) << "batch " << i; // a coarse timer
+}
+
+// A batch in flight is the only one: reports of reachability meanwhile start
+// nothing, and a record of its kind that fails meanwhile is kept after the
+// batch's success removes the records it sent.
+TEST_F(QosManagerTest, BatchInFlightIsTheOnlyOne) {
+    ZQQoSManagerOptions options;
+    options.batchSpacingMs = 60000;
+    auto manager = makeManager(options);
+    QStringList sent;
+    for (int i = 0; i < 3; ++i)
+        sent << recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    collector.delayForPath["/api/v1/es/qos/bulk"] = 800;
+    collector.posts.clear();
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    ASSERT_TRUE(manager->isBatchInFlight());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return collector.posts.size() == 1; }));
+
+    monitor.report(ZQReachabilityMonitor::ReachableViaWWAN);
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    const QString failedMeanwhile = recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    ASSERT_TRUE(manager->isBatchInFlight()) << "the batch answered too early for this test";
+    EXPECT_EQ(collector.posts.size(), 2); // the batch and the failed record's own send
+
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !manager->isBatchInFlight(); }));
+    EXPECT_EQ(collector.posts.first().body.toArray().size(), 3);
+    EXPECT_EQ(collector.acceptedIds(), sent);
+    QStringList cached;
+    for (const ZQQosEventPtr& event : manager->cachedEvents("ZQSQosEvent"))
+        cached << event->eventId;
+    EXPECT_EQ(cached, QStringList{failedMeanwhile});
+    manager->qosDBHelper()->databaseQueue()->waitUntilIdle();
+    EXPECT_EQ(storedIds(), QStringList{failedMeanwhile});
+}
+
 // A kind whose batches the collector refuses does not hold back the others.
 TEST_F(QosManagerTest, RefusedKindLetsTheOtherKindsGoFirst) {
     ZQQoSManagerOptions options;
