@@ -58,6 +58,8 @@ public:
     ZQQosPingDelays pingDelays() const override { return {}; }
     qint64 timestamp() const override { return QDateTime::currentMSecsSinceEpoch(); }
     const ZQLocationManager& location() const override { return m_location; }
+    QString userAgent() const override { return QStringLiteral("Tandeo/bench/Mac"); }
+    QSize screenSize() const override { return {1440, 900}; }
 
 private:
     const ZQUserManager& m_user;

@@ -18,8 +18,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-// The QoS context of a test: the environment's user, a classroom id and
-// delays the test sets, and the local clock.
+// The QoS context of a test: the environment's user, a classroom id, delays,
+// a user agent and a screen size the test sets, and the local clock.
 class TestQosContext : public ZQQosContext {
 public:
     TestQosContext(const ZQUserManager& user, const ZQLocationManager& location)
@@ -38,6 +38,14 @@ public:
     }
     qint64 timestamp() const override { return QDateTime::currentMSecsSinceEpoch(); }
     const ZQLocationManager& location() const override { return m_location; }
+    QString userAgent() const override {
+        QMutexLocker locker(&m_mutex);
+        return m_userAgent;
+    }
+    QSize screenSize() const override {
+        QMutexLocker locker(&m_mutex);
+        return m_screenSize;
+    }
 
     void setClassroomId(const QString& id) {
         QMutexLocker locker(&m_mutex);
@@ -47,6 +55,14 @@ public:
         QMutexLocker locker(&m_mutex);
         m_pingDelays = delays;
     }
+    void setUserAgent(const QString& agent) {
+        QMutexLocker locker(&m_mutex);
+        m_userAgent = agent;
+    }
+    void setScreenSize(const QSize& size) {
+        QMutexLocker locker(&m_mutex);
+        m_screenSize = size;
+    }
 
 private:
     const ZQUserManager& m_user;
@@ -54,6 +70,11 @@ private:
     mutable QMutex m_mutex;
     QString m_classroomId;
     ZQQosPingDelays m_pingDelays;
+    // What a web container would have registered, and a common laptop screen.
+    QString m_userAgent =
+        QStringLiteral("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                       "QtWebEngine/6.4.2 Chrome/102.0.5005.177 Safari/537.36 Tandeo/1.0.0/Mac");
+    QSize m_screenSize{1440, 900};
 };
 
 // A QoS sink that keeps what it is handed: application and classroom records

@@ -108,16 +108,22 @@ void DataBaseHelper::asyncSearchDataWithTxt(const QString& text, RowsCompletion 
     });
 }
 
+ZQDatabaseError DataBaseHelper::runWrite(ZQDatabase& db, const std::function<void(ZQDatabase&)>& statements,
+                                         bool addsRows) {
+    db.beginOperation();
+    statements(db);
+    const ZQDatabaseError result = db.operationResult();
+    if (addsRows && result.isSuccess())
+        dropBeyondLimit(db);
+    updateHaveData(db);
+    return result;
+}
+
 void DataBaseHelper::write(std::function<void(ZQDatabase&)> statements, bool addsRows,
                            WriteCompletion finish) {
     m_databaseQueue->async([self = shared_from_this(), statements = std::move(statements), addsRows,
                             finish = std::move(finish)](ZQDatabase& db) {
-        db.beginOperation();
-        statements(db);
-        const ZQDatabaseError result = db.operationResult();
-        if (addsRows && result.isSuccess())
-            self->dropBeyondLimit(db);
-        self->updateHaveData(db);
+        const ZQDatabaseError result = self->runWrite(db, statements, addsRows);
         if (finish)
             deliver([finish, result] { finish(result.isSuccess(), result); });
     });
@@ -133,20 +139,30 @@ void DataBaseHelper::asyncAddMoreData(const ZQDatabaseRecordList& records, Write
           std::move(finish));
 }
 
+std::function<void(ZQDatabase&)> DataBaseHelper::recordStatements(RecordWrite operation,
+                                                                  const ZQDatabaseRecordPtr& record) {
+    return [this, operation, record](ZQDatabase& db) {
+        if (m_dataStrategy->offersSingleRecordOperations())
+            (m_dataStrategy.get()->*operation)(db, record);
+        else
+            db.setError(ZQDatabaseError::UnsupportedCode, QStringLiteral("operation not offered"));
+    };
+}
+
 void DataBaseHelper::writeRecord(RecordWrite operation, const ZQDatabaseRecordPtr& record, bool addsRows,
                                  WriteCompletion finish) {
-    write(
-        [this, operation, record](ZQDatabase& db) {
-            if (m_dataStrategy->offersSingleRecordOperations())
-                (m_dataStrategy.get()->*operation)(db, record);
-            else
-                db.setError(ZQDatabaseError::UnsupportedCode, QStringLiteral("operation not offered"));
-        },
-        addsRows, std::move(finish));
+    write(recordStatements(operation, record), addsRows, std::move(finish));
 }
 
 void DataBaseHelper::asyncAddData(const ZQDatabaseRecordPtr& record, WriteCompletion finish) {
     writeRecord(&DBStrategy::addDataWithDB, record, true, std::move(finish));
+}
+
+ZQDatabaseError DataBaseHelper::syncAddData(const ZQDatabaseRecordPtr& record) {
+    const auto statements = recordStatements(&DBStrategy::addDataWithDB, record);
+    ZQDatabaseError result;
+    m_databaseQueue->sync([&](ZQDatabase& db) { result = runWrite(db, statements, true); });
+    return result;
 }
 
 void DataBaseHelper::asyncUpdateData(const ZQDatabaseRecordPtr& record, WriteCompletion finish) {

@@ -49,6 +49,11 @@ public:
     void asyncRefreshData(const ZQDatabaseRecordList& records, WriteCompletion finish = {});
     void asyncAddMoreData(const ZQDatabaseRecordList& records, WriteCompletion finish = {});
     void asyncAddData(const ZQDatabaseRecordPtr& record, WriteCompletion finish = {});
+    // The same insert, after everything queued before it, on the calling
+    // thread, which it blocks: when it returns the row is committed (or the
+    // result says why not). Needs no event loop, so it also serves while the
+    // program quits.
+    ZQDatabaseError syncAddData(const ZQDatabaseRecordPtr& record);
     void asyncUpdateData(const ZQDatabaseRecordPtr& record, WriteCompletion finish = {});
     void asyncRemoveData(const ZQDatabaseRecordPtr& record, WriteCompletion finish = {});
     void asyncRemoveDataArr(const ZQDatabaseRecordList& records, WriteCompletion finish = {});
@@ -59,10 +64,16 @@ private:
 
     // Queues a write that keeps the helper alive until it has run.
     void write(std::function<void(ZQDatabase&)> statements, bool addsRows, WriteCompletion finish);
+    // Runs a write's statements on the open database and gives their result.
+    ZQDatabaseError runWrite(ZQDatabase& db, const std::function<void(ZQDatabase&)>& statements,
+                             bool addsRows);
     // One of the strategy's single-record operations.
     using RecordWrite = void (DBStrategy::*)(ZQDatabase&, const ZQDatabaseRecordPtr&);
-    // Queues the write of one record, which fails with the unsupported code when
-    // the strategy offers no single-record operations.
+    // The statements that write one record, which fail with the unsupported
+    // code when the strategy offers no single-record operations.
+    std::function<void(ZQDatabase&)> recordStatements(RecordWrite operation,
+                                                      const ZQDatabaseRecordPtr& record);
+    // Queues the write of one record.
     void writeRecord(RecordWrite operation, const ZQDatabaseRecordPtr& record, bool addsRows,
                      WriteCompletion finish);
     void updateHaveData(ZQDatabase& db);

@@ -33,8 +33,11 @@ QString DatabaseManager::standardDirectory() {
 }
 
 QString DatabaseManager::previousDatabaseVersion(QSettings& settings) {
-    const QString stored = settings.value(QLatin1String(ZQUserDefaultsKeys::DatabaseVersion)).toString();
-    return stored.isEmpty() ? currentDatabaseVersion() : stored;
+    // Only a missing key means the current version. A stored empty text is an
+    // earlier version like any other: taking it for the current one would
+    // delete the current file with its rows.
+    const QVariant stored = settings.value(QLatin1String(ZQUserDefaultsKeys::DatabaseVersion));
+    return stored.isValid() ? stored.toString() : currentDatabaseVersion();
 }
 
 bool DatabaseManager::versionValidate(QSettings& settings) {

@@ -2,6 +2,7 @@
 #include "platform/settings/ZQUserDefaultsKeys.h"
 
 #include "ZQBuildDefaults.h"
+#include "ZQProcessCpuSampler.h"
 #include "ZQSystemText.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QUuid>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
 namespace {
 QString readText(const QString& path) {
@@ -169,8 +169,8 @@ QString ZQDeviceInfo::deviceModelName(const QString& machine) {
 }
 
 double ZQDeviceInfo::usedCpu() {
-    return ZQSystemText::processCpuPercent(readText(QStringLiteral("/proc/self/stat")),
-                                           readText(QStringLiteral("/proc/uptime")), sysconf(_SC_CLK_TCK));
+    static ZQProcessCpuSampler sampler;
+    return sampler.usage();
 }
 
 double ZQDeviceInfo::usedMemory() {

@@ -33,7 +33,8 @@ public:
     static QString getCurrentDeviceModel();
     static QString deviceModelName(const QString& machine);
 
-    // This process's processor use in percent of one processor; -1 on failure.
+    // This process's recent processor use in percent of one processor (see
+    // ZQProcessCpuSampler); -1 on failure. May block for a fraction of a second.
     static double usedCpu();
     // This process's resident memory in MiB; 0 on failure.
     static double usedMemory();

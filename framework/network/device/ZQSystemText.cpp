@@ -50,30 +50,6 @@ double residentMegabytesFromStatus(const QString& status) {
     return bytes < 0 ? 0.0 : double(bytes) / 1024.0 / 1024.0;
 }
 
-double processCpuPercent(const QString& selfStat, const QString& uptime, long clockTicksPerSecond) {
-    // The command name in parentheses may hold blanks and parentheses itself:
-    // the fields are counted from the last closing one.
-    const qsizetype close = selfStat.lastIndexOf(QLatin1Char(')'));
-    if (close < 0 || clockTicksPerSecond <= 0)
-        return -1;
-    const QStringList fields = selfStat.mid(close + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    // After the name: state is field 3, utime 14, stime 15, starttime 22.
-    constexpr int first = 3;
-    if (fields.size() < 22 - first + 1)
-        return -1;
-    bool ok[4] = {};
-    const double user = fields.at(14 - first).toULongLong(&ok[0]);
-    const double system = fields.at(15 - first).toULongLong(&ok[1]);
-    const double start = fields.at(22 - first).toULongLong(&ok[2]);
-    const double upSeconds = uptime.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0).toDouble(&ok[3]);
-    if (!ok[0] || !ok[1] || !ok[2] || !ok[3])
-        return -1;
-    const double elapsed = upSeconds - start / double(clockTicksPerSecond);
-    if (elapsed <= 0)
-        return 0;
-    return (user + system) / double(clockTicksPerSecond) / elapsed * 100.0;
-}
-
 QList<quint64> perCpuTicksFromStat(const QString& stat) {
     static const QRegularExpression perCpu(QStringLiteral("^cpu\\d+$"));
     QList<quint64> ticks;

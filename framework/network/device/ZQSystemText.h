@@ -18,11 +18,6 @@ qint64 memTotalBytesFromMeminfo(const QString& meminfo);
 // "VmRSS" of /proc/self/status in MiB (with fraction); 0 when missing.
 double residentMegabytesFromStatus(const QString& status);
 
-// The process's processor time over its life, in percent of one processor
-// (the figure "ps" shows), from /proc/self/stat and /proc/uptime; -1 when
-// either cannot be read.
-double processCpuPercent(const QString& selfStat, const QString& uptime, long clockTicksPerSecond);
-
 // Per processor, in /proc/stat order, four tick counters: user, system (with
 // interrupt time), idle (with I/O wait) and nice. Empty when there is none.
 QList<quint64> perCpuTicksFromStat(const QString& stat);

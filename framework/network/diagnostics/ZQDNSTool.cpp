@@ -4,8 +4,11 @@
 #include "network/ping/ZQEpSimplePing.h"
 #include "platform/settings/ZQSettings.h"
 
+#include <QLoggingCategory>
 #include <QUrl>
 #include <limits>
+
+Q_LOGGING_CATEGORY(lcDiagnostics, "tandeo.diagnostics")
 
 namespace {
 
@@ -41,6 +44,10 @@ ZQDNSHosts ZQDNSHosts::configured() {
     hosts.line1 = setting(ZQSettings::LineClassroomHost);
     hosts.line2 = webHost;
     hosts.line4 = setting(ZQSettings::LineSecondWebHost);
+    hosts.teacherFrontKeys = {QLatin1String(SecondCoursewareStaticHost), QLatin1String(StaticResourceHost),
+                              QLatin1String(ZQSettings::LineWebHost), QLatin1String(FrontStaticHost)};
+    hosts.studentFrontKeys = {QLatin1String(CoursewareStaticHost), QLatin1String(ZQSettings::LineWebHost),
+                              QLatin1String(FrontStaticHost)};
     return hosts;
 }
 
@@ -54,7 +61,13 @@ ZQDNSTool::ZQDNSTool(bool isTeacher, qint64 urlIndex, Progress progress, Finishe
     , m_watchDog(std::move(environment.watchDog))
     , m_progressBlock(std::move(progress))
     , m_finishBlock(std::move(finished)) {
-    m_frontSet = uniqueHosts(m_isTeacher ? m_hosts.teacherFront : m_hosts.studentFront);
+    const QStringList& front = m_isTeacher ? m_hosts.teacherFront : m_hosts.studentFront;
+    const QStringList& frontKeys = m_isTeacher ? m_hosts.teacherFrontKeys : m_hosts.studentFrontKeys;
+    for (qsizetype i = 0; i < front.size(); ++i) {
+        if (front[i].isEmpty())
+            m_unsetFront << frontKeys.value(i, QStringLiteral("front-end host %1").arg(i + 1));
+    }
+    m_frontSet = uniqueHosts(front);
     m_backEndSet = uniqueHosts(m_hosts.backEnd);
     m_count = m_backEndSet.size() + m_frontSet.size() + 4;
     pingStart(urlIndex);
@@ -83,6 +96,11 @@ void ZQDNSTool::restartWithURL(qint64 urlIndex) {
 
 void ZQDNSTool::pingStart(qint64 urlIndex) {
     m_urlIndex = urlIndex;
+    // A check without them judges the front end by fewer hosts than it should:
+    // whoever reads its advice needs to know.
+    if (!m_unsetFront.isEmpty())
+        qCWarning(lcDiagnostics).noquote() << "line check: front-end host settings not set, left out:"
+                                           << m_unsetFront.join(QStringLiteral(", "));
     m_backdoorEnable = m_watchDog.isBackdoorEnable();
     const Category front = m_isTeacher ? TeacherFront : StudentFront;
     for (const QString& host : m_frontSet)

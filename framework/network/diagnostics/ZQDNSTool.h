@@ -28,6 +28,10 @@ struct ZQDNSHosts {
     QString line1;
     QString line2;
     QString line4;
+    // The settings keys of the front-end hosts, in the order of their lists: a
+    // check names the unset ones in its log.
+    QStringList teacherFrontKeys;
+    QStringList studentFrontKeys;
 
     // Settings keys of the front-end hosts that no other component uses.
     static constexpr const char* CoursewareStaticHost = "diagnostics/coursewareStaticHost";
@@ -120,6 +124,8 @@ private:
     qint64 m_urlIndex;
     ZQDNSHosts m_hosts;
     QStringList m_frontSet;
+    // Settings of the role's front-end hosts that name no host.
+    QStringList m_unsetFront;
     QStringList m_backEndSet;
     std::shared_ptr<ZQPinger> m_pinger;
     ZQWatchDog m_watchDog;

@@ -100,6 +100,17 @@ void ZQQoSManager::storeFailed(const ZQQosEventPtr& event) {
     });
     saveEventToCache(event);
     dropOldestBeyondLimit();
+    // A collector that is down for minutes gets its records in the same run,
+    // not only at the next reachability report or start.
+    retryUnlessPending();
+}
+
+void ZQQoSManager::retryUnlessPending() {
+    if (!m_uploadEvents.isEmpty() || m_spacingTimer.isActive() || m_retryTimer.isActive())
+        return;
+    if (m_retryDelayMs <= 0)
+        m_retryDelayMs = m_options.retryInitialMs;
+    m_retryTimer.start(m_retryDelayMs);
 }
 
 void ZQQoSManager::cacheEvent(const QByteArray& modelFormText) {
@@ -110,7 +121,18 @@ void ZQQoSManager::cacheEvent(const QByteArray& modelFormText) {
         qCWarning(lcQos) << "a record to keep for the next start is not a record";
         return;
     }
-    ZQMainThread::run(this, [this, event] { storeFailed(event); });
+    // Called while the program quits: the process may end as soon as this
+    // returns, and the event loop may never run again, so the row is written
+    // here and now.
+    const ZQDatabaseError result = m_qosDBHelper->syncAddData(event);
+    if (!result.isSuccess()) {
+        qCWarning(lcQos) << "a record for the next start could not be kept:" << result.message;
+        return;
+    }
+    ZQMainThread::run(this, [this, event] {
+        saveEventToCache(event);
+        dropOldestBeyondLimit();
+    });
 }
 
 void ZQQoSManager::saveEventToCache(const ZQQosEventPtr& event) {
@@ -160,17 +182,31 @@ void ZQQoSManager::dropOldestBeyondLimit() {
     qCWarning(lcQos) << "QoS cache is capped at" << limit << "records: dropped the" << dropped << "oldest";
 }
 
+const QList<ZQQoSManager::Entry>* ZQQoSManager::longestKind(bool skipFailed) const {
+    const QList<Entry>* longest = nullptr;
+    for (const QString& kind : std::as_const(m_kindOrder)) {
+        const auto it = m_cacheEvents.constFind(kind);
+        // Kinds without a batch path are never sent in batches.
+        if (it == m_cacheEvents.cend() || it->isEmpty() || it->first().event->batchPushUrl().isEmpty())
+            continue;
+        if (skipFailed && m_failedKinds.contains(kind))
+            continue;
+        if (!longest || it->size() > longest->size())
+            longest = &*it;
+    }
+    return longest;
+}
+
 void ZQQoSManager::uploadCacheEvents() {
     if (!m_uploadEvents.isEmpty())
         return;
-    const QList<Entry>* longest = nullptr;
-    for (const QString& kind : std::as_const(m_kindOrder)) {
-        const QList<Entry>& list = m_cacheEvents[kind];
-        // Kinds without a batch path are never sent in batches.
-        if (list.isEmpty() || list.first().event->batchPushUrl().isEmpty())
-            continue;
-        if (!longest || list.size() > longest->size())
-            longest = &list;
+    // A kind whose batch failed waits until the other kinds have had their
+    // turn: a batch the collector refuses for its content must not hold back
+    // the records of every other kind.
+    const QList<Entry>* longest = longestKind(true);
+    if (!longest) {
+        m_failedKinds.clear();
+        longest = longestKind(false);
     }
     if (!longest)
         return;
@@ -190,6 +226,11 @@ void ZQQoSManager::uploadCacheEvents() {
 
 void ZQQoSManager::onBatchAnswer(const QList<ZQQosEventPtr>& batch, bool success) {
     m_uploadEvents.clear();
+    const QString kind = batch.first()->eventClass;
+    if (success)
+        m_failedKinds.remove(kind);
+    else
+        m_failedKinds.insert(kind);
     if (success) {
         ZQDatabaseRecordList rows;
         for (const ZQQosEventPtr& event : batch)

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -20,8 +21,9 @@ class ZQRoleSource;
 struct ZQQoSManagerOptions {
     // Pause after a successful batch before the next one.
     int batchSpacingMs = 10000;
-    // A failed batch is tried again after this pause, doubled after every
-    // further failure up to the maximum, as well as on the next reachable report.
+    // A failed batch, or a failed record when nothing else is pending, is tried
+    // again after this pause, doubled after every further failure up to the
+    // maximum, as well as on the next reachable report.
     int retryInitialMs = 10000;
     int retryMaxMs = 5 * 60 * 1000;
     // Records kept at most; the oldest beyond it are dropped.
@@ -30,8 +32,9 @@ struct ZQQoSManagerOptions {
 
 // Sends every record at once; a kept kind that fails is cached in the database
 // and in memory and sent again in batches of one kind when the network is
-// reachable, at start and after each successful batch. All cache state lives
-// on the main thread; the database keeps the order of inserts and removals.
+// reachable, at start, after each successful batch and after a back-off from a
+// failure. All cache state lives on the main thread; the database keeps the
+// order of inserts and removals.
 class ZQQoSManager : public QObject {
     Q_OBJECT
 public:
@@ -50,8 +53,9 @@ public:
 
     // Any thread; nothing happens for no record.
     void recordEvent(const ZQQosEventPtr& event);
-    // The model form of a record made while the program quits: it is stored in
-    // the cache table at once, so the next start sends it.
+    // The model form of a record made while the program quits: its row is
+    // committed to the cache table before this returns, so the next start
+    // sends it even when the process ends right after. Any thread.
     void cacheEvent(const QByteArray& modelFormText);
     void uploadCacheEvents();
     void saveEventToCache(const ZQQosEventPtr& event);
@@ -83,10 +87,14 @@ private:
         quint64 order;
         ZQQosEventPtr event;
     };
+    // The longest list of a kind that is sent in batches; none when every list is empty.
+    const QList<Entry>* longestKind(bool skipFailed) const;
     void onStartupRows(const QList<ZQQosEventPtr>& rows);
     void onPushAnswer(const ZQQosEventPtr& event, bool failed);
     void onBatchAnswer(const QList<ZQQosEventPtr>& batch, bool success);
     void storeFailed(const ZQQosEventPtr& event);
+    // Starts the back-off of a failed batch when no batch, pause or retry is pending.
+    void retryUnlessPending();
     void dropOldestBeyondLimit();
 
     ZQQoSManagerOptions m_options;
@@ -100,6 +108,8 @@ private:
     qint64 m_cachedCount = 0;
     quint64 m_nextOrder = 0;
     QList<ZQQosEventPtr> m_uploadEvents;
+    // Kinds whose last batch failed; the other kinds go first.
+    QSet<QString> m_failedKinds;
     bool m_loaded = false;
     QTimer m_spacingTimer;
     QTimer m_retryTimer;

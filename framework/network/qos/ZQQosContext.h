@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class ZQLocationManager;
@@ -23,4 +24,10 @@ public:
     // Server-corrected Unix time in milliseconds.
     virtual qint64 timestamp() const = 0;
     virtual const ZQLocationManager& location() const = 0;
+    // The browser's user agent as the web container registered it for the run;
+    // empty until a container has.
+    virtual QString userAgent() const = 0;
+    // The main screen's size in points. Screens may only be asked on the main
+    // thread, so this is a value read there and kept; empty without a screen.
+    virtual QSize screenSize() const = 0;
 };

@@ -1,16 +1,12 @@
 #include "ZQQosEvent.h"
-#include "platform/settings/ZQUserDefaultsKeys.h"
 
 #include "http/ZQAPIConstants.h"
 #include "network/database/ZQDatabase.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "network/device/ZQLocationManager.h"
 
-#include <QGuiApplication>
 #include <QHash>
 #include <QJsonDocument>
-#include <QScreen>
-#include <QSettings>
 #include <QSysInfo>
 #include <QUuid>
 #include <cmath>
@@ -51,14 +47,10 @@ QJsonObject ZQCommonQosData::deviceForAgoraQos(const ZQQosContext& context) {
 
 QJsonObject ZQCommonQosData::deviceForQos(const ZQQosContext& context) {
     QJsonObject fields = deviceForAgoraQos(context);
-    fields.insert(QStringLiteral("user_agent"),
-                  QSettings().value(QLatin1String(ZQUserDefaultsKeys::WebUserAgent)).toString());
+    fields.insert(QStringLiteral("user_agent"), context.userAgent());
     fields.insert(QStringLiteral("memory_usage"), ZQDeviceInfo::usedMemory());
     fields.insert(QStringLiteral("device_id"), ZQDeviceInfo::deviceUDID());
-    QSize size;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            size = screen->geometry().size();
+    const QSize size = context.screenSize();
     fields.insert(QStringLiteral("screen_width"), size.isValid() ? size.width() : 0);
     fields.insert(QStringLiteral("screen_height"), size.isValid() ? size.height() : 0);
     return fields;
@@ -93,14 +85,18 @@ QJsonObject ZQCommonQosData::pingForQos(const ZQQosContext& context) {
 }
 
 QJsonObject ZQCommonQosData::coreHardwareInfo() {
-    const QVariantMap disk = ZQDeviceInfo::systemDiskSizeInfoByMB();
+    // The device information names the figures "total" and "free"; the collector reads them as
+    // "size" and "available".
+    const QVariantMap megabytes = ZQDeviceInfo::systemDiskSizeInfoByMB();
+    const QJsonObject disk{{QStringLiteral("available"), megabytes.value(QStringLiteral("free")).toString()},
+                           {QStringLiteral("size"), megabytes.value(QStringLiteral("total")).toString()}};
     return {
         {QStringLiteral("cpu_usage"), ZQDeviceInfo::usedCpu()},
         {QStringLiteral("cpu"), QJsonObject{{QStringLiteral("type"), QString()},
                                             {QStringLiteral("model"), ZQDeviceInfo::cpuModel()}}},
         {QStringLiteral("memory"), QJsonObject{{QStringLiteral("type"), QString()},
                                                {QStringLiteral("size"), ZQDeviceInfo::physicalMemorySize()}}},
-        {QStringLiteral("disk"), QJsonObject::fromVariantMap(disk)}};
+        {QStringLiteral("disk"), disk}};
 }
 
 // ---- base
@@ -184,10 +180,14 @@ std::shared_ptr<ZQQosBaseEvent> ZQQosBaseEvent::initWithEventType(const QString&
 std::shared_ptr<ZQQosBaseEvent> ZQQosBaseEvent::rebuild(const QString& eventId, const QString& eventClass,
                                                         const QJsonObject& params) {
     std::shared_ptr<ZQQosBaseEvent> event = makeOfKind(eventClass);
+    // A row of a kind this build does not know (written by another version, or
+    // damaged) would have no collector path and stay in the table for good; as
+    // a general record it is sent with the others.
+    const QString kind = event ? eventClass : QLatin1String(ZQSQosEvent::KindName);
     if (!event)
-        event = std::make_shared<ZQQosBaseEvent>();
+        event = makeOfKind(kind);
     event->eventId = eventId;
-    event->eventClass = eventClass;
+    event->eventClass = kind;
     event->params = params;
     return event;
 }

@@ -51,7 +51,7 @@ public:
     static std::shared_ptr<ZQQosBaseEvent> initWithEventType(const QString& eventClass,
                                                              const QJsonObject& params);
     // A record of the kind named, with the stored identity and fields; a name
-    // no kind has keeps the base kind.
+    // no kind has gives a general record (ZQSQosEvent).
     static std::shared_ptr<ZQQosBaseEvent> rebuild(const QString& eventId, const QString& eventClass,
                                                    const QJsonObject& params);
 

@@ -21,31 +21,51 @@ ZQNetworkInformationMonitor::statusFor(QNetworkInformation::Reachability reachab
     return NotDetermined;
 }
 
+ZQNetworkInformationMonitor::ZQNetworkInformationMonitor(QObject* parent)
+    : ZQNetworkInformationMonitor(std::make_unique<ZQSystemNetworkInformation>(), DefaultSettleMs, parent) {}
+
+ZQNetworkInformationMonitor::ZQNetworkInformationMonitor(std::unique_ptr<ZQNetworkInformationSource> source,
+                                                         int settleMs, QObject* parent)
+    : ZQReachabilityMonitor(parent)
+    , m_source(std::move(source)) {
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleMs);
+    connect(&m_settle, &QTimer::timeout, this, &ZQNetworkInformationMonitor::reportCurrent);
+}
+
+ZQNetworkInformationMonitor::~ZQNetworkInformationMonitor() = default;
+
 void ZQNetworkInformationMonitor::startMonitoring() {
     if (m_started)
         return;
     m_started = true;
-    if (!QNetworkInformation::loadDefaultBackend() || !QNetworkInformation::instance()) {
+    if (!m_source->load()) {
         qCInfo(lcReachability) << "no network information backend; the network is taken as reachable";
         QTimer::singleShot(0, this, [this] { report(ReachableViaWiFi); });
         return;
     }
-    QNetworkInformation* info = QNetworkInformation::instance();
-    connect(info, &QNetworkInformation::reachabilityChanged, this,
-            &ZQNetworkInformationMonitor::reportCurrent);
-    connect(info, &QNetworkInformation::transportMediumChanged, this,
-            &ZQNetworkInformationMonitor::reportCurrent);
+    connect(m_source.get(), &ZQNetworkInformationSource::reachabilityChanged, this,
+            &ZQNetworkInformationMonitor::systemChanged);
+    connect(m_source.get(), &ZQNetworkInformationSource::transportMediumChanged, this,
+            &ZQNetworkInformationMonitor::systemChanged);
     QTimer::singleShot(0, this, &ZQNetworkInformationMonitor::reportCurrent);
 }
 
+void ZQNetworkInformationMonitor::systemChanged() {
+    // The first signal of a change opens the window; those that follow it
+    // within the window are the same change.
+    if (!m_settle.isActive())
+        m_settle.start();
+}
+
 void ZQNetworkInformationMonitor::reportCurrent() {
-    const QNetworkInformation* info = QNetworkInformation::instance();
-    report(statusFor(info->reachability(), info->transportMedium()));
+    report(statusFor(m_source->reachability(), m_source->transportMedium()));
 }
 
 void ZQNetworkInformationMonitor::report(Status status) {
-    // A backend that has not made up its mind yet has nothing to report.
-    if (status == NotDetermined)
+    // A backend that has not made up its mind yet has nothing to report, and
+    // the status reported last is no news.
+    if (status == NotDetermined || status == m_status)
         return;
     m_status = status;
     Q_EMIT statusChanged(status);

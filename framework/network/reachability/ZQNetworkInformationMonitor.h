@@ -1,16 +1,29 @@
 #pragma once
 
+#include "ZQNetworkInformationSource.h"
 #include "ZQReachabilityMonitor.h"
 
 #include <QNetworkInformation>
+#include <QTimer>
+#include <memory>
 
-// Reachability from the system's network information (NetworkManager or GLib
-// on Linux). Where no backend can be loaded the network is reported reachable:
-// nothing can tell otherwise, and a wrong "gone" would hold back every sender.
+// Reachability from the system's network information. One change of the link
+// is one report: the system tells a change of reachability and of transport
+// medium apart, often both for one link coming up, and a change of medium
+// that keeps the status (Wi-Fi to wire) is no change at all. Where no backend
+// can be loaded the network is reported reachable: nothing can tell
+// otherwise, and a wrong "gone" would hold back every sender.
 class ZQNetworkInformationMonitor : public ZQReachabilityMonitor {
     Q_OBJECT
 public:
-    using ZQReachabilityMonitor::ZQReachabilityMonitor;
+    // How long the system's signals are gathered into one report.
+    static constexpr int DefaultSettleMs = 250;
+
+    // Reads the system's network information.
+    explicit ZQNetworkInformationMonitor(QObject* parent = nullptr);
+    ZQNetworkInformationMonitor(std::unique_ptr<ZQNetworkInformationSource> source, int settleMs,
+                                QObject* parent = nullptr);
+    ~ZQNetworkInformationMonitor() override;
 
     Status status() const override { return m_status; }
     void startMonitoring() override;
@@ -21,9 +34,12 @@ public:
                             QNetworkInformation::TransportMedium medium);
 
 private:
+    void systemChanged();
     void report(Status status);
     void reportCurrent();
 
+    std::unique_ptr<ZQNetworkInformationSource> m_source;
+    QTimer m_settle;
     bool m_started = false;
     Status m_status = NotDetermined;
 };

@@ -27,6 +27,8 @@ public:
     static ZQReachabilityMonitor& sharedMonitor();
 
 Q_SIGNALS:
-    // Every report, also one that repeats the previous reachability.
+    // A report of the status. Users act on every report they get, also one
+    // that repeats the previous reachability (cellular to Wi-Fi is reachable
+    // twice); the system's monitor reports each change of status once.
     void statusChanged(ZQReachabilityMonitor::Status status);
 };

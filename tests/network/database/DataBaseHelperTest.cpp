@@ -103,6 +103,32 @@ TEST(DataBaseHelper, OperationsRunInTheOrderTheyWereMade) {
     EXPECT_EQ(noteIds(readAll(helper)), expected);
 }
 
+// The insert made while the program quits: it follows what was queued
+// before it, needs no event loop, and returns with the row written or the
+// reason it was not.
+TEST(DataBaseHelper, SyncAddReturnsWithTheRowWrittenAfterEarlierWork) {
+    DatabaseFixture fixture;
+    DatabaseManager& manager = fixture.open();
+    auto helper = fixture.notes();
+    helper->setRowLimit(2);
+    QueueGate gate(*manager.databaseQueue());
+    helper->asyncAddData(note("a"));
+    helper->asyncAddData(note("b"));
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate.release();
+    });
+
+    const ZQDatabaseError added = helper->syncAddData(note("c"));
+    opener.join();
+    EXPECT_EQ(added.code, 0) << added.message.toStdString();
+    EXPECT_EQ(noteIds(readAll(helper)), (QStringList{"b", "c"}))
+        << "after the earlier inserts, within the limit";
+
+    const ZQDatabaseError again = helper->syncAddData(note("c"));
+    EXPECT_EQ(again.code, SQLITE_CONSTRAINT) << again.message.toStdString();
+}
+
 TEST(DataBaseHelper, QuotesInValuesReachSqlOnlyAsBoundParameters) {
     DatabaseFixture fixture;
     DatabaseManager& manager = fixture.open();

@@ -74,6 +74,28 @@ TEST(DatabaseManager, VersionChangeDiscardsEveryTableWhileSameVersionKeepsRows) 
     EXPECT_TRUE(readAll(fixture.notes()).isEmpty());
 }
 
+// An empty stored version names an earlier file, "MyDatabase-.db"; the
+// current file and its rows stay.
+TEST(DatabaseManager, StoredEmptyVersionKeepsTheCurrentFile) {
+    DatabaseFixture fixture;
+    fixture.open();
+    WriteResult added;
+    fixture.notes()->asyncAddData(note("a"), into(added));
+    ASSERT_TRUE(waitFor([&] { return added.done; }));
+    fixture.manager.reset();
+
+    fixture.settings.setValue(ZQUserDefaultsKeys::DatabaseVersion, QString());
+    fixture.settings.sync();
+    QFile earlier(fixture.filePath("MyDatabase-.db"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+
+    EXPECT_EQ(fixture.open().databasePath(), fixture.filePath("MyDatabase-1.1.0.db"));
+    EXPECT_EQ(noteIds(readAll(fixture.notes())), QStringList{"a"});
+    EXPECT_FALSE(earlier.exists());
+    EXPECT_EQ(fixture.settings.value(ZQUserDefaultsKeys::DatabaseVersion).toString(), "1.1.0");
+}
+
 TEST(DatabaseManager, TableNamesOfTheQosCacheAndWebCache) {
     EXPECT_EQ(DatabaseManager::qosTableName(0), "QosCacheFor0tb");
     EXPECT_EQ(DatabaseManager::qosTableName(12345), "QosCacheFor12345tb");

@@ -41,11 +41,6 @@ VmRSS:	  153600 kB
 RssAnon:	   80000 kB
 )";
 
-// A command name holding blanks and a parenthesis, as a process can choose.
-const char* kSelfStat = "4242 (Web (Content) x) S 1 4242 4242 0 -1 4194560 9000 0 0 0 "
-                        "300 100 0 0 20 0 12 0 1000 912300000 38400 18446744073709551615 1 1 0 0 0 0 0 "
-                        "4096 0 0 0 0 17 3 0 0 0 0 0";
-
 } // namespace
 
 TEST(DeviceText, ProcessorAndMemoryFiguresFromKernelText) {
@@ -61,11 +56,6 @@ TEST(DeviceText, ProcessorAndMemoryFiguresFromKernelText) {
 
     EXPECT_DOUBLE_EQ(ZQSystemText::residentMegabytesFromStatus(kStatus), 150.0);
     EXPECT_DOUBLE_EQ(ZQSystemText::residentMegabytesFromStatus("Name: x\n"), 0.0);
-
-    // 400 ticks of processor time (4 s at 100 Hz) over a life of 110 - 10 = 100 s.
-    EXPECT_DOUBLE_EQ(ZQSystemText::processCpuPercent(kSelfStat, "110.00 400.00\n", 100), 4.0);
-    EXPECT_EQ(ZQSystemText::processCpuPercent("garbage", "110.00 400.00\n", 100), -1);
-    EXPECT_EQ(ZQSystemText::processCpuPercent(kSelfStat, "", 100), -1);
 }
 
 TEST(DeviceInfo, ProxyFlagFollowsSocksSettings) {

@@ -210,3 +210,52 @@ TEST(DiagnosticsHosts, ComeFromTheSettings) {
     EXPECT_EQ(advice, 1);
     EXPECT_EQ(pinger->runs(), 9);
 }
+
+// Unset front-end hosts shrink the check; each check names their settings
+// once in the log, and a fully set group logs nothing.
+TEST(DiagnosticsHosts, UnsetFrontEndHostsAreLoggedOncePerCheck) {
+    TestSupport::ScopedSettings settings({
+        {"lines/webHost", "www.main.t"},
+        {"diagnostics/coursewareStaticHost", "cw.main.t"},
+        {"diagnostics/secondCoursewareStaticHost", ""},
+        {"diagnostics/staticResourceHost", ""},
+        {"diagnostics/frontStaticHost", "fe.main.t"},
+    });
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && text.contains("front-end host"))
+                warnings << text;
+        });
+    auto pinger = std::make_shared<ScriptedPinger>();
+    pinger->setFallback({5, 1});
+    const ZQWatchDog watchDog(QDir::temp().filePath("no-such-folder"));
+    int finished = 0;
+    {
+        ZQDNSTool teacher(
+            true, 2, {}, [&](qint64, qint64) { ++finished; },
+            ZQDNSTool::Environment{ZQDNSHosts::configured(), pinger, watchDog});
+        ASSERT_TRUE(waitFor([&] { return finished == 1; }, 3000));
+        teacher.restartWithURL(2);
+        ASSERT_TRUE(waitFor([&] { return finished == 2; }, 3000));
+        EXPECT_EQ(teacher.count(), 2 + 2 + 4);
+    }
+    const QStringList teacherWarnings = warnings;
+    warnings.clear();
+    {
+        ZQDNSTool student(
+            false, 2, {}, [&](qint64, qint64) { ++finished; },
+            ZQDNSTool::Environment{ZQDNSHosts::configured(), pinger, watchDog});
+        ASSERT_TRUE(waitFor([&] { return finished == 3; }, 3000));
+    }
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(teacherWarnings.size(), 2);
+    for (const QString& warning : teacherWarnings) {
+        EXPECT_TRUE(warning.contains("diagnostics/secondCoursewareStaticHost")) << warning.toStdString();
+        EXPECT_TRUE(warning.contains("diagnostics/staticResourceHost")) << warning.toStdString();
+        EXPECT_FALSE(warning.contains("diagnostics/frontStaticHost")) << warning.toStdString();
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}

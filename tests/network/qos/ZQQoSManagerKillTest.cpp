@@ -4,8 +4,10 @@
 #include <QProcess>
 #include <QSet>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 // A process caching failed records is killed with SIGKILL mid-stream: every
 // record whose row had been written is sent exactly once after the restart,
@@ -61,6 +63,44 @@ TEST_F(QosKill, EveryStoredRecordIsSentOnceAfterSigkill) {
     EXPECT_EQ(sentOnce.size(), sent.size()) << "a record was sent twice";
     for (const QString& id : std::as_const(stored))
         EXPECT_TRUE(sentOnce.contains(id)) << id.toStdString();
+}
+
+// The record made while the program quits: the process may be ended the
+// moment cacheEvent returns, here while the database queue is still busy with
+// earlier work. The next start sends the record.
+const char* kQuitFolderVariable = "TANDEO_QOS_QUIT_FOLDER";
+
+TEST_F(QosKill, DISABLED_CacheOnQuitThenKilled) {
+    const QString dbFolder = qEnvironmentVariable(kQuitFolderVariable);
+    ASSERT_FALSE(dbFolder.isEmpty());
+    QSettings childSettings(dbFolder + "/settings.ini", QSettings::IniFormat);
+    databaseManager = std::make_unique<DatabaseManager>(dbFolder, childSettings);
+    collector.status = 500;
+    auto manager = makeManager();
+    manager->qosDBHelper()->databaseQueue()->async(
+        [](ZQDatabase&) { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+    const ZQQosEventPtr terminate = ZQSQosEvent::initEventForClassroom(context(), "USER_APP_TERMINATE");
+    manager->cacheEvent(terminate->modelFormText());
+    std::printf("cached %s\n", qPrintable(terminate->eventId));
+    std::fflush(stdout);
+    TestSupport::waitFor([] { return false; }, 60000);
+}
+
+TEST_F(QosKill, RecordCachedOnQuitIsSentAfterSigkillRightAfterReturn) {
+    const QString dbFolder = folder.filePath("db");
+    QDir().mkpath(dbFolder);
+    const QSet<QString> cached = TestSupport::runChildUntilKilled(
+        "QosKill.DISABLED_CacheOnQuitThenKilled", kQuitFolderVariable, dbFolder, "cached ", 1);
+    ASSERT_EQ(cached.size(), 1);
+    const QString id = *cached.cbegin();
+
+    QSettings reopenSettings(dbFolder + "/settings.ini", QSettings::IniFormat);
+    databaseManager = std::make_unique<DatabaseManager>(dbFolder, reopenSettings);
+    auto manager = makeManager();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return collector.acceptedIds().contains(id); }));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return manager->cachedCount() == 0; }));
+    manager->qosDBHelper()->databaseQueue()->waitUntilIdle();
+    EXPECT_TRUE(storedIds().isEmpty());
 }
 
 } // namespace

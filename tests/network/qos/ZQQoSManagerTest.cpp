@@ -103,6 +103,148 @@ TEST_F(QosManagerTest, FailedBatchKeepsRecordsAndRetriesWithBackOff) {
     EXPECT_EQ(collector.acceptedIds(), QStringList{id});
 }
 
+// A collector that is down for a while: a record that failed alone is sent
+// again after the batch back-off, without waiting for a reachability report.
+TEST_F(QosManagerTest, FailedSendIsRetriedWithTheBatchBackOff) {
+    ZQQoSManagerOptions options;
+    options.retryInitialMs = 150;
+    options.retryMaxMs = 400;
+    auto manager = makeManager(options);
+    QSignalSpy finished(manager.get(), &ZQQoSManager::batchFinished);
+    collector.status = 500;
+    const QString id = recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    EXPECT_TRUE(manager->isRetryScheduled());
+    EXPECT_EQ(manager->currentRetryDelayMs(), 150);
+
+    // Each failed try doubles the pause up to the maximum.
+    for (int delay : {300, 400, 400}) {
+        const qsizetype tries = finished.size();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return finished.size() > tries; }));
+        EXPECT_EQ(manager->currentRetryDelayMs(), delay);
+    }
+    collector.status = 200;
+    ASSERT_TRUE(TestSupport::waitFor([&] { return manager->cachedCount() == 0; }));
+    EXPECT_EQ(collector.acceptedIds(), QStringList{id});
+    manager->qosDBHelper()->databaseQueue()->waitUntilIdle();
+    EXPECT_TRUE(storedIds().isEmpty());
+}
+
+// While a batch or the pause after one is pending, a failed record waits for it.
+TEST_F(QosManagerTest, FailedSendJoinsWhatIsAlreadyPending) {
+    ZQQoSManagerOptions options;
+    options.batchSpacingMs = 60000;
+    options.retryInitialMs = 20;
+    auto manager = makeManager(options);
+    QSignalSpy finished(manager.get(), &ZQQoSManager::batchFinished);
+    recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return finished.size() == 1; }));
+    ASSERT_TRUE(finished.first().at(0).toBool());
+
+    const QString later = recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "B"));
+    EXPECT_FALSE(manager->isRetryScheduled());
+    TestSupport::waitFor([] { return false; }, 200);
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(manager->cachedEvents("ZQSQosEvent").size(), 1);
+    EXPECT_EQ(storedIds(), QStringList{later});
+}
+
+// The next batch waits the configured spacing after a successful one.
+TEST_F(QosManagerTest, BatchesAreSpacedAfterASuccess) {
+    ZQQoSManagerOptions options;
+    options.batchSpacingMs = 300;
+    auto manager = makeManager(options);
+    collector.status = 500;
+    for (int i = 0; i < 25; ++i)
+        recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    collector.status = 200;
+    collector.posts.clear();
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return manager->cachedCount() == 0; }));
+    QList<qint64> arrivals;
+    for (const auto& post : collector.posts)
+        if (post.path.endsWith("/bulk"))
+            arrivals << post.atMs;
+    ASSERT_EQ(arrivals.size(), 3);
+    for (qsizetype i = 1; i < arrivals.size(); ++i)
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], 300 * 0.9) << "batch " << i; // a coarse timer
+}
+
+// A batch in flight is the only one: reports of reachability meanwhile start
+// nothing, and a record of its kind that fails meanwhile is kept after the
+// batch's success removes the records it sent.
+TEST_F(QosManagerTest, BatchInFlightIsTheOnlyOne) {
+    ZQQoSManagerOptions options;
+    options.batchSpacingMs = 60000;
+    auto manager = makeManager(options);
+    QStringList sent;
+    for (int i = 0; i < 3; ++i)
+        sent << recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    collector.delayForPath["/api/v1/es/qos/bulk"] = 800;
+    collector.posts.clear();
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    ASSERT_TRUE(manager->isBatchInFlight());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return collector.posts.size() == 1; }));
+
+    monitor.report(ZQReachabilityMonitor::ReachableViaWWAN);
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    const QString failedMeanwhile = recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    ASSERT_TRUE(manager->isBatchInFlight()) << "the batch answered too early for this test";
+    EXPECT_EQ(collector.posts.size(), 2); // the batch and the failed record's own send
+
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !manager->isBatchInFlight(); }));
+    EXPECT_EQ(collector.posts.first().body.toArray().size(), 3);
+    EXPECT_EQ(collector.acceptedIds(), sent);
+    QStringList cached;
+    for (const ZQQosEventPtr& event : manager->cachedEvents("ZQSQosEvent"))
+        cached << event->eventId;
+    EXPECT_EQ(cached, QStringList{failedMeanwhile});
+    manager->qosDBHelper()->databaseQueue()->waitUntilIdle();
+    EXPECT_EQ(storedIds(), QStringList{failedMeanwhile});
+}
+
+// A kind whose batches the collector refuses does not hold back the others.
+TEST_F(QosManagerTest, RefusedKindLetsTheOtherKindsGoFirst) {
+    ZQQoSManagerOptions options;
+    options.retryInitialMs = 20;
+    auto manager = makeManager(options);
+    collector.status = 500;
+    for (int i = 0; i < 12; ++i)
+        recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
+    QStringList agora;
+    for (int i = 0; i < 2; ++i)
+        agora << recordFailing(*manager,
+                               ZQAgoraQosEvent::initWithSubEvent(context(), "AGORA_REALTIME_TRACE"));
+    TestSupport::waitFor([&] { return !manager->isBatchInFlight(); });
+    collector.status = 200;
+    collector.statusForPath["/api/v1/es/qos/bulk"] = 400;
+
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return manager->cachedEvents("ZQAgoraQosEvent").isEmpty(); }));
+    EXPECT_EQ(collector.acceptedIds(), agora);
+    EXPECT_EQ(manager->cachedEvents("ZQSQosEvent").size(), 12);
+}
+
+// A row of a kind this build does not know is sent as a general record and
+// leaves the table.
+TEST_F(QosManagerTest, RowOfAnUnknownKindIsSentAsAGeneralRecord) {
+    makeManager(); // makes the table
+    const QJsonObject params = ZQSQosEvent::initEventForApp(context(), "OLD")->params;
+    const QString id = params.value("event_id").toString();
+    const QByteArray row =
+        QJsonDocument(QJsonObject{{"eventId", id}, {"eventClass", "ZQRetiredQosEvent"}, {"params", params}})
+            .toJson(QJsonDocument::Compact);
+    database().databaseQueue()->sync([&](ZQDatabase& db) {
+        db.executeUpdate("insert into QosCacheFor4242tb (eventId, data) values (?,?)", {id, row});
+    });
+
+    auto manager = makeManager();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return collector.acceptedIds().contains(id); }));
+    EXPECT_EQ(collector.posts.last().path, "/api/v1/es/qos/bulk");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return manager->cachedCount() == 0; }));
+    manager->qosDBHelper()->databaseQueue()->waitUntilIdle();
+    EXPECT_TRUE(storedIds().isEmpty());
+}
+
 TEST_F(QosManagerTest, CacheIsCappedOldestFirst) {
     ZQQoSManagerOptions options;
     options.cacheLimit = 3;

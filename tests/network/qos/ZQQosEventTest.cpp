@@ -1,6 +1,8 @@
 #include "QosTestSupport.h"
+#include "network/device/ZQDeviceInfo.h"
 #include "network/qos/ZQQosRequests.h"
 
+#include <QJsonDocument>
 #include <QUrl>
 
 namespace {
@@ -149,3 +151,181 @@ TEST_F(QosRecordsTest, BatchGoesToTheFirstRecordsKindAndLeavesNothingEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+// One field of a record: where it is ("disk/size" looks inside "disk"), its
+// JSON type, and what the machine or the context knows it to be.
+struct Field {
+    QString path;
+    QJsonValue::Type type;
+    std::function<bool(const QJsonValue&)> known = {};
+};
+using Fields = QList<Field>;
+
+QJsonValue valueAt(const QJsonObject& record, const QString& path) {
+    QJsonValue value = record;
+    for (const QString& key : path.split('/'))
+        value = value.toObject().value(key);
+    return value;
+}
+
+std::function<bool(const QJsonValue&)> is(const QJsonValue& expected) {
+    return [expected](const QJsonValue& value) { return value == expected; };
+}
+bool notEmpty(const QJsonValue& value) {
+    return !value.toString().isEmpty();
+}
+// A whole number written as text, as the MiB figures are.
+std::function<bool(const QJsonValue&)> wholeText(qint64 atLeast) {
+    return [atLeast](const QJsonValue& value) {
+        bool ok = false;
+        const qint64 number = value.toString().toLongLong(&ok);
+        return ok && number >= atLeast;
+    };
+}
+
+} // namespace
+
+// Every common field of every kind of record carries its key, its JSON type
+// and, where the machine or the context knows it, a real value.
+TEST_F(QosRecordsTest, CommonFieldsOfEveryKindHaveTheirKeysTypesAndValues) {
+    using T = QJsonValue;
+    const QString agent = "Mozilla/5.0 (X11; Linux x86_64) QtWebEngine/6.4.2 Tandeo/3.1.0/Mac";
+    env->qosContext.setUserAgent(agent);
+    env->qosContext.setScreenSize({1680, 1050});
+    env->qosContext.setPingDelays({11.7, 22, 0, 0});
+    const QString version = ZQDeviceInfo::appVersionString();
+    const QString cpuModel = ZQDeviceInfo::cpuModel();
+
+    const Fields user{{"user_id", T::Double, is(4242)}, {"user_type", T::String, is("student")}};
+    const Fields classroom{{"classroom_id", T::String, is("room-77")}};
+    const Fields device{{"device", T::String, notEmpty},
+                        {"tandeo_app_version", T::String, is(version)},
+                        {"client_type", T::String, is("Mac")},
+                        {"os", T::String, [](const T& v) { return v.toString().startsWith("Mac OS X "); }},
+                        {"event_time", T::Double, [](const T& v) { return v.toDouble() > 1.6e12; }}};
+    const Fields process{{"memory_usage", T::Double, [](const T& v) { return v.toDouble() > 1; }},
+                         {"device_id", T::String, [](const T& v) { return v.toString().size() == 36; }}};
+    const Fields browser{{"user_agent", T::String, is(agent)},
+                         {"screen_width", T::Double, is(1680)},
+                         {"screen_height", T::Double, is(1050)}};
+    const Fields place{{"location/lon", T::Double}, {"location/lat", T::Double}};
+    const Fields probes{{"pingThirdParty/qq", T::Double, is(11)},
+                        {"pingThirdParty/baidu", T::Double, is(22)},
+                        {"pingThirdParty/facebook", T::Double, is(0)},
+                        {"pingThirdParty/google", T::Double, is(0)}};
+    const Fields hardware{{"cpu_usage", T::Double, [](const T& v) { return v.toDouble() >= 0; }},
+                          {"cpu/type", T::String, is("")},
+                          {"cpu/model", T::String, is(cpuModel)},
+                          {"memory/type", T::String, is("")},
+                          {"memory/size", T::String, wholeText(1)},
+                          {"disk/available", T::String, wholeText(0)},
+                          {"disk/size", T::String, wholeText(1)}};
+    const Fields network{{"user_id", T::Double, is(4242)},
+                         {"user_type", T::String, is("student")},
+                         {"client_type", T::String, is("Mac")},
+                         {"event_time", T::Double, [](const T& v) { return v.toDouble() > 1.6e12; }},
+                         {"classroom_id", T::String, is("room-77")},
+                         {"tandeo_app_version", T::String, is(version)}};
+    auto pingType = [](const char* type) { return Field{"network/ping_type", T::String, is(type)}; };
+    auto family = [](const char* event, const char* type, const char* subEvent) {
+        return Fields{{"event", T::String, is(event)},
+                      {"event_type", T::String, is(type)},
+                      {"sub_event", T::String, is(subEvent)}};
+    };
+    const Fields general = user + device + process + browser + place + probes;
+    const Fields engine = user + classroom + device;
+    const QStringList browserKeys{"user_agent", "screen_width", "screen_height", "memory_usage",
+                                  "device_id",  "location",     "pingThirdParty"};
+
+    const struct {
+        const char* name;
+        ZQQosEventPtr record;
+        Fields fields;
+        QStringList absent;
+    } cases[] = {
+        {"classroom",
+         ZQSQosEvent::initEventForClassroom(context(), "SIGNAL_LOST"),
+         general + classroom + family("CLASSROOM", "CLASSROOM", "SIGNAL_LOST") +
+             Fields{{"video_mode", T::String, is("LiveBroadcasting")}},
+         {"cpu", "disk"}},
+        {"application",
+         ZQSQosEvent::initEventForApp(context(), "ROUTE_ACTIVE_SWITCH"),
+         general + family("APPLICATION", "APPLICATION", "ROUTE_ACTIVE_SWITCH"),
+         {"classroom_id", "video_mode"}},
+        {"web resource",
+         ZQResourceLocalEvent::initEventForWebResLocal(context(), "ZQR_TASK_STATE"),
+         general + family("WEBLOCAL", "WEBLOCALCLASSROOM", "ZQR_TASK_STATE"),
+         {"classroom_id"}},
+        {"device",
+         ZQQosDeviceEvent::initWithInfo(
+             context(),
+             {{"event", "CLASSROOM"}, {"sub_event", "ENTER_CLASSROOM"}, {"event_type", "CLASSROOM"}}),
+         user + device + process + hardware + family("CLASSROOM", "CLASSROOM", "ENTER_CLASSROOM"),
+         {"user_agent", "screen_width", "location", "pingThirdParty", "disk/total", "disk/free"}},
+        {"agora", ZQAgoraQosEvent::initWithSubEvent(context(), "AGORA_REALTIME_TRACE"),
+         engine + family("AGORA", "AGORA", "AGORA_REALTIME_TRACE") +
+             Fields{{"video_mode", T::String, is("LiveBroadcasting")}},
+         browserKeys},
+        {"tencent", ZQTencentQosEvent::initWithSubEvent(context(), "TENCENT_REALTIME_TRACE"),
+         engine + family("TENCENT", "TENCENT", "TENCENT_REALTIME_TRACE") +
+             Fields{{"video_mode", T::String, is("LiveBroadcasting")}},
+         browserKeys},
+        {"live", ZQXLiveQosEvent::initWithSubEvent(context(), "TENCENT_ERROR"),
+         engine + family("TENCENT", "TENCENT", "TENCENT_ERROR"), browserKeys + QStringList{"video_mode"}},
+        {"signal poll", ZQNTQosEvent::initForSignal(context(), "https://room.example/signal", true),
+         network + Fields{pingType("PING_API"),
+                          {"network/pingApi/type", T::String, is("API_CLASSROOM_SIGNAL")},
+                          {"network/pingApi/url", T::String, is("https://room.example/signal")},
+                          {"network/pingApi/sub_event", T::String, is("PING_API_RESUME")}},
+         browserKeys + QStringList{"device", "event"}},
+        {"endpoint list", ZQNTQosEvent::initForEpList(context(), "https://ep.example/list", false),
+         network + Fields{pingType("PING_API"),
+                          {"network/pingApi/type", T::String, is("API_EPNODE_LIST")},
+                          {"network/pingApi/url", T::String, is("https://ep.example/list")},
+                          {"network/pingApi/sub_event", T::String, is("PING_API_FAIL")}},
+         browserKeys},
+        {"switch", ZQNTQosEvent::initForSwitch(context(), 2, "rtc://node.example"),
+         network + Fields{pingType("PING_TEST_SWITCH"),
+                          {"network/pingEpSwitch/node_url", T::String, is("rtc://node.example")},
+                          {"network/pingEpSwitch/node_type", T::Double, is(2)}},
+         browserKeys},
+        {"ping test",
+         ZQNTQosEvent::initForPingTest(context(), QJsonArray{QJsonObject{{"ep", "1.2.3.4"}, {"range", 12}}}),
+         network + Fields{pingType("PING_TEST"), {"network/pingEpTest", T::Array}}, browserKeys},
+        {"ping test failed", ZQNTQosEvent::initForPTFailed(context()),
+         network + Fields{pingType("PING_TEST_FAIL")}, browserKeys},
+        {"reselect", ZQNTQosEvent::initForReStartChooseEpWithType(context(), "PING_PC_RESELECT"),
+         network + Fields{pingType("PING_PC_RESELECT")}, browserKeys},
+        {"ping test success", ZQNTQosEvent::initForPTSuccessed(context(), "1.2.3.4", 12.8),
+         network + Fields{pingType("PING_TEST_SUCCESS"),
+                          {"network/pingEp/sub_event", T::String, is("PING_EP_SUCCESS")},
+                          {"network/pingEp/range", T::Double, is(12)},
+                          {"network/pingEp/ep", T::String, is("1.2.3.4")}},
+         browserKeys},
+        {"ping", ZQNTQosEvent::initForPingNormal(context(), false, "5.6.7.8", 0),
+         network + Fields{pingType("PING_NORMAL"),
+                          {"network/pingEp/sub_event", T::String, is("PING_EP_FAIL")},
+                          {"network/pingEp/range", T::Double, is(0)},
+                          {"network/pingEp/ep", T::String, is("5.6.7.8")}},
+         browserKeys},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.record);
+        const QJsonObject record = c.record->params;
+        EXPECT_EQ(record.value("event_id").toString(), c.record->eventId);
+        for (const Field& field : c.fields) {
+            const QJsonValue value = valueAt(record, field.path);
+            EXPECT_EQ(value.type(), field.type) << field.path.toStdString();
+            if (field.known) {
+                EXPECT_TRUE(field.known(value))
+                    << field.path.toStdString() << " = "
+                    << QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
+            }
+        }
+        for (const QString& path : c.absent)
+            EXPECT_TRUE(valueAt(record, path).isUndefined()) << path.toStdString();
+    }
+}

@@ -1,4 +1,5 @@
 #include "network/reachability/ZQNetworkInformationMonitor.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,4 +22,115 @@ TEST(Reachability, SystemStatesMapOntoReachability) {
     for (const auto& c : cases)
         EXPECT_EQ(ZQNetworkInformationMonitor::statusFor(c.reachability, c.medium), c.status)
             << int(c.reachability) << " " << int(c.medium);
+}
+
+namespace {
+
+using R = QNetworkInformation::Reachability;
+using M = QNetworkInformation::TransportMedium;
+
+// The system's network information as a test sets it: a change emits the
+// signal of each figure that moved, reachability first, as the system does.
+class FakeNetworkInformation : public ZQNetworkInformationSource {
+public:
+    bool load() override { return loadable; }
+    R reachability() const override { return m_reachability; }
+    M transportMedium() const override { return m_medium; }
+
+    void change(R reachability, M medium) {
+        const bool reachabilityMoved = reachability != m_reachability;
+        const bool mediumMoved = medium != m_medium;
+        m_reachability = reachability;
+        m_medium = medium;
+        if (reachabilityMoved)
+            Q_EMIT reachabilityChanged();
+        if (mediumMoved)
+            Q_EMIT transportMediumChanged();
+    }
+
+    bool loadable = true;
+
+private:
+    R m_reachability = R::Disconnected;
+    M m_medium = M::Unknown;
+};
+
+struct Monitored {
+    explicit Monitored(int settleMs) {
+        auto owned = std::make_unique<FakeNetworkInformation>();
+        source = owned.get();
+        monitor = std::make_unique<ZQNetworkInformationMonitor>(std::move(owned), settleMs);
+        QObject::connect(monitor.get(), &ZQReachabilityMonitor::statusChanged,
+                         [this](ZQReachabilityMonitor::Status status) { reports << status; });
+    }
+    // Lets every pending report out.
+    void settle() {
+        TestSupport::waitFor([] { return false; }, 60);
+    }
+
+    FakeNetworkInformation* source;
+    std::unique_ptr<ZQNetworkInformationMonitor> monitor;
+    QList<int> reports;
+};
+
+} // namespace
+
+TEST(Reachability, OneReportPerChangeOfStatus) {
+    Monitored m(10);
+    m.monitor->startMonitoring();
+    m.settle();
+    ASSERT_EQ(m.reports, QList<int>{ZQReachabilityMonitor::NotReachable});
+
+    const struct {
+        const char* name;
+        R reachability;
+        M medium;
+        QList<int> reports;
+    } steps[] = {
+        {"link up on a wire, both signals",
+         R::Online,
+         M::Ethernet,
+         {ZQReachabilityMonitor::ReachableViaWiFi}},
+        {"wire to Wi-Fi without a loss", R::Online, M::WiFi, {}},
+        {"Wi-Fi to cellular", R::Online, M::Cellular, {ZQReachabilityMonitor::ReachableViaWWAN}},
+        {"cellular to Wi-Fi", R::Online, M::WiFi, {ZQReachabilityMonitor::ReachableViaWiFi}},
+        {"Wi-Fi to a site-only wire", R::Site, M::Ethernet, {}},
+        {"link gone, both signals", R::Disconnected, M::Unknown, {ZQReachabilityMonitor::NotReachable}},
+        {"backend unsure", R::Unknown, M::Unknown, {}},
+        {"back on Wi-Fi", R::Online, M::WiFi, {ZQReachabilityMonitor::ReachableViaWiFi}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        m.reports.clear();
+        m.source->change(step.reachability, step.medium);
+        m.settle();
+        EXPECT_EQ(m.reports, step.reports);
+    }
+}
+
+// The system may give the two signals of one link coming up in separate turns
+// of the event loop: reachability alone, before the medium is known, would
+// read as Wi-Fi or wire and make a report of its own.
+TEST(Reachability, SignalsOfOneChangeInSeparateTurnsMakeOneReport) {
+    Monitored m(200);
+    m.monitor->startMonitoring();
+    m.settle();
+    m.reports.clear();
+
+    m.source->change(R::Online, M::Unknown);
+    TestSupport::waitFor([] { return false; }, 20);
+    m.source->change(R::Online, M::Cellular);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !m.reports.isEmpty(); }));
+    TestSupport::waitFor([] { return false; }, 250);
+    EXPECT_EQ(m.reports, QList<int>{ZQReachabilityMonitor::ReachableViaWWAN});
+}
+
+TEST(Reachability, WithoutABackendTheNetworkIsReachable) {
+    Monitored m(10);
+    m.source->loadable = false;
+    m.monitor->startMonitoring();
+    m.monitor->startMonitoring();
+    m.source->change(R::Disconnected, M::Ethernet);
+    m.settle();
+    EXPECT_EQ(m.reports, QList<int>{ZQReachabilityMonitor::ReachableViaWiFi});
 }
