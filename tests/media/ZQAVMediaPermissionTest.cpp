@@ -78,4 +78,33 @@ TEST(MediaPermission, OnlyCameraAndMicrophoneExistAndLinuxAllowsBoth) {
               ZQAVMediaPermission::Audio);
 }
 
+QStringList& warnings() {
+    static QStringList lines;
+    return lines;
+}
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg)
+        warnings() << message;
+}
+
+// The handler must be given; a caller that leaves it out gets a log line and
+// no request, whatever the status.
+TEST(MediaPermission, AMissingHandlerIsLoggedAndNothingIsAsked) {
+    for (const ZQPermissions::Status status : {ZQPermissions::NotDetermined, ZQPermissions::Authorized}) {
+        auto authorization = std::make_shared<FakeAuthorization>();
+        authorization->camera = status;
+        auto permission = ZQAVMediaPermission::create(ZQPermissions::Camera, authorization);
+        Listener listener;
+        permission->setDelegate(&listener);
+        warnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(&collectWarnings);
+        permission->requestAccessWithHandler({});
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(authorization->requests, 0) << status;
+        EXPECT_TRUE(listener.statuses.isEmpty()) << status;
+        ASSERT_EQ(warnings().size(), 1) << status;
+        EXPECT_TRUE(warnings()[0].contains("without a handler"));
+    }
+}
+
 } // namespace

@@ -1,5 +1,9 @@
 #include "ZQPermissions.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcPermissions, "tandeo.media.permissions")
+
 ZQPermissions::ZQPermissions(Type permissionType, QObject* parent)
     : QObject(parent)
     , m_permissionType(permissionType) {}
@@ -18,11 +22,14 @@ void ZQPermissions::requestAccess() {
 }
 
 void ZQPermissions::requestAccessWithHandler(const Handler& handler) {
+    if (!handler) {
+        qCWarning(lcPermissions) << "a capture permission was asked for without a handler; nothing is asked";
+        return;
+    }
     const Status status = permissionStatus();
     if (status == NotDetermined) {
         requestPermission();
         return;
     }
-    if (handler)
-        handler(status, m_permissionType);
+    handler(status, m_permissionType);
 }

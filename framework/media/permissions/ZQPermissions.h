@@ -31,6 +31,7 @@ public:
     virtual Status permissionStatus() const { return NotDetermined; }
     void requestAccess();
     // Undecided: the system is asked and only the delegate hears the outcome.
+    // The handler must be given: without one nothing is asked, and a line is logged.
     void requestAccessWithHandler(const Handler& handler);
     virtual void requestPermission() {}
 

@@ -7,6 +7,11 @@
 #include "web/bridge/ZQJSEventCenter.h"
 #include "web/bridge/ZQWebPage.h"
 #include "web/events/catalogue/ZQJSEventAnswer.h"
+#include "web/events/classroom/media/ZQJSIndicateAudioEvent.h"
+#include "web/events/classroom/media/ZQJSSystemQuality.h"
+#include "web/events/classroom/media/ZQLiveKitOnlineEvent.h"
+#include "web/events/classroom/room/ZQJSNativeDispatcherResultEvent.h"
+#include "web/events/classroom/room/ZQJSRoomWindowCloseEvent.h"
 #include "web/events/classroom/video/ZQJSCameraEvent.h"
 #include "web/events/classroom/video/ZQJSMoveCameraEvent.h"
 
@@ -106,6 +111,46 @@ TEST_F(PageEventsBrowser, TheClientsMoveReachesThePageScript) {
     EXPECT_EQ(seen.size(), 12);
     EXPECT_GE(seen["timestamp"].toDouble(), before);
     EXPECT_LE(seen["timestamp"].toDouble(), double(QDateTime::currentMSecsSinceEpoch()));
+}
+
+// The classroom's events as the page's script reads them: arrays, objects
+// passed through, members left out and flags as numbers.
+TEST_F(PageEventsBrowser, TheClassroomEventsReachThePageScript) {
+    auto online = std::make_shared<ZQLiveKitOnlineEvent>();
+    online->onlineData = json(R"({"12": true, "13": false})").toObject();
+    auto audio = std::make_shared<ZQJSIndicateAudioEvent>();
+    ZQJSBridgeAudioIndicator speaker;
+    speaker.uid = 12;
+    speaker.volume = 180;
+    audio->indicators = {speaker};
+    audio->totalVolume = 180;
+    auto quality = std::make_shared<ZQJSSystemQuality>();
+    quality->cpu = json(R"(["85", 12.5])").toArray();
+    quality->mem = QJsonArray{300};
+    quality->setIsWIFI(5);
+    auto dispatcher = std::make_shared<ZQJSNativeDispatcherResultEvent>();
+    dispatcher->success = "-1";
+    dispatcher->nodeType = 1;
+    dispatcher->epListUrl = "https://ep.test/list";
+    auto close = std::make_shared<ZQJSRoomWindowCloseEvent>();
+    const QList<ZQJSBridgeEventPtr> sent{online, audio, quality, dispatcher, close};
+    for (const ZQJSBridgeEventPtr& event : sent) {
+        event->eventName = "nativeEvent"; // the fixture page's handler
+        center->sendJSEvent(event);
+    }
+    page->load(QUrl(platform.pageUrl("bridge.html")));
+
+    ASSERT_TRUE(waitForResults([](const QJsonObject& r) { return r["received"].toArray().size() == 5; }));
+    const QJsonArray seen = results()["received"].toArray();
+    EXPECT_EQ(seen[0], json(R"({"12": true, "13": false})"));
+    EXPECT_EQ(seen[1], json(R"([{"uid": 12, "volume": 180}])"));
+    expectMatches(seen[2],
+                  json(R"({"cpu": ["85", 12.5], "mem": [300], "isOldDevice": 0, "isWIFI": 1, "isWLAN": 0,
+                                    "isLowVideo": 0, "network": null})"));
+    expectMatches(seen[3], json(R"({"success": "-1", "nodeType": 1, "epListUrl": "https://ep.test/list",
+                                    "delay": null, "ip": null})"));
+    EXPECT_EQ(seen[4].toObject().keys(), QStringList{"timestamp"});
+    EXPECT_GT(seen[4]["timestamp"].toDouble(), 0);
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "ZQJSCameraErrorEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSCameraErrorEvent)

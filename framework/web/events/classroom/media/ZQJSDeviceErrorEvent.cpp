@@ -1,0 +1,3 @@
+#include "ZQJSDeviceErrorEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSDeviceErrorEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSIndicateAudioEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSIndicateAudioEvent)

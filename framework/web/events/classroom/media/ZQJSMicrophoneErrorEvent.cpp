@@ -1,0 +1,3 @@
+#include "ZQJSMicrophoneErrorEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSMicrophoneErrorEvent)

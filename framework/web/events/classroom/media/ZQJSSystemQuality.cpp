@@ -1,0 +1,6 @@
+#include "ZQJSSystemQuality.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSSystemQuality)
+
+ZQ_REGISTER_OPTIONAL_FIELD(QJsonObject)
+ZQ_REGISTER_OPTIONAL_FIELD(QJsonArray)

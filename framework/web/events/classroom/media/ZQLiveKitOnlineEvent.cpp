@@ -1,0 +1,3 @@
+#include "ZQLiveKitOnlineEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQLiveKitOnlineEvent)

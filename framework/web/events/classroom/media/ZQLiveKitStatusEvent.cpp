@@ -1,0 +1,3 @@
+#include "ZQLiveKitStatusEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQLiveKitStatusEvent)

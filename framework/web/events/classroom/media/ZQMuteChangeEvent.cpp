@@ -1,0 +1,3 @@
+#include "ZQMuteChangeEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQMuteChangeEvent)

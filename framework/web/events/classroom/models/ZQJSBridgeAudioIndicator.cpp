@@ -1,0 +1,1 @@
+#include "ZQJSBridgeAudioIndicator.h"

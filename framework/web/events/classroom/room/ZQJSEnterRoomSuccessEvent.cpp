@@ -1,0 +1,3 @@
+#include "ZQJSEnterRoomSuccessEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSEnterRoomSuccessEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSExitRoomEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSExitRoomEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSNativeDispatcherResultEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSNativeDispatcherResultEvent)

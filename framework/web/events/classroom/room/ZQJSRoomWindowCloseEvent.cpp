@@ -1,0 +1,3 @@
+#include "ZQJSRoomWindowCloseEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSRoomWindowCloseEvent)
