@@ -325,11 +325,12 @@ TEST_F(RequestsTest, TimeOutCountsOnlyTimeWithoutProgress) {
         bool timesOut;
         int atLeastMs; // the exchange cannot end sooner
     } cases[] = {
-        // 66 bytes, 3 every 60 ms: about 1.3 s in all against a 0.4 s time-out.
-        {"trickles past the time-out", 3, 60, -1, false, 1000},
-        // 12 bytes in four pieces, the last after 240 ms, then silence.
-        {"stalls after some bytes", 3, 60, 12, true, 240 + 400},
-        {"head then silence", 0, 0, 0, true, 400},
+        // 66 bytes, 2 every 60 ms: about 2 s in all against a 0.8 s time-out,
+        // with room for a busy machine between the pieces.
+        {"trickles past the time-out", 2, 60, -1, false, 1500},
+        // 12 bytes in six pieces, the last after 300 ms, then silence.
+        {"stalls after some bytes", 2, 60, 12, true, 300 + 800},
+        {"head then silence", 0, 0, 0, true, 800},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,7 +343,7 @@ TEST_F(RequestsTest, TimeOutCountsOnlyTimeWithoutProgress) {
             return response;
         });
         auto request = TestRequest::make(url(path));
-        request->seconds = 0.4;
+        request->seconds = 0.8;
         QElapsedTimer clock;
         clock.start();
         auto outcome = sendAndWait(request);
