@@ -20,6 +20,7 @@
 #include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
 #include "session/ZQUserManager.h"
+#include "storage/AliOSSHelper.h"
 #include "web/polling/ZQPollingManager.h"
 
 #include <QSettings>
@@ -78,6 +79,8 @@ public:
     ZQPollingManager polling{sender};
     // The development builds' environment loader; nothing in the program calls it.
     ZQAPIManager developerEnvironment;
+    // The object-storage client of the class upload.
+    std::unique_ptr<ZQOSSClient> objectStorage = AliOSSHelper::makeClient();
     // The pages' browser data, kept on disk between runs.
     std::unique_ptr<QWebEngineProfile> browserProfile;
 
@@ -88,4 +91,5 @@ private:
     Installed<ZQGlobalPing> m_watch{watch};
     Installed<ZQPollingManager> m_polling{polling};
     Installed<ZQAPIManager> m_developerEnvironment{developerEnvironment};
+    Installed<ZQOSSClient> m_objectStorage{*objectStorage};
 };
