@@ -5,6 +5,7 @@
 #include "classroom/context/ZQClassroomContext.h"
 #include "http/ZQAPIManager.h"
 #include "http/ZQRequestManager.h"
+#include "media/logs/ZQAgoraLogManager.h"
 #include "network/database/DatabaseManager.h"
 #include "network/device/ZQLocationManager.h"
 #include "network/ping/ZQSystemPinger.h"
@@ -81,6 +82,9 @@ public:
     ZQAPIManager developerEnvironment;
     // The object-storage client of the class upload.
     std::unique_ptr<ZQOSSClient> objectStorage = AliOSSHelper::makeClient();
+    // The media engine's log files, named by the server's time.
+    ZQAgoraLogManager agoraLogs{ZQAgoraLogManager::standardLogPath(),
+                                [this] { return time.correctedTimestamp(); }};
     // The pages' browser data, kept on disk between runs.
     std::unique_ptr<QWebEngineProfile> browserProfile;
 
@@ -92,4 +96,5 @@ private:
     Installed<ZQPollingManager> m_polling{polling};
     Installed<ZQAPIManager> m_developerEnvironment{developerEnvironment};
     Installed<ZQOSSClient> m_objectStorage{*objectStorage};
+    Installed<ZQAgoraLogManager> m_agoraLogs{agoraLogs};
 };
