@@ -5,6 +5,7 @@
 #include "classroom/context/ZQClassroomContext.h"
 #include "http/ZQAPIManager.h"
 #include "http/ZQRequestManager.h"
+#include "media/logs/ZQAgoraLogManager.h"
 #include "network/database/DatabaseManager.h"
 #include "network/device/ZQLocationManager.h"
 #include "network/ping/ZQSystemPinger.h"
@@ -20,6 +21,7 @@
 #include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
 #include "session/ZQUserManager.h"
+#include "storage/AliOSSHelper.h"
 #include "web/polling/ZQPollingManager.h"
 
 #include <QSettings>
@@ -78,6 +80,11 @@ public:
     ZQPollingManager polling{sender};
     // The development builds' environment loader; nothing in the program calls it.
     ZQAPIManager developerEnvironment;
+    // The object-storage client of the class upload.
+    std::unique_ptr<ZQOSSClient> objectStorage = AliOSSHelper::makeClient();
+    // The media engine's log files, named by the server's time.
+    ZQAgoraLogManager agoraLogs{ZQAgoraLogManager::standardLogPath(),
+                                [this] { return time.correctedTimestamp(); }};
     // The pages' browser data, kept on disk between runs.
     std::unique_ptr<QWebEngineProfile> browserProfile;
 
@@ -88,4 +95,6 @@ private:
     Installed<ZQGlobalPing> m_watch{watch};
     Installed<ZQPollingManager> m_polling{polling};
     Installed<ZQAPIManager> m_developerEnvironment{developerEnvironment};
+    Installed<ZQOSSClient> m_objectStorage{*objectStorage};
+    Installed<ZQAgoraLogManager> m_agoraLogs{agoraLogs};
 };

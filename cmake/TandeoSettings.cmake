@@ -29,6 +29,14 @@ set(TANDEO_TRAINING_SITE_HOST "" CACHE STRING "Training site host")
 
 # Settings agreed with outside services.
 set(TANDEO_SPEECH_VERIFY_CODE "" CACHE STRING "Speech service: verification text of every package, four hexadecimal characters")
+# Object storage: the service's endpoint of the region that holds the log
+# bucket (with its scheme), the bucket, and the access key pair. The key pair is
+# supplied with the build and stays empty in the repository; without it every
+# upload fails.
+set(TANDEO_OBJECT_STORAGE_ENDPOINT "https://oss.tandeo.example" CACHE STRING "Object storage: endpoint of the log bucket's region")
+set(TANDEO_OBJECT_STORAGE_LOG_BUCKET "tandeo-log" CACHE STRING "Object storage: the log bucket")
+set(TANDEO_OBJECT_STORAGE_ACCESS_KEY_ID "" CACHE STRING "Object storage: access key id")
+set(TANDEO_OBJECT_STORAGE_ACCESS_KEY_SECRET "" CACHE STRING "Object storage: access key secret")
 
 # The application's versions, fixed by the build: the short version that users
 # and pages see ("vs" of the application data, the user agents) and the build

@@ -33,6 +33,10 @@ ZQSettings::ZQSettings() {
         {PublicHostQQ, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_QQ)},
         {TrainingSiteHost, QStringLiteral(ZQ_DEFAULT_TRAINING_SITE_HOST)},
         {SpeechVerifyCode, QStringLiteral(ZQ_DEFAULT_SPEECH_VERIFY_CODE)},
+        {ObjectStorageEndpoint, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_ENDPOINT)},
+        {ObjectStorageLogBucket, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_LOG_BUCKET)},
+        {ObjectStorageAccessKeyId, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_ACCESS_KEY_ID)},
+        {ObjectStorageAccessKeySecret, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_ACCESS_KEY_SECRET)},
     };
     reloadFile();
 }

@@ -37,6 +37,13 @@ public:
     static constexpr const char* TrainingSiteHost = "hosts/trainingSite";
     // The verification text agreed with the speech scoring service.
     static constexpr const char* SpeechVerifyCode = "speech/verifyCode";
+    // Object storage: the endpoint of the log bucket's region (a base URL with
+    // its scheme), the log bucket, and the access key pair (secrets, empty
+    // unless the build supplies them).
+    static constexpr const char* ObjectStorageEndpoint = "objectStorage/endpoint";
+    static constexpr const char* ObjectStorageLogBucket = "objectStorage/logBucket";
+    static constexpr const char* ObjectStorageAccessKeyId = "objectStorage/accessKeyId";
+    static constexpr const char* ObjectStorageAccessKeySecret = "objectStorage/accessKeySecret";
 
     // Reads the compile-time defaults and the file named by TANDEO_SETTINGS.
     ZQSettings();
