@@ -12,6 +12,7 @@ public:
         if (done)
             done(true);
     }
+    QString trustedOrigin() const override { return QStringLiteral("https://pages.example"); }
 };
 } // namespace
 

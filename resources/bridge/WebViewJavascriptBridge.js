@@ -6,6 +6,14 @@
         return false;
     }
     var QUEUE_URL = 'https://__wvjb_queue_message__';
+    // Chromium drops a frame's navigations beyond 200 in 10 s, and a dropped
+    // notice would leave the queue unread: a messenger frame serves far fewer
+    // notices than that over its whole life before a fresh one takes over.
+    var NOTICES_PER_MESSENGER = 100;
+    // One fetch answers with about this many characters at most; the rest is
+    // fetched next, so a burst of any size never makes one oversized answer.
+    var FETCH_CHARACTERS = 1024 * 1024;
+
     var outgoing = [];
     var handlers = {};
     var replyFunctions = {};
@@ -14,14 +22,43 @@
     // Native code opens the bridge once it has delivered what waited for this
     // document; messages evaluated before then are refused and sent again.
     var open = false;
+    // Native code knows that messages wait and will fetch them: set by a
+    // notice or by answering native code that asked, cleared once it has
+    // fetched everything. Notices are therefore never sent per message.
+    var told = false;
+    // Above zero while native code is delivering to the page: it asks after
+    // the queue when the delivery returns, so no notice is needed meanwhile.
+    var nativeDepth = 0;
 
-    var messenger = document.createElement('iframe');
-    messenger.style.display = 'none';
-    (document.documentElement || document.body).appendChild(messenger);
+    var messenger = null;
+    var messengerNotices = 0;
+
+    function replaceMessenger() {
+        var retired = messenger;
+        messenger = document.createElement('iframe');
+        messenger.style.display = 'none';
+        (document.documentElement || document.body).appendChild(messenger);
+        messengerNotices = 0;
+        if (retired && retired.parentNode) {
+            retired.parentNode.removeChild(retired);
+        }
+    }
+
+    function notifyNative() {
+        if (!messenger || messengerNotices >= NOTICES_PER_MESSENGER) {
+            replaceMessenger();
+        }
+        messengerNotices++;
+        messenger.src = QUEUE_URL;
+    }
 
     function post(message) {
         outgoing.push(message);
-        messenger.src = QUEUE_URL;
+        if (told || nativeDepth > 0) {
+            return;
+        }
+        told = true;
+        notifyNative();
     }
 
     function registerHandler(name, handler) {
@@ -46,10 +83,32 @@
         deferDispatch = false;
     }
 
+    // The oldest waiting messages, as one JSON array text of bounded size
+    // (at least one message, however large).
     function fetchQueue() {
-        var text = JSON.stringify(outgoing);
-        outgoing = [];
-        return text;
+        var texts = [];
+        var characters = 2;
+        while (texts.length < outgoing.length) {
+            var text = JSON.stringify(outgoing[texts.length]);
+            if (texts.length > 0 && characters + text.length + 1 > FETCH_CHARACTERS) {
+                break;
+            }
+            texts.push(text);
+            characters += text.length + 1;
+        }
+        outgoing.splice(0, texts.length);
+        told = outgoing.length > 0;
+        return '[' + texts.join(',') + ']';
+    }
+
+    // Answers native code's question whether messages wait for it to fetch;
+    // a yes counts as telling it.
+    function queueWaiting() {
+        if (outgoing.length === 0) {
+            return false;
+        }
+        told = true;
+        return true;
     }
 
     function dispatch(message) {
@@ -76,6 +135,14 @@
         handler(message.data, answer);
     }
 
+    function dispatchGuarded(message) {
+        try {
+            dispatch(message);
+        } catch (error) {
+            console.error('WebViewJavascriptBridge: a handler failed:', error);
+        }
+    }
+
     // Messages handed over while dispatch is deferred, in arrival order. Once
     // deferral is switched off, a message still waits behind these, so that
     // native messages are always handled in the order they were sent.
@@ -85,11 +152,7 @@
     function drain() {
         drainScheduled = false;
         while (pending.length) {
-            try {
-                dispatch(pending.shift());
-            } catch (error) {
-                console.error('WebViewJavascriptBridge: a handler failed:', error);
-            }
+            dispatchGuarded(pending.shift());
         }
     }
 
@@ -102,8 +165,13 @@
                 drainScheduled = true;
                 setTimeout(drain, 0);
             }
-        } else {
-            dispatch(message);
+            return;
+        }
+        nativeDepth++;
+        try {
+            dispatchGuarded(message);
+        } finally {
+            nativeDepth--;
         }
     }
 
@@ -112,6 +180,7 @@
         callHandler: callHandler,
         disableJavascriptAlertBoxSafetyTimeout: disableJavascriptAlertBoxSafetyTimeout,
         _fetchQueue: fetchQueue,
+        _queueWaiting: queueWaiting,
         _handleMessageFromNative: handleMessageFromNative,
         _isOpen: function () { return open; },
         _open: function () { open = true; }

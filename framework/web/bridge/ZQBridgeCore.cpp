@@ -29,28 +29,43 @@ void ZQBridgeCore::removeHandler(const QString& name) {
 }
 
 void ZQBridgeCore::reset() {
-    m_startupQueue = QMap<quint64, QJsonObject>();
+    m_startupQueue = Messages();
     m_replies.clear();
+    m_delivered.clear();
     m_callbackCounter = 0;
+    ++m_epoch;
+    m_underWay.clear();
+    m_flushPending = false;
     // The page script's alert-box time-out is switched off for every document.
     callHandler(DisableSafetyTimeoutHandler);
 }
 
 void ZQBridgeCore::documentChanged() {
     if (!m_startupQueue)
-        m_startupQueue = QMap<quint64, QJsonObject>();
-    // Replies owed by the old document never come; keep only those of messages
-    // that still wait for the new one.
-    QSet<QString> waiting;
-    for (const QJsonObject& message : std::as_const(*m_startupQueue))
-        waiting.insert(message.value(QLatin1String("callbackId")).toString());
-    m_replies.removeIf([&](const auto& it) { return !waiting.contains(it.key()); });
+        m_startupQueue = Messages();
+    // Replies owed by the old document never come. Messages it refused, or
+    // that still wait, keep theirs for the new document's answer.
+    for (const QString& callbackId : std::as_const(m_delivered))
+        m_replies.remove(callbackId);
+    m_delivered.clear();
     // Every document needs the alert-box time-out switched off again.
     bool hasSwitch = false;
     for (const QJsonObject& message : std::as_const(*m_startupQueue))
         hasSwitch |= message.value(QLatin1String("handlerName")).toString() == DisableSafetyTimeoutHandler;
     if (!hasSwitch)
         m_startupQueue->insert(0, QJsonObject{{QStringLiteral("handlerName"), DisableSafetyTimeoutHandler}});
+}
+
+void ZQBridgeCore::renderProcessEnded() {
+    // The dead renderer answers none of the scripts it was given; whether it
+    // ran them is unknown, and the document they were for is gone with it.
+    ++m_epoch;
+    m_flushPending = false;
+    documentChanged();
+    for (const Messages& messages : std::as_const(m_underWay))
+        for (auto it = messages.cbegin(); it != messages.cend(); ++it)
+            enqueue(it.key(), it.value());
+    m_underWay.clear();
 }
 
 QJsonObject ZQBridgeCore::buildMessage(const QString& name, const QJsonValue& data, ZQBridgeReply reply,
@@ -79,18 +94,36 @@ void ZQBridgeCore::callHandlerIgnoringReply(const QString& name, const QJsonValu
 }
 
 void ZQBridgeCore::queueOrDispatch(quint64 sequence, const QJsonObject& message) {
-    if (!m_startupQueue && !m_flushPending) {
-        dispatch(sequence, message);
-        return;
-    }
+    if (m_startupQueue || m_flushPending)
+        enqueue(sequence, message);
+    else if (m_batch)
+        m_batch->insert(sequence, message);
+    else
+        deliver(Messages{{sequence, message}}, false);
+}
+
+void ZQBridgeCore::enqueue(quint64 sequence, const QJsonObject& message) {
     if (!m_startupQueue)
-        m_startupQueue = QMap<quint64, QJsonObject>();
+        m_startupQueue = Messages();
     m_startupQueue->insert(sequence, message);
     if (m_startupQueue->size() > MaxQueuedMessages) {
         const QJsonObject dropped = m_startupQueue->take(m_startupQueue->firstKey());
-        m_replies.remove(dropped.value(QLatin1String("callbackId")).toString());
+        const QString callbackId = dropped.value(QLatin1String("callbackId")).toString();
+        m_replies.remove(callbackId);
+        m_delivered.remove(callbackId);
         qCWarning(lcBridge) << "startup queue full; dropped the oldest message for"
                             << dropped.value(QLatin1String("handlerName")).toString();
+    }
+}
+
+void ZQBridgeCore::sendNowOrQueue(const Messages& messages) {
+    if (messages.isEmpty())
+        return;
+    if (m_startupQueue || m_flushPending) {
+        for (auto it = messages.cbegin(); it != messages.cend(); ++it)
+            enqueue(it.key(), it.value());
+    } else {
+        deliver(messages, false);
     }
 }
 
@@ -130,28 +163,77 @@ QString ZQBridgeCore::escapeForScript(const QString& json) {
     return escaped;
 }
 
-void ZQBridgeCore::dispatch(quint64 sequence, const QJsonObject& message) {
-    const QString json = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
-    // The script answers false when the current document has no open page
-    // script (a new document is loading): the message then waits for it.
-    const QString script = QStringLiteral("(function(m){var b=window.WebViewJavascriptBridge;"
-                                          "if(!b||!b._isOpen||!b._isOpen()){return false;}"
-                                          "b._handleMessageFromNative(m);return true;})('%1');")
-                               .arg(escapeForScript(json));
-    ++m_inFlight;
-    m_host->evaluateScript(script, [weak = weakSelf(), sequence, message](const QVariant& delivered) {
+void ZQBridgeCore::deliver(const Messages& messages, bool opening) {
+    const QString origin = m_host->trustedOrigin();
+    if (origin.isEmpty()) {
+        // The page shown is not one native code talks to: what it would have
+        // been given waits for the next page that loads the page script.
+        documentChanged();
+        for (auto it = messages.cbegin(); it != messages.cend(); ++it)
+            enqueue(it.key(), it.value());
+        return;
+    }
+    QStringList texts;
+    texts.reserve(messages.size());
+    for (const QJsonObject& message : messages)
+        texts.append(
+            u'\'' +
+            escapeForScript(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))) +
+            u'\'');
+    // The script refuses when the document now in the main frame is not of
+    // the trusted origin (the main frame changed since it was checked) or has
+    // no open page script (a new document is loading): the messages then wait
+    // for the next document. One evaluation delivers them all in order, so
+    // nothing sent later can overtake them.
+    const QString script =
+        QStringLiteral("(function(o,list){var b=window.WebViewJavascriptBridge;"
+                       "if(location.origin!==o||!b||!b._isOpen){return 0;}%1"
+                       "for(var i=0;i<list.length;i++){b._handleMessageFromNative(list[i]);}"
+                       "return b._queueWaiting()?2:1;})('%2',[%3]);")
+            .arg(opening ? QStringLiteral("b._open();") : QStringLiteral("if(!b._isOpen()){return 0;}"),
+                 escapeForScript(origin), texts.join(u','));
+    const quint64 delivery = ++m_deliveryCounter;
+    m_underWay.insert(delivery, messages);
+    const quint64 evaluation = ++m_evaluationCounter;
+    m_host->evaluateScript(script, [weak = weakSelf(), epoch = m_epoch, delivery, evaluation,
+                                    messages](const QVariant& outcome) {
         if (ZQBridgeCore* self = lock(weak))
-            self->dispatchResult(sequence, message, delivered);
+            self->deliveryDone(epoch, delivery, evaluation, messages, outcome);
     });
 }
 
-void ZQBridgeCore::dispatchResult(quint64 sequence, const QJsonObject& message, const QVariant& delivered) {
-    --m_inFlight;
-    if (delivered.typeId() == QMetaType::Bool && !delivered.toBool()) {
-        documentChanged();
-        m_startupQueue->insert(sequence, message);
+void ZQBridgeCore::deliveryDone(quint64 epoch, quint64 delivery, quint64 evaluation, const Messages& messages,
+                                const QVariant& outcome) {
+    const bool current = epoch == m_epoch;
+    if (current)
+        m_underWay.remove(delivery);
+    bool isNumber = false;
+    const int answer = outcome.toInt(&isNumber);
+    if (outcome.isValid() && isNumber && answer == int(Delivery::Refused)) {
+        // They wait again, and so do their reply functions.
+        for (const QJsonObject& message : messages)
+            m_delivered.remove(message.value(QLatin1String("callbackId")).toString());
+        if (current) {
+            // The document there now has not loaded the page script yet.
+            documentChanged();
+            for (auto it = messages.cbegin(); it != messages.cend(); ++it)
+                enqueue(it.key(), it.value());
+        } else {
+            // A document that has gone refused them; the one there now gets them.
+            sendNowOrQueue(messages);
+        }
+    } else {
+        // Taken, or of unknown fate: an answer to them is owed by the document
+        // that took them.
+        for (const QJsonObject& message : messages) {
+            const QString callbackId = message.value(QLatin1String("callbackId")).toString();
+            if (m_replies.contains(callbackId))
+                m_delivered.insert(callbackId);
+        }
+        if (outcome.isValid() && isNumber && answer == int(Delivery::DeliveredQueueWaiting))
+            fetchQueueIfNotSince(evaluation);
     }
-    if (m_flushPending && m_inFlight == 0)
+    if (m_flushPending && m_underWay.isEmpty())
         flushStartupQueue();
 }
 
@@ -172,17 +254,41 @@ bool ZQBridgeCore::isQueueMessageUrl(const QUrl& url) {
 }
 
 void ZQBridgeCore::handleBridgeUrl(const QUrl& url) {
-    if (isBridgeLoadedUrl(url)) {
+    if (isBridgeLoadedUrl(url))
         injectPageScript();
-    } else if (isQueueMessageUrl(url)) {
-        m_host->evaluateScript(QStringLiteral("WebViewJavascriptBridge._fetchQueue();"),
-                               [weak = weakSelf()](const QVariant& answer) {
-                                   if (ZQBridgeCore* self = lock(weak))
-                                       self->handleMessagesFromPage(answer);
-                               });
-    } else {
+    else if (isQueueMessageUrl(url))
+        fetchQueue();
+    else
         qCWarning(lcBridge) << "unknown bridge command" << url.host();
-    }
+}
+
+void ZQBridgeCore::fetchQueue() {
+    const QString origin = m_host->trustedOrigin();
+    if (origin.isEmpty())
+        return;
+    // The page answers with its oldest messages and whether more wait; a page
+    // of another origin than the trusted one is not read.
+    const QString script =
+        QStringLiteral("(function(o){var b=window.WebViewJavascriptBridge;"
+                       "if(location.origin!==o||!b||!b._fetchQueue){return null;}"
+                       "var text=b._fetchQueue();return [text,b._queueWaiting()];})('%1');")
+            .arg(escapeForScript(origin));
+    const quint64 evaluation = ++m_evaluationCounter;
+    m_lastFetch = evaluation;
+    m_host->evaluateScript(script, [weak = weakSelf(), evaluation](const QVariant& answer) {
+        ZQBridgeCore* self = lock(weak);
+        if (!self)
+            return;
+        const QVariantList parts = answer.toList();
+        self->handleMessagesFromPage(parts.value(0));
+        if (parts.value(1).toBool())
+            self->fetchQueueIfNotSince(evaluation);
+    });
+}
+
+void ZQBridgeCore::fetchQueueIfNotSince(quint64 evaluation) {
+    if (m_lastFetch <= evaluation)
+        fetchQueue();
 }
 
 QString ZQBridgeCore::pageScript() {
@@ -196,6 +302,19 @@ QString ZQBridgeCore::pageScript() {
 }
 
 void ZQBridgeCore::injectPageScript() {
+    // The frame runs scripts and answers them in order: what was sent before
+    // this point has answered by the time the page script has, unless it went
+    // to a frame that is gone with its document and will never answer.
+    ++m_epoch;
+    // Until they answer, what they carried counts as taken by the old document.
+    for (const Messages& messages : std::as_const(m_underWay))
+        for (const QJsonObject& message : messages) {
+            const QString callbackId = message.value(QLatin1String("callbackId")).toString();
+            if (m_replies.contains(callbackId))
+                m_delivered.insert(callbackId);
+        }
+    m_underWay.clear();
+    ++m_evaluationCounter;
     m_host->evaluateScript(pageScript(), [weak = weakSelf()](const QVariant& installed) {
         ZQBridgeCore* self = lock(weak);
         if (!self)
@@ -205,7 +324,7 @@ void ZQBridgeCore::injectPageScript() {
         if (installed.toBool())
             self->documentChanged();
         self->m_flushPending = true;
-        if (self->m_inFlight == 0)
+        if (self->m_underWay.isEmpty())
             self->flushStartupQueue();
     });
 }
@@ -214,37 +333,10 @@ void ZQBridgeCore::flushStartupQueue() {
     m_flushPending = false;
     if (!m_startupQueue)
         return;
-    const QMap<quint64, QJsonObject> queued = *m_startupQueue;
+    const Messages queued = *m_startupQueue;
     m_startupQueue.reset();
-    // One evaluation opens the page script and delivers everything in order,
-    // so that nothing sent later can overtake it.
-    QStringList texts;
-    for (const QJsonObject& message : queued)
-        texts.append(
-            u'\'' +
-            escapeForScript(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))) +
-            u'\'');
-    const QString script =
-        QStringLiteral("(function(list){var b=window.WebViewJavascriptBridge;"
-                       "if(!b||!b._open){return false;}b._open();"
-                       "for(var i=0;i<list.length;i++){b._handleMessageFromNative(list[i]);}"
-                       "return true;})([%1]);")
-            .arg(texts.join(u','));
-    ++m_inFlight;
-    m_host->evaluateScript(script, [weak = weakSelf(), queued](const QVariant& delivered) {
-        ZQBridgeCore* self = lock(weak);
-        if (!self)
-            return;
-        --self->m_inFlight;
-        if (delivered.typeId() == QMetaType::Bool && !delivered.toBool()) {
-            // The document went away before it could take them.
-            self->documentChanged();
-            for (auto it = queued.cbegin(); it != queued.cend(); ++it)
-                self->m_startupQueue->insert(it.key(), it.value());
-        }
-        if (self->m_flushPending && self->m_inFlight == 0)
-            self->flushStartupQueue();
-    });
+    // One evaluation opens the page script and delivers everything in order.
+    deliver(queued, true);
 }
 
 void ZQBridgeCore::handleMessagesFromPage(const QVariant& answer) {
@@ -269,6 +361,11 @@ void ZQBridgeCore::handleMessagesFromPage(const QVariant& answer) {
         qCWarning(lcBridge) << "the page's message queue is not a list";
         return;
     }
+    // Answers given while the messages are handled go to the page in one
+    // evaluation: a burst of calls costs the page one delivery, not one each.
+    const bool outermost = !m_batch;
+    if (outermost)
+        m_batch = Messages();
     for (const QJsonValue& element : top.toArray()) {
         if (!element.isObject()) {
             qCWarning(lcBridge) << "invalid page message of type" << element.type();
@@ -276,12 +373,18 @@ void ZQBridgeCore::handleMessagesFromPage(const QVariant& answer) {
         }
         handlePageMessage(element.toObject());
     }
+    if (outermost) {
+        const Messages batch = std::move(*m_batch);
+        m_batch.reset();
+        sendNowOrQueue(batch);
+    }
 }
 
 void ZQBridgeCore::handlePageMessage(const QJsonObject& message) {
     const QJsonValue responseId = message.value(QLatin1String("responseId"));
     if (!responseId.isUndefined()) {
         const ZQBridgeReply reply = m_replies.take(responseId.toString());
+        m_delivered.remove(responseId.toString());
         if (reply)
             reply(message.value(QLatin1String("responseData")));
         return;

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -13,11 +14,16 @@
 #include <optional>
 
 // What the bridge protocol needs of a browser: evaluating a script in the main
-// frame and, optionally, hearing back its result.
+// frame and, optionally, hearing back its result; and whether the page it shows
+// may talk to native code at all.
 class ZQBridgeScriptHost {
 public:
     virtual ~ZQBridgeScriptHost() = default;
     virtual void evaluateScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
+    // The origin ("scheme://host[:port]", as a page's location.origin reads)
+    // of the page the main frame shows when that page may exchange messages
+    // with native code; empty when it may not.
+    virtual QString trustedOrigin() const = 0;
 };
 
 using ZQBridgeReply = std::function<void(const QJsonValue&)>;
@@ -37,6 +43,11 @@ public:
     static constexpr qsizetype MaxPageMessageBytes = 32 * 1024 * 1024;
     // Messages kept for a document that has not loaded the page script yet.
     static constexpr qsizetype MaxQueuedMessages = 2000;
+
+    // What a delivery script answers: the page refused the messages (it has no
+    // open page script, or it is not the page that was trusted), took them, or
+    // took them and has messages of its own waiting to be fetched.
+    enum class Delivery { Refused = 0, Delivered = 1, DeliveredQueueWaiting = 2 };
 
     explicit ZQBridgeCore(ZQBridgeScriptHost* host);
 
@@ -60,6 +71,10 @@ public:
     // will never come, and messages must wait until it loads the script.
     void documentChanged();
 
+    // The browser's render process ended: nothing under way will be answered,
+    // and what was under way goes to the document that replaces the dead one.
+    void renderProcessEnded();
+
     // Bridge commands arrive as navigations to these URLs.
     static bool isBridgeUrl(const QUrl& url);
     static bool isBridgeLoadedUrl(const QUrl& url);
@@ -79,26 +94,49 @@ public:
     QStringList handlerNames() const { return m_handlers.keys(); }
 
 private:
+    using Messages = QMap<quint64, QJsonObject>; // by send order
+
     QJsonObject buildMessage(const QString& name, const QJsonValue& data, ZQBridgeReply reply, bool wantsId);
     void queueOrDispatch(quint64 sequence, const QJsonObject& message);
-    void dispatch(quint64 sequence, const QJsonObject& message);
+    void enqueue(quint64 sequence, const QJsonObject& message);
+    void sendNowOrQueue(const Messages& messages);
+    void deliver(const Messages& messages, bool opening);
+    void deliveryDone(quint64 epoch, quint64 delivery, quint64 evaluation, const Messages& messages,
+                      const QVariant& outcome);
     void injectPageScript();
     void flushStartupQueue();
-    void dispatchResult(quint64 sequence, const QJsonObject& message, const QVariant& delivered);
+    void fetchQueue();
+    void fetchQueueIfNotSince(quint64 evaluation);
     void handlePageMessage(const QJsonObject& message);
     std::weak_ptr<ZQBridgeCore*> weakSelf() const { return m_self; }
 
     ZQBridgeScriptHost* m_host;
     // Reply functions and script completions may outlive the core.
     std::shared_ptr<ZQBridgeCore*> m_self = std::make_shared<ZQBridgeCore*>(this);
-    QHash<QString, ZQBridgeHandler> m_handlers;
     QHash<QString, ZQBridgeReply> m_replies;
+    // Callback ids of messages the current document took: their answers are
+    // owed by it and go with it.
+    QSet<QString> m_delivered;
+    QHash<QString, ZQBridgeHandler> m_handlers;
     // Messages waiting for the page script, by send order.
-    std::optional<QMap<quint64, QJsonObject>> m_startupQueue;
+    std::optional<Messages> m_startupQueue;
     quint64 m_sequence = 0;
-    // Dispatches whose outcome is not known yet; the queue is flushed only when
-    // none is left, so that nothing overtakes what waited.
-    int m_inFlight = 0;
+    // Deliveries whose outcome is not known yet, by delivery number; the queue
+    // is flushed only when none is left, so that nothing overtakes what waited.
+    // Only those of the current epoch count: a frame answers its scripts in
+    // order, so once a new document has taken the page script, or the render
+    // process has ended, what was sent before has answered or never will.
+    QHash<quint64, Messages> m_underWay;
+    quint64 m_epoch = 0;
+    quint64 m_deliveryCounter = 0;
     bool m_flushPending = false;
+    // Scripts are numbered as they are sent. A page that reports messages
+    // waiting after a script has run has them fetched, unless a fetch sent
+    // after that script will run later and take them anyway.
+    quint64 m_evaluationCounter = 0;
+    quint64 m_lastFetch = 0;
+    // Messages sent while the page's fetched messages are handled; they go out
+    // together once all are handled.
+    std::optional<Messages> m_batch;
     quint64 m_callbackCounter = 0;
 };

@@ -27,6 +27,7 @@ ZQWebViewJavascriptBridge::ZQWebViewJavascriptBridge(ZQWebPage* page, SourceFilt
         else
             r->didFailNavigation(m_page, QStringLiteral("load failed"));
     });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { m_core.renderProcessEnded(); });
     reset();
 }
 
@@ -76,17 +77,36 @@ void ZQWebViewJavascriptBridge::evaluateScript(const QString& script,
                           });
 }
 
+QString ZQWebViewJavascriptBridge::originOf(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    QString host = url.host(QUrl::FullyEncoded).toLower();
+    if (host.contains(u':'))
+        host = u'[' + host + u']';
+    const int port = url.port();
+    const bool defaultPort = port == -1 || (scheme == QLatin1String("http") && port == 80) ||
+                             (scheme == QLatin1String("https") && port == 443);
+    return scheme + QLatin1String("://") + host + (defaultPort ? QString() : u':' + QString::number(port));
+}
+
+QString ZQWebViewJavascriptBridge::trustedOrigin() const {
+    if (!m_page)
+        return {};
+    const QUrl shown = m_page->url();
+    if (!m_sourceFilter || !m_sourceFilter(shown) || shown.host().isEmpty())
+        return {};
+    return originOf(shown);
+}
+
 std::optional<bool> ZQWebViewJavascriptBridge::decidePolicyForNavigationAction(
     ZQWebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
     if (ZQBridgeCore::isBridgeUrl(url)) {
         // Commands are read from the main frame's script only, and only when
         // the main frame shows a platform page; other frames cannot reach it.
-        const QUrl shown = m_page ? m_page->url() : QUrl();
-        if (m_sourceFilter && m_sourceFilter(shown))
+        if (!trustedOrigin().isEmpty())
             m_core.handleBridgeUrl(url);
         else
             qCWarning(lcBridge) << "ignored a bridge command from a page outside the platform:"
-                                << shown.host();
+                                << (m_page ? m_page->url().host() : QString());
         return false;
     }
     if (ZQWebNavigationDelegate* r = receiver())

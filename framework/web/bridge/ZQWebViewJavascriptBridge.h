@@ -16,11 +16,12 @@ class ZQWebPage;
 class ZQWebViewJavascriptBridge : public QObject, public ZQBridgeScriptHost, public ZQWebNavigationDelegate {
     Q_OBJECT
 public:
-    // Decides whether the page now shown may give bridge commands.
+    // Decides whether the page now shown may exchange messages with native code.
     using SourceFilter = std::function<bool(const QUrl& mainFrameUrl)>;
 
-    // Bridge commands are honoured only while the filter accepts the page the
-    // main frame shows (the container accepts the platform's own hosts).
+    // The bridge talks only to a main frame whose page the filter accepts (the
+    // container accepts the platform's own hosts), in both directions: the
+    // page's commands are honoured and native messages are delivered only then.
     ZQWebViewJavascriptBridge(ZQWebPage* page, SourceFilter sourceFilter, QObject* parent = nullptr);
     ~ZQWebViewJavascriptBridge() override;
 
@@ -45,8 +46,12 @@ public:
     ZQWebPage* page() const;
     ZQBridgeCore& core() { return m_core; }
 
+    // The origin of a URL as the page's location.origin gives it.
+    static QString originOf(const QUrl& url);
+
     // ZQBridgeScriptHost
     void evaluateScript(const QString& script, std::function<void(const QVariant&)> done) override;
+    QString trustedOrigin() const override;
 
     // ZQWebNavigationDelegate
     std::optional<bool> decidePolicyForNavigationAction(ZQWebPage* page, const QUrl& url,
