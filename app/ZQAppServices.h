@@ -8,6 +8,7 @@
 #include "media/logs/ZQAgoraLogManager.h"
 #include "network/database/DatabaseManager.h"
 #include "network/device/ZQLocationManager.h"
+#include "network/endpoints/choice/ZQChooseEpManager.h"
 #include "network/ping/ZQSystemPinger.h"
 #include "network/qos/ZQQoSManager.h"
 #include "network/qos/ZQQosRecorder.h"
@@ -76,6 +77,8 @@ public:
     ZQQosRecorder qos;
     ZQSwitchRoute route;
     std::shared_ptr<ZQPinger> pinger = std::make_shared<ZQSystemPinger>();
+    // The media endpoint choice of the classroom being served.
+    ZQChooseEpManager chooseEp{sender, user, pinger, qos};
     ZQGlobalPing watch;
     ZQPollingManager polling{sender};
     // The development builds' environment loader; nothing in the program calls it.
@@ -92,6 +95,7 @@ private:
     Installed<ZQTimeNow> m_time{time};
     Installed<ZQQoSManagerHolder> m_qosManager{qosManager};
     Installed<ZQSwitchRoute> m_route{route};
+    Installed<ZQChooseEpManager> m_chooseEp{chooseEp};
     Installed<ZQGlobalPing> m_watch{watch};
     Installed<ZQPollingManager> m_polling{polling};
     Installed<ZQAPIManager> m_developerEnvironment{developerEnvironment};

@@ -78,7 +78,8 @@ private:
 
 // The network records the endpoint services hand to a recording sink, read
 // back as the builder that made each ("network:initForEpList", ...) and the
-// arguments it was given.
+// arguments it was given; a record of another kind reads as its "ping_type"
+// with its fields.
 class RecordedQos {
 public:
     explicit RecordedQos(const RecordingQosSink& sink)
@@ -112,9 +113,16 @@ private:
         const QJsonObject api = network.value("pingApi").toObject();
         const QJsonObject ep = network.value("pingEp").toObject();
         if (type == "PING_API")
-            return {"network:initForEpList",
+            return {api.value("type") == "API_CLASSROOM_SIGNAL" ? "network:initForSignal"
+                                                                : "network:initForEpList",
                     {{"url", api.value("url").toString()},
                      {"isResume", api.value("sub_event") == "PING_API_RESUME"}}};
+        if (type == "PING_TEST_SWITCH") {
+            const QJsonObject node = network.value("pingEpSwitch").toObject();
+            return {"network:initForSwitch",
+                    {{"nodeType", node.value("node_type").toInteger()},
+                     {"nodeUrl", node.value("node_url").toString()}}};
+        }
         if (type == "PING_TEST")
             return {"network:initForPingTest",
                     {{"pings", network.value("pingEpTest").toArray().toVariantList()}}};

@@ -9,6 +9,8 @@ struct ZQEpListModel {
     QStringList CNArray;
     QStringList FGNArray;
 
-    // A missing "info" or list reads as empty; entries that are not texts are skipped.
+    // A missing "info" or list reads as empty. Entries that are not a host name
+    // or an IP address (nor texts at all) are logged and skipped: each becomes
+    // an argument of the ping tool.
     static ZQEpListModel fromInfo(const QJsonValue& info);
 };

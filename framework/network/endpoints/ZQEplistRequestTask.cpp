@@ -21,10 +21,17 @@ ZQEplistRequestTask::ZQEplistRequestTask(QString epListUrl, Handler handler, ZQR
     requestStart();
 }
 
+void ZQEplistRequestTask::requestAgain() {
+    if (isIdle())
+        requestStart();
+}
+
 void ZQEplistRequestTask::requestStart() {
+    m_inFlight = true;
     m_request =
         m_sender.sendRequest(ZQEpListRequest::requestWithUrl(m_epListUrl), this,
                              [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
+                                 m_inFlight = false;
                                  onCallRequest(result, error.has_value());
                              });
 }
@@ -32,10 +39,9 @@ void ZQEplistRequestTask::requestStart() {
 void ZQEplistRequestTask::onCallRequest(const QVariant& result, bool failed) {
     if (failed || !result.isValid()) {
         ++m_errCount;
-        QPointer<ZQEplistRequestTask> self(this);
+        // Set before the handler runs, so that the owner sees a retry pending.
+        m_retryTimer.start();
         endMethod();
-        if (self)
-            m_retryTimer.start();
         return;
     }
     const QJsonObject answer = result.value<QJsonValue>().toObject();

@@ -35,6 +35,12 @@ public:
     bool isFirstSucEd() const { return m_isFirstSucEd; }
 
     bool isValid() const { return !m_epList.isEmpty(); }
+    // Neither a request nor the retry after a failure is pending: the last
+    // request was answered.
+    bool isIdle() const { return !m_inFlight && !m_retryTimer.isActive(); }
+    // Asks once more when idle, for an owner whose answer held no usable list;
+    // does nothing while a request or its retry is pending.
+    void requestAgain();
     // The third failure before any success.
     bool needReport() const { return m_errCount == 3 && !m_isFirstSucEd; }
 
@@ -49,6 +55,7 @@ private:
     ZQQosSink& m_qos;
     QTimer m_retryTimer;
     QPointer<ZQRequestTask> m_request;
+    bool m_inFlight = false;
     QStringList m_epList;
     QStringList m_optionList;
     quint64 m_errCount = 0;

@@ -15,6 +15,10 @@ TEST(EpListModel, ReadsBothListsAndTreatsMissingAsEmpty) {
         {R"({"FGN":["b.ep"]})", {}, {"b.ep"}},
         {R"({})", {}, {}},
         {R"({"CN":"a.ep","FGN":[1,"b.ep",null]})", {}, {"b.ep"}},
+        // Each entry becomes an argument of the ping tool: only host names and addresses stay.
+        {R"j({"CN":["-oProxyCommand=x","a b","a..b","1.2.3.4;id","::1","c.ep"],"FGN":["$(id)","b.ep"]})j",
+         {"::1", "c.ep"},
+         {"b.ep"}},
     };
     for (const auto& c : cases) {
         const ZQEpListModel model = ZQEpListModel::fromInfo(QJsonDocument::fromJson(c.info).object());
