@@ -1,6 +1,7 @@
 #include "ZQMainWebViewController.h"
 
 #include "ZQMainWebPage.h"
+#include "ZQPageStatusController.h"
 #include "classroom-window/ZQPlaceholderMathViewController.h"
 #include "classroom/states/ZQPageStates.h"
 #include "media/permissions/ZQAVMediaPermission.h"
@@ -137,6 +138,7 @@ void ZQMainWebViewController::ensureViewLoaded() {
     registerCommonEvent();
     loadUrl(m_rootUrl);
     m_context.services.startOutsideProbe(m_view);
+    m_pageStatus = new ZQPageStatusController(*this, m_context.route, m_context.user);
 }
 
 void ZQMainWebViewController::observeNotifications() {
@@ -616,6 +618,8 @@ void ZQMainWebViewController::onLoadingChanged(const QWebEngineLoadingInfo& info
 void ZQMainWebViewController::didLoadFinish(const QUrl& url, const std::optional<LoadError>& error) {
     Q_UNUSED(url)
     m_webHasError = error.has_value();
+    if (m_pageStatus)
+        m_pageStatus->didLoadFinish(m_webHasError);
 }
 
 void ZQMainWebViewController::backForReload() {
