@@ -22,6 +22,7 @@
 #include "web/events/container/ZQJSExitClassroomEvent.h"
 #include "web/events/container/ZQJSOpenUrlEvent.h"
 #include "web/events/container/ZQNativeSupportAllEvent.h"
+#include "web/training/ZQMindflashViewController.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -620,6 +621,17 @@ void ZQMainWebViewController::didLoadFinish(const QUrl& url, const std::optional
     m_webHasError = error.has_value();
     if (m_pageStatus)
         m_pageStatus->didLoadFinish(m_webHasError);
+}
+
+ZQMindflashViewController* ZQMainWebViewController::presentTrainingPanel(const QString& url) {
+    auto* panel = new ZQMindflashViewController(m_context.notifications, m_context.user, m_profile, this);
+    panel->setUrl(url);
+    panel->setToken(m_context.user.authToken());
+    panel->setGeometry(rect());
+    panel->ensureViewLoaded();
+    panel->raise();
+    panel->show();
+    return panel;
 }
 
 void ZQMainWebViewController::backForReload() {

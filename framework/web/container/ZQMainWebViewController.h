@@ -15,6 +15,7 @@
 
 class QWebEngineLoadingInfo;
 class ZQMainWebPage;
+class ZQMindflashViewController;
 class ZQNotificationCenter;
 class ZQPageStatusController;
 class ZQQosSink;
@@ -157,6 +158,11 @@ protected:
     virtual void showCapacityAlertIfNeed() {}
     // Marks the error and shows the error page for a failure, the browser otherwise.
     virtual void didLoadFinish(const QUrl& url, const std::optional<LoadError>& error);
+
+    // Lays the training-site panel for the page over the container, with the
+    // login token for its exit report: what a container that shows the
+    // training site does in showMacMindFlash.
+    ZQMindflashViewController* presentTrainingPanel(const QString& url);
 
     // Installs the start-of-document script so that it runs only in the main
     // frame of platform pages.
