@@ -1,6 +1,7 @@
 #include "ZQMainWebViewController.h"
 
 #include "ZQMainWebPage.h"
+#include "ZQPageStatusController.h"
 #include "classroom-window/ZQPlaceholderMathViewController.h"
 #include "classroom/states/ZQPageStates.h"
 #include "media/permissions/ZQAVMediaPermission.h"
@@ -21,6 +22,7 @@
 #include "web/events/container/ZQJSExitClassroomEvent.h"
 #include "web/events/container/ZQJSOpenUrlEvent.h"
 #include "web/events/container/ZQNativeSupportAllEvent.h"
+#include "web/training/ZQMindflashViewController.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -137,6 +139,7 @@ void ZQMainWebViewController::ensureViewLoaded() {
     registerCommonEvent();
     loadUrl(m_rootUrl);
     m_context.services.startOutsideProbe(m_view);
+    m_pageStatus = new ZQPageStatusController(*this, m_context.route, m_context.user);
 }
 
 void ZQMainWebViewController::observeNotifications() {
@@ -616,6 +619,19 @@ void ZQMainWebViewController::onLoadingChanged(const QWebEngineLoadingInfo& info
 void ZQMainWebViewController::didLoadFinish(const QUrl& url, const std::optional<LoadError>& error) {
     Q_UNUSED(url)
     m_webHasError = error.has_value();
+    if (m_pageStatus)
+        m_pageStatus->didLoadFinish(m_webHasError);
+}
+
+ZQMindflashViewController* ZQMainWebViewController::presentTrainingPanel(const QString& url) {
+    auto* panel = new ZQMindflashViewController(m_context.notifications, m_context.user, m_profile, this);
+    panel->setUrl(url);
+    panel->setToken(m_context.user.authToken());
+    panel->setGeometry(rect());
+    panel->ensureViewLoaded();
+    panel->raise();
+    panel->show();
+    return panel;
 }
 
 void ZQMainWebViewController::backForReload() {

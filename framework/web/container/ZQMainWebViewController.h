@@ -15,7 +15,9 @@
 
 class QWebEngineLoadingInfo;
 class ZQMainWebPage;
+class ZQMindflashViewController;
 class ZQNotificationCenter;
+class ZQPageStatusController;
 class ZQQosSink;
 class ZQSettings;
 class ZQSwitchRoute;
@@ -96,6 +98,9 @@ public:
     bool switchLineIfNeed();
     qint64 indexOfBestLine() const { return m_indexOfBestLine; }
     bool webHasError() const { return m_webHasError; }
+    // The overlay over the browser that shows the error page after a failed
+    // load; made with the browser.
+    ZQPageStatusController* pageStatus() const { return m_pageStatus; }
 
     // The page-level user agent: the engine's own, then " Tandeo/<version>/Mac".
     static QString userAgentFor(const QString& engineAgent);
@@ -151,7 +156,13 @@ protected:
     virtual void showAds(bool show) { Q_UNUSED(show) }
     virtual void showNativeReplay(const QString& url) { Q_UNUSED(url) }
     virtual void showCapacityAlertIfNeed() {}
+    // Marks the error and shows the error page for a failure, the browser otherwise.
     virtual void didLoadFinish(const QUrl& url, const std::optional<LoadError>& error);
+
+    // Lays the training-site panel for the page over the container, with the
+    // login token for its exit report: what a container that shows the
+    // training site does in showMacMindFlash.
+    ZQMindflashViewController* presentTrainingPanel(const QString& url);
 
     // Installs the start-of-document script so that it runs only in the main
     // frame of platform pages.
@@ -192,6 +203,8 @@ private:
 
     bool m_isBackFromWebRoom = false;
     bool m_isBackFromNativeRoom = false;
+
+    ZQPageStatusController* m_pageStatus = nullptr;
 
     ZQMathViewControllerFactory m_mathFactory;
     ZQMathViewController* m_mathController = nullptr;

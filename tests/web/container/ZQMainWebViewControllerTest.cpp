@@ -19,10 +19,13 @@
 #include "web/container/ZQBrowserProfile.h"
 #include "web/container/ZQMainWebPage.h"
 #include "web/events/container/ZQAppBaseDataEvent.h"
+#include "web/training/ZQMindflashViewController.h"
 
 #include <QAction>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -55,6 +58,14 @@ protected:
     void confirmPermissonOf(bool cameraDenied, bool microphoneDenied) override {
         hooks << QStringLiteral("permissions %1 %2").arg(cameraDenied).arg(microphoneDenied);
     }
+};
+
+// A container that shows the training site in the training panel.
+class TrainingContainer : public ZQMainWebViewController {
+public:
+    using ZQMainWebViewController::ZQMainWebViewController;
+    void showMacMindFlash(const QString& url) override { panels << presentTrainingPanel(url); }
+    QList<QPointer<ZQMindflashViewController>> panels;
 };
 
 TEST(CookieLogin, TakesTheTokenAfterTheFirstEquals) {
@@ -354,6 +365,50 @@ TEST_F(MainContainer, TrainingSiteConnectPagesGoToTheTrainingPanel) {
             EXPECT_TRUE(recording->hooks.filter("training").isEmpty());
         }
     }
+}
+
+// The training panel over the container shows the course page without the
+// teacher's and the course's items; leaving it reports the exit with the login
+// token, and the container's page reloads to show the progress.
+TEST_F(MainContainer, TrainingPanelLiesOverTheContainerAndReportsTheExit) {
+    TestSupport::ScopedSettings site({{ZQSettings::TrainingSiteHost, "localhost"}});
+    const QString exitPath = QStringLiteral("/teacher/api/v1/teacher/training/exit");
+    platform.route("POST", exitPath,
+                   [](const PlatformRequest&) { return PlatformResponse::json("{\"code\":0}"); });
+    env->user.setAuthToken(QStringLiteral("tok/en=="));
+    make<TrainingContainer>(platform.pageUrl("plain.html"));
+    container->show();
+    ASSERT_TRUE(waitForPath("/pages/plain.html"));
+    auto* training = static_cast<TrainingContainer*>(container);
+
+    QString target = platform.baseUrl() + "/pages/connect.html?courseId=7&x=1&assignUserId=3&text=Intro";
+    target.replace("127.0.0.1", "localhost");
+    evaluate("location.href = '" + target + "'; true");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return training->panels.size() == 1; }));
+    QPointer<ZQMindflashViewController> panel = training->panels.first();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->parentWidget(), container);
+    EXPECT_EQ(panel->geometry(), container->rect());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->token(), "tok/en==");
+    ASSERT_TRUE(panel->textField());
+    EXPECT_EQ(panel->textField()->text(), "Intro");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !platform.requestsTo("/pages/connect.html").isEmpty(); }));
+    EXPECT_EQ(platform.requestsTo("/pages/connect.html").first().url.toEncoded(), "/pages/connect.html?x=1");
+    EXPECT_EQ(container->page()->url().path(), "/pages/plain.html") << "the container's page stays";
+
+    platform.clearRequests();
+    QTest::mouseClick(panel->backBtn(), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !platform.requestsTo("/pages/plain.html").isEmpty(); }))
+        << "the container reloads";
+    EXPECT_TRUE(panel.isNull());
+    const QList<PlatformRequest> reports = platform.requestsTo(exitPath);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.first().method, "POST");
+    EXPECT_EQ(reports.first().header("authorization"), "tok/en==");
+    EXPECT_EQ(reports.first().header("content-type"), "application/json");
+    EXPECT_EQ(QJsonDocument::fromJson(reports.first().body).object(),
+              (QJsonObject{{"assignUserId", "3"}, {"courseId", "7"}}));
 }
 
 TEST_F(MainContainer, LoadUrlEncodesForAQueryAndRefreshStartsAtTheRoot) {
