@@ -66,6 +66,11 @@ void ZQBaseLiveKit::loadLiveKit(const QString& appId, const Completion& completi
         completion(-1);
 }
 
+qint64 ZQBaseLiveKit::setupLocalPreview(QObject* canvas) {
+    Q_UNUSED(canvas)
+    return -1;
+}
+
 qint64 ZQBaseLiveKit::joinLiveChannel(quint64 uid) {
     Q_UNUSED(uid)
     return -1;

@@ -68,6 +68,10 @@ public:
 
     virtual void loadLiveKit(const Completion& completion);
     virtual void loadLiveKit(const QString& appId, const Completion& completion);
+    // Sets up the own video on the canvas a render view offers and starts the
+    // camera's preview, before the join; an adapter also starts the camera
+    // watchdog (scheduleCaptureWatchdog).
+    virtual qint64 setupLocalPreview(QObject* canvas);
     virtual qint64 joinLiveChannel(quint64 uid);
     // Cancels the watchdogs and the silence timer, then leaves through the engine.
     qint64 leaveLiveChannel();

@@ -102,10 +102,11 @@ TEST_F(LiveKitTest, TheBareInterfaceSupportsNothing) {
     EXPECT_EQ(kit->myselfId(), 4242u);
     EXPECT_EQ(kit->channelId(), "chan-9");
     for (const qint64 code :
-         {kit->joinLiveChannel(4242), kit->leaveLiveChannel(), kit->setupRemoteCanvas(nullptr, 7),
-          kit->setAudioEnable(true), kit->setVideoEnable(false), kit->muteLocalStream(1, true),
-          kit->muteRemoteStream(2, 7, true), qint64(kit->setSelectedDevice(ZQDeviceItem{})),
-          kit->restoreVideoEncoderConfigration(), kit->configureVideoEncoder(320, 240, 15, 200)})
+         {kit->setupLocalPreview(nullptr), kit->joinLiveChannel(4242), kit->leaveLiveChannel(),
+          kit->setupRemoteCanvas(nullptr, 7), kit->setAudioEnable(true), kit->setVideoEnable(false),
+          kit->muteLocalStream(1, true), kit->muteRemoteStream(2, 7, true),
+          qint64(kit->setSelectedDevice(ZQDeviceItem{})), kit->restoreVideoEncoderConfigration(),
+          kit->configureVideoEncoder(320, 240, 15, 200)})
         EXPECT_EQ(code, -1);
 
     QList<qint64> completions;

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "MediaTestSupport.h"
+#include "media/livekit/ZQBaseLiveKit.h"
+#include "platform/power/ZQDisplaySleepAssertion.h"
+
+#include <QPointer>
+#include <QStringList>
+
+// A media session that notes every call the participant nodes make, as
+// "name(arguments)" with flags as 0 or 1 and a canvas as "canvas" or "none",
+// and answers the join with a code the test sets.
+class RecordingLiveKit : public ZQBaseLiveKit {
+public:
+    RecordingLiveKit(quint64 uid, qint64 type, MediaTestServices& media)
+        : ZQBaseLiveKit(uid, QStringLiteral("chan-9"), type, media.services(), media.env.notifications) {}
+
+    qint64 setupLocalPreview(QObject* canvas) override {
+        previewCanvas = canvas;
+        return note(QStringLiteral("setupLocalPreview(%1)").arg(canvasText(canvas)), 0);
+    }
+    qint64 joinLiveChannel(quint64 uid) override {
+        return note(QStringLiteral("joinLiveChannel(%1)").arg(uid), joinResult);
+    }
+    qint64 setupRemoteCanvas(QObject* canvas, quint64 uid) override {
+        remoteCanvases.insert(uid, canvas);
+        return note(QStringLiteral("setupRemoteCanvas(%1,%2)").arg(canvasText(canvas)).arg(uid), 0);
+    }
+    qint64 muteLocalStream(qint64 streamType, bool mute) override {
+        return note(QStringLiteral("muteLocalStream(%1,%2)").arg(streamType).arg(int(mute)), 0);
+    }
+    qint64 muteRemoteStream(qint64 streamType, quint64 uid, bool mute) override {
+        return note(QStringLiteral("muteRemoteStream(%1,%2,%3)").arg(streamType).arg(uid).arg(int(mute)), 0);
+    }
+    void changeRemoteStreamOf(quint64 uid, bool isHighLevel) override {
+        note(QStringLiteral("changeRemoteStreamOf(%1,%2)").arg(uid).arg(int(isHighLevel)), 0);
+    }
+
+    // The calls so far, emptied.
+    QStringList takeCalls() { return std::exchange(calls, {}); }
+
+    QStringList calls;
+    qint64 joinResult = 0;
+    QPointer<QObject> previewCanvas;
+    QHash<quint64, QPointer<QObject>> remoteCanvases;
+
+protected:
+    qint64 leaveEngineChannel() override { return note(QStringLiteral("leaveLiveChannel()"), 0); }
+
+private:
+    static QString canvasText(QObject* canvas) {
+        return canvas ? QStringLiteral("canvas") : QStringLiteral("none");
+    }
+    qint64 note(const QString& call, qint64 result) {
+        calls << call;
+        return result;
+    }
+};
+
+// A display-sleep assertion that notes what is taken and released, handing out
+// ids from 100 on, or none while refusing.
+class FakeDisplaySleepAssertion : public ZQDisplaySleepAssertion {
+public:
+    AssertionID create(const QString& reason) override {
+        reasons << reason;
+        if (refuse)
+            return NoAssertion;
+        held << ++lastId;
+        return lastId;
+    }
+    void release(AssertionID id) override {
+        released << id;
+        held.removeOne(id);
+    }
+
+    bool refuse = false;
+    AssertionID lastId = 99;
+    QStringList reasons;
+    QList<AssertionID> held;
+    QList<AssertionID> released;
+};
