@@ -8,6 +8,7 @@
 #include "network/database/DatabaseManager.h"
 #include "network/device/ZQLocationManager.h"
 #include "network/ping/ZQSystemPinger.h"
+#include "network/preclass/ZQPreClassTestContext.h"
 #include "network/qos/ZQQoSManager.h"
 #include "network/qos/ZQQosRecorder.h"
 #include "network/reachability/ZQMNetworkReachabilityManager.h"
@@ -74,6 +75,7 @@ public:
     ZQQosRecorder qos;
     ZQSwitchRoute route;
     std::shared_ptr<ZQPinger> pinger = std::make_shared<ZQSystemPinger>();
+    ZQPreClassTestContext preClassTest{sender, pinger, location, user};
     ZQGlobalPing watch;
     ZQPollingManager polling{sender};
     // The development builds' environment loader; nothing in the program calls it.

@@ -33,6 +33,11 @@ ZQSettings::ZQSettings() {
         {PublicHostQQ, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_QQ)},
         {TrainingSiteHost, QStringLiteral(ZQ_DEFAULT_TRAINING_SITE_HOST)},
         {SpeechVerifyCode, QStringLiteral(ZQ_DEFAULT_SPEECH_VERIFY_CODE)},
+        {PreClassIpEchoPage, QStringLiteral(ZQ_DEFAULT_PRECLASS_IP_ECHO_PAGE)},
+        {PreClassSpeedTestCdn, QStringLiteral(ZQ_DEFAULT_PRECLASS_SPEED_TEST_CDN)},
+        {PreClassSpeedTestBucket, QStringLiteral(ZQ_DEFAULT_PRECLASS_SPEED_TEST_BUCKET)},
+        {PreClassSpeedTestTr, QStringLiteral(ZQ_DEFAULT_PRECLASS_SPEED_TEST_TR)},
+        {PreClassEndpointDiscovery, QStringLiteral(ZQ_DEFAULT_PRECLASS_ENDPOINT_DISCOVERY)},
     };
     reloadFile();
 }
