@@ -10,6 +10,7 @@
 #include "network/device/ZQLocationManager.h"
 #include "network/endpoints/choice/ZQChooseEpManager.h"
 #include "network/ping/ZQSystemPinger.h"
+#include "network/preclass/ZQPreClassTestContext.h"
 #include "network/qos/ZQQoSManager.h"
 #include "network/qos/ZQQosRecorder.h"
 #include "network/reachability/ZQMNetworkReachabilityManager.h"
@@ -79,6 +80,7 @@ public:
     std::shared_ptr<ZQPinger> pinger = std::make_shared<ZQSystemPinger>();
     // The media endpoint choice of the classroom being served.
     ZQChooseEpManager chooseEp{sender, user, pinger, qos};
+    ZQPreClassTestContext preClassTest{sender, pinger, location, user};
     ZQGlobalPing watch;
     ZQPollingManager polling{sender};
     // The development builds' environment loader; nothing in the program calls it.

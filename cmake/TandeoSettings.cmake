@@ -27,6 +27,15 @@ set(TANDEO_LOGIN_NOTIFICATION "com.tandeo.getTokenSuccessNotification" CACHE STR
 # training panel; empty, no page does.
 set(TANDEO_TRAINING_SITE_HOST "" CACHE STRING "Training site host")
 
+# Outside services of the pre-class test. The IP echo page is a whole URL (an
+# HTML page printing "<b>Client IP:</b>" and "<b>DNS IP:</b>" lines); the others
+# are bases (scheme, host, optional port) to which the test adds its fixed paths.
+set(TANDEO_PRECLASS_IP_ECHO_PAGE "http://ip.tandeo.example/" CACHE STRING "Pre-class test: IP echo page")
+set(TANDEO_PRECLASS_SPEED_TEST_CDN "https://cdn.tandeo.example" CACHE STRING "Pre-class test: CDN of the first speed-test file")
+set(TANDEO_PRECLASS_SPEED_TEST_BUCKET "http://speedtest.oss.tandeo.example" CACHE STRING "Pre-class test: object-storage bucket of the second speed-test file")
+set(TANDEO_PRECLASS_SPEED_TEST_TR "http://download.tandeo.example" CACHE STRING "Pre-class test: test download host of the teacher-recruitment speed-test file")
+set(TANDEO_PRECLASS_ENDPOINT_DISCOVERY "http://dispatcher.tandeo.example" CACHE STRING "Pre-class test: endpoint discovery host")
+
 # Settings agreed with outside services.
 set(TANDEO_SPEECH_VERIFY_CODE "" CACHE STRING "Speech service: verification text of every package, four hexadecimal characters")
 # Object storage: the service's endpoint of the region that holds the log

@@ -35,7 +35,8 @@ TEST(StandardServices, ProbesSwitchBetweenOutsideAndInsideRooms) {
     QWebEngineProfile profile;
     auto* container = new ZQMainWebViewController(
         platform.pageUrl("login.html"),
-        {env.user, env.route, env.notifications, env.qos, ZQSettings::shared(), services}, &profile);
+        {env.user, env.route, env.notifications, env.qos, ZQSettings::shared(), services, env.preClassTest},
+        &profile);
     container->ensureViewLoaded();
 
     auto probeCalls = [&](const char* path) { return platform.requestsTo(QString::fromLatin1(path)).size(); };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "FakePinger.h"
 #include "FakeReachabilityMonitor.h"
 #include "http/ZQRequestManager.h"
 #include "network/device/ZQLocationManager.h"
+#include "network/preclass/ZQPreClassTestContext.h"
 #include "network/qos/ZQQosContext.h"
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
@@ -191,4 +193,8 @@ public:
     TestQosContext qosContext{user, location};
     RecordingQosSink qos{qosContext};
     ZQSwitchRoute route{ZQSwitchRoute::configuredHosts(), notifications, qos};
+    // A ping tool that answers at once without a reply.
+    std::shared_ptr<FakePinger> pinger =
+        std::make_shared<FakePinger>([](const ZQPingRequest&) { return FakePinger::output(QString()); });
+    ZQPreClassTestContext preClassTest{sender, pinger, location, user};
 };

@@ -14,11 +14,14 @@
 
 class ZQNotificationCenter;
 class ZQQosSink;
+struct ZQPreClassTestContext;
 
 // What every page state is given by its container.
 struct ZQStateContext {
     ZQQosSink& qos;
     ZQNotificationCenter& notifications;
+    // What the pre-class test and the room information are made with.
+    const ZQPreClassTestContext& preClassTest;
 };
 
 // The native side of one platform page. The container keeps exactly one

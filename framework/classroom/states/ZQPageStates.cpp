@@ -1,5 +1,22 @@
 #include "ZQPageStates.h"
 
+#include "http/ZQRequestManager.h"
+#include "network/device/ZQDeviceInfo.h"
+#include "network/preclass/ZQPreClassTestContext.h"
+#include "network/preclass/ZQPreClassTestManager.h"
+#include "network/preclass/ZQPreClassTestTasks.h"
+#include "network/preclass/ZQPreClassTestUploadRequest.h"
+#include "network/preclass/ZQPreClassTestValues.h"
+#include "network/preclass/ZQRoomInfoCollectSchedule.h"
+#include "network/qos/ZQQosContext.h"
+#include "network/qos/ZQQosEvent.h"
+#include "network/qos/ZQQosSink.h"
+#include "web/events/catalogue/ZQJSEventAnswer.h"
+#include "web/events/classroom/room/ZQJSEnterRoomEvent.h"
+#include "web/events/preclass/ZQPreClassTestEvent.h"
+
+#include <QDateTime>
+#include <QJsonObject>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -8,7 +25,22 @@ ZQClassRoomState::ZQClassRoomState(const QString& url, QWebEngineView* webView,
                                    bool isReload, QObject* parent)
     : ZQBaseState(url, webView, bridge, context, parent)
     , m_roomId(QUrlQuery(QUrl(url)).queryItemValue(QStringLiteral("classroom_id"), QUrl::FullyDecoded))
-    , m_isReload(isReload) {}
+    , m_isReload(isReload)
+    , m_roomInfo(std::make_unique<ZQRoomInfoCollectSchedule>(context.preClassTest)) {}
+
+ZQClassRoomState::~ZQClassRoomState() = default;
+
+void ZQClassRoomState::onWillSetActive() {
+    ZQBaseState::onWillSetActive();
+    registerJSEvent<ZQJSEnterRoomEvent>([this](const std::shared_ptr<ZQJSEnterRoomEvent>&) {
+        m_roomInfo->roomEntered(m_roomId, QString::number(context().qos.context().userId()));
+    });
+}
+
+void ZQClassRoomState::onKillActive() {
+    ZQBaseState::onKillActive();
+    unRegisterJSEvent<ZQJSEnterRoomEvent>();
+}
 
 std::unique_ptr<ZQBaseState> ZQStudentItTestState::makeForRole(bool isTeacher, const QString& url,
                                                                QWebEngineView* webView,
@@ -17,4 +49,76 @@ std::unique_ptr<ZQBaseState> ZQStudentItTestState::makeForRole(bool isTeacher, c
     if (isTeacher)
         return std::make_unique<ZQTeacherItTestState>(url, webView, bridge, context);
     return std::make_unique<ZQStudentItTestState>(url, webView, bridge, context);
+}
+
+ZQClassPreTestState::~ZQClassPreTestState() = default;
+
+void ZQClassPreTestState::onWillSetActive() {
+    ZQBaseState::onWillSetActive();
+    registerJSEvent<ZQPreClassTestEvent>(
+        [this](const std::shared_ptr<ZQPreClassTestEvent>& event) { runPreClassTest(event); });
+}
+
+void ZQClassPreTestState::onKillActive() {
+    ZQBaseState::onKillActive();
+    unRegisterJSEvent<ZQPreClassTestEvent>();
+}
+
+void ZQClassPreTestState::runPreClassTest(const std::shared_ptr<ZQPreClassTestEvent>& event) {
+    const ZQPreClassTestContext& test = context().preClassTest;
+    m_event = event;
+    m_manager = ZQPreClassTestManager::manager(test.times.runMs);
+    m_manager->addPreClassTestTask(ZQPreClassTestTasks::courseware(test, event->url));
+    for (const ZQPreClassTestTasks::TaskPtr& task : ZQPreClassTestTasks::machineAndNetwork(test))
+        m_manager->addPreClassTestTask(task);
+    QPointer<ZQClassPreTestState> self(this);
+    m_manager->allTaskCompletedNotify([self, event](QVariantMap result) {
+        if (self)
+            self->onResult(event, std::move(result));
+    });
+}
+
+QVariantMap ZQClassPreTestState::uploadBody(QVariantMap result, const ZQPreClassTestEvent& event) {
+    // The figure the platform expects of this client in place of a measured one.
+    result.insert(QStringLiteral("memoryUsage"), QStringLiteral("30%"));
+    result.insert(QStringLiteral("accountId"), event.uid);
+    result.insert(QStringLiteral("classroomId"),
+                  event.classroomId.isEmpty() ? QVariant(0) : QVariant(event.classroomId));
+    result.insert(QStringLiteral("clientType"), QStringLiteral("Mac"));
+    result.insert(QStringLiteral("tandeoAppVersion"), ZQDeviceInfo::appVersionString());
+    return result;
+}
+
+QJsonObject ZQClassPreTestState::qosFields(const QVariantMap& body, qint64 eventTime) {
+    auto text = [&](const char* key) { return body.value(QLatin1String(key)).toString(); };
+    return {
+        {QStringLiteral("event"), QStringLiteral("APPLICATION")},
+        {QStringLiteral("sub_event"), QStringLiteral("PRE_CLASS_TEST")},
+        {QStringLiteral("event_type"), QStringLiteral("APPLICATION")},
+        {QStringLiteral("speed"), ZQPreClassTestValues::floatValue(text("speed"))},
+        {QStringLiteral("cpuUsage"), ZQPreClassTestValues::floatValue(text("cpuUsage")) / 100},
+        {QStringLiteral("memoryUsage"), QStringLiteral("30%")},
+        {QStringLiteral("diskFree"), ZQRequest::integerValue(QJsonValue(text("diskFree"))).value_or(0)},
+        {QStringLiteral("client_type"), QStringLiteral("Mac")},
+        {QStringLiteral("user_id"), QJsonValue::fromVariant(body.value(QStringLiteral("accountId")))},
+        {QStringLiteral("event_time"), eventTime},
+    };
+}
+
+void ZQClassPreTestState::onResult(const std::shared_ptr<ZQPreClassTestEvent>& event, QVariantMap result) {
+    const QVariantMap body = uploadBody(std::move(result), *event);
+    auto request = ZQPreClassTestUploadRequest::requestWithClassroomId(event->classroomId, body);
+    context().preClassTest.sender.sendRequest(
+        request, this, [event, body](const QVariant& response, const std::optional<ZQRequestError>& error) {
+            QJsonObject answer = QJsonObject::fromVariantMap(body);
+            const QJsonObject reply = response.value<QJsonValue>().toObject();
+            const QString timestamp = QStringLiteral("timestamp");
+            answer.insert(QStringLiteral("creattime"),
+                          !error && reply.contains(timestamp)
+                              ? reply.value(timestamp)
+                              : QJsonValue(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0));
+            ZQJSEventAnswer::answer(*event, answer);
+        });
+    context().qos.recordEvent(
+        ZQSQosEvent::initEventForPreClassTest(qosFields(body, context().qos.context().timestamp())));
 }

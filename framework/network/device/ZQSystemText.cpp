@@ -45,6 +45,10 @@ qint64 memTotalBytesFromMeminfo(const QString& meminfo) {
     return kilobytes(fieldValue(meminfo, QStringLiteral("MemTotal")));
 }
 
+qint64 memAvailableBytesFromMeminfo(const QString& meminfo) {
+    return kilobytes(fieldValue(meminfo, QStringLiteral("MemAvailable")));
+}
+
 double residentMegabytesFromStatus(const QString& status) {
     const qint64 bytes = kilobytes(fieldValue(status, QStringLiteral("VmRSS")));
     return bytes < 0 ? 0.0 : double(bytes) / 1024.0 / 1024.0;

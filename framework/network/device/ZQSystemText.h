@@ -15,6 +15,10 @@ QString cpuModelFromCpuinfo(const QString& cpuinfo);
 // "MemTotal" of /proc/meminfo in bytes; -1 when missing.
 qint64 memTotalBytesFromMeminfo(const QString& meminfo);
 
+// "MemAvailable" of /proc/meminfo in bytes: what can be had without
+// swapping; -1 when missing.
+qint64 memAvailableBytesFromMeminfo(const QString& meminfo);
+
 // "VmRSS" of /proc/self/status in MiB (with fraction); 0 when missing.
 double residentMegabytesFromStatus(const QString& status);
 

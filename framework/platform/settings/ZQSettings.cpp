@@ -37,6 +37,11 @@ ZQSettings::ZQSettings() {
         {ObjectStorageLogBucket, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_LOG_BUCKET)},
         {ObjectStorageAccessKeyId, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_ACCESS_KEY_ID)},
         {ObjectStorageAccessKeySecret, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_ACCESS_KEY_SECRET)},
+        {PreClassIpEchoPage, QStringLiteral(ZQ_DEFAULT_PRECLASS_IP_ECHO_PAGE)},
+        {PreClassSpeedTestCdn, QStringLiteral(ZQ_DEFAULT_PRECLASS_SPEED_TEST_CDN)},
+        {PreClassSpeedTestBucket, QStringLiteral(ZQ_DEFAULT_PRECLASS_SPEED_TEST_BUCKET)},
+        {PreClassSpeedTestTr, QStringLiteral(ZQ_DEFAULT_PRECLASS_SPEED_TEST_TR)},
+        {PreClassEndpointDiscovery, QStringLiteral(ZQ_DEFAULT_PRECLASS_ENDPOINT_DISCOVERY)},
     };
     reloadFile();
 }

@@ -44,6 +44,14 @@ public:
     static constexpr const char* ObjectStorageLogBucket = "objectStorage/logBucket";
     static constexpr const char* ObjectStorageAccessKeyId = "objectStorage/accessKeyId";
     static constexpr const char* ObjectStorageAccessKeySecret = "objectStorage/accessKeySecret";
+    // Outside services of the pre-class test: the IP echo page (a whole URL),
+    // and the bases (scheme, host, optional port) of the two speed-test files,
+    // of the teacher-recruitment speed-test file and of the endpoint discovery.
+    static constexpr const char* PreClassIpEchoPage = "preClassTest/ipEchoPage";
+    static constexpr const char* PreClassSpeedTestCdn = "preClassTest/speedTestCdn";
+    static constexpr const char* PreClassSpeedTestBucket = "preClassTest/speedTestBucket";
+    static constexpr const char* PreClassSpeedTestTr = "preClassTest/speedTestTr";
+    static constexpr const char* PreClassEndpointDiscovery = "preClassTest/endpointDiscovery";
 
     // Reads the compile-time defaults and the file named by TANDEO_SETTINGS.
     ZQSettings();

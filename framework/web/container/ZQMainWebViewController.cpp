@@ -552,7 +552,7 @@ void ZQMainWebViewController::showNativeRoom(const QString& url) {
 
 std::unique_ptr<ZQBaseState> ZQMainWebViewController::makeState(ZQStateKind kind, const QString& url,
                                                                 bool isReload) {
-    const ZQStateContext states{m_context.qos, m_context.notifications};
+    const ZQStateContext states{m_context.qos, m_context.notifications, m_context.preClassTest};
     switch (kind) {
     case ZQStateKind::StudentHome:
         return std::make_unique<ZQStudentHomeState>(url, m_view, m_bridge, states);

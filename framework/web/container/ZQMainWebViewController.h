@@ -23,6 +23,7 @@ class ZQSettings;
 class ZQSwitchRoute;
 class ZQUserManager;
 class ZQWebViewJavascriptBridge;
+struct ZQPreClassTestContext;
 
 // What the main web container is given.
 struct ZQMainWebContext {
@@ -32,6 +33,8 @@ struct ZQMainWebContext {
     ZQQosSink& qos;
     const ZQSettings& settings;
     ZQMainWebServices& services;
+    // Handed on to the page states.
+    const ZQPreClassTestContext& preClassTest;
 };
 
 // The container of the platform's pages: the embedded browser with the

@@ -8,7 +8,7 @@ namespace {
 
 TEST(PageStates, ClassroomStateTakesItsIdFromTheUrl) {
     ZQTestEnvironment env;
-    const ZQStateContext context{env.qos, env.notifications};
+    const ZQStateContext context{env.qos, env.notifications, env.preClassTest};
     ZQClassRoomState state("https://p.example/classroom.html?nativeType=0&classroom_id=a%20b", nullptr,
                            nullptr, context, true);
     EXPECT_TRUE(state.isClassroom());

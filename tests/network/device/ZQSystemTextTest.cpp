@@ -53,6 +53,8 @@ TEST(DeviceText, ProcessorAndMemoryFiguresFromKernelText) {
     EXPECT_EQ(ZQDeviceInfo::physicalMemory(bytes), "9");
     EXPECT_EQ(ZQDeviceInfo::physicalMemorySize(bytes), "8192");
     EXPECT_EQ(ZQSystemText::memTotalBytesFromMeminfo("MemFree: 1 kB\n"), -1);
+    EXPECT_EQ(ZQSystemText::memAvailableBytesFromMeminfo(kMeminfo8GiB), 5123456LL * 1024);
+    EXPECT_EQ(ZQSystemText::memAvailableBytesFromMeminfo("MemTotal: 1 kB\nMemFree: 1 kB\n"), -1);
 
     EXPECT_DOUBLE_EQ(ZQSystemText::residentMegabytesFromStatus(kStatus), 150.0);
     EXPECT_DOUBLE_EQ(ZQSystemText::residentMegabytesFromStatus("Name: x\n"), 0.0);

@@ -68,7 +68,8 @@ protected:
     }
 
     ZQMainWebContext context() {
-        return {env->user, env->route, env->notifications, env->qos, ZQSettings::shared(), services};
+        return {env->user, env->route,       env->notifications, env->qos, ZQSettings::shared(),
+                services,  env->preClassTest};
     }
     // The trace records the page states made.
     QStringList traceRecords() const {

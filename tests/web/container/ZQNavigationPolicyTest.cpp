@@ -40,7 +40,7 @@ public:
     bool itTestClass = true;
     QString trainingHost = "train.example";
     ZQTestEnvironment env;
-    const ZQStateContext states{env.qos, env.notifications};
+    const ZQStateContext states{env.qos, env.notifications, env.preClassTest};
 
     void webViewWillLoadUrl(const QUrl&) override { log.append("willLoad"); }
     bool isWebLogin() const override { return webLogin; }

@@ -91,9 +91,9 @@ protected:
         delete container;
         make<StatesContainer>(platform.pageUrl(page), [this](StatesContainer* made) {
             made->itTestState = [this](const QString& url) {
-                auto state =
-                    std::make_unique<ProbeState>(url, container->webView(), container->jsBridge(),
-                                                 ZQStateContext{env->qos, env->notifications}, backs);
+                auto state = std::make_unique<ProbeState>(
+                    url, container->webView(), container->jsBridge(),
+                    ZQStateContext{env->qos, env->notifications, env->preClassTest}, backs);
                 probe = state.get();
                 return state;
             };
@@ -231,7 +231,8 @@ TEST_F(PageStates, EachPageGetsItsState) {
     };
     states->itTestState = [this](const QString& url) {
         return ZQStudentItTestState::makeForRole(env->user.isTeacher(), url, container->webView(),
-                                                 container->jsBridge(), {env->qos, env->notifications});
+                                                 container->jsBridge(),
+                                                 {env->qos, env->notifications, env->preClassTest});
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);

@@ -47,6 +47,7 @@ const Registration kRegistrations[] = {
     {"ZQJSRegisterReadyEvent", "registerReady"},
     {"ZQJSWebToastEvent", "toast"},
     {"ZQMJSEnterRoomEvent", "enterRoom"}, // inherits its superclass's key
+    {"ZQPreClassTestEvent", "preClassTest"},
 };
 
 TEST(EventRegistry, ClassesAreKnownByNameUnderTheirWireNames) {

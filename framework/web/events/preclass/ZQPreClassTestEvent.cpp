@@ -1,0 +1,3 @@
+#include "ZQPreClassTestEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQPreClassTestEvent)
