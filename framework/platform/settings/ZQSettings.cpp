@@ -37,6 +37,7 @@ ZQSettings::ZQSettings() {
         {ObjectStorageLogBucket, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_LOG_BUCKET)},
         {ObjectStorageAccessKeyId, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_ACCESS_KEY_ID)},
         {ObjectStorageAccessKeySecret, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_ACCESS_KEY_SECRET)},
+        {AgoraFallbackAppId, QStringLiteral(ZQ_DEFAULT_AGORA_FALLBACK_APP_ID)},
     };
     reloadFile();
 }
