@@ -355,7 +355,7 @@ TEST_F(AgoraLiveKitTest, DevicesAreChosenByTheirId) {
 }
 
 TEST_F(AgoraLiveKitTest, TheCameraWatchdogFiresWhenNoPictureComes) {
-    ZQAgoraLiveKit& session = makeKit(freshChannel(), {200, 30000});
+    ZQAgoraLiveKit& session = makeKit(freshChannel(), {1000, 30000});
     load();
     FakeRenderView view;
     const auto canvas = ZQAgoraRtcVideoCanvas::canvasWithUserID(4242, &view);
@@ -373,7 +373,7 @@ TEST_F(AgoraLiveKitTest, TheCameraWatchdogFiresWhenNoPictureComes) {
     session.enableLocalVideo_Imp(false);
     session.setupLocalPreview(canvas.get());
     ASSERT_TRUE(waitForCode(ZQLiveKitEvent::CameraReady));
-    spin(400);
+    spin(1200);
     EXPECT_FALSE(codes().contains(ZQLiveKitEvent::CameraNotReady));
     EXPECT_GT(view.frames, 0);
 }

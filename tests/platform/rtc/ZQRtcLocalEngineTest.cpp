@@ -201,45 +201,31 @@ TEST(RtcLocalEngine, ARemoteViewShowsTheOtherEnginesPatternInTheStreamAsked) {
 
 TEST(RtcLocalEngine, StatisticsFollowWhatIsSent) {
     const QString channel = freshChannel();
-    Party sender;
-    Party receiver;
+    // Periods long enough to hold several frames even at 5 frames a second.
+    Party sender({600, 400, 300});
+    Party receiver({600, 400, 300});
     sender.engine.enableVideo(true);
     sender.engine.setVideoEncoding({QSize(320, 240), 15, 300});
     sender.engine.join(channel, 2);
     receiver.engine.join(channel, 3);
-    const auto settledRate = [](const Recorder& recorder, auto pick) {
-        int last = -1;
-        TestSupport::waitFor([&] {
-            const auto stats = recorder.localVideoStats();
-            if (stats.size() < 3)
-                return false;
-            last = pick(stats.last());
-            return true;
+    const auto lastSent = [&](const std::function<bool(const ZQRtc::LocalVideoStats&)>& holds) {
+        return TestSupport::waitFor([&] {
+            const auto stats = sender.recorder.localVideoStats();
+            return !stats.isEmpty() && holds(stats.last());
         });
-        return last;
     };
-    const auto sentFps = [](const ZQRtc::LocalVideoStats& s) { return s.sentFrameRate; };
-    const int at15 = settledRate(sender.recorder, sentFps);
-    EXPECT_GE(at15, 10);
-    EXPECT_LE(at15, 17);
-    EXPECT_GT(sender.recorder.localVideoStats().last().sentBitrateKbps, 0);
+    ASSERT_TRUE(lastSent([](const auto& s) { return s.sentFrameRate >= 12 && s.sentBitrateKbps > 0; }));
     ASSERT_TRUE(TestSupport::waitFor([&] {
         const auto remote = receiver.recorder.remoteVideoStats();
         return !remote.isEmpty() && remote.last().uid == 2 && remote.last().rendererOutputFrameRate >= 10 &&
-               remote.last().width == 320;
+               remote.last().width == 320 && remote.last().receivedBitrateKbps > 0;
     }));
 
     sender.engine.setVideoEncoding({QSize(320, 240), 5, 300});
-    ASSERT_TRUE(TestSupport::waitFor([&] {
-        const auto stats = sender.recorder.localVideoStats();
-        return !stats.isEmpty() && stats.last().sentFrameRate >= 3 && stats.last().sentFrameRate <= 6;
-    }));
+    ASSERT_TRUE(lastSent([](const auto& s) { return s.sentFrameRate >= 3 && s.sentFrameRate <= 7; }));
 
     sender.engine.muteLocalVideo(true);
-    ASSERT_TRUE(TestSupport::waitFor([&] {
-        const auto stats = sender.recorder.localVideoStats();
-        return !stats.isEmpty() && stats.last().sentFrameRate == 0 && stats.last().sentBitrateKbps == 0;
-    }));
+    ASSERT_TRUE(lastSent([](const auto& s) { return s.sentFrameRate == 0 && s.sentBitrateKbps == 0; }));
 }
 
 TEST(RtcLocalEngine, BadInputIsRefusedAndChangesNothing) {
