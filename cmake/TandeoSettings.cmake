@@ -46,6 +46,10 @@ set(TANDEO_OBJECT_STORAGE_ENDPOINT "https://oss.tandeo.example" CACHE STRING "Ob
 set(TANDEO_OBJECT_STORAGE_LOG_BUCKET "tandeo-log" CACHE STRING "Object storage: the log bucket")
 set(TANDEO_OBJECT_STORAGE_ACCESS_KEY_ID "" CACHE STRING "Object storage: access key id")
 set(TANDEO_OBJECT_STORAGE_ACCESS_KEY_SECRET "" CACHE STRING "Object storage: access key secret")
+# The Agora engine's application id for media lines that carry none: 32
+# lowercase hexadecimal characters, supplied with the build, empty in the
+# repository.
+set(TANDEO_AGORA_FALLBACK_APP_ID "" CACHE STRING "Agora engine: fallback application id")
 
 # The application's versions, fixed by the build: the short version that users
 # and pages see ("vs" of the application data, the user agents) and the build

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ pkg-config git clang-format
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libqt6opengl6-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libsqlite3-dev zlib1g-dev libmp3lame-dev libminizip-dev libspdlog-dev libplist-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang
   flatbuffers-compiler libflatbuffers-dev node-ws nodejs nginx curl iputils-ping openssl

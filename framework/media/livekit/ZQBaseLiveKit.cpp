@@ -342,12 +342,12 @@ void ZQBaseLiveKit::reportConnectionLost() {
     });
 }
 
-void ZQBaseLiveKit::reportConnectionRecovered() {
-    ZQMainThread::run(this, [this] {
+void ZQBaseLiveKit::reportConnectionRecovered(const QJsonObject& rejoinProps) {
+    ZQMainThread::run(this, [this, rejoinProps] {
         m_mySelfHasJoin = true;
         recordQoSEvent(vendorWord() + QStringLiteral("_DROP_RECONNECT"));
         liveKitResume();
-        recordAgoraSubEvent(QStringLiteral("REJOIN_CHANNEL_SUCCESS"));
+        recordAgoraSubEvent(QStringLiteral("REJOIN_CHANNEL_SUCCESS"), rejoinProps);
         // Last: the owner may end the session when it hears of it.
         emitEvent(ZQLiveKitEvent::ConnectionUp);
     });

@@ -133,7 +133,8 @@ protected:
     // The engine confirmed the own join; the adapter records its own join sub-event.
     void reportOwnJoin();
     void reportConnectionLost();
-    void reportConnectionRecovered();
+    // The rejoin record carries the properties given.
+    void reportConnectionRecovered(const QJsonObject& rejoinProps = {});
     // The engine's QoS record named by the vendor word and the sub-event
     // ("AGORA_CAMERA_READY"); properties go under "extra" by convention.
     void recordAgoraSubEvent(const QString& subEvent, const QJsonObject& props = {});

@@ -1,6 +1,6 @@
 #include "ZQVideoView.h"
 
-#include "platform/rtc/ZQAgoraVideoCanvas.h"
+#include "platform/rtc/agora/ZQAgoraRtcVideoCanvas.h"
 #include "ui/ZQControlHelpers.h"
 
 #include <QLabel>
@@ -40,7 +40,7 @@ ZQVideoView::ZQVideoView(quint64 uid, const QRectF& frame, qint64 type, QWidget*
     m_bgImageView = background;
 
     if (type == Tencent || type == Agora) {
-        auto* render = new QWidget(this);
+        auto* render = new ZQRtcVideoWidget(this);
         render->setObjectName(QStringLiteral("videoRenderView"));
         render->setGeometry(rect());
         render->raise(); // above the background image
@@ -49,7 +49,7 @@ ZQVideoView::ZQVideoView(quint64 uid, const QRectF& frame, qint64 type, QWidget*
             m_glView = render;
             m_videoCanvas = render;
         } else {
-            m_canvas = ZQAgoraVideoCanvas::canvasWithUserID(uid, render);
+            m_canvas = ZQAgoraRtcVideoCanvas::canvasWithUserID(uid, render);
             m_videoCanvas = m_canvas.get();
         }
     } else {
@@ -83,7 +83,7 @@ void ZQVideoView::setCornerRadius(qreal radius) {
 
 void ZQVideoView::clear() {
     if (m_canvas)
-        m_canvas->view = nullptr;
+        m_canvas->view = ZQRtcVideoRenderRef();
     m_canvas.reset();
 }
 

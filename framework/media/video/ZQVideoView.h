@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQVideoRenderViewDelegate.h"
+#include "platform/rtc/ZQRtcVideoWidget.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -9,7 +10,7 @@
 #include <memory>
 
 class QLabel;
-class ZQAgoraVideoCanvas;
+class ZQAgoraRtcVideoCanvas;
 
 // The render view of one participant of the web classroom, laid over the
 // classroom page at the frame the page gives for that user.
@@ -69,9 +70,9 @@ public:
 
     QObject* videoCanvas() const { return m_videoCanvas; }
     QLabel* bgImageView() const { return m_bgImageView; }
-    QWidget* videoRenderView() const { return m_videoRenderView; }
+    ZQRtcVideoWidget* videoRenderView() const { return m_videoRenderView; }
     // The Agora engine's canvas; none with another engine or after clear.
-    ZQAgoraVideoCanvas* canvas() const { return m_canvas.get(); }
+    ZQAgoraRtcVideoCanvas* canvas() const { return m_canvas.get(); }
     // The Tencent engine's render view; none with another engine.
     QWidget* glView() const { return m_glView; }
     QPointF lastMovePoint() const { return m_lastMovePoint; }
@@ -97,7 +98,7 @@ private:
     ZQVideoRenderViewDelegate* m_delegate = nullptr;
     QPointer<QObject> m_videoCanvas;
     QPointer<QLabel> m_bgImageView;
-    QPointer<QWidget> m_videoRenderView;
-    std::unique_ptr<ZQAgoraVideoCanvas> m_canvas;
+    QPointer<ZQRtcVideoWidget> m_videoRenderView;
+    std::unique_ptr<ZQAgoraRtcVideoCanvas> m_canvas;
     QPointer<QWidget> m_glView;
 };

@@ -53,6 +53,10 @@ public:
     static constexpr const char* PreClassSpeedTestTr = "preClassTest/speedTestTr";
     static constexpr const char* PreClassEndpointDiscovery = "preClassTest/endpointDiscovery";
 
+    // The Agora engine's application id for media lines that carry none (32
+    // lowercase hexadecimal characters); empty unless the build supplies it.
+    static constexpr const char* AgoraFallbackAppId = "media/agoraFallbackAppId";
+
     // Reads the compile-time defaults and the file named by TANDEO_SETTINGS.
     ZQSettings();
     ZQSettings(const ZQSettings&) = delete;

@@ -4,7 +4,8 @@
 // view at the frame of an element of the page.
 #include "media/video/ZQVideoView.h"
 #include "TestSupport.h"
-#include "platform/rtc/ZQAgoraVideoCanvas.h"
+#include "platform/rtc/ZQRtcVideoWidget.h"
+#include "platform/rtc/agora/ZQAgoraRtcVideoCanvas.h"
 #include "ui/ZQControlHelpers.h"
 
 #include <QApplication>
@@ -107,8 +108,8 @@ TEST(VideoView, EachEngineGetsItsCanvasAndTheBackgroundStartsHidden) {
             ASSERT_TRUE(view.canvas());
             EXPECT_EQ(view.videoCanvas(), view.canvas());
             EXPECT_EQ(view.canvas()->uid, 77u);
-            EXPECT_EQ(view.canvas()->view, view.videoRenderView());
-            EXPECT_EQ(view.canvas()->renderMode, ZQAgoraVideoCanvas::RenderModeHidden);
+            EXPECT_EQ(view.canvas()->view.object(), view.videoRenderView());
+            EXPECT_EQ(view.canvas()->renderMode, ZQRtcVideoRenderTarget::Hidden);
             EXPECT_FALSE(view.glView());
             view.clear();
             EXPECT_FALSE(view.canvas());

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+class QAudioBuffer;
+class QAudioDecoder;
+class QFile;
+
+// One sound file decoded to the engine's audio format (16 kHz mono) and
+// played out by the engine's audio clock: each read takes the next samples
+// and moves the position on. A file is a local path, a Qt resource path
+// (":/...") or a URL. Decoding runs in the background; until it is done a
+// read gives silence and the position stays where it was set.
+class ZQRtcAudioClip : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int SampleRate = 16000;
+
+    // Plays the whole file `plays` times; a negative count plays it forever.
+    ZQRtcAudioClip(const QString& file, int plays, QObject* parent = nullptr);
+    ~ZQRtcAudioClip() override;
+
+    // Starts decoding; ready() or failed() follows, possibly before this returns.
+    void start();
+
+    bool isReady() const { return m_ready; }
+    bool isFinished() const { return m_finished; }
+    bool isPaused() const { return m_paused; }
+    void setPaused(bool paused) { m_paused = paused; }
+
+    // Milliseconds into the file.
+    qint64 positionMs() const;
+    void setPositionMs(qint64 positionMs);
+    qint64 durationMs() const;
+
+    // The next `count` samples, scaled by gain; silence where the clip is
+    // paused, not ready or finished.
+    QVector<qint16> read(int count, double gain = 1.0);
+
+signals:
+    void ready();
+    void failed(const QString& reason);
+
+private:
+    void append(const QAudioBuffer& buffer);
+
+    QAudioDecoder* m_decoder = nullptr;
+    std::unique_ptr<QFile> m_resource;
+    QVector<qint16> m_samples;
+    qint64 m_position = 0; // samples
+    int m_playsLeft;
+    bool m_ready = false;
+    bool m_finished = false;
+    bool m_paused = false;
+};

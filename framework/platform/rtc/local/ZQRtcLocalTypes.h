@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// The values the local media engine takes and reports. User ids are numbers;
+// 0 stands for the engine's own user in its reports.
+namespace ZQRtc {
+
+// Results of the engine's operations: 0 or more for success.
+enum Result : int {
+    Ok = 0,
+    Failed = -1,
+    InvalidArgument = -2,
+    NotReady = -3,
+    Refused = -5,
+    NotInitialized = -7,
+    JoinRejected = -17,  // already in a channel
+    LeaveRejected = -18, // in no channel
+};
+
+// Errors and warnings the engine reports through its observer.
+enum ErrorCode : int {
+    JoinTimedOut = 10,           // the channel did not take the user (its id is in use there)
+    PlayoutStartFailed = 1009,   // the speaker could not be started
+    RecordingStartFailed = 1012, // the microphone could not be started
+    CameraStartFailed = 1003,    // the camera could not be started
+};
+enum WarningCode : int {
+    AudioFileOpenFailed = 701, // a mixing, effect or test file could not be read
+};
+
+enum class DeviceKind { Camera, Microphone, Speaker };
+
+struct Device {
+    QString id;
+    QString name;
+};
+
+// The camera that is always there: a moving picture drawn by the engine.
+inline constexpr char TestPatternCameraId[] = "tandeo-test-pattern";
+
+enum class StreamType { High = 0, Low = 1 };
+
+struct VideoEncoding {
+    QSize size{640, 360};
+    int frameRate = 15;
+    int bitrateKbps = 500;
+};
+
+enum class OfflineReason { Quit = 0, Dropped = 1 };
+
+struct Speaker {
+    quint64 uid = 0; // 0: the own user
+    int volume = 0;  // 0 to 255
+};
+
+struct LocalVideoStats {
+    int sentBitrateKbps = 0;
+    int sentFrameRate = 0;
+};
+
+struct RemoteVideoStats {
+    quint64 uid = 0;
+    int width = 0;
+    int height = 0;
+    int receivedBitrateKbps = 0;
+    int rendererOutputFrameRate = 0;
+    StreamType stream = StreamType::High;
+};
+
+struct RemoteAudioStats {
+    quint64 uid = 0;
+    int quality = 0; // 1 excellent ... 6 down, 0 unknown
+    int networkTransportDelayMs = 0;
+    int audioLossRate = 0; // percent
+};
+
+struct ChannelStats {
+    double cpuTotalUsage = 0; // percent of the whole machine
+    int users = 0;            // in the channel, the own user included
+    quint64 txBytes = 0;
+    quint64 rxBytes = 0;
+};
+
+// One encoded picture of one stream on its way through the hub.
+struct VideoPacket {
+    StreamType stream = StreamType::High;
+    QByteArray jpeg;
+    QSize size;
+    qint64 sentAtMs = 0; // on the engine's monotonic clock
+};
+
+} // namespace ZQRtc

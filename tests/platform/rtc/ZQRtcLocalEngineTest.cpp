@@ -1,0 +1,315 @@
+// The local media engine: engines of one channel see each other through the
+// hub, draw each other's pictures, hear each other's levels, measure what
+// they send and receive, and refuse bad input without changing anything.
+#include "platform/rtc/local/ZQRtcLocalEngine.h"
+#include "RtcTestSupport.h"
+#include "TestSupport.h"
+#include "platform/rtc/local/ZQRtcLocalHub.h"
+
+#include <QAudioDevice>
+#include <QCameraDevice>
+#include <QMediaDevices>
+#include <QMutex>
+#include <QThread>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTone = QStringLiteral(TANDEO_SOURCE_DIR "/resources/sounds/test.wav");
+
+// Everything an engine reported, in order, and whether it came off the main thread.
+class Recorder : public ZQRtcLocalEngine::Observer {
+public:
+    struct Volume {
+        QList<ZQRtc::Speaker> speakers;
+        int total;
+    };
+
+    void onJoinedChannel(const QString&, quint64 uid, int) override {
+        add(QStringLiteral("joined %1").arg(uid));
+    }
+    void onRejoinedChannel(const QString&, quint64 uid, int) override {
+        add(QStringLiteral("rejoined %1").arg(uid));
+    }
+    void onRemoteJoined(quint64 uid, int) override { add(QStringLiteral("user joined %1").arg(uid)); }
+    void onRemoteOffline(quint64 uid, ZQRtc::OfflineReason reason) override {
+        add(QStringLiteral("user offline %1 %2").arg(uid).arg(int(reason)));
+    }
+    void onRemoteAudioMuted(quint64 uid, bool muted) override {
+        add(QStringLiteral("audio muted %1 %2").arg(uid).arg(muted));
+    }
+    void onRemoteVideoMuted(quint64 uid, bool muted) override {
+        add(QStringLiteral("video muted %1 %2").arg(uid).arg(muted));
+    }
+    void onRemoteVideoEnabled(quint64 uid, bool enabled) override {
+        add(QStringLiteral("video enabled %1 %2").arg(uid).arg(enabled));
+    }
+    void onAudioVolumes(const QList<ZQRtc::Speaker>& speakers, int total) override {
+        QMutexLocker locker(&m_mutex);
+        volumes.append({speakers, total});
+        offMain = offMain && !ZQMainThread::isMainThread();
+    }
+    void onLocalVideoStats(const ZQRtc::LocalVideoStats& stats) override {
+        QMutexLocker locker(&m_mutex);
+        localVideo.append(stats);
+    }
+    void onRemoteVideoStats(const ZQRtc::RemoteVideoStats& stats) override {
+        QMutexLocker locker(&m_mutex);
+        remoteVideo.append(stats);
+    }
+    void onCameraReady() override { add(QStringLiteral("camera ready")); }
+    void onConnectionInterrupted() override { add(QStringLiteral("interrupted")); }
+    void onConnectionLost() override { add(QStringLiteral("lost")); }
+    void onError(int code) override { add(QStringLiteral("error %1").arg(code)); }
+    void onWarning(int code) override { add(QStringLiteral("warning %1").arg(code)); }
+
+    QStringList all() const {
+        QMutexLocker locker(&m_mutex);
+        return events;
+    }
+    bool has(const QString& event) const { return all().contains(event); }
+    bool waitFor(const QString& event) const {
+        return TestSupport::waitFor([&] { return has(event); });
+    }
+    // The level of a user in the latest volume report; -1 when not listed.
+    int lastLevelOf(quint64 uid) const {
+        QMutexLocker locker(&m_mutex);
+        if (volumes.isEmpty())
+            return -1;
+        for (const ZQRtc::Speaker& s : volumes.last().speakers) {
+            if (s.uid == uid)
+                return s.volume;
+        }
+        return -1;
+    }
+    QList<ZQRtc::LocalVideoStats> localVideoStats() const {
+        QMutexLocker locker(&m_mutex);
+        return localVideo;
+    }
+    QList<ZQRtc::RemoteVideoStats> remoteVideoStats() const {
+        QMutexLocker locker(&m_mutex);
+        return remoteVideo;
+    }
+
+    bool offMain = true;
+
+private:
+    void add(const QString& event) {
+        QMutexLocker locker(&m_mutex);
+        events.append(event);
+        offMain = offMain && !ZQMainThread::isMainThread();
+    }
+
+    mutable QMutex m_mutex;
+    QStringList events;
+    QList<Volume> volumes;
+    QList<ZQRtc::LocalVideoStats> localVideo;
+    QList<ZQRtc::RemoteVideoStats> remoteVideo;
+};
+
+// One engine with its recorder.
+struct Party {
+    explicit Party(ZQRtcLocalEngineOptions options = {300, 400, 300})
+        : engine(options) {
+        engine.setObserver(&recorder);
+        engine.enableVolumeIndication(100, 1);
+    }
+    ~Party() { engine.setObserver(nullptr); }
+    Recorder recorder;
+    ZQRtcLocalEngine engine;
+};
+
+QString freshChannel() {
+    return QStringLiteral("room-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+TEST(RtcLocalEngine, TwoEnginesInAChannelSeeEachOtherJoinMuteSpeakAndLeave) {
+    const QString channel = freshChannel();
+    Party teacher;
+    Party student;
+    ASSERT_EQ(teacher.engine.join(channel, 1), ZQRtc::Ok);
+    ASSERT_TRUE(teacher.recorder.waitFor("joined 1"));
+    ASSERT_EQ(student.engine.join(channel, 7), ZQRtc::Ok);
+    ASSERT_TRUE(student.recorder.waitFor("joined 7"));
+    // Each sees the other, whoever came first.
+    ASSERT_TRUE(teacher.recorder.waitFor("user joined 7"));
+    ASSERT_TRUE(student.recorder.waitFor("user joined 1"));
+    EXPECT_EQ(ZQRtcLocalHub::instance().members(channel), (QList<quint64>{1, 7}));
+
+    student.engine.muteLocalAudio(true);
+    student.engine.muteLocalVideo(true);
+    ASSERT_TRUE(teacher.recorder.waitFor("audio muted 7 1"));
+    ASSERT_TRUE(teacher.recorder.waitFor("video muted 7 1"));
+    student.engine.muteLocalAudio(false);
+    ASSERT_TRUE(teacher.recorder.waitFor("audio muted 7 0"));
+
+    // The student speaks (a published mixing file); the teacher is silent.
+    ASSERT_EQ(student.engine.startMixing(kTone, false, false, -1), ZQRtc::Ok);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.recorder.lastLevelOf(7) > 50; }));
+    EXPECT_EQ(teacher.recorder.lastLevelOf(0), 0);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return student.recorder.lastLevelOf(0) > 50; }));
+    EXPECT_EQ(student.recorder.lastLevelOf(1), -1); // the silent side is not listed
+    // Muted, the student is no longer heard; its own level still shows.
+    student.engine.muteLocalAudio(true);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.recorder.lastLevelOf(7) == -1; }));
+    EXPECT_GT(student.recorder.lastLevelOf(0), 50);
+
+    EXPECT_EQ(student.engine.leave(), ZQRtc::Ok);
+    ASSERT_TRUE(teacher.recorder.waitFor("user offline 7 0"));
+    EXPECT_FALSE(student.engine.isJoined());
+    EXPECT_EQ(ZQRtcLocalHub::instance().members(channel), QList<quint64>{1});
+    EXPECT_TRUE(teacher.recorder.offMain);
+    EXPECT_TRUE(student.recorder.offMain);
+}
+
+TEST(RtcLocalEngine, ARemoteViewShowsTheOtherEnginesPatternInTheStreamAsked) {
+    const QString channel = freshChannel();
+    Party sender;
+    Party receiver;
+    FakeRenderView preview;
+    FakeRenderView remoteView;
+    sender.engine.enableVideo(true);
+    sender.engine.enableDualStream(true);
+    sender.engine.setVideoEncoding({QSize(320, 240), 15, 300});
+    sender.engine.setLowStreamEncoding({QSize(160, 120), 15, 65});
+    sender.engine.setLocalView(ZQRtcVideoRenderRef(&preview), ZQRtcVideoRenderTarget::Hidden, true);
+    sender.engine.startPreview();
+    ASSERT_TRUE(sender.recorder.waitFor("camera ready"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return preview.frames > 0; }));
+    EXPECT_EQ(preview.last.size(), QSize(320, 240));
+
+    // A view set before the user joins takes the user's pictures once there.
+    ASSERT_EQ(receiver.engine.setRemoteView(5, ZQRtcVideoRenderRef(&remoteView), ZQRtcVideoRenderTarget::Fit),
+              ZQRtc::Ok);
+    receiver.engine.join(channel, 9);
+    sender.engine.join(channel, 5);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return remoteView.frames > 2; }));
+    EXPECT_EQ(remoteView.last.size(), QSize(320, 240));
+    EXPECT_EQ(remoteView.lastMode, ZQRtcVideoRenderTarget::Fit);
+    EXPECT_TRUE(remoteView.onMainThread);
+
+    ASSERT_EQ(receiver.engine.setRemoteStream(5, ZQRtc::StreamType::Low), ZQRtc::Ok);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return remoteView.last.size() == QSize(160, 120); }));
+
+    // A view that goes away is simply no longer drawn into.
+    auto* gone = new FakeRenderView;
+    receiver.engine.setRemoteView(5, ZQRtcVideoRenderRef(gone), ZQRtcVideoRenderTarget::Fit);
+    delete gone;
+    TestSupport::waitFor([] { return false; }, 300);
+}
+
+TEST(RtcLocalEngine, StatisticsFollowWhatIsSent) {
+    const QString channel = freshChannel();
+    // Periods long enough to hold several frames even at 5 frames a second.
+    Party sender({600, 400, 300});
+    Party receiver({600, 400, 300});
+    sender.engine.enableVideo(true);
+    sender.engine.setVideoEncoding({QSize(320, 240), 15, 300});
+    sender.engine.join(channel, 2);
+    receiver.engine.join(channel, 3);
+    const auto lastSent = [&](const std::function<bool(const ZQRtc::LocalVideoStats&)>& holds) {
+        return TestSupport::waitFor([&] {
+            const auto stats = sender.recorder.localVideoStats();
+            return !stats.isEmpty() && holds(stats.last());
+        });
+    };
+    ASSERT_TRUE(lastSent([](const auto& s) { return s.sentFrameRate >= 12 && s.sentBitrateKbps > 0; }));
+    ASSERT_TRUE(TestSupport::waitFor([&] {
+        const auto remote = receiver.recorder.remoteVideoStats();
+        return !remote.isEmpty() && remote.last().uid == 2 && remote.last().rendererOutputFrameRate >= 10 &&
+               remote.last().width == 320 && remote.last().receivedBitrateKbps > 0;
+    }));
+
+    sender.engine.setVideoEncoding({QSize(320, 240), 5, 300});
+    ASSERT_TRUE(lastSent([](const auto& s) { return s.sentFrameRate >= 3 && s.sentFrameRate <= 7; }));
+
+    sender.engine.muteLocalVideo(true);
+    ASSERT_TRUE(lastSent([](const auto& s) { return s.sentFrameRate == 0 && s.sentBitrateKbps == 0; }));
+}
+
+TEST(RtcLocalEngine, BadInputIsRefusedAndChangesNothing) {
+    const QString channel = freshChannel();
+    Party party;
+    Party other;
+    const QString camera = party.engine.currentDevice(ZQRtc::DeviceKind::Camera);
+    EXPECT_EQ(party.engine.setDevice(ZQRtc::DeviceKind::Camera, QStringLiteral("no-such-camera")),
+              ZQRtc::InvalidArgument);
+    EXPECT_EQ(party.engine.setDevice(ZQRtc::DeviceKind::Microphone, QStringLiteral("no-such-microphone")),
+              ZQRtc::InvalidArgument);
+    EXPECT_EQ(party.engine.currentDevice(ZQRtc::DeviceKind::Camera), camera);
+
+    ASSERT_EQ(party.engine.join(channel, 4), ZQRtc::Ok);
+    ASSERT_TRUE(party.recorder.waitFor("joined 4"));
+    EXPECT_EQ(party.engine.join(freshChannel(), 5), ZQRtc::JoinRejected);
+    EXPECT_EQ(party.engine.channel(), channel);
+    EXPECT_EQ(party.engine.uid(), 4u);
+
+    EXPECT_EQ(party.engine.muteRemoteAudio(99, true), ZQRtc::InvalidArgument);
+    EXPECT_EQ(party.engine.muteRemoteVideo(99, true), ZQRtc::InvalidArgument);
+    EXPECT_EQ(party.engine.setRemoteStream(99, ZQRtc::StreamType::Low), ZQRtc::InvalidArgument);
+    EXPECT_EQ(party.engine.setRemoteView(0, {}, ZQRtcVideoRenderTarget::Hidden), ZQRtc::InvalidArgument);
+
+    // A user id the channel holds already: the channel does not take it.
+    EXPECT_EQ(other.engine.join(channel, 4), ZQRtc::Ok);
+    ASSERT_TRUE(other.recorder.waitFor("error 10"));
+    EXPECT_FALSE(other.engine.isJoined());
+    EXPECT_EQ(ZQRtcLocalHub::instance().members(channel), QList<quint64>{4});
+    EXPECT_FALSE(party.recorder.has("user joined 4"));
+}
+
+TEST(RtcLocalEngine, DevicesAreTheMachinesAndTheTestPattern) {
+    Party party;
+    const QList<ZQRtc::Device> cameras = party.engine.devices(ZQRtc::DeviceKind::Camera);
+    ASSERT_EQ(cameras.size(), QMediaDevices::videoInputs().size() + 1);
+    EXPECT_EQ(cameras.last().id, QLatin1String(ZQRtc::TestPatternCameraId));
+    EXPECT_EQ(party.engine.devices(ZQRtc::DeviceKind::Microphone).size(),
+              QMediaDevices::audioInputs().size());
+    EXPECT_EQ(party.engine.devices(ZQRtc::DeviceKind::Speaker).size(), QMediaDevices::audioOutputs().size());
+    EXPECT_EQ(party.engine.setDevice(ZQRtc::DeviceKind::Camera, cameras.last().id), ZQRtc::Ok);
+    EXPECT_EQ(party.engine.currentDevice(ZQRtc::DeviceKind::Camera), cameras.last().id);
+}
+
+TEST(RtcLocalEngine, ACutConnectionIsInterruptedThenLostAndComesBack) {
+    const QString channel = freshChannel();
+    Party a;
+    Party b;
+    a.engine.join(channel, 11);
+    b.engine.join(channel, 12);
+    ASSERT_TRUE(b.recorder.waitFor("user joined 11"));
+
+    ASSERT_TRUE(ZQRtcLocalHub::instance().setLinkUp(channel, 11, false));
+    ASSERT_TRUE(a.recorder.waitFor("interrupted"));
+    ASSERT_TRUE(a.recorder.waitFor("lost"));
+    ASSERT_TRUE(b.recorder.waitFor("user offline 11 1"));
+
+    ASSERT_TRUE(ZQRtcLocalHub::instance().setLinkUp(channel, 11, true));
+    ASSERT_TRUE(a.recorder.waitFor("rejoined 11"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return b.recorder.all().count("user joined 11") == 2; }));
+    EXPECT_TRUE(a.recorder.has("user joined 12"));
+}
+
+TEST(RtcLocalEngine, MixingPlaysOnTheEnginesClockAndReportsItsPosition) {
+    Party party;
+    ASSERT_EQ(party.engine.startMixing(kTone, true, false, -1), ZQRtc::Ok);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingDuration() == 1000; }));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingPosition() >= 200; }));
+    party.engine.pauseMixing();
+    const int paused = party.engine.mixingPosition();
+    TestSupport::waitFor([] { return false; }, 200);
+    EXPECT_EQ(party.engine.mixingPosition(), paused);
+    party.engine.resumeMixing();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingPosition() > paused; }));
+
+    party.engine.startMixing(kTone, true, false, 1);
+    party.engine.setMixingPosition(700);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingPosition() >= 700; }));
+    // Played once, the clip ends.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingPosition() == ZQRtc::NotReady; }));
+
+    EXPECT_EQ(party.engine.startMixing(QStringLiteral("/no/such/file.mp3"), false, false, 1), ZQRtc::Ok);
+    ASSERT_TRUE(party.recorder.waitFor("warning 701"));
+    EXPECT_EQ(party.engine.mixingPosition(), ZQRtc::NotReady);
+}
+
+} // namespace
