@@ -14,6 +14,7 @@
 #include "web/bridge/ZQWebPage.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 
+#include "BenchSupport.h"
 #include "LocalPlatform.h"
 
 #include <QApplication>
@@ -159,28 +160,15 @@ void report(const char* name, const Figures& f) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QT_LOGGING_RULES", "qt.webenginecontext.debug=false");
+    BenchSupport::prepareHeadlessBrowser("qt.webenginecontext.debug=false");
     QApplication app(argc, argv);
     const int calls = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     const int window = argc > 3 ? std::max(1, atoi(argv[3])) : 32;
 
     LocalPlatform platform;
-    platform.route("GET", "/bench.html", [](const PlatformRequest&) {
-        PlatformResponse response;
-        response.contentType = "text/html; charset=utf-8";
-        response.body = PageHtml;
-        return response;
-    });
-    if (!platform.start()) {
-        std::fprintf(stderr, "the local platform did not start\n");
+    if (!BenchSupport::servePage(platform, "/bench.html", PageHtml))
         return 1;
-    }
 
     QWebEngineProfile profile;
     ZQWebPage page(&profile);

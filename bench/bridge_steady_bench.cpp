@@ -12,6 +12,7 @@
 #include "web/bridge/ZQWebPage.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 
+#include "BenchSupport.h"
 #include "LocalPlatform.h"
 
 #include <QApplication>
@@ -170,28 +171,15 @@ void countThrottling(QtMsgType type, const QMessageLogContext& context, const QS
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QT_LOGGING_RULES", "qt.webenginecontext.debug=false\ntandeo.page.debug=true");
+    BenchSupport::prepareHeadlessBrowser("qt.webenginecontext.debug=false\ntandeo.page.debug=true");
     previousHandler = qInstallMessageHandler(countThrottling);
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 600;
     const int rate = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
 
     LocalPlatform platform;
-    platform.route("GET", "/steady.html", [](const PlatformRequest&) {
-        PlatformResponse response;
-        response.contentType = "text/html; charset=utf-8";
-        response.body = PageHtml;
-        return response;
-    });
-    if (!platform.start()) {
-        std::fprintf(stderr, "the local platform did not start\n");
+    if (!BenchSupport::servePage(platform, "/steady.html", PageHtml))
         return 1;
-    }
 
     QWebEngineProfile profile;
     ZQWebPage page(&profile);

@@ -8,6 +8,7 @@
 // network is reported reachable and the cache is sent in batches of ten with
 // no pause between batches, until the table is empty.
 
+#include "BenchSupport.h"
 #include "LocalPlatform.h"
 #include "QosCollector.h"
 #include "http/ZQRequestManager.h"
@@ -66,16 +67,7 @@ private:
     ZQLocationManager m_location;
 };
 
-bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using BenchSupport::spinUntil;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include "LocalPlatform.h"
 
+#include "BenchSupport.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -25,16 +27,7 @@
 
 namespace {
 
-bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using BenchSupport::spinUntil;
 
 void wait(int ms) {
     spinUntil([] { return false; }, ms);
