@@ -1,20 +1,24 @@
 #pragma once
 
-#include <QWidget>
 #include <functional>
 
+class QMessageBox;
+class QWidget;
+class ZQClassroomContext;
 class ZQRoleSource;
 
-// The alert that ends a classroom the platform cannot hold: one critical
-// message with a single exit button, never two at once.
+// The alert that ends a classroom the platform cannot hold: a critical
+// message with a single Exit button in the role's texts, never two at once.
+// The classroom context's exit-alert flag is set from the request until Exit
+// has been chosen; requests while it is set do nothing.
 namespace ClassType {
 
-// Shows the alert over the controller unless one is already up, in the
-// role's texts; the exit button ends it, calls the completion (when given)
-// and lets the next show.
-void showClassTypeAlert(QWidget* controller, const ZQRoleSource& role, std::function<void()> completion = {});
-
-// Whether the alert is up (the classroom's exit-alert flag).
-bool isExitAlertShowing();
+// Shows the alert over the controller (over the whole application without
+// one) and returns it, or returns null when one is up already. Choosing Exit
+// calls the exit block (when given), then clears the flag. An alert that goes
+// away with its controller before Exit was chosen only clears the flag. The
+// context must outlive the alert.
+QMessageBox* showClassTypeAlert(QWidget* controller, ZQClassroomContext& context, const ZQRoleSource& role,
+                                std::function<void()> exitBlock = {});
 
 } // namespace ClassType

@@ -1,32 +1,154 @@
 #include "ZQCheckAlert.h"
 
-#include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include "ui/ZQControlHelpers.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+constexpr int BorderWidth = 3;
+constexpr qreal CornerRadius = 30;
+constexpr int Margin = 20;
+constexpr QSize ButtonSize(160, 60);
+constexpr int MaxLabelHeight = 80;
+constexpr qreal LineSpacing = 10;
+
+// A push button drawn as its image stretched over the whole button, with the
+// title centred in white on it.
+class ImageButton : public QPushButton {
+public:
+    ImageButton(const QString& imageName, const QString& title, QWidget* parent)
+        : QPushButton(title, parent)
+        , m_image(Math::imageByName(imageName, ZQBundle::framework())) {
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        QFont titleFont = font();
+        titleFont.setPointSizeF(20);
+        setFont(titleFont);
+        QPalette titlePalette = palette();
+        titlePalette.setColor(QPalette::ButtonText, Qt::white);
+        setPalette(titlePalette);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(rect(), m_image);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QPixmap m_image;
+};
+
+// A plain-text label whose lines stand 10 points apart.
+class SpacedLabel : public QLabel {
+public:
+    explicit SpacedLabel(QWidget* parent)
+        : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+    }
+
+    int heightForWidth(int width) const override {
+        if (text().isEmpty())
+            return 0;
+        QTextDocument document;
+        fill(document, width);
+        return qCeil(document.size().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QTextDocument document;
+        fill(document, width());
+        QPainter painter(this);
+        painter.setClipRect(rect());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.palette.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+        document.documentLayout()->draw(&painter, context);
+    }
+
+private:
+    void fill(QTextDocument& document, int width) const {
+        document.setDocumentMargin(0);
+        document.setDefaultFont(font());
+        document.setPlainText(text());
+        document.setTextWidth(width);
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QTextCursor cursor(block);
+            QTextBlockFormat format = block.blockFormat();
+            format.setLineHeight(LineSpacing, QTextBlockFormat::LineDistanceHeight);
+            cursor.setBlockFormat(format);
+        }
+    }
+};
+
+} // namespace
 
 ZQCheckAlert::ZQCheckAlert(const QRect& frame, QWidget* parent)
     : QWidget(parent)
-    , m_label(new QLabel(this))
-    , m_yesButton(new QPushButton(this))
-    , m_noButton(new QPushButton(this)) {
+    , m_label(new SpacedLabel(this))
+    , m_yesButton(new ImageButton(QStringLiteral("okbutton"), QStringLiteral("Yes"), this))
+    , m_noButton(new ImageButton(QStringLiteral("nobutton"), QStringLiteral("No"), this)) {
+    QFont labelFont = m_label->font();
+    labelFont.setPointSizeF(15);
+    m_label->setFont(labelFont);
     if (frame.isValid())
         setGeometry(frame);
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setWordWrap(true);
-    m_yesButton->setText(QCoreApplication::translate("Tips", "Yes"));
-    m_noButton->setText(QCoreApplication::translate("Tips", "No"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_noButton);
-    buttons->addWidget(m_yesButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_label);
-    layout->addLayout(buttons);
+    layoutContent();
+}
+
+QColor ZQCheckAlert::borderColor() {
+    return QColor::fromRgbF(0.24f, 0.69f, 0.30f);
 }
 
 void ZQCheckAlert::setAlertText(const QString& text) {
     if (text.isEmpty())
         return;
     m_alertText = text;
+    QFont textFont = m_label->font();
+    textFont.setPointSizeF(17);
+    m_label->setFont(textFont);
+    QPalette textPalette = m_label->palette();
+    textPalette.setColor(QPalette::WindowText, Qt::black);
+    m_label->setPalette(textPalette);
     m_label->setText(text);
+    layoutContent();
+}
+
+void ZQCheckAlert::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The border lies inside the bounds, as a layer draws it.
+    const qreal inset = BorderWidth / 2.0;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), CornerRadius - inset,
+                           CornerRadius - inset);
+    painter.fillPath(outline, Qt::white);
+    painter.setPen(QPen(borderColor(), BorderWidth));
+    painter.drawPath(outline);
+}
+
+void ZQCheckAlert::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutContent();
+}
+
+void ZQCheckAlert::layoutContent() {
+    const int buttonTop = (height() - ButtonSize.height()) / 2;
+    const QRect yes(QPoint(width() - Margin - ButtonSize.width(), buttonTop), ButtonSize);
+    const QRect no(QPoint(yes.left() - Margin - ButtonSize.width(), buttonTop), ButtonSize);
+    m_yesButton->setGeometry(yes);
+    m_noButton->setGeometry(no);
+    const int labelWidth = qMax(0, no.left() - Margin - Margin);
+    const int labelHeight = qMin(m_label->heightForWidth(labelWidth), MaxLabelHeight);
+    m_label->setGeometry(Margin, (height() - labelHeight) / 2, labelWidth, labelHeight);
 }

@@ -4,10 +4,12 @@
 #include <QPushButton>
 #include <QWidget>
 
-// A yes/no prompt laid over a page: a text and two buttons whose click target
-// and tag the caller sets (the tag as the "tag" property of each button).
+// A Yes/No prompt laid over a page: a white box with a green rounded border,
+// a text on the left and the No and Yes buttons on the right. The caller
+// gives both buttons their click target and tag (the "tag" property).
 class ZQCheckAlert : public QWidget {
     Q_OBJECT
+
 public:
     explicit ZQCheckAlert(const QRect& frame = {}, QWidget* parent = nullptr);
 
@@ -19,7 +21,15 @@ public:
     QPushButton* noButton() const { return m_noButton; }
     QLabel* label() const { return m_label; }
 
+    static QColor borderColor();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void layoutContent();
+
     QLabel* m_label;
     QPushButton* m_yesButton;
     QPushButton* m_noButton;
