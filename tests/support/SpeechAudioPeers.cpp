@@ -49,6 +49,19 @@ std::optional<QByteArray> spokenPcm(const QString& words, double silenceBefore, 
                 QString::number(silenceAfter)});
 }
 
+bool writeWav(const QByteArray& pcm, const QString& path) {
+    static const char* script = R"(
+import sys, wave
+with wave.open(sys.argv[1], 'wb') as w:
+    w.setnchannels(1)
+    w.setsampwidth(2)
+    w.setframerate(16000)
+    w.writeframes(sys.stdin.buffer.read())
+)";
+    return run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path}, pcm)
+        .has_value();
+}
+
 std::optional<QJsonObject> readWav(const QString& path) {
     static const char* script = R"(
 import base64, json, sys, wave

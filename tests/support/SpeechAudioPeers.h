@@ -14,6 +14,9 @@ namespace SpeechAudioPeers {
 // seconds of digital silence before and after.
 std::optional<QByteArray> spokenPcm(const QString& words, double silenceBefore, double silenceAfter);
 
+// Python's wave module writes the PCM as a 16 kHz 16-bit mono WAV file.
+bool writeWav(const QByteArray& pcm, const QString& path);
+
 // Python's wave module on the file: {"channels", "sampwidth", "framerate",
 // "nframes", "pcm" (the frames, base64)}.
 std::optional<QJsonObject> readWav(const QString& path);
