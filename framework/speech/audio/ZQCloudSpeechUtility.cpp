@@ -1,0 +1,25 @@
+#include "ZQCloudSpeechUtility.h"
+
+#include "ZQWavWriter.h"
+
+#include <QFile>
+
+bool ZQCloudSpeechUtility::writeData(const QByteArray& data, const QString& path) {
+    return writeBytes(data.constData(), data.size(), path);
+}
+
+bool ZQCloudSpeechUtility::writeBytes(const char* bytes, qsizetype length, const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    if (length <= 0)
+        return true;
+    return file.write(bytes, length) == length;
+}
+
+std::optional<QByteArray>
+ZQCloudSpeechUtility::pcmFormatWavWithPcmData(const QByteArray& pcm, const ZQAudioFormatDescription& format) {
+    if (pcm.size() > ZQWavWriter::MaxDataBytes)
+        return std::nullopt;
+    return ZQWavWriter::header(format, quint32(pcm.size())) + pcm;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ZQAudioCaptureDevice.h"
+#include "platform/threading/ZQWorkerThread.h"
+
+#include <QAudioDevice>
+#include <QMutex>
+#include <atomic>
+#include <memory>
+
+class ZQQtAudioCaptureWorker;
+
+// The microphone through Qt Multimedia's QAudioSource, run on a thread of its
+// own ("ZQCRecorder.input"): what the source reads is gathered into buffers of
+// the size asked for and metered (peak and RMS per channel).
+class ZQQtAudioCaptureDevice : public ZQAudioCaptureDevice {
+public:
+    // The system's default input at the time of `open`.
+    ZQQtAudioCaptureDevice();
+    explicit ZQQtAudioCaptureDevice(const QAudioDevice& device);
+    ~ZQQtAudioCaptureDevice() override;
+
+    // Makes a device for the system's default input.
+    static std::function<std::unique_ptr<ZQAudioCaptureDevice>()> factory();
+
+    std::optional<ZQAudioCaptureError> open(const ZQAudioFormatDescription& format, quint32 bufferSize,
+                                            quint64 bufferCount, Callbacks callbacks) override;
+    std::optional<ZQAudioCaptureError> start() override;
+    std::optional<ZQAudioCaptureError> stop() override;
+    bool isRunning() const override { return m_running; }
+
+    bool isMeteringEnabled() const override { return m_metering; }
+    void setMeteringEnabled(bool enabled) override { m_metering = enabled; }
+    QList<Level> levels() const override;
+
+private:
+    friend class ZQQtAudioCaptureWorker;
+    void meter(const char* bytes, qsizetype count, int channels);
+
+    std::optional<QAudioDevice> m_device;
+    ZQWorkerThread m_thread;
+    ZQQtAudioCaptureWorker* m_worker = nullptr;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_metering{false};
+    mutable QMutex m_levelLock;
+    QList<Level> m_levels;
+};
