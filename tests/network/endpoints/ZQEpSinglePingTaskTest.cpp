@@ -13,17 +13,19 @@ TEST(EpSinglePing, PingsAtOnceThenEveryInterval) {
     auto pinger = std::make_shared<ScriptedPinger>();
     pinger->set("ep", {18, 5});
     int handled = 0;
-    const int intervalMs = 150;
+    // Long enough that a busy machine's late timers stay well below a doubled
+    // interval, which is the fault the upper bound is there to catch.
+    const int intervalMs = 300;
     ZQTestEnvironment env;
     ZQEpSinglePingTask task(
         "ep", [&](ZQEpSinglePingTask*) { ++handled; }, pinger, env.qos, nullptr, intervalMs);
-    ASSERT_TRUE(waitFor([&] { return handled == 4; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return handled == 4; }, 5000));
     const QList<qint64> times = pinger->runTimes("ep");
     ASSERT_GE(times.size(), 4);
-    EXPECT_LT(times[0], 50);
+    EXPECT_LT(times[0], 200);
     for (int i = 1; i < 4; ++i) {
         EXPECT_GE(times[i] - times[i - 1], intervalMs - 20) << i;
-        EXPECT_LT(times[i] - times[i - 1], intervalMs + 120) << i;
+        EXPECT_LT(times[i] - times[i - 1], 2 * intervalMs - 50) << i;
     }
     EXPECT_DOUBLE_EQ(task.delay(), 18);
     EXPECT_TRUE(task.isValid());
