@@ -43,6 +43,7 @@ ZQSettings::ZQSettings() {
         {PreClassSpeedTestTr, QStringLiteral(ZQ_DEFAULT_PRECLASS_SPEED_TEST_TR)},
         {PreClassEndpointDiscovery, QStringLiteral(ZQ_DEFAULT_PRECLASS_ENDPOINT_DISCOVERY)},
         {AgoraFallbackAppId, QStringLiteral(ZQ_DEFAULT_AGORA_FALLBACK_APP_ID)},
+        {TencentFallbackAppId, QStringLiteral(ZQ_DEFAULT_TENCENT_FALLBACK_APP_ID)},
     };
     reloadFile();
 }
