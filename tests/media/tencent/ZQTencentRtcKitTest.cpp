@@ -13,6 +13,7 @@
 #include "platform/settings/ZQSettings.h"
 #include "web/events/classroom/media/ZQJSIndicateAudioEvent.h"
 
+#include <QMutex>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <thread>
@@ -472,6 +473,37 @@ TEST_F(TencentRtcKitTest, StatisticsFollowWhatTheSessionSends) {
 
     session.muteLocalStream(ZQBaseLiveKit::Video, true);
     ASSERT_TRUE(TestSupport::waitFor([&] { return lastSentFrameRate() == 0; }));
+}
+
+TEST_F(TencentRtcKitTest, TheEncoderSendsThreeTwentyByTwoFortyWhateverSizeTheProfileAsks) {
+    // What the other user receives of the session.
+    struct Receiver : ZQTRTCCloudDelegate {
+        void onStatistics(const ZQTRTCStatistics& statistics) override {
+            QMutexLocker locker(&mutex);
+            for (const ZQTRTCRemoteStatistics& remote : statistics.remoteStatistics) {
+                if (remote.userId == "4242" && remote.width > 0)
+                    size = QSize(int(remote.width), int(remote.height));
+            }
+        }
+        QSize received() {
+            QMutexLocker locker(&mutex);
+            return size;
+        }
+        QMutex mutex;
+        QSize size;
+    } receiver;
+    ZQTencentRtcKit& session = makeKit(freshRoom());
+    load();
+    EXPECT_EQ(session.configureVideoEncoder(640, 480, 20, 500), 1);
+    session.setupLocalPreview(nullptr);
+    session.joinLiveChannel(4242);
+    ZQTRTCCloud peer({300, 400, 300});
+    peer.setDelegate(&receiver);
+    peer.enterRoom({1, QStringLiteral("8"), QString(), session.rtcParams().roomId},
+                   ZQTRTCAppScene::VideoCall);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return receiver.received().isValid(); }));
+    EXPECT_EQ(receiver.received(), QSize(320, 240));
+    peer.setDelegate(nullptr);
 }
 
 TEST_F(TencentRtcKitTest, TheNativeSessionTellsTheWindowOfItsOwnLinkOnly) {
