@@ -50,6 +50,13 @@ set(TANDEO_OBJECT_STORAGE_ACCESS_KEY_SECRET "" CACHE STRING "Object storage: acc
 # lowercase hexadecimal characters, supplied with the build, empty in the
 # repository.
 set(TANDEO_AGORA_FALLBACK_APP_ID "" CACHE STRING "Agora engine: fallback application id")
+# The Tencent engine's application id for media lines that carry none: an
+# unsigned 32-bit number of 10 decimal digits, supplied with the build, empty in
+# the repository.
+set(TANDEO_TENCENT_FALLBACK_APP_ID "" CACHE STRING "Tencent engine: fallback application id")
+# The platform's internal test API (host name and port, plain HTTP), which
+# answers a room's Tencent signature.
+set(TANDEO_INTERNAL_TEST_API_HOST "api-test.tandeo.example:8080" CACHE STRING "Internal test API: host and port")
 
 # The application's versions, fixed by the build: the short version that users
 # and pages see ("vs" of the application data, the user agents) and the build

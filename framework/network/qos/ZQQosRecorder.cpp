@@ -18,7 +18,7 @@ void ZQQosRecorder::recordQoSBy(Code code, const QJsonObject& params) {
         recordReplayLocalizationQoSBy(code, params);
 }
 
-void ZQQosRecorder::recordClassRoomQoSBy(Code code, const QJsonObject& params) {
+QString ZQQosRecorder::classRoomSubEvent(Code code) {
     static const char* const subEvents[] = {
         nullptr,
         "USER_ACTIVE_REFRESH",
@@ -36,6 +36,12 @@ void ZQQosRecorder::recordClassRoomQoSBy(Code code, const QJsonObject& params) {
         "SIGNAL_ONLINE",
         "REALTIME_SYSTEM_TRACE",
     };
+    if (code >= std::size(subEvents) || !subEvents[code])
+        return QString();
+    return QLatin1String(subEvents[code]);
+}
+
+void ZQQosRecorder::recordClassRoomQoSBy(Code code, const QJsonObject& params) {
     if (code == DeviceOnEnterRoom) {
         reportQosOfDeviceByEnterRoom();
         return;
@@ -46,9 +52,9 @@ void ZQQosRecorder::recordClassRoomQoSBy(Code code, const QJsonObject& params) {
             m_manager().cacheEvent(event->modelFormText());
         return;
     }
-    if (code >= std::size(subEvents) || !subEvents[code])
-        return;
-    recordClassEvent(QLatin1String(subEvents[code]), params);
+    const QString subEvent = classRoomSubEvent(code);
+    if (!subEvent.isEmpty())
+        recordClassEvent(subEvent, params);
 }
 
 void ZQQosRecorder::recordAgoraQoSBy(Code code, const QJsonObject& params) {

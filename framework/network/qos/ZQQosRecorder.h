@@ -46,6 +46,10 @@ public:
 
     ZQQosRecorder(const ZQQosContext& context, ManagerSource manager);
 
+    // The sub-event of a classroom code whose record is a plain classroom
+    // record; empty for any other code.
+    static QString classRoomSubEvent(Code code);
+
     void recordQoSBy(Code code, const QJsonObject& params = {});
     void recordClassRoomQoSBy(Code code, const QJsonObject& params);
     void recordAgoraQoSBy(Code code, const QJsonObject& params);

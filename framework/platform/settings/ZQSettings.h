@@ -56,6 +56,11 @@ public:
     // The Agora engine's application id for media lines that carry none (32
     // lowercase hexadecimal characters); empty unless the build supplies it.
     static constexpr const char* AgoraFallbackAppId = "media/agoraFallbackAppId";
+    // The Tencent engine's application id for media lines that carry none (a
+    // number of 10 decimal digits); empty unless the build supplies it.
+    static constexpr const char* TencentFallbackAppId = "media/tencentFallbackAppId";
+    // The platform's internal test API: host name and port, reached by plain HTTP.
+    static constexpr const char* InternalTestApiHost = "hosts/internalTestApi";
 
     // Reads the compile-time defaults and the file named by TANDEO_SETTINGS.
     ZQSettings();

@@ -156,6 +156,10 @@ int ZQRtcLocalEngine::resumeMixing() {
     return m_thread->call<int>([this] { return m_core->setMixingPaused(false); });
 }
 
+int ZQRtcLocalEngine::setMixingVolume(int volume) {
+    return m_thread->call<int>([=, this] { return m_core->setMixingVolume(volume); });
+}
+
 int ZQRtcLocalEngine::stopMixing() {
     return m_thread->call<int>([this] { return m_core->stopMixing(); });
 }

@@ -86,6 +86,10 @@ public:
             Q_UNUSED(txQuality)
             Q_UNUSED(rxQuality)
         }
+        // The statistics and network qualities of one period are all told:
+        // they come in one go, channel first, then the own video, the remote
+        // videos and audios, the own link and the remote links.
+        virtual void onStatsReported() {}
         virtual void onLastmileQuality(int quality) { Q_UNUSED(quality) }
         // The first picture of the camera since its capture started.
         virtual void onCameraReady() {}
@@ -168,6 +172,8 @@ public:
     int mixingDuration() const;
     int pauseMixing();
     int resumeMixing();
+    // 0 to 400 percent, 100 as recorded; kept for the files mixed later too.
+    int setMixingVolume(int volume);
     int stopMixing();
     // Plays an effect once and then `loops` more times (negative: forever);
     // gain in percent.

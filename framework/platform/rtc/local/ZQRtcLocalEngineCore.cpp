@@ -626,7 +626,7 @@ void ZQRtcLocalEngine::Core::audioTick() {
     QVector<qint16> played(kSamplesPerTick, 0);
 
     if (m_mixing) {
-        const QVector<qint16> mixed = m_mixing->read(kSamplesPerTick);
+        const QVector<qint16> mixed = m_mixing->read(kSamplesPerTick, m_mixingVolume / 100.0);
         mixInto(played, mixed);
         if (!m_mixingLoopback) {
             if (m_mixingReplace)
@@ -778,6 +778,13 @@ int ZQRtcLocalEngine::Core::setMixingPaused(bool paused) {
     if (!m_mixing)
         return ZQRtc::NotReady;
     m_mixing->setPaused(paused);
+    return ZQRtc::Ok;
+}
+
+int ZQRtcLocalEngine::Core::setMixingVolume(int volume) {
+    if (volume < 0 || volume > 400)
+        return ZQRtc::InvalidArgument;
+    m_mixingVolume = volume;
     return ZQRtc::Ok;
 }
 
@@ -981,6 +988,7 @@ void ZQRtcLocalEngine::Core::statsTick() {
             o.onNetworkQuality(0, ownTx, own);
             for (const auto& [uid, q] : qualities)
                 o.onNetworkQuality(uid, q, q);
+            o.onStatsReported();
         });
     }
     m_sentBytes = m_lowSentBytes = 0;

@@ -61,6 +61,7 @@ public:
     int mixingPosition() const;
     int mixingDuration() const;
     int setMixingPaused(bool paused);
+    int setMixingVolume(int volume);
     int stopMixing();
     int playEffect(int soundId, const QString& file, int loops, double gain, bool publish);
     int stopEffect(int soundId);
@@ -189,6 +190,7 @@ private:
     ZQRtcAudioClip* m_mixing = nullptr;
     bool m_mixingLoopback = false;
     bool m_mixingReplace = false;
+    int m_mixingVolume = 100;
     QHash<int, Effect> m_effects;
     ZQRtcAudioClip* m_playbackTest = nullptr;
     bool m_recordingTest = false;
