@@ -38,14 +38,16 @@ bool hasDevice(ZQBaseLiveKit& liveKit, const ZQDeviceItem& item) {
 qint32 selectDevice(const ZQJSSelectDeviceEvent& event, ZQBaseLiveKit* liveKit) {
     const ZQDeviceItem item = event.deviceItem();
     if (!liveKit) {
-        qCWarning(lcDeviceEvents) << event.classEventKey() << "without a media session:" << item.deviceId
-                                  << "is not selected";
+        qCWarning(lcDeviceEvents).noquote()
+            << QStringLiteral("\"%1\" without a media session: \"%2\" is not selected")
+                   .arg(event.classEventKey(), item.deviceId);
         event.answerFailure(QStringLiteral("no media engine"));
         return SelectionFailed;
     }
     if (!hasDevice(*liveKit, item)) {
-        qCWarning(lcDeviceEvents) << event.classEventKey() << ": no device" << item.deviceId << "of kind"
-                                  << item.deviceType;
+        qCWarning(lcDeviceEvents).noquote() << QStringLiteral("\"%1\": no device \"%2\" of kind %3")
+                                                   .arg(event.classEventKey(), item.deviceId)
+                                                   .arg(item.deviceType);
         event.answerFailure(QStringLiteral("no such device"));
         return SelectionFailed;
     }
