@@ -35,6 +35,9 @@ set(TANDEO_PRECLASS_SPEED_TEST_CDN "https://cdn.tandeo.example" CACHE STRING "Pr
 set(TANDEO_PRECLASS_SPEED_TEST_BUCKET "http://speedtest.oss.tandeo.example" CACHE STRING "Pre-class test: object-storage bucket of the second speed-test file")
 set(TANDEO_PRECLASS_SPEED_TEST_TR "http://download.tandeo.example" CACHE STRING "Pre-class test: test download host of the teacher-recruitment speed-test file")
 set(TANDEO_PRECLASS_ENDPOINT_DISCOVERY "http://dispatcher.tandeo.example" CACHE STRING "Pre-class test: endpoint discovery host")
+# A public IP-location service (a host name) for the testers' outline IP
+# request, asked over plain HTTP.
+set(TANDEO_IP_LOCATION_HOST "iplocation.tandeo.example" CACHE STRING "Testers' IP-location service host")
 
 # Settings agreed with outside services.
 set(TANDEO_SPEECH_VERIFY_CODE "" CACHE STRING "Speech service: verification text of every package, four hexadecimal characters")

@@ -247,7 +247,8 @@ QJsonValue toJson(const QVariant& value, Empty empty) {
 
 } // namespace ZQModelJson
 
-void ZQBaseObject::fillWithInfo(const QJsonObject& info) {
+ZQModelJson::FillReport ZQBaseObject::fillWithInfoReporting(const QJsonObject& info) {
+    ZQModelJson::FillReport report;
     const QMetaObject* mo = modelMetaObject();
     for (int i = 0; i < mo->propertyCount(); ++i) {
         const QMetaProperty property = mo->property(i);
@@ -258,11 +259,15 @@ void ZQBaseObject::fillWithInfo(const QJsonObject& info) {
         QJsonValue value = info.value(key);
         if (value.isUndefined() && key.contains(u'.'))
             value = valueAtKeyPath(info, key);
-        if (value.isUndefined() || value.isNull())
+        if (value.isUndefined() || value.isNull()) {
+            report.missing << name;
             continue;
-        writeProperty(property, value);
+        }
+        if (!writeProperty(property, value))
+            report.mistyped << name;
     }
     didFillWithInfo(info);
+    return report;
 }
 
 bool ZQBaseObject::writeProperty(const QMetaProperty& property, const QJsonValue& value) {

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QMetaProperty>
 #include <QObject>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
@@ -14,6 +15,14 @@ namespace ZQModelJson {
 // the page reads [] and a missing member differently, so a list that may be
 // absent is a std::optional.
 enum class Empty { Written, Omitted };
+
+// The properties a fill left as they were: those whose member was absent or
+// null, and those whose member held a value of a type the property does not take.
+struct FillReport {
+    QStringList missing;
+    QStringList mistyped;
+    bool isComplete() const { return missing.isEmpty() && mistyped.isEmpty(); }
+};
 } // namespace ZQModelJson
 
 // Base of the plain models. A model is a Q_GADGET whose Q_PROPERTYs (normally
@@ -54,7 +63,9 @@ public:
 
     // Sets every property whose JSON key is present and not null; others keep
     // their values.
-    void fillWithInfo(const QJsonObject& info);
+    void fillWithInfo(const QJsonObject& info) { fillWithInfoReporting(info); }
+    // The same fill, telling which properties kept their values.
+    ZQModelJson::FillReport fillWithInfoReporting(const QJsonObject& info);
 
     // The model as JSON, by property name (nested models and lists included).
     QJsonObject toJson(ZQModelJson::Empty empty = ZQModelJson::Empty::Written) const;

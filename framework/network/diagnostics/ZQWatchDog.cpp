@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStandardPaths>
 #include <QVariantList>
 
@@ -63,4 +65,17 @@ QVariantMap ZQWatchDog::defaultData() {
              {"1501", QString::fromUtf8("没有摄像头使用权限。请检查是否已经打开摄像头权限")},
          }},
     };
+}
+
+bool ZQWatchDog::isLiveRoomEnable(const QMenuBar& mainMenu) {
+    for (const QAction* menuItem : mainMenu.actions()) {
+        if (menuItem->text() != u"LiveRoom" || !menuItem->menu())
+            continue;
+        for (const QAction* item : menuItem->menu()->actions()) {
+            if (item->text() == u"NativeRoom")
+                return item->isChecked();
+        }
+        return false;
+    }
+    return false;
 }

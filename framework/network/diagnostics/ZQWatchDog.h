@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+class QMenuBar;
+
 // The testers' data file: "backdoor.plist" in the configuration folder replaces
 // the line check's results and some media statistics. The folder is never
 // created here; testers make it, and when it holds neither the file nor its
@@ -27,6 +29,10 @@ public:
     // Writes the template when neither file exists; a missing folder makes it a no-op.
     void dataReady() const;
     static QVariantMap defaultData();
+
+    // Whether the main menu's "LiveRoom" menu has its "NativeRoom" item
+    // ticked; false when either is missing.
+    static bool isLiveRoomEnable(const QMenuBar& mainMenu);
 
 private:
     QString filePath(const char* name) const;

@@ -42,6 +42,7 @@ ZQSettings::ZQSettings() {
         {PreClassSpeedTestBucket, QStringLiteral(ZQ_DEFAULT_PRECLASS_SPEED_TEST_BUCKET)},
         {PreClassSpeedTestTr, QStringLiteral(ZQ_DEFAULT_PRECLASS_SPEED_TEST_TR)},
         {PreClassEndpointDiscovery, QStringLiteral(ZQ_DEFAULT_PRECLASS_ENDPOINT_DISCOVERY)},
+        {IpLocationHost, QStringLiteral(ZQ_DEFAULT_IP_LOCATION_HOST)},
         {AgoraFallbackAppId, QStringLiteral(ZQ_DEFAULT_AGORA_FALLBACK_APP_ID)},
         {TencentFallbackAppId, QStringLiteral(ZQ_DEFAULT_TENCENT_FALLBACK_APP_ID)},
         {InternalTestApiHost, QStringLiteral(ZQ_DEFAULT_INTERNAL_TEST_API_HOST)},

@@ -52,6 +52,8 @@ public:
     static constexpr const char* PreClassSpeedTestBucket = "preClassTest/speedTestBucket";
     static constexpr const char* PreClassSpeedTestTr = "preClassTest/speedTestTr";
     static constexpr const char* PreClassEndpointDiscovery = "preClassTest/endpointDiscovery";
+    // The public IP-location service (a host name) of the testers' tools.
+    static constexpr const char* IpLocationHost = "testTools/ipLocationHost";
 
     // The Agora engine's application id for media lines that carry none (32
     // lowercase hexadecimal characters); empty unless the build supplies it.

@@ -24,5 +24,15 @@ inline constexpr const char* ConfigurationCacheAllowed = "switchCacheAllowed";
 // Registered by every web container for the run: the browser's user agent.
 inline constexpr const char* UserAgent = "UserAgent";
 inline constexpr const char* WebUserAgent = "webUserAgent";
+// The testers' menus: the ticked item of the line menu, and the line check's
+// outcome (flags per probed host and the best line).
+inline constexpr const char* MenuItemTag = "MENU_ITEM_TAG";
+inline constexpr const char* DnsBaidu = "baidu";
+inline constexpr const char* DnsFrontEnd = "frontEnd";
+inline constexpr const char* DnsBackEnd = "backEnd";
+inline constexpr const char* DnsLine1 = "line1";
+inline constexpr const char* DnsLine2 = "line2";
+inline constexpr const char* DnsLine4 = "line4";
+inline constexpr const char* DnsBestLine = "bestLine";
 
 } // namespace ZQUserDefaultsKeys

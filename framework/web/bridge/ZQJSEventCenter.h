@@ -18,6 +18,7 @@ public:
     // Keeps the bridge only when it is a ZQWebViewJavascriptBridge; otherwise
     // every operation does nothing.
     explicit ZQJSEventCenter(QObject* bridge);
+    virtual ~ZQJSEventCenter() = default;
 
     ZQWebViewJavascriptBridge* bridge() const { return m_bridge; }
 
@@ -31,7 +32,7 @@ public:
     template <class T> void unRegisterJSEvent() { unRegisterJSEvent(ZQJSEventClass::of<T>()); }
 
     // Returns at once; the event is sent on the main thread.
-    void sendJSEvent(const ZQJSBridgeEventPtr& event);
+    virtual void sendJSEvent(const ZQJSBridgeEventPtr& event);
 
     static void registerOn(ZQWebViewJavascriptBridge* bridge, const ZQJSEventClass& cls, Callback callback);
     static void unRegisterOn(ZQWebViewJavascriptBridge* bridge, const ZQJSEventClass& cls);

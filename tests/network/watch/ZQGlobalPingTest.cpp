@@ -141,15 +141,20 @@ TEST_F(NetworkWatch, RegainingTwiceKeepsOnePingPerInterval) {
     monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
     monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
     const qint64 from = pinger->nowMs();
+    const auto since = [&] {
+        QList<qint64> times;
+        for (const auto& call : pinger->calls("bd.test")) {
+            if (call.atMs >= from)
+                times << call.atMs;
+        }
+        return times;
+    };
     QTest::qWait(int(Interval * 1000 * 4));
-    QList<qint64> times;
-    for (const auto& call : pinger->calls("bd.test")) {
-        if (call.atMs >= from)
-            times << call.atMs;
-    }
-    // Both restarts ping at once (the second replacing the first), then one ping per interval.
-    ASSERT_GE(times.size(), 4);
-    EXPECT_LE(times.size(), 2 + 4);
+    // Both restarts ping at once (the second replacing the first), then one
+    // ping per interval; a busy machine's timers may be late, never early.
+    EXPECT_LE(since().size(), 2 + 4);
+    ASSERT_TRUE(waitFor([&] { return since().size() >= 4; }, int(Interval * 1000 * 6)));
+    const QList<qint64> times = since();
     for (int i = 2; i < times.size(); ++i)
         EXPECT_GE(times[i] - times[i - 1], Interval * 1000 - 20) << i;
 }

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace EventTest {
@@ -86,6 +87,39 @@ inline std::shared_ptr<ZQJSEnterRoomEvent> room(const char* params) {
 struct Step {
     const char* text;
     int expected;
+};
+
+// The warnings the page events log while it lives.
+class EventWarnings {
+public:
+    EventWarnings() { m_previous = qInstallMessageHandler(&EventWarnings::collect); }
+    ~EventWarnings() {
+        qInstallMessageHandler(m_previous);
+        lines().clear();
+    }
+    EventWarnings(const EventWarnings&) = delete;
+    EventWarnings& operator=(const EventWarnings&) = delete;
+
+    static QStringList& lines() {
+        static QStringList collected;
+        return collected;
+    }
+    static std::string text() { return lines().join("; ").toStdString(); }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && qstrcmp(context.category, "tandeo.events") == 0)
+            lines() << text;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+// What a page's reply function was given, in order.
+struct Answers {
+    QList<QJsonValue> received;
+    ZQBridgeReply reply() {
+        return [this](const QJsonValue& answer) { received << answer; };
+    }
 };
 
 } // namespace EventTest

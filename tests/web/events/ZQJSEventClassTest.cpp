@@ -48,6 +48,38 @@ const Registration kRegistrations[] = {
     {"ZQJSWebToastEvent", "toast"},
     {"ZQMJSEnterRoomEvent", "enterRoom"}, // inherits its superclass's key
     {"ZQPreClassTestEvent", "preClassTest"},
+    {"ZQJSReChooseEpEvent", "restartChooseEpPoint"},
+    {"ZQJSNativeRoomPingResultEvent", "nativeRoomPingResult"},
+    {"ZQMJSClassRoomToClientEvent", "classroomToClient"},
+    {"ZQMJSClientToClassRoomEvent", "clientToClassroom"},
+    {"ZQMJSClientToastEvent", "clientToast"},
+    {"ZQMJSClientTipsEvent", "clientTips"},
+    {"ZQMJSClientConfirmEvent", "clientConfirm"},
+    {"ZQMJSShowHelpEvent", "showHelp"},
+    {"ZQJSShowChineseCmdEvent", "showChineseCmd"},
+    {"ZQJSSendCardEvent", "sendCard"},
+    {"ZQJSInitCardEvent", "initCard"},
+    {"ZQStageCountEvent", "stageCount"},
+    {"ZQDragToStageEvent", "dragUserToStage"},
+    {"ZQJSLockVideoEvent", "lockVideo"},
+    {"ZQJSStartClassEvent", "classStart"},
+    {"ZQJSVideoAdjustEvent", "videoAdjust"},
+    {"ZQJSVoiceEvaluaEvent", "voiceEvalua"},
+    {"ZQJSEvaluaCallBackEvent", "voiceEvaluaCallBack"},
+    {"ZQJSCameraListEvent", "cameraList"},
+    {"ZQJSMicrophoneListEvent", "microphoneList"},
+    {"ZQJSPlaybackListEvent", "playbackList"},
+    {"ZQJSSelectCameraEvent", "selectCamera"},
+    {"ZQJSSelectMicrophoneEvent", "selectMicrophone"},
+    {"ZQJSSelectPlaybackEvent", "selectPlayback"},
+    {"ZQJSTestDeviceEvent", "testDevice"},
+    {"ZQJSNewDeviceTestEvent", "newTestDevice"},
+    {"ZQJSStartAudioRecordEvent", "startAudioRecord"},
+    {"ZQJSNetworkQualityEvent", "networkQuality"},
+    {"ZQJSPlayContinuousEvent", "playBySignal"},
+    {"ZQJSRenderVideoEvent", "renderVideo"},
+    {"ZQJSReplayTimeStartEvent", "timeReplayStart"},
+    {"ZQJSTimeReplayPauseEvent", "timeReplayPause"},
 };
 
 TEST(EventRegistry, ClassesAreKnownByNameUnderTheirWireNames) {
@@ -73,6 +105,8 @@ TEST(EventRegistry, EveryClassTakesAnyParameters) {
         R"({"teacher": "T", "students": {"id": 1}, "users": 5, "videoLine": [], "action": 7})",
         R"({"teacher": {"id": {}}, "students": [null, 1, {"id": [1]}], "roomid": {}, "startTime": "soon"})",
         R"({"action": null, "uid": -1, "role": 1e300, "x": "NaN", "buttons": [1], "toasts": {}})",
+        R"({"data": {"willScale": "x"}, "type": [], "deviceId": {}, "time": "NaN", "actionType": -5,
+            "category": "many", "button": {"0": "OK"}, "openVad": [true], "cardList": 3})",
     };
     for (const Registration& r : kRegistrations) {
         for (const char* params : odd) {

@@ -1,5 +1,9 @@
 #include "ZQJSEventCoding.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcEventCoding, "tandeo.events")
+
 namespace {
 const QString kTimestampKey = QStringLiteral("timestamp");
 }
@@ -9,7 +13,7 @@ void ZQJSEventCoding::decode(ZQJSBridgeEvent& event) const {
     case Decoding::None:
         break;
     case Decoding::ByObject:
-        decodeByObject(event, event.params);
+        decodeByObject(event, event.params, reportsUnfilled);
         break;
     case Decoding::ByList:
         // The mapper reads each object element as a model and skips the rest.
@@ -37,11 +41,16 @@ void ZQJSEventCoding::encode(ZQJSBridgeEvent& event) const {
     }
 }
 
-void ZQJSEventCoding::decodeByObject(ZQJSBridgeEvent& event, const QJsonValue& params) {
-    if (!params.isObject())
+void ZQJSEventCoding::decodeByObject(ZQJSBridgeEvent& event, const QJsonValue& params, bool reportsUnfilled) {
+    if (!params.isObject()) {
+        if (reportsUnfilled)
+            reportNotAnObject(event, params);
         return;
+    }
     const QJsonObject info = params.toObject();
-    event.fillWithInfo(info);
+    const ZQModelJson::FillReport report = event.fillWithInfoReporting(info);
+    if (reportsUnfilled)
+        reportUnfilled(event, report);
     // The time stamp is a field of every event although the base declares it
     // outside the mapped properties, so that the plain base event stays empty.
     bool ok = false;
@@ -55,4 +64,23 @@ QJsonObject ZQJSEventCoding::encodeByModel(const ZQJSBridgeEvent& event) {
     QJsonObject json = event.toJson(ZQModelJson::Empty::Omitted);
     json.insert(kTimestampKey, event.timestamp);
     return json;
+}
+
+void ZQJSEventCoding::reportUnfilled(const ZQJSBridgeEvent& event, const ZQModelJson::FillReport& report) {
+    if (report.isComplete())
+        return;
+    qCWarning(lcEventCoding).noquote()
+        << QStringLiteral("\"%1\": fields kept at their defaults: missing [%2], "
+                          "of the wrong type [%3]")
+               .arg(event.classEventKey(), report.missing.join(QStringLiteral(", ")),
+                    report.mistyped.join(QStringLiteral(", ")));
+}
+
+void ZQJSEventCoding::reportNotAnObject(const ZQJSBridgeEvent& event, const QJsonValue& params) {
+    static const char* const typeNames[] = {"null", "a flag", "a number", "a text", "an array", "an object"};
+    const int type = params.type();
+    const char* name = type >= 0 && type < int(std::size(typeNames)) ? typeNames[type] : "nothing";
+    qCWarning(lcEventCoding).noquote()
+        << QStringLiteral("\"%1\": parameters are %2, not an object; every field keeps its default")
+               .arg(event.classEventKey(), QLatin1String(name));
 }

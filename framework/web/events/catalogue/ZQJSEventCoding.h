@@ -31,11 +31,19 @@ struct ZQJSEventCoding {
     const char* decodingField = nullptr;
     Encoding encoding = Encoding::None;
     const char* encodingField = nullptr;
+    // Whether decoding by object logs the fields that kept their defaults
+    // (members missing or of the wrong type, or parameters that are no object).
+    bool reportsUnfilled = false;
 
     void decode(ZQJSBridgeEvent& event) const;
     void encode(ZQJSBridgeEvent& event) const;
 
-    static void decodeByObject(ZQJSBridgeEvent& event, const QJsonValue& params);
+    static void decodeByObject(ZQJSBridgeEvent& event, const QJsonValue& params,
+                               bool reportsUnfilled = false);
+    // The log line of a decoding that left fields at their defaults; nothing
+    // when the report is complete.
+    static void reportUnfilled(const ZQJSBridgeEvent& event, const ZQModelJson::FillReport& report);
+    static void reportNotAnObject(const ZQJSBridgeEvent& event, const QJsonValue& params);
     static QJsonObject encodeByModel(const ZQJSBridgeEvent& event);
 };
 

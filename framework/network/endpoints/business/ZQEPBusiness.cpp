@@ -1,0 +1,132 @@
+#include "ZQEPBusiness.h"
+
+#include "network/qos/ZQQosEvent.h"
+#include "network/qos/ZQQosSink.h"
+#include "web/events/classroom/room/ZQJSForceEixtRoomEvent.h"
+#include "web/events/classroom/room/ZQJSNativeDispatcherResultEvent.h"
+
+ZQEPBusiness::Result ZQEPBusiness::Result::of(const ZQChooseEpManager& manager) {
+    return Result{manager.contextType(), manager.bestEp(), manager.bestEpTime(), manager.nodeType(),
+                  manager.nodeUrl()};
+}
+
+ZQEPBusiness::ZQEPBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter, ZQChooseEpManager& manager,
+                           ZQQosSink& qos, QObject* parent)
+    : ZQBaseBusiness(std::move(jsCenter), parent)
+    , m_manager(manager)
+    , m_qos(qos) {}
+
+QStringList ZQEPBusiness::jsEvents() const {
+    return {QStringLiteral("ZQJSForceEixtRoomEvent")};
+}
+
+void ZQEPBusiness::ready() {
+    ZQBaseBusiness::ready();
+    startChooseEpBy(m_roomID);
+}
+
+ZQChooseEpManager::Handler ZQEPBusiness::chooseEpHandler() {
+    // The manager outlives the business; its reports then reach no one.
+    QPointer<ZQEPBusiness> weak(this);
+    return [weak](ZQChooseEpManager* manager) {
+        if (weak)
+            weak->onChooseEpHandler(manager);
+    };
+}
+
+void ZQEPBusiness::startChooseEpBy(const QString& roomId) {
+    m_isCanSendToWeb = true;
+    m_manager.startWithRoomId(roomId, chooseEpHandler());
+}
+
+void ZQEPBusiness::onChooseEpHandler(ZQChooseEpManager* manager) {
+    if (manager)
+        onChooseEpResult(Result::of(*manager));
+}
+
+void ZQEPBusiness::onChooseEpResult(const Result& result) {
+    switch (result.contextType) {
+    case ZQChooseEpManager::EpChosen:
+        sendBestEpSuccess(true, QString::asprintf("%f", result.bestEpTime), result.bestEp, result.nodeType,
+                          result.nodeUrl);
+        break;
+    case ZQChooseEpManager::LineRequestFailed:
+        sendBestEpSuccess(false, QString(), QString(), -1, QStringLiteral(""));
+        break;
+    case ZQChooseEpManager::EpListRequestFailed:
+    case ZQChooseEpManager::EpChoiceFailed:
+        sendBestEpSuccess(false, QString(), QString(), result.nodeType, result.nodeUrl);
+        break;
+    default:
+        // Re-ping reports and anything else stay with the choice.
+        break;
+    }
+}
+
+void ZQEPBusiness::sendBestEpSuccess(bool success, const QString& delay, const QString& bestEp,
+                                     qint64 nodeType, const QString& epListUrl) {
+    auto event = std::make_shared<ZQJSNativeDispatcherResultEvent>();
+    event->eventName = ZQJSNativeDispatcherResultEvent::eventKey();
+    if (success) {
+        m_isCanSendToWeb = true;
+        event->success = QStringLiteral("1");
+        event->epListUrl = epListUrl;
+        event->delay = delay;
+        event->nodeType = nodeType;
+        event->ip = bestEp;
+    } else {
+        if (!m_isCanSendToWeb)
+            return;
+        m_isCanSendToWeb = false;
+        event->success = QStringLiteral("-1");
+        event->epListUrl = epListUrl;
+        event->nodeType = nodeType;
+    }
+    const ZQEpRoomDelegate* room = delegate();
+    if (room && room->isEnterRoomSuccess())
+        notifyWeb(event);
+    else
+        m_nativeDispatcherEvent = event;
+}
+
+void ZQEPBusiness::notifyWeb(const std::shared_ptr<ZQJSNativeDispatcherResultEvent>& event) {
+    m_qos.recordClassEvent(QStringLiteral("NOTIFY_WEB_EPPOINT"), {});
+    if (jsCenter())
+        jsCenter()->sendJSEvent(event);
+}
+
+void ZQEPBusiness::userEnterFinished() {
+    if (!m_nativeDispatcherEvent)
+        return;
+    notifyWeb(std::exchange(m_nativeDispatcherEvent, nullptr));
+}
+
+void ZQEPBusiness::rechooseEP() {
+    m_isCanSendToWeb = true;
+    m_manager.reStartHandler(chooseEpHandler());
+    m_qos.recordEvent(
+        ZQNTQosEvent::initForReStartChooseEpWithType(m_qos.context(), QStringLiteral("PING_PC_RESELECT")));
+}
+
+void ZQEPBusiness::handleZQJSForceEixtRoomEvent(ZQJSBridgeEventPtr event) {
+    const auto exit = std::dynamic_pointer_cast<ZQJSForceEixtRoomEvent>(event);
+    if (!exit || !exit->exitRoom)
+        return;
+    if (exit->alert) {
+        showClassTypeAlert();
+        return;
+    }
+    if (m_backHomeBlock)
+        m_backHomeBlock();
+}
+
+void ZQEPBusiness::showClassTypeAlert() {
+    ZQEpRoomController* window = controller();
+    if (!window)
+        return;
+    QPointer<ZQEPBusiness> weak(this);
+    window->showClassTypeAlert([weak] {
+        if (weak && weak->m_backHomeBlock)
+            weak->m_backHomeBlock();
+    });
+}

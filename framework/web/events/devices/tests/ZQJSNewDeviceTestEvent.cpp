@@ -1,0 +1,3 @@
+#include "ZQJSNewDeviceTestEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSNewDeviceTestEvent)

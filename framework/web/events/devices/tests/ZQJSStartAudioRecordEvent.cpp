@@ -1,0 +1,3 @@
+#include "ZQJSStartAudioRecordEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSStartAudioRecordEvent)

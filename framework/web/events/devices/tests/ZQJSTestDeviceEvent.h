@@ -1,0 +1,28 @@
+#pragma once
+
+#include "web/bridge/ZQJSBridgeEvent.h"
+#include "web/events/catalogue/ZQJSEventCoding.h"
+
+#include <QRect>
+#include <optional>
+
+// The device-test page starts or stops a test of the microphone, the
+// speaker, the camera or the network.
+class ZQJSTestDeviceEvent : public ZQJSBridgeEvent {
+    Q_GADGET
+    ZQ_JS_EVENT("testDevice")
+    ZQ_JS_CODING({.decoding = ZQJSEventCoding::Decoding::ByObject, .reportsUnfilled = true})
+    Q_PROPERTY(QString type MEMBER type)
+    Q_PROPERTY(QString action MEMBER action)
+    Q_PROPERTY(QJsonValue data MEMBER data)
+public:
+    QString type;   // "microphone", "speaker", "camera" or "network"
+    QString action; // "start" or "stop"
+    QJsonValue data = QJsonValue(QJsonValue::Undefined);
+
+    // The camera preview's frame in the page view, in points: the integer part
+    // of each of "x", "y", "width" and "height" in data. None when data is no
+    // object or a member is no finite number within the coordinates of a
+    // widget, or the size is negative.
+    std::optional<QRect> previewFrame() const;
+};

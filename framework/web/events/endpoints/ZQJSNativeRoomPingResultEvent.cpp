@@ -1,0 +1,3 @@
+#include "ZQJSNativeRoomPingResultEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSNativeRoomPingResultEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSInitCardEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSInitCardEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSSendCardEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSSendCardEvent)

@@ -1,0 +1,3 @@
+#include "ZQStageCountEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQStageCountEvent)

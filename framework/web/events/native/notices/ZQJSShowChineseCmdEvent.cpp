@@ -1,0 +1,3 @@
+#include "ZQJSShowChineseCmdEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSShowChineseCmdEvent)

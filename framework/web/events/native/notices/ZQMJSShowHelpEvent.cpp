@@ -1,0 +1,3 @@
+#include "ZQMJSShowHelpEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQMJSShowHelpEvent)

@@ -1,0 +1,3 @@
+#include "ZQDragToStageEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQDragToStageEvent)

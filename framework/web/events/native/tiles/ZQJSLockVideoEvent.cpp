@@ -1,0 +1,3 @@
+#include "ZQJSLockVideoEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSLockVideoEvent)

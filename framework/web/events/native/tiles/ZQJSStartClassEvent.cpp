@@ -1,0 +1,3 @@
+#include "ZQJSStartClassEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSStartClassEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSVideoAdjustEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSVideoAdjustEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSPlayContinuousEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSPlayContinuousEvent)

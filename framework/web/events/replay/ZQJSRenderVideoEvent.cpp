@@ -1,0 +1,3 @@
+#include "ZQJSRenderVideoEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSRenderVideoEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSReplayTimeStartEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSReplayTimeStartEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSTimeReplayPauseEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSTimeReplayPauseEvent)
