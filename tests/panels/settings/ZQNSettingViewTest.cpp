@@ -196,6 +196,10 @@ TEST_F(SettingsFixture, ChoosingAVideoModeCallsItAndRenamesTheRowWhateverTheOutc
     model.settingDidSelectSubRow(9, 0);
     model.settingDidSelectSubRow(0, 42);
     EXPECT_EQ(window.calls.size(), 1);
+    // A mode past the three: the minimal mode is asked for and the title stays.
+    model.settingDidSelectSubRow(7, 4);
+    EXPECT_EQ(window.calls.last(), QStringLiteral("videoLimit"));
+    EXPECT_EQ(model.settingButtonTitleAt(4), QStringLiteral("极简模式"));
 }
 
 TEST_F(SettingsFixture, ClicksOutsideTheListsCloseBetweenRowsDoNothing) {
