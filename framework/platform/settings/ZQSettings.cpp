@@ -33,6 +33,8 @@ ZQSettings::ZQSettings() {
         {PublicHostQQ, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_QQ)},
         {TrainingSiteHost, QStringLiteral(ZQ_DEFAULT_TRAINING_SITE_HOST)},
         {SpeechVerifyCode, QStringLiteral(ZQ_DEFAULT_SPEECH_VERIFY_CODE)},
+        {SpeechServer, QStringLiteral(ZQ_DEFAULT_SPEECH_SERVER)},
+        {SpeechAppId, QStringLiteral(ZQ_DEFAULT_SPEECH_APP_ID)},
         {ObjectStorageEndpoint, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_ENDPOINT)},
         {ObjectStorageLogBucket, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_LOG_BUCKET)},
         {ObjectStorageAccessKeyId, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_ACCESS_KEY_ID)},
