@@ -42,6 +42,9 @@ public:
     // the build supplies them.
     static constexpr const char* SpeechServer = "speech/server";
     static constexpr const char* SpeechAppId = "speech/appId";
+    // The Kodo object storage's form-upload host (a base URL with its
+    // scheme), where speech recordings go when the speech service names Kodo.
+    static constexpr const char* KodoUploadHost = "objectStorage/kodoUploadHost";
     // Object storage: the endpoint of the log bucket's region (a base URL with
     // its scheme), the log bucket, and the access key pair (secrets, empty
     // unless the build supplies them).
