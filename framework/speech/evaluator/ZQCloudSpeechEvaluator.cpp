@@ -2,16 +2,23 @@
 
 std::unique_ptr<ZQCloudSpeechEvaluator>
 ZQCloudSpeechEvaluator::evaluatorWithConfiguration(std::shared_ptr<ZQCloudSpeechConfiguration> configuration,
-                                                   Handler handler) {
-    return std::make_unique<ZQCloudSpeechEvaluator>(std::move(configuration), std::move(handler));
+                                                   Handler handler,
+                                                   QPointer<ZQCloudSpeechReporterHolder> reporters) {
+    return std::make_unique<ZQCloudSpeechEvaluator>(std::move(configuration), std::move(handler),
+                                                    std::move(reporters));
 }
 
 ZQCloudSpeechEvaluator::ZQCloudSpeechEvaluator(std::shared_ptr<ZQCloudSpeechConfiguration> configuration,
-                                               Handler handler)
+                                               Handler handler,
+                                               QPointer<ZQCloudSpeechReporterHolder> reporters)
     : m_configuration(std::move(configuration))
+    , m_reporters(std::move(reporters))
     , m_handler(std::move(handler)) {}
 
-ZQCloudSpeechEvaluator::~ZQCloudSpeechEvaluator() = default;
+ZQCloudSpeechEvaluator::~ZQCloudSpeechEvaluator() {
+    if (m_reporters)
+        m_reporters->destroyInstance();
+}
 
 void ZQCloudSpeechEvaluator::close() {
     if (m_status == Closed)

@@ -3,8 +3,10 @@
 #include "ZQCloudSpeechConfiguration.h"
 #include "ZQCloudSpeechError.h"
 #include "ZQCloudSpeechOptions.h"
+#include "speech/reporter/ZQCloudSpeechReporterHolder.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -48,10 +50,15 @@ public:
     static constexpr const char* DebugSucceed = "ZQCloudSpeechEvaluator_Succeed";
     static constexpr const char* DebugIgnore = "ZQCloudSpeechEvaluator_ignore";
 
-    // A new evaluator in status 1; nothing starts.
+    // A new evaluator in status 1; nothing starts. The reporters are the
+    // process's speech reporters (may be gone first).
     static std::unique_ptr<ZQCloudSpeechEvaluator>
-    evaluatorWithConfiguration(std::shared_ptr<ZQCloudSpeechConfiguration> configuration, Handler handler);
-    ZQCloudSpeechEvaluator(std::shared_ptr<ZQCloudSpeechConfiguration> configuration, Handler handler);
+    evaluatorWithConfiguration(std::shared_ptr<ZQCloudSpeechConfiguration> configuration, Handler handler,
+                               QPointer<ZQCloudSpeechReporterHolder> reporters);
+    ZQCloudSpeechEvaluator(std::shared_ptr<ZQCloudSpeechConfiguration> configuration, Handler handler,
+                           QPointer<ZQCloudSpeechReporterHolder> reporters);
+    // Discards the process's current reporter, which still finishes the
+    // recordings it has queued.
     ~ZQCloudSpeechEvaluator() override;
 
     // Unless already closed: status 5 and the debug event "Closed".
@@ -79,6 +86,7 @@ private:
     void sendDebugEvent(const QString& key, QVariantMap information = {});
 
     std::shared_ptr<ZQCloudSpeechConfiguration> m_configuration;
+    QPointer<ZQCloudSpeechReporterHolder> m_reporters;
     ZQCloudSpeechOptions m_options;
     Status m_status = Idle;
     std::optional<ZQCloudSpeechError> m_error;

@@ -16,7 +16,7 @@ struct Fixture {
         configuration->setUserId(QStringLiteral("42"));
         configuration->refreshTrackId();
         evaluator = ZQCloudSpeechEvaluator::evaluatorWithConfiguration(
-            configuration, [this] { statuses.append(evaluator->status()); });
+            configuration, [this] { statuses.append(evaluator->status()); }, {});
         evaluator->setDebugHandler([this](const QString& key, const QVariantMap& information) {
             events.append({key, information});
         });
