@@ -41,6 +41,14 @@ set(TANDEO_IP_LOCATION_HOST "iplocation.tandeo.example" CACHE STRING "Testers' I
 
 # Settings agreed with outside services.
 set(TANDEO_SPEECH_VERIFY_CODE "" CACHE STRING "Speech service: verification text of every package, four hexadecimal characters")
+# The speech scoring service's base address (scheme, host, optional port) and
+# the application id it gave this program; supplied with the build, empty in
+# the repository.
+set(TANDEO_SPEECH_SERVER "" CACHE STRING "Speech service: base address of the scoring service")
+set(TANDEO_SPEECH_APP_ID "" CACHE STRING "Speech service: application id")
+# Where recordings go when the speech service names the Kodo object storage:
+# the form-upload host of its automatic region.
+set(TANDEO_KODO_UPLOAD_HOST "https://upload.qiniup.com" CACHE STRING "Speech recordings: Kodo form-upload host")
 # Object storage: the service's endpoint of the region that holds the log
 # bucket (with its scheme), the bucket, and the access key pair. The key pair is
 # supplied with the build and stays empty in the repository; without it every

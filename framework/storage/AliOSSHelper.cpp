@@ -45,7 +45,7 @@ ZQOSSClient::Signer AliOSSHelper::signerFor(const QString& accessKeyId, const QS
 }
 
 void AliOSSHelper::uploadFileWithDstPath(const QString& objectKey, const QString& localFile, Finish finish) {
-    m_client->putObject({bucket(), objectKey, localFile, QStringLiteral("application/octet-stream")},
+    m_client->putObject({bucket(), objectKey, localFile, QStringLiteral("application/octet-stream"), {}, {}},
                         [this, finish = std::move(finish)](const std::optional<ZQOSSError>& error) {
                             const bool success = !error;
                             ZQMainThread::post(this, [finish, success] {
@@ -57,12 +57,12 @@ void AliOSSHelper::uploadFileWithDstPath(const QString& objectKey, const QString
 
 void AliOSSHelper::uploadRoomSnapshotWithDesPath(const QString& objectKey, const QString& filePath,
                                                  Completion completion) {
-    m_client->putObject({bucket(), objectKey, filePath, QString::fromLatin1(SnapshotContentType)},
+    m_client->putObject({bucket(), objectKey, filePath, QString::fromLatin1(SnapshotContentType), {}, {}},
                         std::move(completion));
 }
 
 void AliOSSHelper::uploadFile(const QString& localFile, const QString& objectKey, Completion completion) {
-    shareClient().putObject({bucket(), objectKey, localFile, QString()},
+    shareClient().putObject({bucket(), objectKey, localFile, QString(), {}, {}},
                             [completion = std::move(completion)](const std::optional<ZQOSSError>& error) {
                                 ZQMainThread::post([completion, error] {
                                     if (completion)

@@ -105,8 +105,8 @@ private:
         const QByteArray date = ZQOSSSignature::httpDate(m_setup.clock());
         const QByteArray resource =
             ZQOSSSignature::canonicalizedResource(m_request.bucketName, m_request.objectKey);
-        const QByteArray toSign =
-            ZQOSSSignature::stringToSign("PUT", m_contentMd5, m_contentType, date, {}, resource);
+        const QByteArray toSign = ZQOSSSignature::stringToSign("PUT", m_contentMd5, m_contentType, date,
+                                                               m_request.ossHeaders, resource);
         ZQOSSError signingError{
             QString::fromLatin1(ZQOSSError::SigningDomain), ZQOSSError::SigningFailed, {}};
         const std::optional<QByteArray> authorization =
@@ -123,12 +123,22 @@ private:
         request.setRawHeader("Content-Type", m_contentType);
         request.setRawHeader("Content-MD5", m_contentMd5);
         request.setRawHeader("Authorization", *authorization);
+        for (auto it = m_request.ossHeaders.cbegin(); it != m_request.ossHeaders.cend(); ++it)
+            request.setRawHeader(it.key().trimmed().toLower(), it.value().trimmed());
         request.setHeader(QNetworkRequest::ContentLengthHeader, m_file.size());
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setTransferTimeout(m_setup.configuration.timeoutIntervalForRequest);
         m_reply = m_network.put(request, &m_file);
         connect(m_reply, &QNetworkReply::finished, this, [this] { onFinished(); });
+        if (m_request.progress) {
+            connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+                if (m_reply && !m_cancelled && !m_request.progress(sent, total)) {
+                    m_cancelled = true;
+                    m_reply->abort();
+                }
+            });
+        }
     }
 
     void onFinished() {
@@ -141,7 +151,10 @@ private:
 
         ZQOSSError error;
         bool retryable = true;
-        if (m_resourceTimedOut) {
+        if (m_cancelled) {
+            error = clientError(ZQOSSError::Cancelled, QStringLiteral("the put was cancelled"));
+            retryable = false;
+        } else if (m_resourceTimedOut) {
             error =
                 clientError(ZQOSSError::TimedOut, QStringLiteral("the put took longer than %1 ms")
                                                       .arg(m_setup.configuration.timeoutIntervalForResource));
@@ -204,6 +217,7 @@ private:
     QUrl m_url;
     QTimer m_deadline;
     bool m_resourceTimedOut = false;
+    bool m_cancelled = false;
     int m_retriesMade = 0;
     QPointer<QNetworkReply> m_reply;
 };

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QMap>
 #include <QMutex>
 #include <QPointer>
 #include <QString>
@@ -32,6 +33,13 @@ struct ZQOSSPutObjectRequest {
     QString objectKey;
     QString uploadingFile; // local path
     QString contentType;   // empty: the client's default, ZQOSSClient::DefaultContentType
+    // Further "x-oss-" headers, sent and signed (temporary credentials'
+    // "x-oss-security-token", for one).
+    QMap<QByteArray, QByteArray> ossHeaders;
+    // Told the bytes sent of the attempt and the bytes to send, on the
+    // client's thread; answering false cancels the put, which then fails with
+    // ZQOSSError::Cancelled. May be empty.
+    std::function<bool(qint64 bytesSent, qint64 bytesExpected)> progress;
 };
 
 // A client of the object-storage service's REST interface: puts local files

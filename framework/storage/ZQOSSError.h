@@ -16,6 +16,7 @@ struct ZQOSSError {
         FileUnreadable = 2,  // the local file is missing or cannot be read
         NetworkFailure = 3,  // the connection failed or broke off
         TimedOut = 4,        // no progress for the request time-out, or the resource time-out ran out
+        Cancelled = 5,       // the put's progress handler cancelled it
     };
 
     // The service answered with an HTTP status outside 200-299; the code is the status.

@@ -265,7 +265,7 @@ TEST_F(ObjectStorageTest, GoneBeforeTheAnswer) {
     }
     {
         const std::unique_ptr<ZQOSSClient> client = AliOSSHelper::makeClient();
-        client->putObject({AliOSSHelper::bucket(), LogKey, path, QString()}, notingError(completed));
+        client->putObject({AliOSSHelper::bucket(), LogKey, path, QString(), {}, {}}, notingError(completed));
         ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 2; }));
     }
     TestSupport::waitFor([] { return false; }, 600);

@@ -17,7 +17,7 @@ ZQOSSClient::Signer standInSigner() {
 }
 
 ZQOSSPutObjectRequest putOf(const QString& key, const QString& path) {
-    return {QString::fromLatin1(ObjectStorageStandIn::Bucket), key, path, QString()};
+    return {QString::fromLatin1(ObjectStorageStandIn::Bucket), key, path, QString(), {}, {}};
 }
 
 } // namespace
@@ -113,9 +113,13 @@ TEST_F(ObjectStorageTest, PythonStandInAcceptsThePut) {
         ZQOSSClient client(
             endpoint, AliOSSHelper::signerFor(QString::fromLatin1(ObjectStorageStandIn::KeyId), c.secret));
         auto outcome = std::make_shared<PutOutcome>();
-        client.putObject(
-            {QString::fromLatin1(ObjectStorageStandIn::Bucket), key, path, QStringLiteral("application/zip")},
-            notingError(outcome));
+        client.putObject({QString::fromLatin1(ObjectStorageStandIn::Bucket),
+                          key,
+                          path,
+                          QStringLiteral("application/zip"),
+                          {},
+                          {}},
+                         notingError(outcome));
         ASSERT_TRUE(waitForCall(outcome));
         EXPECT_EQ(outcome->success, c.accepted)
             << (outcome->error ? outcome->error->description().toStdString() : "");

@@ -37,6 +37,14 @@ public:
     static constexpr const char* TrainingSiteHost = "hosts/trainingSite";
     // The verification text agreed with the speech scoring service.
     static constexpr const char* SpeechVerifyCode = "speech/verifyCode";
+    // The speech scoring service: its base address (scheme, host, optional
+    // port) and the application id it gave this program; both empty unless
+    // the build supplies them.
+    static constexpr const char* SpeechServer = "speech/server";
+    static constexpr const char* SpeechAppId = "speech/appId";
+    // The Kodo object storage's form-upload host (a base URL with its
+    // scheme), where speech recordings go when the speech service names Kodo.
+    static constexpr const char* KodoUploadHost = "objectStorage/kodoUploadHost";
     // Object storage: the endpoint of the log bucket's region (a base URL with
     // its scheme), the log bucket, and the access key pair (secrets, empty
     // unless the build supplies them).

@@ -1,0 +1,76 @@
+#include "ZQCloudSpeechTimer.h"
+
+#include "platform/threading/ZQMainThread.h"
+
+#include <QTimer>
+#include <chrono>
+
+std::unique_ptr<ZQCloudSpeechTimer> ZQCloudSpeechTimer::timerWithTimeInterval(double seconds, QObject* target,
+                                                                              Action action, bool repeats) {
+    return std::unique_ptr<ZQCloudSpeechTimer>(
+        new ZQCloudSpeechTimer(seconds, target, std::move(action), repeats));
+}
+
+ZQCloudSpeechTimer::ZQCloudSpeechTimer(double seconds, QObject* target, Action action, bool repeats)
+    : m_timeInterval(seconds)
+    , m_repeats(repeats)
+    , m_target(target)
+    , m_action(std::move(action))
+    , m_timer(new QTimer(this)) {
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setSingleShot(!repeats);
+    connect(m_timer, &QTimer::timeout, this, &ZQCloudSpeechTimer::fire);
+    m_timer->start(std::chrono::milliseconds(qMax<qint64>(0, qint64(seconds * 1000))));
+}
+
+ZQCloudSpeechTimer::~ZQCloudSpeechTimer() {
+    invalidate();
+}
+
+bool ZQCloudSpeechTimer::isValid() const {
+    QMutexLocker locker(&m_mutex);
+    return m_valid;
+}
+
+double ZQCloudSpeechTimer::timeInterval() const {
+    QMutexLocker locker(&m_mutex);
+    return m_timeInterval;
+}
+
+bool ZQCloudSpeechTimer::repeats() const {
+    QMutexLocker locker(&m_mutex);
+    return m_repeats;
+}
+
+void ZQCloudSpeechTimer::fire() {
+    QPointer<QObject> target;
+    Action action;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_valid)
+            return;
+        target = m_target;
+        action = m_action;
+    }
+    if (!target) {
+        invalidate();
+        return;
+    }
+    // The action may drop the timer itself.
+    const QPointer<ZQCloudSpeechTimer> self(this);
+    action(*this);
+    if (self && !repeats())
+        invalidate();
+}
+
+void ZQCloudSpeechTimer::invalidate() {
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_valid)
+            return;
+        m_valid = false;
+        m_target = nullptr;
+        m_action = nullptr;
+    }
+    ZQMainThread::run(m_timer, [timer = m_timer] { timer->stop(); });
+}
