@@ -24,5 +24,10 @@ inline constexpr const char* ConfigurationCacheAllowed = "switchCacheAllowed";
 // Registered by every web container for the run: the browser's user agent.
 inline constexpr const char* UserAgent = "UserAgent";
 inline constexpr const char* WebUserAgent = "webUserAgent";
+// The id of the last timeslot the teacher answered in the stand-by prompt.
+inline constexpr const char* CheckedTimeslotId = "checkedTimeslotId";
+// Written false at start: the browser's developer tools open in a window of their own.
+inline constexpr const char* WebInspectorStartsAttached =
+    "__WebInspectorPageGroupLevel1__.WebKit2InspectorStartsAttached";
 
 } // namespace ZQUserDefaultsKeys

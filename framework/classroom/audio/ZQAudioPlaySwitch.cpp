@@ -1,0 +1,7 @@
+#include "ZQAudioPlaySwitch.h"
+
+#include "platform/process/ZQSharedObject.h"
+
+ZQAudioPlaySwitch& ZQAudioPlaySwitch::shareInstance() {
+    return ZQSharedObject<ZQAudioPlaySwitch>::get();
+}
