@@ -20,7 +20,8 @@ TEST(RtcVideoWidget, APictureCoversOrFitsTheViewCentred) {
         {{160, 120}, {0, 0}, ZQRtcVideoRenderTarget::Fit, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " mode " << c.mode);
+        SCOPED_TRACE(testing::Message()
+                     << c.picture.width() << "x" << c.picture.height() << " mode " << c.mode);
         EXPECT_EQ(ZQRtcVideoWidget::targetRect(c.picture, c.view, c.mode), c.expected);
     }
 }
