@@ -1,5 +1,6 @@
 #include "classroom/audio/ZQAudioPlaySwitch.h"
 #include "TestSupport.h"
+#include "cache/audio/ZQAudioFileManager.h"
 #include "classroom/audio/ZMKAudioPlayer.h"
 
 #include <QTemporaryDir>
@@ -14,6 +15,42 @@ TEST(ZQAudioPlaySwitch, startsLocalAndFlipsBackAndForth) {
     EXPECT_FALSE(audio.isPlayLocationFile());
     audio.changePlayStatus();
     EXPECT_TRUE(audio.isPlayLocationFile());
+}
+
+class FakeAudioCache : public ZQAudioFileManager {
+public:
+    void downLoadAudioUrl(const QString& url) override { downloads << url; }
+    void downLoadArray(const QStringList& urls) override { downloads << urls; }
+    std::optional<QString> filePathSearchByAudioUrl(const QString& url) const override {
+        return cached.contains(url) ? std::optional<QString>(cached.value(url)) : std::nullopt;
+    }
+    void clearAllDownLoad() override {}
+    QHash<QString, QString> cached;
+    QStringList downloads;
+};
+
+TEST(ZQAudioPlaySwitch, playsTheCachedCopyOnlyWhileLocalAndFetchesWhatIsMissing) {
+    const QString cachedUrl = "https://cdn.example.com/a.mp3";
+    const QString freshUrl = "https://cdn.example.com/b.mp3";
+    const struct {
+        bool local;
+        QString url;
+        QString played;
+        QStringList downloads;
+    } cases[] = {
+        {true, cachedUrl, "/cache/a.mp3", {}},
+        {true, freshUrl, freshUrl, {freshUrl}},
+        {false, cachedUrl, cachedUrl, {}},
+        {false, freshUrl, freshUrl, {}},
+    };
+    for (const auto& c : cases) {
+        FakeAudioCache cache;
+        cache.cached.insert(cachedUrl, "/cache/a.mp3");
+        ZQAudioPlaySwitch audio;
+        audio.setIsPlayLocation(c.local);
+        EXPECT_EQ(audio.playableAudio(c.url, cache), c.played) << c.local << " " << c.url.toStdString();
+        EXPECT_EQ(cache.downloads, c.downloads) << c.local << " " << c.url.toStdString();
+    }
 }
 
 TEST(ZMKAudioPlayer, playsNothingUntilAReadableFileCame) {
