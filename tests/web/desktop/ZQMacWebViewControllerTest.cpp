@@ -1,5 +1,6 @@
 #include "DesktopContainerFixture.h"
 #include "platform/notifications/ZQNotificationNames.h"
+#include "web/container/ZQMainWebPage.h"
 #include "web/events/container/ZQJSIMEvent.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,71 @@ TEST_F(DesktopContainer, theToolMenusResetLogsThePageUserOut) {
     EXPECT_FALSE(env->user.isWebLogin());
     // The route reset asks for the start page.
     EXPECT_EQ(posted, QStringList{QString()});
+}
+
+} // namespace
+
+namespace {
+
+// The page gets the speed test's text as the number it starts with, in single precision.
+TEST(ZQMacWebViewControllerSpeed, isTheLeadingNumberOfTheSpeedText) {
+    const struct {
+        const char* text;
+        double number;
+    } cases[] = {
+        {"12.34Mbps", double(12.34f)}, {"0.00Mbps", 0}, {"-1", -1}, {"Mbps", 0}, {"", 0}, {"+3.5Mbps", 3.5},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(ZQMacWebViewController::networkSpeedNumber(c.text), c.number) << c.text;
+}
+
+} // namespace
+
+namespace {
+
+// The desktop's own page events, sent by a real page through the bridge.
+TEST_F(DesktopContainer, answersTheDesktopsPageEvents) {
+    make(ZQMacWebViewController::Role::Student);
+    delete container;
+    const ZQMainWebContext main{env->user,        env->route,           env->notifications,
+                                env->qos,         ZQSettings::shared(), services,
+                                env->preClassTest};
+    const ZQMacWebContext desktop{classroom, env->location, env->sender, env->userDefaults, workspace};
+    container = nullptr;
+    auto* profile = new QWebEngineProfile();
+    container = new TestTopContainer(platform.pageUrl("students/home.html"),
+                                     ZQMacWebViewController::Role::Student, main, desktop, profile);
+    container->resize(800, 600);
+    container->ensureViewLoaded();
+    const auto evaluate = [&](const QString& script) {
+        bool done = false;
+        QVariant result;
+        container->page()->runJavaScript(script, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        EXPECT_TRUE(TestSupport::waitFor([&] { return done; }));
+        return result;
+    };
+    ASSERT_TRUE(TestSupport::waitFor([&] { return evaluate("!!window.bridge").toBool(); }, 30000));
+
+    evaluate("window.answers = [];"
+             "bridge.callHandler('bigScaleList', {urlSuffixs: ['home', 'timeslot.html']});"
+             "bridge.callHandler('clientOpenImSys', {url: 'javascript:alert(1)'});"
+             "bridge.callHandler('clientOpenImSys', {url: 'https://im.example.com/c?n=a b'});"
+             "bridge.callHandler('trITtest', {});"
+             "bridge.callHandler('trITtest', {}, function (r) { window.answers.push(r); }); true");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return evaluate("window.answers.length").toInt() == 1; }, 20000));
+    EXPECT_EQ(container->scaleArray(), (QStringList{"home", "timeslot.html"}));
+    EXPECT_EQ(workspace.opened, QStringList{"com.google.Chrome https://im.example.com/c?n=a%20b"});
+    const QJsonObject answer =
+        QJsonDocument::fromJson(evaluate("JSON.stringify(window.answers[0])").toString().toUtf8()).object();
+    EXPECT_EQ(answer.value("code").toInt(-1), 0);
+    const QJsonObject facts = QJsonDocument::fromJson(answer.value("data").toString().toUtf8()).object();
+    EXPECT_FALSE(facts.isEmpty());
+    delete container;
+    container = nullptr;
+    delete profile;
 }
 
 } // namespace
