@@ -4,12 +4,16 @@
 #include "PlatformApi.h"
 #include "ProbeApi.h"
 #include "TestSupport.h"
+#include "ZQSingleInstance.h"
+#include "ZQTestEnvironment.h"
 #include "ZQWebRootViewController.h"
 #include "classroom-window/ZQPlaceholderMathViewController.h"
 #include "web/container/ZQMainWebPage.h"
 
 #include <QMenuBar>
+#include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -141,6 +145,40 @@ TEST_F(TandeoMacEndToEnd, sizesItsWindowFourToThreeWithinTheVisibleArea) {
         EXPECT_LE(offset.manhattanLength(), 4) << c.area.width() << "x" << c.area.height();
         program.window.close();
     }
+}
+
+// A later start of the real program hands its arguments, whatever they are,
+// to the running one and ends without running anything of its own; the
+// running one ignores all that is no "tandeo" URL.
+TEST(TandeoMacLaterStart, handsGarbageToTheRunningProgramWhichIgnoresIt) {
+    QTemporaryDir sockets;
+    const QByteArray previousTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(sockets.path()));
+    ZQSingleInstance running(ZQSingleInstance::standardName());
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &ZQSingleInstance::argumentsReceived);
+
+    const QStringList garbage{"--token=SECRET", "tandeo:\\x\n", "javascript:alert(1)", "$(touch /tmp/x)", ""};
+    QProcess later;
+    later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    later.start(QStringLiteral(TANDEO_APP_BINARY), garbage);
+    ASSERT_TRUE(later.waitForStarted());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return later.state() == QProcess::NotRunning; }, 20000))
+        << "the later start ran on";
+    if (later.state() != QProcess::NotRunning)
+        later.kill();
+    qputenv("TMPDIR", previousTmp);
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0);
+
+    ASSERT_TRUE(TestSupport::waitFor([&] { return received.size() == 1; }));
+    const QStringList handed = received.first().first().toStringList();
+    EXPECT_EQ(handed, garbage);
+    ZQTestEnvironment env;
+    ZQAppDelegate delegate(env.route, env.notifications);
+    for (const QString& argument : handed)
+        EXPECT_EQ(delegate.handleURLEvent(argument), ZQAppDelegate::URLHandling::Ignored)
+            << argument.toStdString();
 }
 
 } // namespace
