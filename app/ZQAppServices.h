@@ -2,6 +2,7 @@
 
 #include "ZQAppQosContext.h"
 #include "cache/audio/ZQNoAudioFileManager.h"
+#include "classroom/audio/ZQAudioPlaySwitch.h"
 #include "classroom/context/ZQClassroomContext.h"
 #include "http/ZQAPIManager.h"
 #include "http/ZQRequestManager.h"
@@ -18,6 +19,7 @@
 #include "network/route/ZQSwitchRoute.h"
 #include "network/time/ZQTimeNow.h"
 #include "network/watch/ZQGlobalPing.h"
+#include "platform/desktop/ZQWorkspace.h"
 #include "platform/keychain/ZQKeychainSecretStore.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/process/ZQSharedObject.h"
@@ -92,6 +94,10 @@ public:
                                 [this] { return time.correctedTimestamp(); }};
     // The pages' browser data, kept on disk between runs.
     std::unique_ptr<QWebEngineProfile> browserProfile;
+    // Where lesson audio is played from; the tool menu flips it.
+    ZQAudioPlaySwitch audioPlaySwitch;
+    // Links and settings opened outside the program.
+    ZQWorkspace workspace;
 
 private:
     Installed<ZQTimeNow> m_time{time};
@@ -103,4 +109,5 @@ private:
     Installed<ZQAPIManager> m_developerEnvironment{developerEnvironment};
     Installed<ZQOSSClient> m_objectStorage{*objectStorage};
     Installed<ZQAgoraLogManager> m_agoraLogs{agoraLogs};
+    Installed<ZQAudioPlaySwitch> m_audioPlaySwitch{audioPlaySwitch};
 };

@@ -1,6 +1,6 @@
-#include "ZQAppServices.h"
+#include "TandeoMac.h"
 #include "ZQBuildDefaults.h"
-#include "ZQStartWindow.h"
+#include "ZQSingleInstance.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -21,9 +21,23 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // What the desktop opened the program with ("tandeo" URLs), after the
+    // toolkit took its own options.
+    const QStringList arguments = app.arguments().mid(1);
 
-    ZQAppServices services;
-    ZQStartWindow window(services, services.settings.value(ZQSettings::StartPage));
-    window.show();
+    ZQSingleInstance instance(ZQSingleInstance::standardName());
+    if (instance.sendToRunning(arguments))
+        return EXIT_SUCCESS;
+    instance.listen();
+
+    TandeoMac program;
+    QObject::connect(&instance, &ZQSingleInstance::argumentsReceived, &program.delegate,
+                     [&program](const QStringList& handedOver) {
+                         for (const QString& argument : handedOver)
+                             program.delegate.handleURLEvent(argument);
+                     });
+    for (const QString& argument : arguments)
+        program.delegate.handleURLEvent(argument);
+    program.window.show();
     return app.exec();
 }

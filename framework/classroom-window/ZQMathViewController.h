@@ -22,8 +22,9 @@ public:
     // Called once when the user leaves the class, after the window has gone.
     virtual void setDismissBlock(DismissBlock block) = 0;
     virtual void setDownloadBlock(DownloadBlock block) = 0;
-    // Leaving goes through the window's own exit, never a plain close.
-    virtual bool isCloseAllowed() const { return false; }
+    // Never allows a plain close: the window leaves the class itself, at once
+    // or after asking the user, and answers false.
+    virtual bool isCloseAllowed() { return false; }
     virtual void userExit() = 0;
     virtual void addHttpServerScript(bool add) = 0;
     virtual QWidget* widget() = 0;

@@ -1,25 +1,36 @@
 #include "ZQPlaceholderMathViewController.h"
 
+#include "ui/ZQStringHelpers.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-ZQPlaceholderMathViewController::ZQPlaceholderMathViewController(const QString& rootUrl, QWidget* parent)
+ZQPlaceholderMathViewController::ZQPlaceholderMathViewController(const QString& rootUrl,
+                                                                 const ZQRoleSource& role, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_rootUrl(rootUrl)
     , m_classroomId(
           QUrlQuery(QUrl(rootUrl)).queryItemValue(QStringLiteral("classroom_id"), QUrl::FullyDecoded)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("Classroom %1").arg(m_classroomId));
+    const QString title =
+        ZQLocalize::localizeCommon(role, QStringLiteral("Title_Classroom")).arg(m_classroomId);
+    setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(tr("Classroom %1").arg(m_classroomId), this);
+    auto* label = new QLabel(title, this);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
 }
 
 void ZQPlaceholderMathViewController::setZqContentSize(const QSize& size) {
     resize(size);
+}
+
+bool ZQPlaceholderMathViewController::isCloseAllowed() {
+    userExit();
+    return false;
 }
 
 void ZQPlaceholderMathViewController::userExit() {

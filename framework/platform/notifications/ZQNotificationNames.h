@@ -16,7 +16,7 @@ inline constexpr const char* TraceTime = "ZQTraceTimeNotification";
 inline constexpr const char* TraceTimeInfoKey = "ZQTraceTimeInfoKey";
 // The tool menu asks the main web container to reload its page.
 inline constexpr const char* MacWebReload = "ZQMacWebReloadNotification";
-// The tool menu asks the main web container to log the user out.
+// The tool menu's reset: every top web container logs the page user out.
 inline constexpr const char* MacToolReset = "ZQMacToolResetNotification";
 // A page state asks the main web container for the home page.
 inline constexpr const char* MainWebLoadHome = "ZQMainWebLoadHomeNotification";

@@ -34,5 +34,10 @@ inline constexpr const char* DnsLine1 = "line1";
 inline constexpr const char* DnsLine2 = "line2";
 inline constexpr const char* DnsLine4 = "line4";
 inline constexpr const char* DnsBestLine = "bestLine";
+// The id of the last timeslot the teacher answered in the stand-by prompt.
+inline constexpr const char* CheckedTimeslotId = "checkedTimeslotId";
+// Written false at start: the browser's developer tools open in a window of their own.
+inline constexpr const char* WebInspectorStartsAttached =
+    "__WebInspectorPageGroupLevel1__.WebKit2InspectorStartsAttached";
 
 } // namespace ZQUserDefaultsKeys

@@ -140,6 +140,7 @@ void ZQMainWebViewController::ensureViewLoaded() {
     loadUrl(m_rootUrl);
     m_context.services.startOutsideProbe(m_view);
     m_pageStatus = new ZQPageStatusController(*this, m_context.route, m_context.user);
+    viewDidLoad();
 }
 
 void ZQMainWebViewController::observeNotifications() {
@@ -531,28 +532,50 @@ void ZQMainWebViewController::onTraceTime() {
 }
 
 void ZQMainWebViewController::showNativeRoom(const QString& url) {
-    m_context.services.stopOutsideProbe();
-    ZQMathViewController* controller =
-        m_mathFactory ? m_mathFactory(url) : new ZQPlaceholderMathViewController(url);
+    stopOutsideProbe();
+    ZQMathViewController* controller = makeMathViewController(url);
     if (!controller)
         return;
-    m_mathController = controller;
-    m_mathWidget = controller->widget();
     QPointer<ZQMainWebViewController> self(this);
     controller->setDismissBlock([self](const QString& classroomId) {
-        if (!self)
-            return;
-        self->m_mathController = nullptr;
-        self->m_mathWidget = nullptr;
-        self->userBackFromNativeClassroom(classroomId);
+        if (self)
+            self->nativeClassroomDismissed(classroomId);
     });
     if (m_mathWidget)
         m_mathWidget->show();
 }
 
+ZQMathViewController* ZQMainWebViewController::makeMathViewController(const QString& url) {
+    ZQMathViewController* controller =
+        m_mathFactory ? m_mathFactory(url) : new ZQPlaceholderMathViewController(url, m_context.user);
+    if (!controller)
+        return nullptr;
+    m_mathController = controller;
+    m_mathWidget = controller->widget();
+    return controller;
+}
+
+void ZQMainWebViewController::nativeClassroomDismissed(const QString& classroomId) {
+    m_mathController = nullptr;
+    m_mathWidget = nullptr;
+    userBackFromNativeClassroom(classroomId);
+}
+
+void ZQMainWebViewController::startOutsideProbe() {
+    m_context.services.startOutsideProbe(m_view);
+}
+
+void ZQMainWebViewController::stopOutsideProbe() {
+    m_context.services.stopOutsideProbe();
+}
+
+ZQStateContext ZQMainWebViewController::stateContext() const {
+    return {m_context.qos, m_context.notifications, m_context.preClassTest};
+}
+
 std::unique_ptr<ZQBaseState> ZQMainWebViewController::makeState(ZQStateKind kind, const QString& url,
                                                                 bool isReload) {
-    const ZQStateContext states{m_context.qos, m_context.notifications, m_context.preClassTest};
+    const ZQStateContext states = stateContext();
     switch (kind) {
     case ZQStateKind::StudentHome:
         return std::make_unique<ZQStudentHomeState>(url, m_view, m_bridge, states);

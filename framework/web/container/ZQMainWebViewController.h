@@ -162,6 +162,21 @@ protected:
     // Marks the error and shows the error page for a failure, the browser otherwise.
     virtual void didLoadFinish(const QUrl& url, const std::optional<LoadError>& error);
 
+    // The page states' share of the context.
+    ZQStateContext stateContext() const;
+    // Runs last when the view has loaded: browser, events, start page and probe are there.
+    virtual void viewDidLoad() {}
+    // Registers the events every page may send; overrides add theirs after these.
+    virtual void registerCommonEvent();
+
+    // The native classroom window for the page, made by the factory (or the
+    // placeholder) and kept as the open one; none when the factory makes none.
+    ZQMathViewController* makeMathViewController(const QString& url);
+    // The open native classroom window has gone: forgets it and notes the return.
+    void nativeClassroomDismissed(const QString& classroomId);
+    void startOutsideProbe();
+    void stopOutsideProbe();
+
     // Lays the training-site panel for the page over the container, with the
     // login token for its exit report: what a container that shows the
     // training site does in showMacMindFlash.
@@ -176,7 +191,6 @@ protected:
 private:
     void checkPermissions();
     void initWebView();
-    void registerCommonEvent();
     void observeNotifications();
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void backForReload();

@@ -1,0 +1,17 @@
+#include "ZQAudioPlaySwitch.h"
+
+#include "cache/audio/ZQAudioFileManager.h"
+#include "platform/process/ZQSharedObject.h"
+
+ZQAudioPlaySwitch& ZQAudioPlaySwitch::shareInstance() {
+    return ZQSharedObject<ZQAudioPlaySwitch>::get();
+}
+
+QString ZQAudioPlaySwitch::playableAudio(const QString& url, ZQAudioFileManager& cache) const {
+    if (!isPlayLocationFile())
+        return url;
+    if (const std::optional<QString> path = cache.filePathSearchByAudioUrl(url); path && !path->isEmpty())
+        return *path;
+    cache.downLoadAudioUrl(url);
+    return url;
+}

@@ -1,0 +1,121 @@
+#include "ZQMMacWebViewController.h"
+
+#include "ZQMPresentationAnimator.h"
+#include "classroom/context/ZQClassroomContext.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QWebEngineView>
+#include <cmath>
+
+double ZQMMacWebViewController::screenRatioFor(double width) {
+    const float hundredths = std::floor(float(width / 1920.0 * 100.0 + 0.5));
+    return double(hundredths / 100.0f);
+}
+
+QColor ZQMMacWebViewController::classroomBackground() {
+    return QColor(52, 52, 82);
+}
+
+void ZQMMacWebViewController::showNativeRoom(const QString& url) {
+    stopOutsideProbe();
+    if (desktop().classroom.mathController())
+        return;
+    const QSize windowSize = window()->size();
+    const QSize content = adjustWindowFrameForClassRoom();
+    ZQMathViewController* controller = makeMathViewController(url);
+    if (!controller)
+        return;
+    controller->setZqContentSize(content);
+    desktop().classroom.setMathController(controller->widget());
+    desktop().classroom.setGlobalScreenRadio(screenRatioFor(content.width()));
+    QPointer<ZQMMacWebViewController> self(this);
+    controller->setDismissBlock([self, windowSize](const QString& classroomId) {
+        if (self)
+            self->dismissNativeRoom(classroomId, windowSize);
+    });
+    showWebView(false);
+    showLineSwitch(false);
+    if (QWidget* view = controller->widget()) {
+        // The presentation holds the window until it is dismissed.
+        view->setParent(this, Qt::Widget);
+        view->hide();
+        ZQMPresentationAnimator().animatePresentationOfViewController(view, this);
+    }
+    darkenWindow(true);
+}
+
+void ZQMMacWebViewController::dismissNativeRoom(const QString& classroomId, const QSize& windowSize) {
+    QPointer<QWidget> view = mathVC() ? mathVC()->widget() : nullptr;
+    if (view && view->isVisible())
+        ZQMPresentationAnimator().animateDismissalOfViewController(view, this);
+    else if (view)
+        view->deleteLater();
+    QWidget* frame = window();
+    ZQScreenArea::resizeAndCentre(frame, windowSize, desktop().screenArea(frame));
+    showWebView(true);
+    showLineSwitch(true);
+    nativeClassroomDismissed(classroomId);
+    refresh();
+    darkenWindow(false);
+    startOutsideProbe();
+}
+
+void ZQMMacWebViewController::darkenWindow(bool dark) {
+    QWidget* frame = window();
+    if (dark) {
+        m_windowTitle = frame->windowTitle();
+        m_windowPalette = frame->palette();
+        QPalette palette = m_windowPalette;
+        palette.setColor(QPalette::Window, classroomBackground());
+        frame->setPalette(palette);
+        frame->setWindowTitle(QString());
+    } else {
+        frame->setPalette(m_windowPalette);
+        frame->setWindowTitle(m_windowTitle);
+    }
+}
+
+void ZQMMacWebViewController::showWebView(bool show) {
+    m_isRootWebViewHiden = !show;
+    for (QWebEngineView* browser : findChildren<QWebEngineView*>(QString(), Qt::FindDirectChildrenOnly))
+        browser->setVisible(show);
+}
+
+void ZQMMacWebViewController::showLineSwitch(bool show) {
+    for (QMenuBar* bar : window()->findChildren<QMenuBar*>()) {
+        for (QAction* item : bar->actions()) {
+            if (item->text() == QLatin1String(LineSwitchingTitle)) {
+                item->setVisible(show);
+                return;
+            }
+        }
+    }
+}
+
+void ZQMMacWebViewController::showCheckAlertWithStartTime(double startTimeMs) {
+    if (m_isRootWebViewHiden)
+        return;
+    ZQMacWebViewController::showCheckAlertWithStartTime(startTimeMs);
+}
+
+bool ZQMMacWebViewController::closeWindowIfNeeded() {
+    ZQMathViewController* controller = mathVC();
+    return controller ? controller->isCloseAllowed() : true;
+}
+
+void ZQMMacWebViewController::showReplay() {
+    if (!m_replayFactory)
+        return;
+    const QSize windowSize = window()->size();
+    adjustWindowFrameForClassRoom();
+    QWidget* frame = window();
+    ZQScreenArea::resizeAndCentre(frame, windowSize, desktop().screenArea(frame));
+    ZQReplayViewController* replay = m_replayFactory();
+    if (QWidget* view = replay ? replay->widget() : nullptr) {
+        view->setParent(this, Qt::Widget);
+        view->hide();
+        ZQMPresentationAnimator().animatePresentationOfViewController(view, this);
+    }
+    darkenWindow(true);
+}

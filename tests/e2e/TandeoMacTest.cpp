@@ -1,0 +1,184 @@
+// The real program, offscreen, against the local platform.
+#include "TandeoMac.h"
+#include "LocalPlatform.h"
+#include "PlatformApi.h"
+#include "ProbeApi.h"
+#include "TestSupport.h"
+#include "ZQSingleInstance.h"
+#include "ZQTestEnvironment.h"
+#include "ZQWebRootViewController.h"
+#include "classroom-window/ZQPlaceholderMathViewController.h"
+#include "web/container/ZQMainWebPage.h"
+
+#include <QMenuBar>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace {
+
+ZQScreenAreaSource fixedArea(const QRect& visible) {
+    return [visible](const QWidget*) {
+        ZQScreenArea area;
+        area.visibleFrame = visible;
+        return area;
+    };
+}
+
+// The program reads its settings from the file the environment names, as
+// the local run hands them in.
+class SettingsFile {
+public:
+    explicit SettingsFile(const QVariantMap& values)
+        : m_previous(qgetenv("TANDEO_SETTINGS")) {
+        const QString path = m_folder.filePath("tandeo.ini");
+        {
+            QSettings file(path, QSettings::IniFormat);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                file.setValue(it.key(), it.value());
+        }
+        qputenv("TANDEO_SETTINGS", QFile::encodeName(path));
+    }
+    ~SettingsFile() { qputenv("TANDEO_SETTINGS", m_previous); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_previous;
+};
+
+class TandeoMacEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform.start());
+        settings = std::make_unique<SettingsFile>(platform.settingsOverrides("login.html"));
+    }
+
+    bool waitForPage(TandeoMac& program, const QString& pathEnd) {
+        return TestSupport::waitFor(
+            [&] {
+                ZQWebRootViewController* root = program.window.webRootViewController();
+                return root && root->page() && root->page()->url().path().endsWith(pathEnd) &&
+                       !root->page()->isLoading();
+            },
+            30000);
+    }
+    static QAction* lineSwitching(TandeoMac& program) {
+        for (QAction* item : program.window.menuBar()->actions()) {
+            if (item->text() == "Line switching")
+                return item;
+        }
+        return nullptr;
+    }
+
+    LocalPlatform platform;
+    PlatformApi api{platform};
+    ProbeApi probes{platform};
+    std::unique_ptr<SettingsFile> settings;
+};
+
+TEST_F(TandeoMacEndToEnd, opensOnLoginLogsInAndPresentsTheNativeClassroomOnceUntilDismissed) {
+    TandeoMac program(fixedArea(QRect(0, 0, 1440, 870)));
+    program.window.show();
+    ASSERT_TRUE(waitForPage(program, "/pages/login.html"));
+    EXPECT_EQ(program.window.size(), QSize(1160, 870));
+    ZQWebRootViewController* root = program.window.webRootViewController();
+    EXPECT_FALSE(program.services.user.isWebLogin());
+
+    // The login page's link leads to the home page, which sets the login cookie.
+    root->page()->runJavaScript("document.getElementById('enter').click()");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return program.services.user.isWebLogin(); }, 30000));
+    ASSERT_TRUE(waitForPage(program, "/pages/students/home.html"));
+    EXPECT_EQ(program.window.size(), QSize(1160, 870));
+
+    const QString classroom = platform.pageUrl("classroom.html?classroom_id=77&nativeType=true");
+    root->loadUrl(classroom);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return root->mathVC() != nullptr; }, 30000));
+    root->loadUrl(classroom);
+    QTest::qWait(1000);
+    EXPECT_EQ(root->findChildren<ZQPlaceholderMathViewController*>().size(), 1);
+    EXPECT_EQ(root->mathVC()->classroomId(), "77");
+    // The classroom takes the whole visible area; the page and the line menu step aside.
+    EXPECT_EQ(program.window.size(), QSize(1440, 870));
+    EXPECT_FALSE(root->webView()->isVisible());
+    ASSERT_NE(lineSwitching(program), nullptr);
+    EXPECT_FALSE(lineSwitching(program)->isVisible());
+    EXPECT_TRUE(root->mathVC()->widget()->isVisible());
+
+    // The close button leaves the class and keeps the window.
+    program.window.close();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return root->mathVC() == nullptr; }));
+    EXPECT_TRUE(program.window.isVisible());
+    EXPECT_EQ(program.window.webRootViewController(), root);
+    EXPECT_EQ(program.window.size(), QSize(1160, 870));
+    EXPECT_TRUE(root->webView()->isVisible());
+    EXPECT_TRUE(lineSwitching(program)->isVisible());
+    EXPECT_TRUE(TestSupport::waitFor(
+        [&] { return root->findChildren<ZQPlaceholderMathViewController*>().isEmpty(); }));
+
+    // Without a native classroom the close ends the window.
+    program.window.close();
+    EXPECT_FALSE(program.window.isVisible());
+}
+
+TEST_F(TandeoMacEndToEnd, sizesItsWindowFourToThreeWithinTheVisibleArea) {
+    const struct {
+        QRect area;
+        QSize window;
+    } cases[] = {
+        {QRect(0, 0, 1440, 870), QSize(1160, 870)},
+        {QRect(0, 0, 800, 1280), QSize(800, 600)},
+    };
+    for (const auto& c : cases) {
+        TandeoMac program(fixedArea(c.area));
+        EXPECT_EQ(program.window.size(), c.window) << c.area.width() << "x" << c.area.height();
+        program.window.show();
+        // The browser data outlives a program: a later one in this process
+        // goes on from the login page to the home page.
+        ASSERT_TRUE(waitForPage(program, ".html"));
+        // The page's own sizing keeps it, centred.
+        EXPECT_EQ(program.window.size(), c.window) << c.area.width() << "x" << c.area.height();
+        const QPoint offset = program.window.frameGeometry().center() - c.area.center();
+        EXPECT_LE(offset.manhattanLength(), 4) << c.area.width() << "x" << c.area.height();
+        program.window.close();
+    }
+}
+
+// A later start of the real program hands its arguments, whatever they are,
+// to the running one and ends without running anything of its own; the
+// running one ignores all that is no "tandeo" URL.
+TEST(TandeoMacLaterStart, handsGarbageToTheRunningProgramWhichIgnoresIt) {
+    QTemporaryDir sockets;
+    const QByteArray previousTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(sockets.path()));
+    ZQSingleInstance running(ZQSingleInstance::standardName());
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &ZQSingleInstance::argumentsReceived);
+
+    const QStringList garbage{"--token=SECRET", "tandeo:\\x\n", "javascript:alert(1)", "$(touch /tmp/x)", ""};
+    QProcess later;
+    later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    later.start(QStringLiteral(TANDEO_APP_BINARY), garbage);
+    ASSERT_TRUE(later.waitForStarted());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return later.state() == QProcess::NotRunning; }, 20000))
+        << "the later start ran on";
+    if (later.state() != QProcess::NotRunning)
+        later.kill();
+    qputenv("TMPDIR", previousTmp);
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0);
+
+    ASSERT_TRUE(TestSupport::waitFor([&] { return received.size() == 1; }));
+    const QStringList handed = received.first().first().toStringList();
+    EXPECT_EQ(handed, garbage);
+    ZQTestEnvironment env;
+    ZQAppDelegate delegate(env.route, env.notifications);
+    for (const QString& argument : handed)
+        EXPECT_EQ(delegate.handleURLEvent(argument), ZQAppDelegate::URLHandling::Ignored)
+            << argument.toStdString();
+}
+
+} // namespace
