@@ -1,0 +1,62 @@
+#include "ui/ZQTimerSource.h"
+#include "ManualTimerSource.h"
+#include "TestSupport.h"
+
+#include <QObject>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(ZQTimerSourceTest, SystemSingleShotFiresOnceAndRepeatingUntilCancelled) {
+    ZQTimerSource& source = ZQTimerSource::system();
+    QObject owner;
+    int once = 0;
+    int repeated = 0;
+    source.start(&owner, 10, false, [&] { ++once; });
+    const ZQTimerSource::TimerId id = source.start(&owner, 10, true, [&] { ++repeated; });
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(once + repeated, 0); // never inside the call
+    ASSERT_TRUE(TestSupport::waitFor([&] { return repeated >= 3; }));
+    source.cancel(id);
+    const int atCancel = repeated;
+    QTest::qWait(60);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(repeated, atCancel);
+    source.cancel(id); // a second cancel is ignored
+}
+
+TEST(ZQTimerSourceTest, SystemTimersEndWithTheirContextOrACancel) {
+    ZQTimerSource& source = ZQTimerSource::system();
+    auto owner = std::make_unique<QObject>();
+    QObject other;
+    int fired = 0;
+    source.start(owner.get(), 5, true, [&] { ++fired; });
+    const ZQTimerSource::TimerId cancelled = source.start(&other, 5, false, [&] { ++fired; });
+    source.cancel(cancelled);
+    owner.reset();
+    QTest::qWait(50);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(ZQTimerSourceTest, ManualSourceFiresInDueOrderOnlyWhenAdvanced) {
+    ManualTimerSource source;
+    QObject owner;
+    QStringList fired;
+    source.start(&owner, 5000, false, [&] { fired << QStringLiteral("toast"); });
+    source.start(&owner, 1000, true, [&] {
+        fired << QStringLiteral("tick");
+        if (fired.size() == 1)
+            source.start(&owner, 0, false, [&] { fired << QStringLiteral("now"); });
+    });
+    source.advance(999);
+    EXPECT_TRUE(fired.isEmpty());
+    source.advance(1);
+    source.advance(4000);
+    EXPECT_EQ(fired, QStringList({"tick", "now", "tick", "tick", "tick", "toast", "tick"}));
+    EXPECT_EQ(source.pending(), 1);
+    EXPECT_EQ(source.repeating(), 1);
+}
+
+} // namespace
