@@ -151,7 +151,7 @@ TEST_F(CardChooser, WithoutADelegateCardsDoNothingButCloseStillWorks) {
     present(QStringLiteral("0"), QString());
     chooser->setCardDelegate(static_cast<RecordingCardDelegate*>(nullptr));
     press(chooser->positiveItems().at(0));
-    EXPECT_FALSE(isClosed());
+    ASSERT_FALSE(isClosed());
     press(chooser->closeButton());
     EXPECT_TRUE(isClosed());
 }

@@ -171,7 +171,7 @@ TEST_F(CommandPanel, AReleaseOutsideTheCommandSendsNothingAndKeepsThePanelOpen) 
     EXPECT_EQ(command->backgroundColor(), ActiveColor);
     QTest::mouseRelease(command, Qt::LeftButton, {}, QPoint(command->width() + 20, command->height() / 2));
     EXPECT_TRUE(delegate.calls.isEmpty());
-    EXPECT_FALSE(isClosed());
+    ASSERT_FALSE(isClosed());
     EXPECT_EQ(command->backgroundColor(), ItemColor);
 
     // A recipient released elsewhere is not chosen either.
