@@ -3,6 +3,7 @@
 #include "ZQAppQosContext.h"
 #include "cache/audio/ZQNoAudioFileManager.h"
 #include "classroom/context/ZQClassroomContext.h"
+#include "classroom/states/ZQClassRoomServices.h"
 #include "http/ZQAPIManager.h"
 #include "http/ZQRequestManager.h"
 #include "media/logs/ZQAgoraLogManager.h"
@@ -20,6 +21,7 @@
 #include "network/watch/ZQGlobalPing.h"
 #include "platform/keychain/ZQKeychainSecretStore.h"
 #include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/power/ZQDesktopDisplaySleepAssertion.h"
 #include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
 #include "session/ZQUserManager.h"
@@ -92,6 +94,20 @@ public:
                                 [this] { return time.correctedTimestamp(); }};
     // The pages' browser data, kept on disk between runs.
     std::unique_ptr<QWebEngineProfile> browserProfile;
+    // The display kept awake while the user is in a classroom's channel.
+    ZQDesktopDisplaySleepAssertion displaySleep{QDBusConnection::sessionBus(), QDBusConnection::systemBus()};
+    ZQLiveKitSampleCounters mediaSamples;
+    // The web classroom's page states and rooms. The class-type alert is not
+    // shown here: without it a forced exit leaves at once.
+    ZQClassRoomServices classRoom{
+        {{user, classroom, qos, displaySleep},
+         classroom,
+         ZQWebRoomLiveKits::standard(
+             {{classroom, qos, user, mediaSamples, ZQWatchDog()}, notifications, agoraLogs}),
+         [] { return true; }},
+        user,
+        chooseEp,
+        {}};
 
 private:
     Installed<ZQTimeNow> m_time{time};

@@ -11,10 +11,10 @@ ZQStartWindow::ZQStartWindow(ZQAppServices& app, const QString& startPage, QWidg
     : QMainWindow(parent)
     , m_services(
           new ZQMainWebStandardServices(app.polling, app.route, app.user, app.pinger, app.qosManager, this))
-    , m_container(new ZQMainWebViewController(
-          startPage,
-          {app.user, app.route, app.notifications, app.qos, app.settings, *m_services, app.preClassTest},
-          app.browserProfile.get(), this)) {
+    , m_container(new ZQMainWebViewController(startPage,
+                                              {app.user, app.route, app.notifications, app.qos, app.settings,
+                                               *m_services, app.preClassTest, app.classRoom},
+                                              app.browserProfile.get(), this)) {
     setCentralWidget(m_container);
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

@@ -1,0 +1,3 @@
+#include "ZQJSCameraListEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSCameraListEvent)

@@ -1,0 +1,3 @@
+#include "ZQJSMicrophoneListEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSMicrophoneListEvent)

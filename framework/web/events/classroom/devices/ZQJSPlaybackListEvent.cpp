@@ -1,0 +1,3 @@
+#include "ZQJSPlaybackListEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSPlaybackListEvent)

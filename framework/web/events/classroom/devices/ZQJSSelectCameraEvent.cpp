@@ -1,0 +1,3 @@
+#include "ZQJSSelectCameraEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSSelectCameraEvent)

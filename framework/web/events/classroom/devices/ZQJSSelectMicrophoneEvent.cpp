@@ -1,0 +1,3 @@
+#include "ZQJSSelectMicrophoneEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSSelectMicrophoneEvent)

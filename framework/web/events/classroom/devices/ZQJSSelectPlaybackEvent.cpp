@@ -1,0 +1,3 @@
+#include "ZQJSSelectPlaybackEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSSelectPlaybackEvent)

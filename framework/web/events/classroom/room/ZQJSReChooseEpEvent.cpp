@@ -1,0 +1,3 @@
+#include "ZQJSReChooseEpEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQJSReChooseEpEvent)
