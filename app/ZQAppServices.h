@@ -4,6 +4,7 @@
 #include "cache/audio/ZQNoAudioFileManager.h"
 #include "classroom/audio/ZQAudioPlaySwitch.h"
 #include "classroom/context/ZQClassroomContext.h"
+#include "classroom/states/ZQClassRoomServices.h"
 #include "http/ZQAPIManager.h"
 #include "http/ZQRequestManager.h"
 #include "media/logs/ZQAgoraLogManager.h"
@@ -19,9 +20,11 @@
 #include "network/route/ZQSwitchRoute.h"
 #include "network/time/ZQTimeNow.h"
 #include "network/watch/ZQGlobalPing.h"
+#include "panels/ClassType.h"
 #include "platform/desktop/ZQWorkspace.h"
 #include "platform/keychain/ZQKeychainSecretStore.h"
 #include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/power/ZQDesktopDisplaySleepAssertion.h"
 #include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
 #include "session/ZQUserManager.h"
@@ -98,6 +101,22 @@ public:
     ZQAudioPlaySwitch audioPlaySwitch;
     // Links and settings opened outside the program.
     ZQWorkspace workspace;
+    // The display kept awake while the user is in a classroom's channel.
+    ZQDesktopDisplaySleepAssertion displaySleep{QDBusConnection::sessionBus(), QDBusConnection::systemBus()};
+    ZQLiveKitSampleCounters mediaSamples;
+    // The web classroom's page states and rooms; courseware audio follows the
+    // tool menu's switch, and a forced exit goes through the class-type alert.
+    ZQClassRoomServices classRoom{
+        {{user, classroom, qos, displaySleep},
+         classroom,
+         ZQWebRoomLiveKits::standard(
+             {{classroom, qos, user, mediaSamples, ZQWatchDog()}, notifications, agoraLogs}),
+         [this] { return audioPlaySwitch.isPlayLocation(); }},
+        user,
+        chooseEp,
+        [this](QWidget* controller, std::function<void()> exit) {
+            ClassType::showClassTypeAlert(controller, classroom, user, std::move(exit));
+        }};
 
 private:
     Installed<ZQTimeNow> m_time{time};

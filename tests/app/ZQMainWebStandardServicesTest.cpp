@@ -1,6 +1,7 @@
 // The container with the program's own services: the room probes follow the
 // pages, on the local platform.
 #include "ZQMainWebStandardServices.h"
+#include "ClassRoomTestSupport.h"
 #include "FakePinger.h"
 #include "LocalPlatform.h"
 #include "PlatformApi.h"
@@ -33,10 +34,12 @@ TEST(StandardServices, ProbesSwitchBetweenOutsideAndInsideRooms) {
         std::make_shared<FakePinger>([](const ZQPingRequest&) { return FakePinger::output(QString()); });
     ZQMainWebStandardServices services(polling, env.route, env.user, pinger, qosManager);
     QWebEngineProfile profile;
-    auto* container = new ZQMainWebViewController(
-        platform.pageUrl("login.html"),
-        {env.user, env.route, env.notifications, env.qos, ZQSettings::shared(), services, env.preClassTest},
-        &profile);
+    ClassRoomTestServices classRoom(env);
+    auto* container =
+        new ZQMainWebViewController(platform.pageUrl("login.html"),
+                                    {env.user, env.route, env.notifications, env.qos, ZQSettings::shared(),
+                                     services, env.preClassTest, classRoom.services},
+                                    &profile);
     container->ensureViewLoaded();
 
     auto probeCalls = [&](const char* path) { return platform.requestsTo(QString::fromLatin1(path)).size(); };

@@ -14,6 +14,44 @@ class RecordingLiveKit : public ZQBaseLiveKit {
 public:
     RecordingLiveKit(quint64 uid, qint64 type, MediaTestServices& media)
         : ZQBaseLiveKit(uid, QStringLiteral("chan-9"), type, media.services(), media.env.notifications) {}
+    RecordingLiveKit(quint64 uid, qint64 type, ZQLiveKitQosHelper::Services services,
+                     ZQNotificationCenter& notifications)
+        : ZQBaseLiveKit(uid, QStringLiteral("chan-9"), type, std::move(services), notifications) {}
+
+    void loadLiveKit(const QString& appId, const Completion& completion) override {
+        note(QStringLiteral("loadLiveKit(%1)").arg(appId), 0);
+        if (completion)
+            completion(0);
+    }
+    void enumerateDevices(ZQDeviceItem::Type type, const DevicesCompletion& completion) override {
+        note(QStringLiteral("enumerateDevices(%1)").arg(qint64(type)), 0);
+        if (completion)
+            completion(devices.value(type));
+    }
+    qint32 setSelectedDevice(const ZQDeviceItem& device) override {
+        return qint32(note(
+            QStringLiteral("setSelectedDevice(%1,%2)").arg(qint64(device.deviceType)).arg(device.deviceId),
+            0));
+    }
+    void audioPlayMixing(const QString& filePath, bool isLoopback, qint64 positionMs) override {
+        note(QStringLiteral("audioPlayMixing(%1,%2,%3)").arg(filePath).arg(int(isLoopback)).arg(positionMs),
+             0);
+    }
+    void pasueMix() override { note(QStringLiteral("pasueMix()"), 0); }
+    void stopMix() override { note(QStringLiteral("stopMix()"), 0); }
+    void playEffect(qint64 soundId, const QString& filePath, qint64 loopCount, bool isPublish) override {
+        note(QStringLiteral("playEffect(%1,%2,%3,%4)")
+                 .arg(soundId)
+                 .arg(filePath)
+                 .arg(loopCount)
+                 .arg(int(isPublish)),
+             0);
+    }
+    void stopEffect(qint64 soundId) override { note(QStringLiteral("stopEffect(%1)").arg(soundId), 0); }
+    void stopAllEffects() override { note(QStringLiteral("stopAllEffects()"), 0); }
+    void changeVolumeLevel(qint64 level) override {
+        note(QStringLiteral("changeVolumeLevel(%1)").arg(level), 0);
+    }
 
     qint64 setupLocalPreview(QObject* canvas) override {
         previewCanvas = canvas;
@@ -43,9 +81,16 @@ public:
     qint64 joinResult = 0;
     QPointer<QObject> previewCanvas;
     QHash<quint64, QPointer<QObject>> remoteCanvases;
+    // What enumerateDevices answers by kind; none for a kind not set.
+    QHash<qint64, std::optional<DeviceList>> devices;
 
 protected:
     qint64 leaveEngineChannel() override { return note(QStringLiteral("leaveLiveChannel()"), 0); }
+    void destroyEngine(const Completion& completion) override {
+        note(QStringLiteral("destroyLiveKit()"), 0);
+        if (completion)
+            completion(0);
+    }
 
 private:
     static QString canvasText(QObject* canvas) {

@@ -7,40 +7,14 @@
 #include "network/preclass/ZQPreClassTestTasks.h"
 #include "network/preclass/ZQPreClassTestUploadRequest.h"
 #include "network/preclass/ZQPreClassTestValues.h"
-#include "network/preclass/ZQRoomInfoCollectSchedule.h"
 #include "network/qos/ZQQosContext.h"
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
 #include "web/events/catalogue/ZQJSEventAnswer.h"
-#include "web/events/classroom/room/ZQJSEnterRoomEvent.h"
 #include "web/events/preclass/ZQPreClassTestEvent.h"
 
 #include <QDateTime>
 #include <QJsonObject>
-#include <QUrl>
-#include <QUrlQuery>
-
-ZQClassRoomState::ZQClassRoomState(const QString& url, QWebEngineView* webView,
-                                   ZQWebViewJavascriptBridge* bridge, const ZQStateContext& context,
-                                   bool isReload, QObject* parent)
-    : ZQBaseState(url, webView, bridge, context, parent)
-    , m_roomId(QUrlQuery(QUrl(url)).queryItemValue(QStringLiteral("classroom_id"), QUrl::FullyDecoded))
-    , m_isReload(isReload)
-    , m_roomInfo(std::make_unique<ZQRoomInfoCollectSchedule>(context.preClassTest)) {}
-
-ZQClassRoomState::~ZQClassRoomState() = default;
-
-void ZQClassRoomState::onWillSetActive() {
-    ZQBaseState::onWillSetActive();
-    registerJSEvent<ZQJSEnterRoomEvent>([this](const std::shared_ptr<ZQJSEnterRoomEvent>&) {
-        m_roomInfo->roomEntered(m_roomId, QString::number(context().qos.context().userId()));
-    });
-}
-
-void ZQClassRoomState::onKillActive() {
-    ZQBaseState::onKillActive();
-    unRegisterJSEvent<ZQJSEnterRoomEvent>();
-}
 
 std::unique_ptr<ZQBaseState> ZQStudentItTestState::makeForRole(bool isTeacher, const QString& url,
                                                                QWebEngineView* webView,

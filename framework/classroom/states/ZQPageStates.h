@@ -1,39 +1,13 @@
 #pragma once
 
 #include "ZQBaseState.h"
+#include "ZQClassRoomState.h"
 
 #include <QVariantMap>
 #include <memory>
 
 class ZQPreClassTestEvent;
 class ZQPreClassTestManager;
-class ZQRoomInfoCollectSchedule;
-
-// The web classroom page: it knows its classroom, and collects the room's
-// information a while after the page has entered the room.
-class ZQClassRoomState : public ZQBaseState {
-    Q_OBJECT
-public:
-    ZQClassRoomState(const QString& url, QWebEngineView* webView, ZQWebViewJavascriptBridge* bridge,
-                     const ZQStateContext& context, bool isReload, QObject* parent = nullptr);
-    ~ZQClassRoomState() override;
-
-    bool isClassroom() const override { return true; }
-    // The "classroom_id" query item of the page's URL.
-    QString roomId() const override { return m_roomId; }
-    bool isReload() const { return m_isReload; }
-
-    // Registers "enterRoom".
-    void onWillSetActive() override;
-    void onKillActive() override;
-
-    ZQRoomInfoCollectSchedule& roomInfo() const { return *m_roomInfo; }
-
-private:
-    QString m_roomId;
-    bool m_isReload;
-    std::unique_ptr<ZQRoomInfoCollectSchedule> m_roomInfo;
-};
 
 // The device-test pages of a student.
 class ZQStudentItTestState : public ZQBaseState {

@@ -29,7 +29,8 @@ bool isApplicable(const QRectF& frame) {
 ZQVideoView::ZQVideoView(quint64 uid, const QRectF& frame, qint64 type, QWidget* parent)
     : QWidget(parent)
     , m_uid(uid) {
-    setFrame(frame);
+    if (!setFrame(frame))
+        setGeometry(QRect());
 
     auto* background = new QLabel(this);
     background->setObjectName(QStringLiteral("bgImageView"));

@@ -6,11 +6,15 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
-// When a room's information is collected: a while (10 s) after the room was
-// entered, once. What a classroom's owner holds for its room; the collector
-// it makes is kept as long as the schedule. Main thread only.
-class ZQRoomInfoCollectSchedule : public QObject {
+// When a room's information is collected: a while (10 s) after each entry
+// into the room, unless a collection is still running then. A schedule is
+// held by shared pointer: every pending collection and the running one hold
+// it too, so what a classroom started goes on after the classroom's owner is
+// gone, and nothing reaches back to that owner. Main thread only.
+class ZQRoomInfoCollectSchedule : public QObject,
+                                  public std::enable_shared_from_this<ZQRoomInfoCollectSchedule> {
     Q_OBJECT
 public:
     static constexpr int DelayMs = 10000;
@@ -19,20 +23,24 @@ public:
     using Timer = std::function<void(int ms, QObject* context, std::function<void()> fire)>;
     static void singleShot(int ms, QObject* context, std::function<void()> fire);
 
-    explicit ZQRoomInfoCollectSchedule(const ZQPreClassTestContext& context, Timer timer = singleShot,
-                                       QObject* parent = nullptr);
+    static std::shared_ptr<ZQRoomInfoCollectSchedule> make(const ZQPreClassTestContext& context,
+                                                           Timer timer = singleShot);
 
-    // The room has been entered: its collection starts after the delay, for
-    // that room and the user's id (both as text). Only the first call counts.
+    // The room has been entered: a collection for that room and the user's
+    // id (both as text) is due after the delay.
     void roomEntered(const QString& roomId, const QString& uid);
 
-    bool isScheduled() const { return m_scheduled; }
-    // The collector, from the start of the collection on.
+    // Collections due and not yet started.
+    int pending() const { return m_pending; }
+    // The running collection's collector; none between collections.
     ZQRoomInfoCollecter* roomInfoCollecter() const { return m_collecter; }
 
 private:
+    ZQRoomInfoCollectSchedule(const ZQPreClassTestContext& context, Timer timer);
+    void collect(const QString& roomId, const QString& uid);
+
     ZQPreClassTestContext m_context;
     Timer m_timer;
-    bool m_scheduled = false;
+    int m_pending = 0;
     QPointer<ZQRoomInfoCollecter> m_collecter;
 };

@@ -20,5 +20,8 @@ inline constexpr const char* MacWebReload = "ZQMacWebReloadNotification";
 inline constexpr const char* MacToolReset = "ZQMacToolResetNotification";
 // A page state asks the main web container for the home page.
 inline constexpr const char* MainWebLoadHome = "ZQMainWebLoadHomeNotification";
+// The web classroom's media engine is to change: the classroom page reloads.
+// The name is spelled as the platform's clients have always spelled it.
+inline constexpr const char* SwitchSdkType = "ZQSwitchSdkTypeNotificatio";
 
 } // namespace ZQNotificationNames

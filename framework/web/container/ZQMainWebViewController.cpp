@@ -581,8 +581,12 @@ std::unique_ptr<ZQBaseState> ZQMainWebViewController::makeState(ZQStateKind kind
         return std::make_unique<ZQStudentHomeState>(url, m_view, m_bridge, states);
     case ZQStateKind::ClassPreTest:
         return std::make_unique<ZQClassPreTestState>(url, m_view, m_bridge, states);
-    case ZQStateKind::ClassRoom:
-        return std::make_unique<ZQClassRoomState>(url, m_view, m_bridge, states, isReload);
+    case ZQStateKind::ClassRoom: {
+        auto state =
+            std::make_unique<ZQClassRoomState>(url, m_view, m_bridge, states, m_context.classroom, isReload);
+        state->setController(this);
+        return state;
+    }
     case ZQStateKind::ItTest:
         return makeItTestState(url);
     case ZQStateKind::Base:

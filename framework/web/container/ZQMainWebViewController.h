@@ -23,6 +23,7 @@ class ZQSettings;
 class ZQSwitchRoute;
 class ZQUserManager;
 class ZQWebViewJavascriptBridge;
+struct ZQClassRoomServices;
 struct ZQPreClassTestContext;
 
 // What the main web container is given.
@@ -35,6 +36,8 @@ struct ZQMainWebContext {
     ZQMainWebServices& services;
     // Handed on to the page states.
     const ZQPreClassTestContext& preClassTest;
+    // What the web classroom's page states use.
+    ZQClassRoomServices& classroom;
 };
 
 // The container of the platform's pages: the embedded browser with the

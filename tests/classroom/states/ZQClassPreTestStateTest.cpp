@@ -5,7 +5,6 @@
 #include "classroom/states/ZQPageStates.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "network/preclass/ZQPreClassTestManager.h"
-#include "network/preclass/ZQRoomInfoCollectSchedule.h"
 #include "network/qos/ZQQosEvent.h"
 #include "web/events/preclass/ZQPreClassTestEvent.h"
 
@@ -188,17 +187,6 @@ TEST_F(StateEvents, ThePreClassPageRegistersItsTestWhileActive) {
     for (const auto& task : manager->taskArray())
         task->timeOut();
     EXPECT_FALSE(bridge->eventNames().contains("preClassTest"));
-}
-
-TEST_F(StateEvents, TheClassroomSchedulesItsRoomInformationWhenThePageEntersTheRoom) {
-    ZQClassRoomState state("https://p.example/classroom.html?classroom_id=55", nullptr, bridge, states,
-                           false);
-    state.onWillSetActive();
-    EXPECT_FALSE(state.roomInfo().isScheduled());
-    pageSends({QJsonObject{{"handlerName", "enterRoom"}, {"data", QJsonObject{{"channel", "55"}}}}});
-    EXPECT_TRUE(state.roomInfo().isScheduled());
-    state.onKillActive();
-    EXPECT_FALSE(bridge->eventNames().contains("enterRoom"));
 }
 
 } // namespace

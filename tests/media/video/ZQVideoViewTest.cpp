@@ -221,7 +221,7 @@ TEST(VideoView, FramesThatAreNoPlaceAreNotApplied) {
     }
     QWidget parent;
     ZQVideoView refused(7, QRectF(nan, 0, 30, 40), ZQVideoView::Agora, &parent);
-    EXPECT_EQ(refused.pos(), QPoint(0, 0));
+    EXPECT_EQ(refused.geometry(), QRect(0, 0, 0, 0)) << "empty, not a widget's default size";
 }
 
 TEST(VideoView, DraggingMovesTheViewAndTellsTheDelegate) {

@@ -102,33 +102,41 @@ TEST_F(RoomInfo, ACollectorLetGoBeforeItsTasksEndSendsNothing) {
     EXPECT_TRUE(terminalInfoRequests().isEmpty());
 }
 
-TEST_F(RoomInfo, CollectsTenSecondsAfterTheRoomWasEnteredOnce) {
+// Every entry makes a collection due 10 s later; one that falls due while
+// another runs is dropped; the collection goes on after its owner let go.
+TEST_F(RoomInfo, CollectsTenSecondsAfterEachEntryOneAtATime) {
     QList<int> delays;
-    std::function<void()> due;
-    ZQRoomInfoCollectSchedule schedule(context(), [&](int ms, QObject* owner, std::function<void()> fire) {
-        delays << ms;
-        QPointer<QObject> guard(owner);
-        due = [guard, fire] {
-            if (guard)
-                fire();
-        };
-    });
-    schedule.roomEntered("room-9", "77");
-    schedule.roomEntered("room-9", "77");
-    EXPECT_EQ(delays, QList<int>{10000});
-    EXPECT_TRUE(schedule.isScheduled());
-    EXPECT_EQ(schedule.roomInfoCollecter(), nullptr);
+    QList<std::function<void()>> due;
+    auto schedule =
+        ZQRoomInfoCollectSchedule::make(context(), [&](int ms, QObject*, std::function<void()> fire) {
+            delays << ms;
+            due << fire;
+        });
+    const std::weak_ptr<ZQRoomInfoCollectSchedule> held = schedule;
+    schedule->roomEntered("room-9", "77");
+    schedule->roomEntered("room-9", "77");
+    EXPECT_EQ(delays, (QList<int>{10000, 10000}));
+    EXPECT_EQ(schedule->pending(), 2);
+    EXPECT_EQ(schedule->roomInfoCollecter(), nullptr);
     QTest::qWait(50);
     EXPECT_TRUE(platform.requests().isEmpty());
 
-    due();
-    ASSERT_TRUE(schedule.roomInfoCollecter());
+    schedule.reset(); // the owner is gone; what it scheduled is not
+    ASSERT_FALSE(held.expired());
+    due.takeFirst()();
+    ZQRoomInfoCollecter* running = held.lock()->roomInfoCollecter();
+    ASSERT_TRUE(running);
+    due.takeFirst()();
+    EXPECT_EQ(held.lock()->roomInfoCollecter(), running) << "no second collection while one runs";
     ASSERT_TRUE(TestSupport::waitFor([&] { return !terminalInfoBodies().isEmpty(); }, 20000));
     const QJsonObject body = terminalInfoBodies().first();
     EXPECT_EQ(body.value("classroomId"), "room-9");
     EXPECT_EQ(body.value("accountId"), "77");
     EXPECT_EQ(terminalInfoRequests().first().path(),
               "/link/forward/classroom/api/v1/classroom/room-9/terminal/info");
+    // Once completed, the collection lets go of the schedule.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return held.expired(); }, 20000));
+    EXPECT_EQ(terminalInfoBodies().size(), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // The main web container in the real embedded browser against the local
 // platform: a fresh environment per case, an off-the-record browser profile,
 // and fakes for the services and the native classroom window.
+#include "ClassRoomTestSupport.h"
 #include "LocalPlatform.h"
 #include "PlatformApi.h"
 #include "TestSupport.h"
@@ -60,16 +61,18 @@ protected:
         ASSERT_TRUE(platform.start());
         settings = std::make_unique<TestSupport::ScopedSettings>(platform.settingsOverrides("login.html"));
         env = std::make_unique<ZQTestEnvironment>();
+        classRoom = std::make_unique<ClassRoomTestServices>(*env);
         profile = new QWebEngineProfile(); // off the record: nothing persists
     }
     void TearDown() override {
         delete container;
         delete profile;
+        classRoom.reset();
     }
 
     ZQMainWebContext context() {
-        return {env->user, env->route,       env->notifications, env->qos, ZQSettings::shared(),
-                services,  env->preClassTest};
+        return {env->user, env->route,        env->notifications, env->qos, ZQSettings::shared(),
+                services,  env->preClassTest, classRoom->services};
     }
     // The trace records the page states made.
     QStringList traceRecords() const {
@@ -120,6 +123,7 @@ protected:
     PlatformApi api{platform};
     std::unique_ptr<TestSupport::ScopedSettings> settings;
     std::unique_ptr<ZQTestEnvironment> env;
+    std::unique_ptr<ClassRoomTestServices> classRoom;
     QWebEngineProfile* profile = nullptr;
     FakeServices services;
     QStringList& calls = services.calls;

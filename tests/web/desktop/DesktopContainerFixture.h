@@ -4,6 +4,7 @@
 // services, the outside world and the native classroom window; the screen's
 // visible area is the test's.
 #include "../container/MainContainerFixture.h"
+#include "ClassRoomTestSupport.h"
 #include "cache/audio/ZQNoAudioFileManager.h"
 #include "classroom/context/ZQClassroomContext.h"
 #include "platform/desktop/ZQWorkspace.h"
@@ -41,14 +42,18 @@ protected:
         ASSERT_TRUE(platform.start());
         settings = std::make_unique<TestSupport::ScopedSettings>(platform.settingsOverrides("plain.html"));
         env = std::make_unique<ZQTestEnvironment>();
+        classRoom = std::make_unique<ClassRoomTestServices>(*env);
     }
-    void TearDown() override { delete container; }
+    void TearDown() override {
+        delete container;
+        classRoom.reset();
+    }
 
     void make(ZQMacWebViewController::Role role, const QRect& visible = QRect(0, 0, 1440, 878)) {
         visibleArea = visible;
-        const ZQMainWebContext main{env->user,        env->route,           env->notifications,
-                                    env->qos,         ZQSettings::shared(), services,
-                                    env->preClassTest};
+        const ZQMainWebContext main{env->user,         env->route,           env->notifications,
+                                    env->qos,          ZQSettings::shared(), services,
+                                    env->preClassTest, classRoom->services};
         const ZQMacWebContext desktop{
             classroom, env->location, env->sender, env->userDefaults, workspace, [this](const QWidget*) {
                 ZQScreenArea area;
@@ -68,6 +73,7 @@ protected:
     FakeServices services;
     FakeWorkspace workspace;
     ZQClassroomContext classroom{std::make_unique<ZQNoAudioFileManager>()};
+    std::unique_ptr<ClassRoomTestServices> classRoom;
     QRect visibleArea;
     FakeClassroomWindow* window = nullptr;
     TestTopContainer* container = nullptr;
