@@ -1,8 +1,10 @@
 #include "ZQAppServices.h"
 #include "ZQBuildDefaults.h"
+#include "ZQCrash.h"
 #include "ZQStartWindow.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     ZQAppServices services;
+    ZQCrash::registerCrashCollection(QStandardPaths::writableLocation(QStandardPaths::CacheLocation),
+                                     services.userDefaults);
     ZQStartWindow window(services, services.settings.value(ZQSettings::StartPage));
     window.show();
     return app.exec();

@@ -23,6 +23,9 @@ set(TANDEO_PUBLIC_HOST_QQ "www.qq.com" CACHE STRING "Public host: web portal ins
 # The name of the notification posted at every page login, shared by the
 # library and the program.
 set(TANDEO_LOGIN_NOTIFICATION "com.tandeo.getTokenSuccessNotification" CACHE STRING "Login notification name")
+# The application's identifier (reverse domain). The crash-collection helper
+# listens under it followed by ".ZQCrashCollection".
+set(TANDEO_APP_ID "com.tandeo.TandeoMac" CACHE STRING "Application identifier")
 # The outside training site (a host name). Its "connect" pages open in the
 # training panel; empty, no page does.
 set(TANDEO_TRAINING_SITE_HOST "" CACHE STRING "Training site host")
