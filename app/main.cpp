@@ -1,8 +1,10 @@
 #include "TandeoMac.h"
 #include "ZQBuildDefaults.h"
+#include "ZQCrash.h"
 #include "ZQSingleInstance.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     instance.listen();
 
     TandeoMac program;
+    ZQCrash::registerCrashCollection(QStandardPaths::writableLocation(QStandardPaths::CacheLocation),
+                                     program.services.userDefaults);
     QObject::connect(&instance, &ZQSingleInstance::argumentsReceived, &program.delegate,
                      [&program](const QStringList& handedOver) {
                          for (const QString& argument : handedOver)

@@ -23,6 +23,9 @@ set(TANDEO_PUBLIC_HOST_QQ "www.qq.com" CACHE STRING "Public host: web portal ins
 # The name of the notification posted at every page login, shared by the
 # library and the program.
 set(TANDEO_LOGIN_NOTIFICATION "com.tandeo.getTokenSuccessNotification" CACHE STRING "Login notification name")
+# The application's identifier (reverse domain). The crash-collection helper
+# listens under it followed by ".ZQCrashCollection".
+set(TANDEO_APP_ID "com.tandeo.TandeoMac" CACHE STRING "Application identifier")
 # The outside training site (a host name). Its "connect" pages open in the
 # training panel; empty, no page does.
 set(TANDEO_TRAINING_SITE_HOST "" CACHE STRING "Training site host")
@@ -68,6 +71,14 @@ set(TANDEO_TENCENT_FALLBACK_APP_ID "" CACHE STRING "Tencent engine: fallback app
 # The platform's internal test API (host name and port, plain HTTP), which
 # answers a room's Tencent signature.
 set(TANDEO_INTERNAL_TEST_API_HOST "api-test.tandeo.example:8080" CACHE STRING "Internal test API: host and port")
+
+# The web client's development environments that the environment reader offers:
+# the development host (scheme, host, optional port) of the fallback pages, and
+# per role the bases (scheme, host, port) of its environments, comma separated,
+# in order.
+set(TANDEO_DEV_HOST "http://dev.tandeo.example" CACHE STRING "Development host of the web client")
+set(TANDEO_DEV_STUDENT_ENVIRONMENTS "http://dev.tandeo.example:8001,http://dev.tandeo.example:8002,http://dev.tandeo.example:8003,http://dev.tandeo.example:8004,http://dev.tandeo.example:8005,http://dev.tandeo.example:8006,http://dev.tandeo.example:8007,http://dev.tandeo.example:8008,http://dev.tandeo.example:8009,http://dev.tandeo.example:8010" CACHE STRING "Development environments of the student client, comma separated")
+set(TANDEO_DEV_TEACHER_ENVIRONMENTS "http://dev.tandeo.example:8101,http://dev.tandeo.example:8102,http://dev.tandeo.example:8103,http://dev.tandeo.example:8104,http://dev.tandeo.example:8105,http://dev.tandeo.example:8106,http://dev.tandeo.example:8107,http://dev.tandeo.example:8108,http://dev.tandeo.example:8109,http://dev.tandeo.example:8110" CACHE STRING "Development environments of the teacher client, comma separated")
 
 # The application's versions, fixed by the build: the short version that users
 # and pages see ("vs" of the application data, the user agents) and the build

@@ -49,6 +49,9 @@ ZQSettings::ZQSettings() {
         {AgoraFallbackAppId, QStringLiteral(ZQ_DEFAULT_AGORA_FALLBACK_APP_ID)},
         {TencentFallbackAppId, QStringLiteral(ZQ_DEFAULT_TENCENT_FALLBACK_APP_ID)},
         {InternalTestApiHost, QStringLiteral(ZQ_DEFAULT_INTERNAL_TEST_API_HOST)},
+        {DevHost, QStringLiteral(ZQ_DEFAULT_DEV_HOST)},
+        {DevStudentEnvironments, QStringLiteral(ZQ_DEFAULT_DEV_STUDENT_ENVIRONMENTS)},
+        {DevTeacherEnvironments, QStringLiteral(ZQ_DEFAULT_DEV_TEACHER_ENVIRONMENTS)},
     };
     reloadFile();
 }

@@ -72,6 +72,13 @@ public:
     // The platform's internal test API: host name and port, reached by plain HTTP.
     static constexpr const char* InternalTestApiHost = "hosts/internalTestApi";
 
+    // The web client's development host (scheme, host, optional port), and the
+    // bases of the student's and the teacher's development environments, comma
+    // separated, in order.
+    static constexpr const char* DevHost = "devEnvironments/host";
+    static constexpr const char* DevStudentEnvironments = "devEnvironments/student";
+    static constexpr const char* DevTeacherEnvironments = "devEnvironments/teacher";
+
     // Reads the compile-time defaults and the file named by TANDEO_SETTINGS.
     ZQSettings();
     ZQSettings(const ZQSettings&) = delete;

@@ -40,4 +40,15 @@ inline constexpr const char* CheckedTimeslotId = "checkedTimeslotId";
 inline constexpr const char* WebInspectorStartsAttached =
     "__WebInspectorPageGroupLevel1__.WebKit2InspectorStartsAttached";
 
+// Per-classroom records of the native classroom, each kind as the JSON text of
+// its records by key: all students on stage, tiles in big video mode, class
+// begun.
+inline constexpr const char* RoomStrategy = "ZQ_ROOM_STRATEGY_KEY";
+inline constexpr const char* BigModeStrategy = "ZQ_USER_BIGMODE_KEY";
+inline constexpr const char* RoomStateStrategy = "ZQ_ROOM_STATE_KEY";
+// A crash was captured and its reports are not uploaded yet.
+inline constexpr const char* TandeoCrashed = "ZQTandeoCrashed";
+// The mute records of one own user: this prefix followed by the user id.
+inline constexpr const char* MuteRecordPrefix = "ZQMSSRecordKey";
+
 } // namespace ZQUserDefaultsKeys
