@@ -260,7 +260,7 @@ void ZQClassRoomState::collectRoomInfo() {
 // ---- the endpoint choice
 
 void ZQClassRoomState::startChooseEp() {
-    m_isCanSendToWeb = true;
+    m_epNotice.reopen();
     QPointer<ZQClassRoomState> self(this);
     m_services.chooseEp.startWithRoomId(m_roomId, [self](ZQChooseEpManager* manager) {
         if (self)
@@ -269,46 +269,14 @@ void ZQClassRoomState::startChooseEp() {
 }
 
 void ZQClassRoomState::onChooseEpHandler(ZQChooseEpManager* manager) {
-    if (!manager)
-        return;
-    onChooseEpResult({manager->contextType(), manager->bestEp(), manager->bestEpTime(), manager->nodeType(),
-                      manager->nodeUrl()});
+    if (manager)
+        onChooseEpResult(EpResult::of(*manager));
 }
 
 void ZQClassRoomState::onChooseEpResult(const EpResult& result) {
-    switch (result.contextType) {
-    case ZQChooseEpManager::EpChosen:
-        sendBestEpSuccess(true, QString::asprintf("%f", result.bestEpTime), result.bestEp, result.nodeType,
-                          result.nodeUrl);
-        break;
-    case ZQChooseEpManager::LineRequestFailed:
-        sendBestEpSuccess(false, QString(), QString(), -1, QStringLiteral(""));
-        break;
-    case ZQChooseEpManager::EpListRequestFailed:
-    case ZQChooseEpManager::EpChoiceFailed:
-        sendBestEpSuccess(false, QString(), QString(), result.nodeType, result.nodeUrl);
-        break;
-    default:
-        break;
-    }
-}
-
-void ZQClassRoomState::sendBestEpSuccess(bool success, const QString& delay, const QString& bestEp,
-                                         qint64 nodeType, const QString& epListUrl) {
-    auto event = eventOf<ZQJSNativeDispatcherResultEvent>(ZQJSNativeDispatcherResultEvent::eventKey());
-    if (success) {
-        m_isCanSendToWeb = true;
-        event->success = QStringLiteral("1");
-        event->delay = delay;
-        event->ip = bestEp;
-    } else {
-        if (!m_isCanSendToWeb)
-            return;
-        m_isCanSendToWeb = false;
-        event->success = QStringLiteral("-1");
-    }
-    event->nodeType = nodeType;
-    event->epListUrl = epListUrl;
+    const std::shared_ptr<ZQJSNativeDispatcherResultEvent> event = m_epNotice.eventFor(result);
+    if (!event)
+        return;
     if (m_isEnterRoomSuccess) {
         recordQoSEvent(QStringLiteral("NOTIFY_WEB_EPPOINT"), {});
         sendJSEvent(event);
@@ -318,7 +286,7 @@ void ZQClassRoomState::sendBestEpSuccess(bool success, const QString& delay, con
 }
 
 void ZQClassRoomState::handleReChooseEpEvent() {
-    m_isCanSendToWeb = true;
+    m_epNotice.reopen();
     QPointer<ZQClassRoomState> self(this);
     m_services.chooseEp.reStartHandler([self](ZQChooseEpManager* manager) {
         if (self)

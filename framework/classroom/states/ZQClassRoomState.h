@@ -2,6 +2,7 @@
 
 #include "ZQBaseState.h"
 #include "ZQClassRoomServices.h"
+#include "network/endpoints/choice/ZQChooseEpNotice.h"
 #include "web/events/classroom/room/ZQJSEnterRoomEvent.h"
 
 #include <QList>
@@ -24,13 +25,7 @@ class ZQClassRoomState : public ZQBaseState {
     Q_OBJECT
 public:
     // What the endpoint choice reported, as the page is told of it.
-    struct EpResult {
-        quint64 contextType = 0;
-        QString bestEp;
-        double bestEpTime = 0;
-        qint64 nodeType = 0;
-        QString nodeUrl;
-    };
+    using EpResult = ZQChooseEpNotice::Result;
 
     ZQClassRoomState(const QString& url, QWebEngineView* webView, ZQWebViewJavascriptBridge* bridge,
                      const ZQStateContext& context, ZQClassRoomServices& services, bool isReload,
@@ -47,7 +42,7 @@ public:
     bool isReload() const { return m_isReload; }
     QString channel() const { return m_channel; }
     quint64 uid() const { return m_uid; }
-    bool isCanSendToWeb() const { return m_isCanSendToWeb; }
+    bool isCanSendToWeb() const { return m_epNotice.isCanSendToWeb(); }
     bool isEnterRoomSuccess() const { return m_isEnterRoomSuccess; }
     const std::shared_ptr<ZQWebRoomFacade>& roomFacade() const { return m_roomFacade; }
     const std::shared_ptr<ZQRoomInfoCollectSchedule>& roomInfo() const { return m_roomInfo; }
@@ -68,8 +63,6 @@ public:
     void onChooseEpHandler(ZQChooseEpManager* manager);
     void onChooseEpResult(const EpResult& result);
     void handleReChooseEpEvent();
-    void sendBestEpSuccess(bool success, const QString& delay, const QString& bestEp, qint64 nodeType,
-                           const QString& epListUrl);
     void collectRoomInfo();
     void refreshRoom();
     void quitImmediately();
@@ -89,7 +82,7 @@ private:
     QString m_channel;
     quint64 m_uid = 0;
     std::shared_ptr<ZQWebRoomFacade> m_roomFacade;
-    bool m_isCanSendToWeb = false;
+    ZQChooseEpNotice m_epNotice;
     bool m_isEnterRoomSuccess = false;
     std::shared_ptr<ZQJSNativeDispatcherResultEvent> m_nativeDispatcherEvent;
     double m_timeOfEnter = 0;

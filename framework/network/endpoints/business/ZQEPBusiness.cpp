@@ -5,11 +5,6 @@
 #include "web/events/classroom/room/ZQJSForceEixtRoomEvent.h"
 #include "web/events/classroom/room/ZQJSNativeDispatcherResultEvent.h"
 
-ZQEPBusiness::Result ZQEPBusiness::Result::of(const ZQChooseEpManager& manager) {
-    return Result{manager.contextType(), manager.bestEp(), manager.bestEpTime(), manager.nodeType(),
-                  manager.nodeUrl()};
-}
-
 ZQEPBusiness::ZQEPBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter, ZQChooseEpManager& manager,
                            ZQQosSink& qos, QObject* parent)
     : ZQBaseBusiness(std::move(jsCenter), parent)
@@ -35,7 +30,7 @@ ZQChooseEpManager::Handler ZQEPBusiness::chooseEpHandler() {
 }
 
 void ZQEPBusiness::startChooseEpBy(const QString& roomId) {
-    m_isCanSendToWeb = true;
+    m_epNotice.reopen();
     m_manager.startWithRoomId(roomId, chooseEpHandler());
 }
 
@@ -45,43 +40,9 @@ void ZQEPBusiness::onChooseEpHandler(ZQChooseEpManager* manager) {
 }
 
 void ZQEPBusiness::onChooseEpResult(const Result& result) {
-    switch (result.contextType) {
-    case ZQChooseEpManager::EpChosen:
-        sendBestEpSuccess(true, QString::asprintf("%f", result.bestEpTime), result.bestEp, result.nodeType,
-                          result.nodeUrl);
-        break;
-    case ZQChooseEpManager::LineRequestFailed:
-        sendBestEpSuccess(false, QString(), QString(), -1, QStringLiteral(""));
-        break;
-    case ZQChooseEpManager::EpListRequestFailed:
-    case ZQChooseEpManager::EpChoiceFailed:
-        sendBestEpSuccess(false, QString(), QString(), result.nodeType, result.nodeUrl);
-        break;
-    default:
-        // Re-ping reports and anything else stay with the choice.
-        break;
-    }
-}
-
-void ZQEPBusiness::sendBestEpSuccess(bool success, const QString& delay, const QString& bestEp,
-                                     qint64 nodeType, const QString& epListUrl) {
-    auto event = std::make_shared<ZQJSNativeDispatcherResultEvent>();
-    event->eventName = ZQJSNativeDispatcherResultEvent::eventKey();
-    if (success) {
-        m_isCanSendToWeb = true;
-        event->success = QStringLiteral("1");
-        event->epListUrl = epListUrl;
-        event->delay = delay;
-        event->nodeType = nodeType;
-        event->ip = bestEp;
-    } else {
-        if (!m_isCanSendToWeb)
-            return;
-        m_isCanSendToWeb = false;
-        event->success = QStringLiteral("-1");
-        event->epListUrl = epListUrl;
-        event->nodeType = nodeType;
-    }
+    const std::shared_ptr<ZQJSNativeDispatcherResultEvent> event = m_epNotice.eventFor(result);
+    if (!event)
+        return;
     const ZQEpRoomDelegate* room = delegate();
     if (room && room->isEnterRoomSuccess())
         notifyWeb(event);
@@ -102,7 +63,7 @@ void ZQEPBusiness::userEnterFinished() {
 }
 
 void ZQEPBusiness::rechooseEP() {
-    m_isCanSendToWeb = true;
+    m_epNotice.reopen();
     m_manager.reStartHandler(chooseEpHandler());
     m_qos.recordEvent(
         ZQNTQosEvent::initForReStartChooseEpWithType(m_qos.context(), QStringLiteral("PING_PC_RESELECT")));

@@ -4,6 +4,7 @@
 #include "ZQEpRoomDelegate.h"
 #include "ZQRoomEpProtocol.h"
 #include "network/endpoints/choice/ZQChooseEpManager.h"
+#include "network/endpoints/choice/ZQChooseEpNotice.h"
 #include "web/events/ZQBaseBusiness.h"
 
 #include <QPointer>
@@ -26,15 +27,7 @@ class ZQEPBusiness : public ZQBaseBusiness, public ZQRoomEpProtocol {
     Q_OBJECT
 public:
     // What the business reads of the choice at each report.
-    struct Result {
-        quint64 contextType = ZQChooseEpManager::NothingToReport;
-        QString bestEp;
-        double bestEpTime = 0; // milliseconds
-        qint64 nodeType = 0;
-        QString nodeUrl;
-
-        static Result of(const ZQChooseEpManager& manager);
-    };
+    using Result = ZQChooseEpNotice::Result;
     using BackHomeBlock = std::function<void()>;
 
     // The choice is the program's one manager; records go to the sink.
@@ -62,7 +55,7 @@ public:
     void setBackHomeBlock(BackHomeBlock block) { m_backHomeBlock = std::move(block); }
 
     // Whether a failure may still go to the page.
-    bool isCanSendToWeb() const { return m_isCanSendToWeb; }
+    bool isCanSendToWeb() const { return m_epNotice.isCanSendToWeb(); }
     // The result held until the page has entered the room.
     std::shared_ptr<ZQJSNativeDispatcherResultEvent> nativeDispatcherEvent() const {
         return m_nativeDispatcherEvent;
@@ -75,8 +68,6 @@ public:
     void startChooseEpBy(const QString& roomId);
     void onChooseEpHandler(ZQChooseEpManager* manager);
     void onChooseEpResult(const Result& result);
-    void sendBestEpSuccess(bool success, const QString& delay, const QString& bestEp, qint64 nodeType,
-                           const QString& epListUrl);
 
     // ZQRoomEpProtocol
     void userEnterFinished() override;
@@ -98,6 +89,6 @@ private:
     QPointer<QObject> m_controllerOwner;
     ZQEpRoomController* m_controller = nullptr;
     BackHomeBlock m_backHomeBlock;
-    bool m_isCanSendToWeb = false;
+    ZQChooseEpNotice m_epNotice;
     std::shared_ptr<ZQJSNativeDispatcherResultEvent> m_nativeDispatcherEvent;
 };
