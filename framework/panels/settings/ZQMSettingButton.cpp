@@ -98,11 +98,9 @@ QRectF ZQMSettingButton::titleRect() const {
 QRectF ZQMSettingButton::imageRect() const {
     if (m_image.isNull())
         return {};
-    // A plain button puts the image above a centred title.
+    // A plain button puts the image at the top, above a centred title.
     const QSizeF size = m_image.deviceIndependentSize();
-    const qreal line = QFontMetricsF(font()).height();
-    const qreal plainTop = (height() - line) / 2 - size.height();
-    return QRectF((width() - size.width()) / 2, plainTop + ImageDrop, size.width(), size.height());
+    return QRectF((width() - size.width()) / 2, ImageDrop, size.width(), size.height());
 }
 
 void ZQMSettingButton::paintEvent(QPaintEvent*) {

@@ -229,7 +229,8 @@ TEST(OlderSettingButton, StatesColoursAndCellOffsets) {
     image.fill(Qt::white);
     button.setImage(image);
     EXPECT_EQ(button.titleRect(), plainTitle.translated(0, 10));
-    EXPECT_EQ(button.imageRect(), QRectF(52, plainTitle.top() - 16 + 30, 16, 16));
+    EXPECT_EQ(button.imageRect(), QRectF(52, 30, 16, 16));
+    EXPECT_LE(button.imageRect().bottom(), button.titleRect().top());
 }
 
 } // namespace
