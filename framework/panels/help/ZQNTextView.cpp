@@ -1,17 +1,8 @@
 #include "ZQNTextView.h"
 
-#include "ui/ZQColor.h"
-
 #include <QApplication>
 #include <QPainter>
 #include <QSignalBlocker>
-
-namespace {
-
-constexpr QPointF PlaceholderOrigin{4, 2};
-constexpr int PlaceholderFontSize = 13;
-
-} // namespace
 
 ZQNTextView::ZQNTextView(const QString& placeholder, int maxLength, QWidget* parent)
     : QPlainTextEdit(parent)
@@ -38,6 +29,13 @@ void ZQNTextView::keepWithinLimit() {
     setTextCursor(cursor);
 }
 
+void ZQNTextView::setPlaceholderStyle(const QPointF& origin, int fontSize, const QColor& colour) {
+    m_placeholderOrigin = origin;
+    m_placeholderFontSize = fontSize;
+    m_placeholderColour = colour;
+    viewport()->update();
+}
+
 bool ZQNTextView::showsPlaceholder() const {
     return document()->isEmpty() && !hasFocus();
 }
@@ -48,10 +46,10 @@ void ZQNTextView::paintEvent(QPaintEvent* event) {
         return;
     QPainter painter(viewport());
     QFont font = QApplication::font();
-    font.setPointSizeF(PlaceholderFontSize);
+    font.setPointSizeF(m_placeholderFontSize);
     painter.setFont(font);
-    painter.setPen(ZQColor::colorWithRGB(172, 174, 178));
-    painter.drawText(QRectF(PlaceholderOrigin, QSizeF(viewport()->size())),
+    painter.setPen(m_placeholderColour);
+    painter.drawText(QRectF(m_placeholderOrigin, QSizeF(viewport()->size())),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_placeholder);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPlainTextEdit>
 
 // The help panel's details text: plain text with a placeholder while it is
@@ -13,6 +14,9 @@ public:
     QString placeholder() const { return m_placeholder; }
     int maxLength() const { return m_maxLength; }
     bool showsPlaceholder() const;
+    // Where and how the placeholder is drawn.
+    void setPlaceholderStyle(const QPointF& origin, int fontSize, const QColor& colour);
+    QPointF placeholderOrigin() const { return m_placeholderOrigin; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,4 +29,7 @@ private:
     QString m_placeholder;
     int m_maxLength;
     QString m_accepted;
+    QPointF m_placeholderOrigin{4, 2};
+    int m_placeholderFontSize = 13;
+    QColor m_placeholderColour{172, 174, 178};
 };
