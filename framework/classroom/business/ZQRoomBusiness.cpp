@@ -95,14 +95,16 @@ void ZQRoomBusiness::collectRoomInfo() {
         return;
     m_roomCollecter = std::make_unique<ZQRoomInfoCollecter>(m_services.preClassTest);
     std::weak_ptr<ZQRoomBusiness> weak = weak_from_this();
-    m_roomCollecter->collectRoomInfoBy(m_roomID, QString::number(m_services.user.userId()),
-                                       [weak](const QVariant&, const std::optional<ZQRequestError>&) {
-                                           const std::shared_ptr<ZQRoomBusiness> self = weak.lock();
-                                           if (!self || !self->m_roomCollecter)
-                                               return;
-                                           // Dropped later: the collector is still running this call.
-                                           self->m_roomCollecter.release()->deleteLater();
-                                       });
+    if (!m_services.collect)
+        return;
+    m_services.collect(*m_roomCollecter, m_roomID, QString::number(m_services.user.userId()),
+                       [weak](const QVariant&, const std::optional<ZQRequestError>&) {
+                           const std::shared_ptr<ZQRoomBusiness> self = weak.lock();
+                           if (!self || !self->m_roomCollecter)
+                               return;
+                           // Dropped later: the collector is still running this call.
+                           self->m_roomCollecter.release()->deleteLater();
+                       });
 }
 
 void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event) {

@@ -5,6 +5,7 @@
 #include "network/endpoints/business/ZQEpRoomDelegate.h"
 #include "network/endpoints/business/ZQRoomEpProtocol.h"
 #include "network/preclass/ZQPreClassTestContext.h"
+#include "network/preclass/ZQRoomInfoCollecter.h"
 #include "web/events/ZQBaseBusiness.h"
 
 #include <QPointer>
@@ -14,7 +15,6 @@
 class ZQClassroomContext;
 class ZQNotificationCenter;
 class ZQQosSink;
-class ZQRoomInfoCollecter;
 class ZQSwitchRoute;
 class ZQUserManager;
 
@@ -28,6 +28,15 @@ struct ZQRoomBusinessServices {
     ZQPreClassTestContext preClassTest; // what the room's collection runs on
     // The machine's network kind; empty when it cannot tell.
     std::function<QString()> networkType;
+    // Starts the collector's collection for the room and user ids.
+    using Collect = std::function<void(ZQRoomInfoCollecter& collecter, const QString& classID,
+                                       const QString& uid, ZQRoomInfoCollecter::Complete complete)>;
+    Collect collect = &ZQRoomBusinessServices::runCollecter;
+
+    static void runCollecter(ZQRoomInfoCollecter& collecter, const QString& classID, const QString& uid,
+                             ZQRoomInfoCollecter::Complete complete) {
+        collecter.collectRoomInfoBy(classID, uid, std::move(complete));
+    }
 };
 
 struct ZQRoomBusinessOptions {

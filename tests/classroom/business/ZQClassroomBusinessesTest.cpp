@@ -14,9 +14,11 @@ protected:
         FakeClassroomWindow::Services wiring{[this] { return services(); },
                                              [this] {
                                                  return ZQRoomBusinessServices{
-                                                     room.classroom,          env.user,  env.qos,
-                                                     env.notifications,       env.route, env.preClassTest,
-                                                     [] { return QString(); }};
+                                                     room.classroom, env.user, env.qos, env.notifications,
+                                                     env.route, env.preClassTest, [] { return QString(); },
+                                                     // No collection outlives the test.
+                                                     [](ZQRoomInfoCollecter&, const QString&, const QString&,
+                                                        ZQRoomInfoCollecter::Complete) {}};
                                              },
                                              room.chooseEp,
                                              env.qos,

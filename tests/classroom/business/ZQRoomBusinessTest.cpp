@@ -45,10 +45,18 @@ protected:
     }
 
     std::shared_ptr<ZQRoomBusiness> make(int collectDelayMs = 60000) {
-        ZQRoomBusinessServices services{
-            room.classroom, env.user, env.qos, env.notifications, env.route, env.preClassTest, [this] {
-                return networkType;
-            }};
+        ZQRoomBusinessServices services{room.classroom,
+                                        env.user,
+                                        env.qos,
+                                        env.notifications,
+                                        env.route,
+                                        env.preClassTest,
+                                        [this] { return networkType; },
+                                        [this](ZQRoomInfoCollecter&, const QString& classID,
+                                               const QString& uid, ZQRoomInfoCollecter::Complete complete) {
+                                            collections << classID + "/" + uid;
+                                            pending << std::move(complete);
+                                        }};
         auto business = ZQRoomBusiness::make(center, services, {collectDelayMs});
         business->setRoomID("room-5");
         business->setEpDelegate(&peers);
@@ -68,6 +76,8 @@ protected:
     RecordingRoomPeers peers;
     RecordingClassroomWindow window;
     QString networkType;
+    QStringList collections;
+    QList<ZQRoomInfoCollecter::Complete> pending;
 };
 
 TEST_F(RoomBusiness, OpensAndLeavesWithoutEntering) {
@@ -106,6 +116,7 @@ TEST_F(RoomBusiness, TheCollectionRunsAfterTheWindowDroppedTheBusiness) {
     EXPECT_FALSE(weak.expired());
     EXPECT_FALSE(center->names().contains("exitRoom"));
     ASSERT_TRUE(TestSupport::waitFor([&] { return weak.expired(); }));
+    EXPECT_EQ(collections, QStringList({"room-5/7"}));
     EXPECT_EQ(center->names().last(), "exitRoom");
     EXPECT_EQ(center->sent.last()->params.toObject().value("uid").toInteger(), 7);
 }
@@ -113,9 +124,13 @@ TEST_F(RoomBusiness, TheCollectionRunsAfterTheWindowDroppedTheBusiness) {
 TEST_F(RoomBusiness, ACollectionInProgressTakesNoSecond) {
     auto business = make();
     business->collectRoomInfo();
-    EXPECT_TRUE(business->isCollecting());
     business->collectRoomInfo();
+    EXPECT_EQ(collections.size(), 1);
     EXPECT_TRUE(business->isCollecting());
+    pending.first()(QVariant(), std::nullopt);
+    EXPECT_FALSE(business->isCollecting());
+    business->collectRoomInfo();
+    EXPECT_EQ(collections.size(), 2);
 }
 
 TEST_F(RoomBusiness, NoticesAreShownAndTapsAnswered) {
