@@ -90,7 +90,7 @@ TEST_F(RoomBusiness, OpensAndLeavesWithoutEntering) {
 }
 
 TEST_F(RoomBusiness, EnteringReleasesTheEndpointAndAnswersWithTheBoard) {
-    auto business = make();
+    auto business = make(30);
     business->setBoardTop(48);
     business->setBoardLeft(12);
     business->handleZQJSEnterRoomEvent(
@@ -104,6 +104,11 @@ TEST_F(RoomBusiness, EnteringReleasesTheEndpointAndAnswersWithTheBoard) {
     EXPECT_TRUE(text.contains("\"board_top\":48")) << text.toStdString();
     EXPECT_TRUE(text.contains("\"board_left\":12")) << text.toStdString();
     EXPECT_TRUE(text.contains("\"isOldDevice\":false"));
+
+    // Gone before the test's services are.
+    std::weak_ptr<ZQRoomBusiness> weak = business;
+    business.reset();
+    EXPECT_TRUE(TestSupport::waitFor([&] { return weak.expired(); }));
 }
 
 TEST_F(RoomBusiness, TheCollectionRunsAfterTheWindowDroppedTheBusiness) {
