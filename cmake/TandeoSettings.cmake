@@ -29,6 +29,10 @@ set(TANDEO_APP_ID "com.tandeo.TandeoMac" CACHE STRING "Application identifier")
 # The outside training site (a host name). Its "connect" pages open in the
 # training panel; empty, no page does.
 set(TANDEO_TRAINING_SITE_HOST "" CACHE STRING "Training site host")
+# The native classroom's room-information service (host names with optional
+# ports; the classroom service's scheme): the primary host and its alternative.
+set(TANDEO_ROOM_INFO_HOST "roominfo.tandeo.example" CACHE STRING "Room-information host")
+set(TANDEO_ROOM_INFO_ALTERNATIVE_HOST "roominfo.tandeo-line.example" CACHE STRING "Room-information alternative host")
 
 # Outside services of the pre-class test. The IP echo page is a whole URL (an
 # HTML page printing "<b>Client IP:</b>" and "<b>DNS IP:</b>" lines); the others

@@ -22,6 +22,10 @@ public:
         m_delegateOwner = delegate;
         m_delegateMath = delegate;
     }
+    void setDelegateMath(QObject* owner, ZQMAgoraDelegate* delegate) {
+        m_delegateOwner = owner;
+        m_delegateMath = delegate;
+    }
     ZQMAgoraDelegate* delegateMath() const { return m_delegateOwner ? m_delegateMath : nullptr; }
 
     // The window's network level (0 to 5, 5 the best) for the engine's quality

@@ -23,5 +23,9 @@ inline constexpr const char* MainWebLoadHome = "ZQMainWebLoadHomeNotification";
 // The web classroom's media engine is to change: the classroom page reloads.
 // The name is spelled as the platform's clients have always spelled it.
 inline constexpr const char* SwitchSdkType = "ZQSwitchSdkTypeNotificatio";
+// The teacher's tile of a student saw that student's microphone or mouse
+// permission change.
+inline constexpr const char* StudentMicrophone = "ZQMStudentuMicoNotification";
+inline constexpr const char* StudentMouse = "ZQMStudentuMouseNotification";
 
 } // namespace ZQNotificationNames

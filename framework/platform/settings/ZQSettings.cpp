@@ -32,6 +32,8 @@ ZQSettings::ZQSettings() {
         {PublicHostBaidu, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_BAIDU)},
         {PublicHostQQ, QStringLiteral(ZQ_DEFAULT_PUBLIC_HOST_QQ)},
         {TrainingSiteHost, QStringLiteral(ZQ_DEFAULT_TRAINING_SITE_HOST)},
+        {RoomInfoHost, QStringLiteral(ZQ_DEFAULT_ROOM_INFO_HOST)},
+        {RoomInfoAlternativeHost, QStringLiteral(ZQ_DEFAULT_ROOM_INFO_ALTERNATIVE_HOST)},
         {SpeechVerifyCode, QStringLiteral(ZQ_DEFAULT_SPEECH_VERIFY_CODE)},
         {SpeechServer, QStringLiteral(ZQ_DEFAULT_SPEECH_SERVER)},
         {SpeechAppId, QStringLiteral(ZQ_DEFAULT_SPEECH_APP_ID)},

@@ -35,6 +35,10 @@ public:
     static constexpr const char* PublicHostQQ = "publicHosts/qq";
     // The outside training site (a host name); empty when there is none.
     static constexpr const char* TrainingSiteHost = "hosts/trainingSite";
+    // The native classroom's room-information hosts (host names with optional
+    // ports): the primary and its alternative.
+    static constexpr const char* RoomInfoHost = "hosts/roomInfo";
+    static constexpr const char* RoomInfoAlternativeHost = "hosts/roomInfoAlternative";
     // The verification text agreed with the speech scoring service.
     static constexpr const char* SpeechVerifyCode = "speech/verifyCode";
     // The speech scoring service: its base address (scheme, host, optional

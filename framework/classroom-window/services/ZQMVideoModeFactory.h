@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ZQMVideoMode.h"
+#include "classroom/room/ZQRoomUser.h"
+
+#include <optional>
+
+class ZQBaseLiveKit;
+class ZQMLiveViewDelegate;
+
+// Makes the tiles. No user gives a plain empty-seat tile; otherwise the kind
+// follows the viewer's role and the participant's (teacher, own student,
+// other student, disguised other student).
+class ZQMVideoModeFactory {
+public:
+    virtual ~ZQMVideoModeFactory() = default;
+    virtual ZQMVideoModePtr modeWithUser(const std::optional<ZQRoomUser>& user, ZQBaseLiveKit* liveKit,
+                                         ZQMLiveViewDelegate* delegate, qint64 index, bool biunique) = 0;
+};

@@ -1,0 +1,529 @@
+// The page's events of the live business, and the window's calls for devices,
+// the video category and the lesson audio.
+#include "ZQLiveKitBusiness.h"
+
+#include "classroom-window/services/ZQMLiveViewDelegate.h"
+#include "classroom/context/ZQClassroomContext.h"
+#include "media/livekit/ZQBaseLiveKit.h"
+#include "media/livekit/ZQMAgoraProtocol.h"
+#include "session/ZQUserManager.h"
+#include "web/events/classroom/audio/ZQJSMixAudioEvent.h"
+#include "web/events/classroom/audio/ZQJSMultiAudioEvent.h"
+#include "web/events/classroom/audio/ZQJSMuteRemoteAudioEvent.h"
+#include "web/events/classroom/audio/ZQJSSetVoumeEvent.h"
+#include "web/events/classroom/room/ZQJSEquipmentLimitEvent.h"
+#include "web/events/classroom/video/ZQCameraMoveStatusEvent.h"
+#include "web/events/classroom/video/ZQJSCameraEvent.h"
+#include "web/events/classroom/video/ZQJSMicrophoneEvent.h"
+#include "web/events/classroom/video/ZQJSMoveCameraEvent.h"
+#include "web/events/classroom/video/ZQJSResetCameraEvent.h"
+#include "web/events/classroom/video/ZQJSUserStatusEvent.h"
+#include "web/events/classroom/video/ZQOnlineUserEvent.h"
+#include "web/events/devices/selection/ZQJSDeviceListEvent.h"
+#include "web/events/devices/selection/ZQJSSelectDeviceEvent.h"
+#include "web/events/native/cards/ZQJSSendCardEvent.h"
+#include "web/events/native/tiles/ZQDragToStageEvent.h"
+#include "web/events/native/tiles/ZQJSLockVideoEvent.h"
+#include "web/events/native/tiles/ZQJSStartClassEvent.h"
+#include "web/events/native/tiles/ZQJSVideoAdjustEvent.h"
+#include "web/events/native/tiles/ZQMJSClassRoomToClientEvent.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <cmath>
+
+Q_DECLARE_LOGGING_CATEGORY(lcLiveBusiness)
+
+namespace {
+
+template <class T> std::shared_ptr<T> as(const ZQJSBridgeEventPtr& event) {
+    return std::dynamic_pointer_cast<T>(event);
+}
+
+// A user id the page names, as a number or as decimal text; ids reach 2^63,
+// so they are read as unsigned 64-bit values.
+std::optional<quint64> uidOf(const QJsonValue& value) {
+    if (!ZQRoomUser::isUserIdValue(value))
+        return std::nullopt;
+    if (value.isString())
+        return value.toString().trimmed().toULongLong();
+    return quint64(value.toDouble());
+}
+
+// The list the parameters or a field hold; entries that are not objects are
+// left out.
+QList<QJsonObject> entriesOf(const QJsonValue& value) {
+    QList<QJsonObject> entries;
+    for (const QJsonValue& entry : value.toArray()) {
+        if (entry.isObject())
+            entries.append(entry.toObject());
+    }
+    return entries;
+}
+
+qint64 integerOf(const QJsonValue& value) {
+    if (value.isString())
+        return value.toString().trimmed().toLongLong();
+    return qint64(value.toDouble());
+}
+
+} // namespace
+
+// ---- states and tiles
+
+void ZQLiveKitBusiness::handleZQJSUserStatusEvent(ZQJSBridgeEventPtr event) {
+    const auto status = as<ZQJSUserStatusEvent>(event);
+    if (!status)
+        return;
+    for (const ZQJSBridgeUserStatus& entry : status->userStatusList.value_or(QList<ZQJSBridgeUserStatus>())) {
+        if (const ZQMVideoModePtr tile = liveNode(entry.uid))
+            tile->updateUserStatus(entry);
+    }
+}
+
+void ZQLiveKitBusiness::handleZQJSCameraEvent(ZQJSBridgeEventPtr event) {
+    const auto cameras = as<ZQJSCameraEvent>(event);
+    if (!cameras)
+        return;
+    for (const ZQJSBridgeDeviceStatus& entry :
+         cameras->cameraStatusList.value_or(QList<ZQJSBridgeDeviceStatus>())) {
+        if (const ZQMVideoModePtr tile = liveNode(entry.uid))
+            tile->updateCameraStatus(entry);
+    }
+}
+
+void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(ZQJSBridgeEventPtr event) {
+    const auto microphones = as<ZQJSMicrophoneEvent>(event);
+    if (!microphones)
+        return;
+    for (const ZQJSBridgeDeviceStatus& entry :
+         microphones->microphoneList.value_or(QList<ZQJSBridgeDeviceStatus>())) {
+        if (const ZQMVideoModePtr tile = liveNode(entry.uid))
+            tile->updateMicrophoneStatus(entry);
+    }
+}
+
+void ZQLiveKitBusiness::handleZQOnlineUserEvent(ZQJSBridgeEventPtr event) {
+    const auto online = as<ZQOnlineUserEvent>(event);
+    if (!online)
+        return;
+    for (const ZQJSBridgeOnlineUser& entry : online->onlineUserList.value_or(QList<ZQJSBridgeOnlineUser>())) {
+        if (const ZQMVideoModePtr tile = liveNode(entry.uid))
+            tile->updateOnlineStatus(entry);
+        if (!entry.online)
+            onUserOffline(entry.uid);
+    }
+    updateLayoutForBC();
+    if (isTeacher()) {
+        refreshMicosState();
+        refreshMousesState();
+    }
+}
+
+void ZQLiveKitBusiness::onUserOffline(quint64 uid) {
+    // A participant who leaves while the teacher drags the tile: the drag ends
+    // where the tile was last put.
+    const ZQMLiveViewDelegate* window = viewDelegate();
+    if (!window)
+        return;
+    const std::optional<ZQMOfflineUserFrame> drag = window->offlineUserFrame();
+    if (drag && drag->uid == uid)
+        sendCameraEvent(drag->frame, uid, 2);
+}
+
+void ZQLiveKitBusiness::handleZQJSMoveCameraEvent(ZQJSBridgeEventPtr event) {
+    const auto move = as<ZQJSMoveCameraEvent>(event);
+    if (!move)
+        return;
+    const ZQMVideoModePtr tile = liveNode(move->uid);
+    if (!tile)
+        return;
+    if (move->moveAction() == 2 && (move->x <= 0 || move->y <= 0))
+        tile->resetVideoFrameBySignal();
+    else
+        tile->setVideoFrameBySignal(
+            QRectF(move->x, move->y, std::trunc(move->width), std::trunc(move->height)));
+}
+
+void ZQLiveKitBusiness::handleZQJSResizeEvent(ZQJSBridgeEventPtr event) {
+    // Frames are reset by a video delegate, which the classroom window does not set.
+    Q_UNUSED(event)
+}
+
+void ZQLiveKitBusiness::handleZQJSResetCameraEvent(ZQJSBridgeEventPtr event) {
+    const auto reset = as<ZQJSResetCameraEvent>(event);
+    if (!reset)
+        return;
+    const quint64 myself = m_services.user.userId();
+    const bool isMyself = reset->uid >= 0 && quint64(reset->uid) == myself;
+    if (reset->uid >= 0) {
+        if (const ZQMVideoModePtr tile = liveNode(quint64(reset->uid))) {
+            tile->resetVideoFrameBySignal();
+            if (isMyself)
+                tile->restoreVideoEncoderConfigration();
+        }
+    }
+    if (!reset->all)
+        return;
+    for (const ZQMVideoModePtr& tile : m_liveNodes.values())
+        tile->resetVideoFrameBySignal();
+    if (!isMyself) {
+        if (const ZQMVideoModePtr own = liveNode(myself))
+            own->restoreVideoEncoderConfigration();
+    }
+}
+
+void ZQLiveKitBusiness::handleZQStageCountEvent(ZQJSBridgeEventPtr event) {
+    if (!event)
+        return;
+    for (const QJsonObject& entry : entriesOf(event->params)) {
+        const std::optional<quint64> uid = uidOf(entry.value(QLatin1String("uid")));
+        if (!uid)
+            continue;
+        if (const ZQMVideoModePtr tile = liveNode(*uid))
+            tile->refreshStageCount(integerOf(entry.value(QLatin1String("stageCount"))));
+    }
+}
+
+void ZQLiveKitBusiness::handleZQDragToStageEvent(ZQJSBridgeEventPtr event) {
+    const auto drag = as<ZQDragToStageEvent>(event);
+    if (!drag)
+        return;
+    const ZQMVideoModePtr dragged = drag->uid >= 0 ? liveNode(quint64(drag->uid)) : nullptr;
+    for (const ZQMVideoModePtr& tile : getSortNodes()) {
+        if (tile != dragged && tile->isBigVideoMode())
+            tile->resetVideoFrame();
+    }
+}
+
+void ZQLiveKitBusiness::handleZQCameraMoveStatusEvent(ZQJSBridgeEventPtr event) {
+    const auto status = as<ZQCameraMoveStatusEvent>(event);
+    if (!status || !isTeacher())
+        return;
+    m_nodeContext.isOnstageProhibit = !status->type;
+    m_nodeContext.alertMessage = status->msg;
+    for (const ZQMVideoModePtr& tile : getSortNodes())
+        tile->onStage(m_nodeContext.isOnstageProhibit, m_nodeContext.alertMessage);
+}
+
+void ZQLiveKitBusiness::handleZQJSLockVideoEvent(ZQJSBridgeEventPtr event) {
+    const auto lock = as<ZQJSLockVideoEvent>(event);
+    if (!lock || !isTeacher())
+        return;
+    for (const ZQMVideoModePtr& tile : m_liveNodes.values())
+        tile->lockVideo(lock->willGoStage, lock->willScale);
+}
+
+void ZQLiveKitBusiness::handleZQJSStartClassEvent(ZQJSBridgeEventPtr event) {
+    const auto start = as<ZQJSStartClassEvent>(event);
+    if (!start)
+        return;
+    if (start->isStart) {
+        m_acLayoutForBC.reset();
+        for (const ZQMVideoModePtr& tile : m_liveNodes.values())
+            tile->classBegin(true);
+        return;
+    }
+    m_acLayoutForBC = m_services.layouts.makeActiveLayoutForBC();
+    for (const ZQMVideoModePtr& tile : m_liveNodes.values())
+        tile->classBegin(false);
+    updateLayoutForBC();
+}
+
+void ZQLiveKitBusiness::handleZQMJSClassRoomToClientEvent(ZQJSBridgeEventPtr event) {
+    const auto action = as<ZQMJSClassRoomToClientEvent>(event);
+    if (!action)
+        return;
+    const quint64 type = action->actionType();
+    if (type == 7) {
+        if (isTeacher()) {
+            if (ZQMLiveViewDelegate* window = viewDelegate())
+                window->recieveRemoteMessages(action->data);
+        }
+        return;
+    }
+    if (type < 1 || type > 3)
+        return;
+    for (const QJsonObject& entry : entriesOf(action->data)) {
+        const std::optional<quint64> uid = uidOf(entry.value(QLatin1String("uid")));
+        if (!uid)
+            continue;
+        const ZQMVideoModePtr tile = liveNode(*uid);
+        if (!tile)
+            continue;
+        const QJsonValue muteValue = entry.value(QLatin1String("mute"));
+        const bool mute = muteValue.isBool() ? muteValue.toBool() : muteValue.toDouble() != 0;
+        if (type == 1)
+            tile->micophoneStateChanged(mute);
+        else if (type == 2)
+            tile->cameraStateChanged(mute);
+        else
+            tile->mouseStateChanged(mute);
+    }
+    if (type == 1 && isTeacher())
+        refreshMicosState();
+    else if (type == 3 && isTeacher())
+        refreshMousesState();
+}
+
+void ZQLiveKitBusiness::handleZQJSEquipmentLimitEvent(ZQJSBridgeEventPtr event) {
+    const auto limit = as<ZQJSEquipmentLimitEvent>(event);
+    if (!limit)
+        return;
+    m_limitEvent = limit;
+    if (ZQMLiveViewDelegate* window = viewDelegate())
+        window->reportVideoQulity(limit->isLimit, limit->isFluent);
+    for (const ZQMVideoModePtr& tile : m_liveNodes.values())
+        tile->updateLimitStatus(limit);
+}
+
+void ZQLiveKitBusiness::handleZQJSVideoAdjustEvent(ZQJSBridgeEventPtr event) {
+    const auto adjust = as<ZQJSVideoAdjustEvent>(event);
+    if (!adjust || adjust->uid < 0 || quint64(adjust->uid) != m_services.user.userId())
+        return;
+    if (const ZQMVideoModePtr tile = liveNode(quint64(adjust->uid)))
+        tile->configureVideoEncoder(adjust->width, adjust->height, adjust->fr, adjust->br);
+}
+
+// ---- cards
+
+void ZQLiveKitBusiness::handleZQJSSendCardEvent(ZQJSBridgeEventPtr event) {
+    const auto cards = as<ZQJSSendCardEvent>(event);
+    if (!cards || !m_roomInfo)
+        return;
+    const quint64 teacher = m_roomInfo->teacher() ? m_roomInfo->teacher()->userid : 0;
+    const quint64 myself = m_roomInfo->userid();
+    ZQMLiveViewDelegate* window = viewDelegate();
+    bool celebrate = true;
+    bool named = false;
+    for (const QJsonObject& entry : entriesOf(cards->data)) {
+        const std::optional<quint64> uid = uidOf(entry.value(QLatin1String("uid")));
+        if (!uid || (m_roomInfo->teacher() && *uid == teacher))
+            continue;
+        const qint64 cardId = integerOf(entry.value(QLatin1String("cardId")));
+        if (m_setPassiveCard.contains(cardId))
+            celebrate = false;
+        if (const ZQMVideoModePtr tile = liveNode(*uid))
+            tile->flipCardBy(cardId, integerOf(entry.value(QLatin1String("totalPoint"))));
+        if (*uid != myself)
+            continue;
+        named = true;
+        if (!window)
+            continue;
+        for (const QJsonObject& card : entriesOf(entry.value(QLatin1String("cardList"))))
+            window->refreshRecieveStarCardId(integerOf(card.value(QLatin1String("id"))),
+                                             integerOf(card.value(QLatin1String("count"))));
+    }
+    if (m_roomInfo->teacher() && myself == teacher) {
+        if (const ZQMVideoModePtr tile = liveNode(teacher))
+            tile->celebrateForStar(celebrate);
+        return;
+    }
+    if (m_roomInfo->isDisguise() && !named)
+        return;
+    if (const ZQMVideoModePtr tile = liveNode(myself))
+        tile->celebrateForStar(celebrate);
+}
+
+void ZQLiveKitBusiness::handleZQJSInitCardEvent(ZQJSBridgeEventPtr event) {
+    if (!event || !m_roomInfo)
+        return;
+    for (const QJsonObject& entry : entriesOf(event->params)) {
+        const std::optional<quint64> uid = uidOf(entry.value(QLatin1String("uid")));
+        if (!uid)
+            continue;
+        if (const ZQMVideoModePtr tile = liveNode(*uid))
+            tile->startInitialTotalPoint(integerOf(entry.value(QLatin1String("totalPoint"))));
+        const QJsonValue cardList = entry.value(QLatin1String("cardList"));
+        if (*uid != m_roomInfo->userid() || !cardList.isArray())
+            continue;
+        if (ZQMLiveViewDelegate* window = viewDelegate())
+            window->startInitialCards(cardList.toArray());
+    }
+}
+
+// ---- lesson audio and volume
+
+void ZQLiveKitBusiness::handleZQJSAudioPlayEvent(ZQJSBridgeEventPtr event) {
+    Q_UNUSED(event)
+}
+
+bool ZQLiveKitBusiness::ignoresRemotePlay(bool isRemotePlay) const {
+    return isRemotePlay && m_services.user.isStudent();
+}
+
+QString ZQLiveKitBusiness::audioSource(const QString& src) {
+    if (!m_services.playsLocalAudio || !m_services.playsLocalAudio())
+        return src;
+    const std::optional<QString> path = m_services.classroom.filePathSearchByAudioUrl(src);
+    if (path && !path->isEmpty())
+        return *path;
+    m_services.classroom.downLoadAudioUrl(src);
+    return src;
+}
+
+void ZQLiveKitBusiness::handleZQJSMixAudioEvent(ZQJSBridgeEventPtr event) {
+    const auto mix = as<ZQJSMixAudioEvent>(event);
+    if (!mix || ignoresRemotePlay(mix->isRemotePlay) || !m_zqLiveKit)
+        return;
+    if (mix->action == QLatin1String("play")) {
+        const double seconds = std::isfinite(mix->time) && mix->time > 0 ? double(mix->time) : 0.0;
+        m_zqLiveKit->audioPlayMixing(audioSource(mix->src), !mix->isRemotePlay, qint64(seconds * 1000));
+    } else if (mix->action == QLatin1String("pause")) {
+        m_zqLiveKit->pasueMix();
+    } else if (mix->action == QLatin1String("stop")) {
+        m_zqLiveKit->stopMix();
+    }
+}
+
+void ZQLiveKitBusiness::handleZQJSMultiAudioEvent(ZQJSBridgeEventPtr event) {
+    const auto effect = as<ZQJSMultiAudioEvent>(event);
+    if (!effect || ignoresRemotePlay(effect->isRemotePlay) || !m_zqLiveKit)
+        return;
+    if (effect->action == QLatin1String("play")) {
+        m_zqLiveKit->playEffect(effect->audio_id, audioSource(effect->src), effect->loop,
+                                effect->isRemotePlay);
+    } else if (effect->action == QLatin1String("stop")) {
+        if (effect->audio_id != 0)
+            m_zqLiveKit->stopEffect(effect->audio_id);
+        else
+            m_zqLiveKit->stopAllEffects();
+    }
+}
+
+void ZQLiveKitBusiness::handleZQJSSetVoumeEvent(ZQJSBridgeEventPtr event) {
+    const auto volume = as<ZQJSSetVoumeEvent>(event);
+    if (!volume || !m_roomInfo || !m_zqLiveKit)
+        return;
+    if (m_roomInfo->role == Student && volume->uid == m_roomInfo->userid())
+        m_zqLiveKit->changeVolumeLevel(qint64(volume->volume));
+}
+
+void ZQLiveKitBusiness::handleZQJSMuteRemoteAudioEvent(ZQJSBridgeEventPtr event) {
+    const auto mute = as<ZQJSMuteRemoteAudioEvent>(event);
+    if (!mute)
+        return;
+    for (const ZQMuteRemoteModel& entry : mute->muteRemoteList.value_or(QList<ZQMuteRemoteModel>())) {
+        muteAudioStream(entry.uid, entry.mute() == QLatin1String("close"));
+        recordQosEventForInst(
+            QStringLiteral("AGORA_AUDIO_MUTE_REMOTE"),
+            {{QStringLiteral("extra"),
+              QJsonObject{{QStringLiteral("userid"), entry.uid}, {QStringLiteral("msg"), entry.mute()}}}});
+    }
+}
+
+void ZQLiveKitBusiness::muteAudioStream(const QString& uid, bool muted) {
+    if (const ZQMVideoModePtr tile = m_liveNodes.value(uid))
+        tile->muteAudio(muted);
+}
+
+void ZQLiveKitBusiness::stopMixAndEffect() {
+    if (!m_zqLiveKit)
+        return;
+    m_zqLiveKit->stopMix();
+    m_zqLiveKit->stopAllEffects();
+}
+
+void ZQLiveKitBusiness::updateStars() {
+    for (const ZQMVideoModePtr& tile : m_liveNodes.values()) {
+        if (tile->isSignalOnline())
+            tile->updateStar();
+    }
+}
+
+// ---- devices
+
+QList<ZQDeviceItem> ZQLiveKitBusiness::deviceListWithDeviceType(ZQDeviceItem::Type type) {
+    QList<ZQDeviceItem> list;
+    if (!m_zqLiveKit)
+        return list;
+    m_zqLiveKit->enumerateDevices(type, [&list](std::optional<QList<ZQDeviceItem>> devices) {
+        list = devices.value_or(QList<ZQDeviceItem>());
+    });
+    return list;
+}
+
+void ZQLiveKitBusiness::answerDeviceList(const ZQJSBridgeEventPtr& event, ZQDeviceItem::Type type) {
+    const auto request = as<ZQJSDeviceListEvent>(event);
+    if (!request)
+        return;
+    const QList<ZQDeviceItem> devices = deviceListWithDeviceType(type);
+    request->answerDevices(m_zqLiveKit ? std::optional<QList<ZQDeviceItem>>(devices) : std::nullopt);
+}
+
+void ZQLiveKitBusiness::handleZQJSCameraListEvent(ZQJSBridgeEventPtr event) {
+    answerDeviceList(event, ZQDeviceItem::Camera);
+}
+
+void ZQLiveKitBusiness::handleZQJSMicrophoneListEvent(ZQJSBridgeEventPtr event) {
+    answerDeviceList(event, ZQDeviceItem::Microphone);
+}
+
+void ZQLiveKitBusiness::handleZQJSPlaybackListEvent(ZQJSBridgeEventPtr event) {
+    answerDeviceList(event, ZQDeviceItem::Speaker);
+}
+
+qint32 ZQLiveKitBusiness::setSelectedDevice(const ZQDeviceItem& device) {
+    return m_zqLiveKit ? m_zqLiveKit->setSelectedDevice(device) : -1;
+}
+
+void ZQLiveKitBusiness::selectDevice(const ZQJSBridgeEventPtr& event, ZQDeviceItem::Type type) {
+    const auto select = as<ZQJSSelectDeviceEvent>(event);
+    if (!select)
+        return;
+    ZQDeviceItem item = select->deviceItem();
+    item.deviceType = type;
+    setSelectedDevice(item);
+}
+
+void ZQLiveKitBusiness::handleZQJSSelectCameraEvent(ZQJSBridgeEventPtr event) {
+    selectDevice(event, ZQDeviceItem::Camera);
+}
+
+void ZQLiveKitBusiness::handleZQJSSelectMicrophoneEvent(ZQJSBridgeEventPtr event) {
+    selectDevice(event, ZQDeviceItem::Microphone);
+}
+
+void ZQLiveKitBusiness::handleZQJSSelectPlaybackEvent(ZQJSBridgeEventPtr event) {
+    selectDevice(event, ZQDeviceItem::Speaker);
+}
+
+qint64 ZQLiveKitBusiness::changeSpeakerBy(const QString& deviceId) {
+    ZQMAgoraProtocol* native = nativeLiveKit();
+    return native ? native->changeSpeakerBy(deviceId) : -1;
+}
+
+qint64 ZQLiveKitBusiness::changeMicophoneBy(const QString& deviceId) {
+    ZQMAgoraProtocol* native = nativeLiveKit();
+    return native ? native->changeMicophoneBy(deviceId) : -1;
+}
+
+qint64 ZQLiveKitBusiness::changeCameraBy(const QString& deviceId) {
+    ZQMAgoraProtocol* native = nativeLiveKit();
+    return native ? native->changeCameraBy(deviceId) : -1;
+}
+
+qint64 ZQLiveKitBusiness::changeVideoCategory(qint64 category) {
+    qint64 result = 0;
+    for (const ZQMVideoModePtr& tile : m_liveNodes.values()) {
+        const qint64 tileResult = tile->changeVideoCategory(category);
+        if (tileResult != 0)
+            result = tileResult;
+    }
+    return result;
+}
+
+void ZQLiveKitBusiness::sendCameraEvent(const QRectF& rect, quint64 uid, qint64 moveAction) {
+    auto event = std::make_shared<ZQJSMoveCameraEvent>();
+    event->eventName = ZQJSMoveCameraEvent::eventKey();
+    event->setMoveAction(moveAction);
+    event->x = event->ox = rect.x();
+    event->y = event->oy = rect.y();
+    event->width = event->owidth = rect.width();
+    event->height = event->oheight = rect.height();
+    event->uid = uid;
+    event->timestamp = double(QDateTime::currentMSecsSinceEpoch());
+    event->role = m_roomInfo && uid == m_roomInfo->userid() ? 1 : 2;
+    send(event);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "classroom/webroom/ZQWebRoomServices.h"
+
+#include <functional>
+
+class ZQClassroomContext;
+class ZQMVideoLayouts;
+class ZQMVideoModeFactory;
+class ZQNotificationCenter;
+class ZQQosSink;
+class ZQUserManager;
+
+namespace ZQLiveKitBusinessLiveKits {
+// The native classroom's adapters: the Tencent session for engine type 2, the
+// Agora session for any other; both report to the classroom window.
+ZQWebRoomLiveKitFactory standard(ZQAgoraLiveKitServices agora);
+} // namespace ZQLiveKitBusinessLiveKits
+
+// What the live business of the native classroom uses. All must outlive it.
+struct ZQLiveKitBusinessServices {
+    ZQUserManager& user;
+    ZQClassroomContext& classroom;
+    ZQQosSink& qos;
+    ZQNotificationCenter& notifications;
+    // Must make adapters that also take the window (ZQMAgoraProtocol).
+    ZQWebRoomLiveKitFactory makeLiveKit;
+    ZQMVideoModeFactory& tiles;
+    ZQMVideoLayouts& layouts;
+    // Whether courseware audio plays from the local cache when it holds the file.
+    std::function<bool()> playsLocalAudio;
+};
+
+struct ZQLiveKitBusinessOptions {
+    int rejoinDelayMs = 10000; // after the adapter failed to enter the channel
+};

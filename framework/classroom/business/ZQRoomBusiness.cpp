@@ -1,0 +1,200 @@
+#include "ZQRoomBusiness.h"
+
+#include "classroom/context/ZQClassroomContext.h"
+#include "network/preclass/ZQRoomInfoCollecter.h"
+#include "network/qos/ZQQosSink.h"
+#include "network/route/ZQSwitchRoute.h"
+#include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/notifications/ZQNotificationNames.h"
+#include "session/ZQUserManager.h"
+#include "web/events/catalogue/ZQJSEventAnswer.h"
+#include "web/events/classroom/room/ZQClassroomStatusUpdatedEvent.h"
+#include "web/events/classroom/room/ZQJSEnterRoomEvent.h"
+#include "web/events/classroom/room/ZQJSEnterRoomSuccessEvent.h"
+#include "web/events/classroom/room/ZQJSExitRoomEvent.h"
+#include "web/events/classroom/room/ZQJSSendAudiosToClientEvent.h"
+#include "web/events/native/notices/ZQMJSClientConfirmEvent.h"
+#include "web/events/native/notices/ZQMJSClientTipsEvent.h"
+#include "web/events/native/notices/ZQMJSClientToastEvent.h"
+
+#include <QJsonObject>
+#include <QTimer>
+
+namespace {
+
+template <class T> std::shared_ptr<T> as(const ZQJSBridgeEventPtr& event) {
+    return std::dynamic_pointer_cast<T>(event);
+}
+
+} // namespace
+
+std::shared_ptr<ZQRoomBusiness> ZQRoomBusiness::make(std::shared_ptr<ZQJSEventCenter> jsCenter,
+                                                     ZQRoomBusinessServices services,
+                                                     ZQRoomBusinessOptions options) {
+    return std::shared_ptr<ZQRoomBusiness>(
+        new ZQRoomBusiness(std::move(jsCenter), std::move(services), options));
+}
+
+ZQRoomBusiness::ZQRoomBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter, ZQRoomBusinessServices services,
+                               ZQRoomBusinessOptions options)
+    : ZQBaseBusiness(std::move(jsCenter))
+    , m_services(std::move(services))
+    , m_options(options) {
+    m_services.qos.recordClassEvent(QStringLiteral("USER_OPEN_ROOM"), {});
+    m_services.notifications.addObserver(QLatin1String(ZQNotificationNames::TraceTime), this,
+                                         [this](const ZQNotification&) { recordTraceQos(); });
+}
+
+ZQRoomBusiness::~ZQRoomBusiness() {
+    m_services.notifications.removeObserver(this);
+    sendExitRoomEvent();
+}
+
+QStringList ZQRoomBusiness::jsEvents() const {
+    return {QStringLiteral("ZQJSEnterRoomEvent"),
+            QStringLiteral("ZQJSSendAudiosToClientEvent"),
+            QStringLiteral("ZQClassroomStatusUpdatedEvent"),
+            QStringLiteral("ZQJSReChooseEpEvent"),
+            QStringLiteral("ZQJSLeaveClassEvent"),
+            QStringLiteral("ZQMJSClientTipsEvent"),
+            QStringLiteral("ZQMJSClientToastEvent"),
+            QStringLiteral("ZQMJSShowHelpEvent"),
+            QStringLiteral("ZQMJSClientConfirmEvent"),
+            QStringLiteral("ZQJSBackEvent")};
+}
+
+void ZQRoomBusiness::send(const ZQJSBridgeEventPtr& event) {
+    if (jsCenter())
+        jsCenter()->sendJSEvent(event);
+}
+
+void ZQRoomBusiness::handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event) {
+    const auto enter = as<ZQJSEnterRoomEvent>(event);
+    if (!enter)
+        return;
+    m_channel = enter->channel;
+    m_uid = enter->uid;
+    m_isEnterRoom = true;
+    m_services.classroom.setChannelId(m_channel);
+    if (ZQRoomEpProtocol* ep = epDelegate())
+        ep->userEnterFinished();
+    // The collection runs even when the window has dropped the business by then.
+    QTimer::singleShot(m_options.collectDelayMs, [self = shared_from_this()] { self->collectRoomInfo(); });
+
+    auto success = std::make_shared<ZQJSEnterRoomSuccessEvent>();
+    success->eventName = ZQJSEnterRoomSuccessEvent::eventKey();
+    success->isOldDevice = m_services.classroom.isLowDevice();
+    success->isMiddleDevice = m_services.classroom.isMediumDevice();
+    success->board_top = double(m_boardTop);
+    success->board_left = double(m_boardLeft);
+    send(success);
+}
+
+void ZQRoomBusiness::collectRoomInfo() {
+    if (m_roomCollecter)
+        return;
+    m_roomCollecter = std::make_unique<ZQRoomInfoCollecter>(m_services.preClassTest);
+    std::weak_ptr<ZQRoomBusiness> weak = weak_from_this();
+    if (!m_services.collect)
+        return;
+    m_services.collect(*m_roomCollecter, m_roomID, QString::number(m_services.user.userId()),
+                       [weak](const QVariant&, const std::optional<ZQRequestError>&) {
+                           const std::shared_ptr<ZQRoomBusiness> self = weak.lock();
+                           if (!self || !self->m_roomCollecter)
+                               return;
+                           // Dropped later: the collector is still running this call.
+                           self->m_roomCollecter.release()->deleteLater();
+                       });
+}
+
+void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event) {
+    const auto audios = as<ZQJSSendAudiosToClientEvent>(event);
+    if (!audios)
+        return;
+    QStringList sources;
+    for (const ZQJSBridgeAudioStatus& audio : audios->audioList.value_or(QList<ZQJSBridgeAudioStatus>()))
+        sources.append(audio.src);
+    if (!sources.isEmpty())
+        m_services.classroom.downLoadArray(sources);
+}
+
+void ZQRoomBusiness::handleZQClassroomStatusUpdatedEvent(ZQJSBridgeEventPtr event) {
+    const auto status = as<ZQClassroomStatusUpdatedEvent>(event);
+    if (!status || status->action != QLatin1String("kickoff"))
+        return;
+    if (ZQClassRoomLiveDelegate* live = delegate())
+        live->leaveRoom();
+}
+
+void ZQRoomBusiness::handleZQJSReChooseEpEvent(ZQJSBridgeEventPtr event) {
+    Q_UNUSED(event)
+    if (ZQRoomEpProtocol* ep = epDelegate())
+        ep->rechooseEP();
+}
+
+void ZQRoomBusiness::handleZQJSLeaveClassEvent(ZQJSBridgeEventPtr event) {
+    Q_UNUSED(event)
+}
+
+void ZQRoomBusiness::handleZQMJSClientTipsEvent(ZQJSBridgeEventPtr event) {
+    const auto tips = as<ZQMJSClientTipsEvent>(event);
+    if (!tips)
+        return;
+    if (ZQClassRoomAlertDelegate* alert = alertDelegate())
+        alert->showTips(tips->text, tips->category());
+}
+
+ZQClassRoomAlertDelegate::TapBlock ZQRoomBusiness::tapAnswer(const ZQJSBridgeEventPtr& event) {
+    return [event](qint64 index) {
+        ZQJSEventAnswer::answer(*event, QJsonObject{{QStringLiteral("action"), QString::number(index)}});
+    };
+}
+
+void ZQRoomBusiness::handleZQMJSClientToastEvent(ZQJSBridgeEventPtr event) {
+    const auto toast = as<ZQMJSClientToastEvent>(event);
+    if (!toast)
+        return;
+    if (ZQClassRoomAlertDelegate* alert = alertDelegate())
+        alert->showToast(toast->text, toast->duration, toast->text, toast->button, tapAnswer(event));
+}
+
+void ZQRoomBusiness::handleZQMJSShowHelpEvent(ZQJSBridgeEventPtr event) {
+    Q_UNUSED(event)
+    if (ZQClassRoomAlertDelegate* alert = alertDelegate())
+        alert->showHelp();
+}
+
+void ZQRoomBusiness::handleZQMJSClientConfirmEvent(ZQJSBridgeEventPtr event) {
+    const auto confirm = as<ZQMJSClientConfirmEvent>(event);
+    if (!confirm)
+        return;
+    if (ZQClassRoomAlertDelegate* alert = alertDelegate())
+        alert->showConfirm(confirm->text, confirm->button, tapAnswer(event));
+}
+
+void ZQRoomBusiness::handleZQJSBackEvent(ZQJSBridgeEventPtr event) {
+    Q_UNUSED(event)
+    if (m_backHomeBlock)
+        m_backHomeBlock();
+}
+
+void ZQRoomBusiness::recordTraceQos() {
+    QString networkType = m_services.networkType ? m_services.networkType() : QString();
+    if (networkType.isEmpty())
+        networkType = QStringLiteral("UNKOWN");
+    std::optional<double> cpu;
+    if (const ZQClassRoomLiveDelegate* live = delegate())
+        cpu = live->cpuUsage();
+    m_services.qos.recordClassEvent(QStringLiteral("REALTIME_SYSTEM_TRACE"),
+                                    {{QStringLiteral("extra"), QJsonObject{{QStringLiteral("lineNumber"),
+                                                                            m_services.route.currentLine()}}},
+                                     {QStringLiteral("network_type"), networkType},
+                                     {QStringLiteral("cpu_usage"), cpu.value_or(0)}});
+}
+
+void ZQRoomBusiness::sendExitRoomEvent() {
+    auto exit = std::make_shared<ZQJSExitRoomEvent>();
+    exit->eventName = ZQJSExitRoomEvent::eventKey();
+    exit->uid = m_uid;
+    send(exit);
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "ZQClassRoomLiveDelegate.h"
+#include "classroom-window/services/ZQClassRoomAlertDelegate.h"
+#include "network/endpoints/business/ZQEpRoomDelegate.h"
+#include "network/endpoints/business/ZQRoomEpProtocol.h"
+#include "network/preclass/ZQPreClassTestContext.h"
+#include "network/preclass/ZQRoomInfoCollecter.h"
+#include "web/events/ZQBaseBusiness.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class ZQClassroomContext;
+class ZQNotificationCenter;
+class ZQQosSink;
+class ZQSwitchRoute;
+class ZQUserManager;
+
+// What the room business uses. All must outlive it.
+struct ZQRoomBusinessServices {
+    ZQClassroomContext& classroom;
+    const ZQUserManager& user;
+    ZQQosSink& qos;
+    ZQNotificationCenter& notifications;
+    const ZQSwitchRoute& route;
+    ZQPreClassTestContext preClassTest; // what the room's collection runs on
+    // The machine's network kind; empty when it cannot tell.
+    std::function<QString()> networkType;
+    // Starts the collector's collection for the room and user ids.
+    using Collect = std::function<void(ZQRoomInfoCollecter& collecter, const QString& classID,
+                                       const QString& uid, ZQRoomInfoCollecter::Complete complete)>;
+    Collect collect = &ZQRoomBusinessServices::runCollecter;
+
+    static void runCollecter(ZQRoomInfoCollecter& collecter, const QString& classID, const QString& uid,
+                             ZQRoomInfoCollecter::Complete complete) {
+        collecter.collectRoomInfoBy(classID, uid, std::move(complete));
+    }
+};
+
+struct ZQRoomBusinessOptions {
+    int collectDelayMs = 10000; // from entering the room to collecting its information
+};
+
+// The room-level business of the native classroom window: answers the page's
+// entry with the board's offsets and releases the endpoint result held for
+// it, collects the room's machine and network facts after entering, records
+// the 30 s trace, shows the page's tips, toasts and confirmations through the
+// window and answers their taps, and tells the page "exitRoom" when released.
+//
+// Made with make(): the collection after entering keeps the business alive
+// until it has run, even when the window has dropped it. Main thread only.
+class ZQRoomBusiness : public ZQBaseBusiness,
+                       public ZQEpRoomDelegate,
+                       public std::enable_shared_from_this<ZQRoomBusiness> {
+    Q_OBJECT
+public:
+    using BackHomeBlock = std::function<void()>;
+
+    // Records the opening of the room and observes the trace tick.
+    static std::shared_ptr<ZQRoomBusiness> make(std::shared_ptr<ZQJSEventCenter> jsCenter,
+                                                ZQRoomBusinessServices services,
+                                                ZQRoomBusinessOptions options = {});
+    // Stops observing and sends "exitRoom".
+    ~ZQRoomBusiness() override;
+
+    QStringList jsEvents() const override;
+
+    QString roomID() const { return m_roomID; }
+    void setRoomID(const QString& roomID) { m_roomID = roomID; }
+    qint64 boardTop() const { return m_boardTop; }
+    void setBoardTop(qint64 top) { m_boardTop = top; }
+    qint64 boardLeft() const { return m_boardLeft; }
+    void setBoardLeft(qint64 left) { m_boardLeft = left; }
+    quint64 uid() const { return m_uid; }
+    QString channel() const { return m_channel; }
+    void setBackHomeBlock(BackHomeBlock block) { m_backHomeBlock = std::move(block); }
+
+    // The delegates, each a QObject too; held weakly.
+    template <class Delegate> void setDelegate(Delegate* delegate) {
+        m_delegateOwner = delegate;
+        m_delegate = delegate;
+    }
+    ZQClassRoomLiveDelegate* delegate() const { return m_delegateOwner ? m_delegate : nullptr; }
+    template <class Delegate> void setEpDelegate(Delegate* delegate) {
+        m_epDelegateOwner = delegate;
+        m_epDelegate = delegate;
+    }
+    ZQRoomEpProtocol* epDelegate() const { return m_epDelegateOwner ? m_epDelegate : nullptr; }
+    template <class Delegate> void setAlertDelegate(Delegate* delegate) {
+        m_alertDelegateOwner = delegate;
+        m_alertDelegate = delegate;
+    }
+    ZQClassRoomAlertDelegate* alertDelegate() const {
+        return m_alertDelegateOwner ? m_alertDelegate : nullptr;
+    }
+
+    // ZQEpRoomDelegate
+    bool isEnterRoomSuccess() const override { return m_isEnterRoom; }
+
+    void collectRoomInfo();
+    bool isCollecting() const { return bool(m_roomCollecter); }
+    void sendExitRoomEvent();
+    void recordTraceQos();
+
+    Q_INVOKABLE void handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event);
+    Q_INVOKABLE void handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event);
+    Q_INVOKABLE void handleZQClassroomStatusUpdatedEvent(ZQJSBridgeEventPtr event);
+    Q_INVOKABLE void handleZQJSReChooseEpEvent(ZQJSBridgeEventPtr event);
+    Q_INVOKABLE void handleZQJSLeaveClassEvent(ZQJSBridgeEventPtr event);
+    Q_INVOKABLE void handleZQMJSClientTipsEvent(ZQJSBridgeEventPtr event);
+    Q_INVOKABLE void handleZQMJSClientToastEvent(ZQJSBridgeEventPtr event);
+    Q_INVOKABLE void handleZQMJSShowHelpEvent(ZQJSBridgeEventPtr event);
+    Q_INVOKABLE void handleZQMJSClientConfirmEvent(ZQJSBridgeEventPtr event);
+    Q_INVOKABLE void handleZQJSBackEvent(ZQJSBridgeEventPtr event);
+
+private:
+    ZQRoomBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter, ZQRoomBusinessServices services,
+                   ZQRoomBusinessOptions options);
+    void send(const ZQJSBridgeEventPtr& event);
+    static ZQClassRoomAlertDelegate::TapBlock tapAnswer(const ZQJSBridgeEventPtr& event);
+
+    ZQRoomBusinessServices m_services;
+    ZQRoomBusinessOptions m_options;
+    QString m_roomID;
+    qint64 m_boardTop = 0;
+    qint64 m_boardLeft = 0;
+    QPointer<QObject> m_delegateOwner;
+    ZQClassRoomLiveDelegate* m_delegate = nullptr;
+    QPointer<QObject> m_epDelegateOwner;
+    ZQRoomEpProtocol* m_epDelegate = nullptr;
+    QPointer<QObject> m_alertDelegateOwner;
+    ZQClassRoomAlertDelegate* m_alertDelegate = nullptr;
+    BackHomeBlock m_backHomeBlock;
+    QString m_channel;
+    quint64 m_uid = 0;
+    bool m_isEnterRoom = false;
+    std::unique_ptr<ZQRoomInfoCollecter> m_roomCollecter;
+};
