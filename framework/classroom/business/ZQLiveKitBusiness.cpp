@@ -25,7 +25,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcLiveBusiness, "tandeo.classroom.live")
 
@@ -35,14 +34,6 @@ namespace {
 qint32& volumeReports() {
     static qint32 count = 0;
     return count;
-}
-
-std::optional<quint64> userIdOf(const QVariant& payload) {
-    bool ok = false;
-    const quint64 uid = payload.toULongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return uid;
 }
 
 template <class T> std::shared_ptr<T> makeEvent() {
@@ -332,20 +323,12 @@ void ZQLiveKitBusiness::onHanleLiveKitEvent(const ZQLiveKitEvent& liveEvent) {
     const QVariant& payload = liveEvent.obj;
     switch (liveEvent.eventType) {
     case ZQLiveKitEvent::JoinFailed: {
-        auto* timer = new QTimer(this);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [this, timer] {
-            m_rejoins.removeAll(QPointer<QTimer>(timer));
-            timer->deleteLater();
-            reJoinRoom();
-        });
-        m_rejoins.append(timer);
-        timer->start(m_options.rejoinDelayMs);
+        m_rejoins.schedule(m_options.rejoinDelayMs, [this] { reJoinRoom(); });
         return;
     }
     case ZQLiveKitEvent::UserJoined:
     case ZQLiveKitEvent::UserOffline: {
-        const std::optional<quint64> uid = userIdOf(payload);
+        const std::optional<quint64> uid = liveEvent.userId();
         if (!uid)
             return;
         if (const ZQMVideoModePtr tile = liveNode(*uid)) {
@@ -398,7 +381,7 @@ void ZQLiveKitBusiness::onHanleLiveKitEvent(const ZQLiveKitEvent& liveEvent) {
     }
     case ZQLiveKitEvent::RemoteVideoOff:
     case ZQLiveKitEvent::RemoteVideoOn: {
-        const std::optional<quint64> uid = userIdOf(payload);
+        const std::optional<quint64> uid = liveEvent.userId();
         if (!uid)
             return;
         if (const ZQMVideoModePtr tile = liveNode(*uid))
@@ -472,12 +455,7 @@ void ZQLiveKitBusiness::resignActiveRoom() {
 }
 
 void ZQLiveKitBusiness::cancelReJoinRoomReq() {
-    for (const QPointer<QTimer>& timer : std::exchange(m_rejoins, {})) {
-        if (timer) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    }
+    m_rejoins.cancelAll();
 }
 
 void ZQLiveKitBusiness::leaveRoom() {

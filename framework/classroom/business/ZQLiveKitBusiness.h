@@ -6,6 +6,7 @@
 #include "classroom-window/services/ZQMVideoMode.h"
 #include "classroom/room/ZQNNodeContext.h"
 #include "classroom/room/ZQRoomInfo.h"
+#include "media/livekit/ZQRejoinSchedule.h"
 #include "media/sdk/ZQLiveKitEvent.h"
 #include "network/device/ZQDeviceItem.h"
 #include "web/events/ZQBaseBusiness.h"
@@ -19,7 +20,6 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
 class ZQBaseLiveKit;
 class ZQJSEquipmentLimitEvent;
 class ZQMAgoraProtocol;
@@ -165,7 +165,7 @@ private:
     std::unique_ptr<ZQActiveLayoutForBC> m_acLayoutForBC;
     std::shared_ptr<ZQJSEquipmentLimitEvent> m_limitEvent;
     ZQNNodeContext m_nodeContext;
-    QList<QPointer<QTimer>> m_rejoins;
+    ZQRejoinSchedule m_rejoins{this};
     QList<int> m_observers;
     bool m_observing = false;
 };

@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QTimer>
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcWebRoom, "tandeo.classroom.webroom")
@@ -233,12 +232,7 @@ void ZQWebRoomFacade::destroyRoomByTerminal() {
 }
 
 void ZQWebRoomFacade::cancelReJoinRoomReq() {
-    for (const QPointer<QTimer>& timer : std::exchange(m_rejoins, {})) {
-        if (timer) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    }
+    m_rejoins.cancelAll();
 }
 
 // ---- QoS

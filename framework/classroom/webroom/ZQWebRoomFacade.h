@@ -2,6 +2,7 @@
 
 #include "ZQWebRoomServices.h"
 #include "classroom/context/ZQReusableRoom.h"
+#include "media/livekit/ZQRejoinSchedule.h"
 #include "media/sdk/ZQLiveKitEvent.h"
 #include "media/video/ZQVideoRenderViewDelegate.h"
 #include "network/device/ZQDeviceItem.h"
@@ -18,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
 class ZQBaseLiveNode;
 class ZQJSBridgeUser;
 class ZQJSDeviceListEvent;
@@ -140,5 +140,5 @@ private:
     std::optional<DragRecord> m_offlineUserFrameDict;
     qint64 m_zqLiveSDKType = 1;
     bool m_canMove = false;
-    QList<QPointer<QTimer>> m_rejoins;
+    ZQRejoinSchedule m_rejoins{this};
 };

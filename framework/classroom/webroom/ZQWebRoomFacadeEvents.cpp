@@ -41,7 +41,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QLoggingCategory>
-#include <QTimer>
 #include <cmath>
 
 Q_DECLARE_LOGGING_CATEGORY(lcWebRoom)
@@ -60,14 +59,6 @@ template <class T> std::shared_ptr<T> as(const ZQJSBridgeEventPtr& event) {
 }
 
 // A user id the adapter hands over, or none when the payload holds none.
-std::optional<quint64> userIdOf(const QVariant& payload) {
-    bool ok = false;
-    const quint64 uid = payload.toULongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return uid;
-}
-
 template <class T> T* made(ZQJSBridgeEventPtr& holder) {
     auto event = std::make_shared<T>();
     event->eventName = T::eventKey();
@@ -367,20 +358,12 @@ void ZQWebRoomFacade::onHanleLiveKitEvent(const ZQLiveKitEvent& liveEvent) {
     ZQJSBridgeEventPtr event;
     switch (liveEvent.eventType) {
     case ZQLiveKitEvent::JoinFailed: {
-        auto* timer = new QTimer(this);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [this, timer] {
-            m_rejoins.removeAll(QPointer<QTimer>(timer));
-            timer->deleteLater();
-            reJoinRoom();
-        });
-        m_rejoins.append(timer);
-        timer->start(m_options.rejoinDelayMs);
+        m_rejoins.schedule(m_options.rejoinDelayMs, [this] { reJoinRoom(); });
         return;
     }
     case ZQLiveKitEvent::UserJoined:
     case ZQLiveKitEvent::UserOffline: {
-        const std::optional<quint64> uid = userIdOf(payload);
+        const std::optional<quint64> uid = liveEvent.userId();
         if (!uid)
             return;
         if (const auto node = liveNodeOfUid(*uid)) {
@@ -419,7 +402,7 @@ void ZQWebRoomFacade::onHanleLiveKitEvent(const ZQLiveKitEvent& liveEvent) {
         return;
     case ZQLiveKitEvent::RemoteVideoOff:
     case ZQLiveKitEvent::RemoteVideoOn: {
-        const std::optional<quint64> uid = userIdOf(payload);
+        const std::optional<quint64> uid = liveEvent.userId();
         if (!uid)
             return;
         if (const auto node = liveNodeOfUid(*uid))

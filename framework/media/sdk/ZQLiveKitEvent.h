@@ -3,6 +3,7 @@
 #include "model/ZQBaseObject.h"
 
 #include <QVariant>
+#include <optional>
 
 // One report of a media session to its owner: an event code and its payload.
 // The payload's type is fixed by the code (see Code); some codes carry none.
@@ -36,6 +37,13 @@ public:
     explicit ZQLiveKitEvent(quint64 type, QVariant payload = QVariant())
         : eventType(type)
         , obj(std::move(payload)) {}
+
+    // The user id of the codes that carry one; none for another payload.
+    std::optional<quint64> userId() const {
+        bool ok = false;
+        const quint64 uid = obj.toULongLong(&ok);
+        return ok ? std::optional<quint64>(uid) : std::nullopt;
+    }
 
     quint64 eventType = 0;
     QVariant obj;

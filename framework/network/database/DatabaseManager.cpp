@@ -33,9 +33,9 @@ QString DatabaseManager::standardDirectory() {
 }
 
 QString DatabaseManager::previousDatabaseVersion(QSettings& settings) {
-    // Only a missing key means the current version. A stored empty text is an
-    // earlier version like any other: taking it for the current one would
-    // delete the current file with its rows.
+    // Only a missing key means the current version. A stored empty text names
+    // another version's file like any other text: taking it for the current
+    // one would delete the current file with its rows.
     const QVariant stored = settings.value(QLatin1String(ZQUserDefaultsKeys::DatabaseVersion));
     return stored.isValid() ? stored.toString() : currentDatabaseVersion();
 }
@@ -63,7 +63,7 @@ DatabaseManager::DatabaseManager(const QString& directory, QSettings& settings) 
     QString path = folder.filePath(fileNameForVersion(previous));
     if (!versionValidate(settings)) {
         if (isPlainVersion(previous) && QFile::exists(path) && !QFile::remove(path))
-            qCWarning(lcDatabase) << "cannot delete the database of an earlier version" << path;
+            qCWarning(lcDatabase) << "cannot delete the database file of another version" << path;
         path = folder.filePath(fileNameForVersion(currentDatabaseVersion()));
     }
     m_databaseQueue = std::make_shared<ZQDatabaseQueue>(path);
