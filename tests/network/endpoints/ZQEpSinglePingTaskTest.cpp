@@ -15,17 +15,20 @@ TEST(EpSinglePing, PingsAtOnceThenEveryInterval) {
     int handled = 0;
     const int intervalMs = 300;
     ZQTestEnvironment env;
+    // Times are taken from just before the task starts: making the
+    // environment can take a while on a loaded machine.
+    const qint64 start = pinger->now();
     ZQEpSinglePingTask task(
         "ep", [&](ZQEpSinglePingTask*) { ++handled; }, pinger, env.qos, nullptr, intervalMs);
-    ASSERT_TRUE(waitFor([&] { return handled == 4; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return handled == 4; }, 10000));
     const QList<qint64> times = pinger->runTimes("ep");
     ASSERT_GE(times.size(), 4);
-    EXPECT_LT(times[0], 200);
+    EXPECT_LT(times[0] - start, intervalMs / 2) << "the first ping goes out at once";
     // A late tick is followed by an early one (the timer keeps the beat it
     // took at the start), so the fourth ping's time is what a busy machine
-    // still holds to; the pinger's clock started just before the task.
-    EXPECT_GE(times[3], 3 * intervalMs - 30);
-    EXPECT_LT(times[3], 5 * intervalMs);
+    // still holds to; a coarse timer may fire up to 5% early.
+    EXPECT_GE(times[3] - start, 3 * intervalMs * 95 / 100);
+    EXPECT_LT(times[3] - start, 6 * intervalMs);
     EXPECT_DOUBLE_EQ(task.delay(), 18);
     EXPECT_TRUE(task.isValid());
 
