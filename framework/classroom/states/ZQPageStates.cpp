@@ -38,6 +38,13 @@ void ZQClassPreTestState::onKillActive() {
     unRegisterJSEvent<ZQPreClassTestEvent>();
 }
 
+void ZQClassPreTestState::recordQoSEvent(const QString& subEvent, const QVariantMap& params) {
+    QVariantMap filed = params;
+    if (m_event && !m_event->classroomId.isEmpty())
+        filed.insert(QStringLiteral("classroom_id"), m_event->classroomId);
+    ZQBaseState::recordQoSEvent(subEvent, filed);
+}
+
 void ZQClassPreTestState::runPreClassTest(const std::shared_ptr<ZQPreClassTestEvent>& event) {
     const ZQPreClassTestContext& test = context().preClassTest;
     m_event = event;

@@ -48,6 +48,9 @@ public:
     // Registers "preClassTest".
     void onWillSetActive() override;
     void onKillActive() override;
+    // The base's record, filed under the classroom of the page's latest
+    // request when it named one.
+    void recordQoSEvent(const QString& subEvent, const QVariantMap& params) override;
 
     // A new run for the event, replacing any earlier one.
     void runPreClassTest(const std::shared_ptr<ZQPreClassTestEvent>& event);

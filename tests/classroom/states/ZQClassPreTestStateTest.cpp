@@ -9,6 +9,7 @@
 #include "web/events/preclass/ZQPreClassTestEvent.h"
 
 #include <QDateTime>
+#include <optional>
 
 namespace {
 
@@ -19,18 +20,21 @@ protected:
         env.login(9001, ZQUserManager::Teacher);
     }
 
-    // An event as the page sends it, whose answers the test keeps.
-    std::shared_ptr<ZQPreClassTestEvent> event(const QJsonValue& params) {
+    // An event as the page sends it, whose answers the test keeps (in
+    // `answers` unless another list is given).
+    std::shared_ptr<ZQPreClassTestEvent> event(const QJsonValue& params, QList<QJsonObject>* into = nullptr) {
         auto made = std::make_shared<ZQPreClassTestEvent>();
         made->params = params;
         made->decodeParams();
-        made->handler = [this](const QJsonValue& reply) { answers << reply.toObject(); };
+        QList<QJsonObject>* list = into ? into : &answers;
+        made->handler = [list](const QJsonValue& reply) { *list << reply.toObject(); };
         return made;
     }
-    // The answer's data, read back from its JSON text.
-    QJsonObject answerData() const {
-        return QJsonDocument::fromJson(answers.first().value("data").toString().toUtf8()).object();
+    // An answer's data, read back from its JSON text.
+    static QJsonObject dataOf(const QJsonObject& answer) {
+        return QJsonDocument::fromJson(answer.value("data").toString().toUtf8()).object();
     }
+    QJsonObject answerData() const { return dataOf(answers.first()); }
 
     ZQPreClassTestContext test = context();
     ZQStateContext states{env.qos, env.notifications, test};
@@ -151,6 +155,75 @@ TEST_F(PreClassState, ARefusingAnswerStillGivesThePlatformsTime) {
     state.runPreClassTest(event(QJsonObject{{"uid", 1}, {"classroomId", "77"}}));
     ASSERT_TRUE(TestSupport::waitFor([&] { return !answers.isEmpty(); }, 20000));
     EXPECT_EQ(answerData().value("creattime"), QJsonValue(1600000000000.0));
+}
+
+TEST_F(PreClassState, AFailedUploadIsAnsweredWithTheLocalTime) {
+    // The platform refuses the client's token: the upload fails.
+    api.requiredToken = "another-token";
+    ZQClassPreTestState state("https://p.example/teacher/preclass.html", nullptr, nullptr, states);
+    state.runPreClassTest(event(QJsonObject{{"uid", 1}, {"classroomId", "77"}}));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !answers.isEmpty(); }, 20000));
+    EXPECT_EQ(terminalInfoRequests().size(), 1);
+    const double creattime = answerData().value("creattime").toDouble();
+    EXPECT_NE(creattime, 1700000000123.0);
+    EXPECT_NEAR(creattime, QDateTime::currentMSecsSinceEpoch() / 1000.0, 30);
+}
+
+// A second request while the first still runs: each run answers its own
+// request, once, with its own classroom.
+TEST_F(PreClassState, TwoRequestsInQuickSuccessionAreAnsweredOnceEach) {
+    ZQClassPreTestState state("https://p.example/teacher/preclass.html", nullptr, nullptr, states);
+    QList<QJsonObject> first;
+    QList<QJsonObject> second;
+    state.runPreClassTest(event(QJsonObject{{"uid", 1}, {"classroomId", "71"}}, &first));
+    state.runPreClassTest(event(QJsonObject{{"uid", 2}, {"classroomId", "72"}}, &second));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !first.isEmpty() && !second.isEmpty(); }, 30000));
+    QTest::qWait(100);
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(dataOf(first.first()).value("classroomId"), "71");
+    EXPECT_EQ(dataOf(first.first()).value("accountId"), 1);
+    EXPECT_EQ(dataOf(second.first()).value("classroomId"), "72");
+    EXPECT_EQ(dataOf(second.first()).value("accountId"), 2);
+    QStringList classrooms;
+    for (const QJsonObject& body : terminalInfoBodies())
+        classrooms << body.value("classroomId").toString();
+    classrooms.sort();
+    EXPECT_EQ(classrooms, (QStringList{"71", "72"}));
+    EXPECT_EQ(env.qos.events().size(), 2);
+}
+
+// The container's trace record of the page is filed under the classroom of
+// the page's latest request, when that named one.
+TEST_F(PreClassState, TraceRecordsCarryTheLatestRequestsClassroom) {
+    struct Case {
+        const char* name;
+        std::optional<QJsonObject> request;
+        QVariant classroom; // invalid: no "classroom_id"
+    };
+    const Case cases[] = {
+        {"no request yet", std::nullopt, QVariant()},
+        {"a request without classroom", QJsonObject{{"uid", 1}}, QVariant()},
+        {"a request with classroom", QJsonObject{{"uid", 1}, {"classroomId", "88"}}, QVariant("88")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        const qsizetype before = env.qos.entries().size();
+        ZQClassPreTestState state("https://p.example/teacher/preclass.html", nullptr, nullptr, states);
+        if (c.request)
+            state.runPreClassTest(event(*c.request));
+        state.recordQoSEvent("TRACE", {{"page", "preclass"}, {"classroom_id", "old"}});
+        const QList<RecordingQosSink::Entry> entries = env.qos.entries().mid(before);
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries.first().subEvent, "TRACE");
+        EXPECT_EQ(entries.first().params.value("page"), "preclass");
+        EXPECT_EQ(entries.first().params.value("classroom_id").toVariant(),
+                  c.classroom.isValid() ? c.classroom : QVariant("old"));
+        if (c.request) {
+            ASSERT_TRUE(TestSupport::waitFor([&] { return !answers.isEmpty(); }, 20000));
+        }
+    }
 }
 
 TEST_F(PreClassState, AStateGoneBeforeTheResultUploadsNothing) {
