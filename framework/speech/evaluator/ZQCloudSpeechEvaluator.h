@@ -3,6 +3,8 @@
 #include "ZQCloudSpeechConfiguration.h"
 #include "ZQCloudSpeechError.h"
 #include "ZQCloudSpeechOptions.h"
+#include "speech/capture/ZQCloudAudioSession.h"
+#include "speech/client/ZQCloudSpeechClientDelegate.h"
 #include "speech/reporter/ZQCloudSpeechReporterHolder.h"
 
 #include <QObject>
@@ -12,9 +14,13 @@
 #include <memory>
 #include <optional>
 
-// Scores a child's spoken answer, one evaluation at a time: its statuses, its
-// handlers and its debug events. Used on the main thread only; every handler
-// is called there.
+// Scores a child's spoken answer, one evaluation at a time: records it, streams
+// it to the scoring service (init package, audio, stop package), turns the
+// final reply into the result and uploads the recording when the service kept
+// none. Used on the main thread only; every handler is called there.
+class ZQCloudSpeechClient;
+class ZQCloudSpeechTimer;
+
 class ZQCloudSpeechEvaluator : public QObject {
     Q_OBJECT
 
@@ -61,10 +67,27 @@ public:
     // recordings it has queued.
     ~ZQCloudSpeechEvaluator() override;
 
-    // Unless already closed: status 5 and the debug event "Closed".
+    // Refused (false) while recording or waiting for the result; otherwise a
+    // new evaluation with these options begins. Without an application id it
+    // fails at once with "1000".
+    bool start(const ZQCloudSpeechOptions& options);
+    // Only while recording, once: ends the recording; the result follows.
+    void stop();
+    // Unless already closed: status 5, capture and connection dropped, and the
+    // debug event "Closed".
     void close();
-    // Only while recording: status 4 and the debug event "Interrupted".
+    // Only while recording: status 4, capture and connection dropped, and the
+    // debug event "Interrupted".
     void interrupted();
+    // 16 kHz 16-bit mono PCM, taken only when the options' audio source is 1.
+    void writeAudio(const QByteArray& pcm);
+
+    // The microphone of later recordings (the system's by default).
+    void setMicrophone(ZQCloudAudioSession::DeviceFactory microphone) {
+        m_microphone = std::move(microphone);
+    }
+    // The current evaluation's recording file.
+    QString currentFilePath() const;
 
     Status status() const { return m_status; }
     const std::optional<ZQCloudSpeechError>& error() const { return m_error; }
@@ -81,6 +104,32 @@ public:
     void setMiddleHandler(MiddleHandler handler) { m_middleHandler = std::move(handler); }
 
 private:
+    class ClientEvents;
+    friend class ClientEvents;
+
+    void startSequence();
+    void connectToServer();
+    void startAudioSession();
+    void handleChunk(const std::optional<QByteArray>& chunk, bool finished,
+                     const std::optional<ZQAudioCaptureError>& error);
+    void sendAudio(const std::optional<QByteArray>& data, bool isStop);
+    void clientDidConnected();
+    void clientDidDisconnected(const QString& message);
+    void clientDidReceiveResult(const std::optional<QVariantMap>& result);
+    void clientDidFailWithError(const ZQCloudSpeechError& error);
+    void completedWithResults(const QVariantMap& reply);
+    void handleData(const QVariantMap& data, bool hasAudioUrl);
+    // Queues the recording's upload on the next main-queue turn; the
+    // completion gets the address (null on failure).
+    void uploadRecording(const QVariantMap& result, std::function<void(const QString& url)> then);
+    void processTimeout();
+    void failedWithCode(const QString& code, const QString& message);
+    void failedWithError(ZQCloudSpeechError error);
+    void reportError(const ZQCloudSpeechError& error);
+    void dropAudioSession();
+    void dropClient();
+    void stopMaxRecordTimer();
+    void stopResultTimer();
     void setStatus(Status status);
     // The event with the current track id added.
     void sendDebugEvent(const QString& key, QVariantMap information = {});
@@ -98,4 +147,10 @@ private:
     UploadHandler m_uploadHandler;
     DebugHandler m_debugHandler;
     MiddleHandler m_middleHandler;
+    ZQCloudAudioSession::DeviceFactory m_microphone = ZQCloudAudioSession::defaultMicrophone();
+    std::unique_ptr<ZQCloudAudioSession> m_audioSession;
+    std::unique_ptr<ZQCloudSpeechClient> m_client;
+    std::shared_ptr<ClientEvents> m_clientEvents;
+    std::unique_ptr<ZQCloudSpeechTimer> m_maxRecordTimer;
+    std::unique_ptr<ZQCloudSpeechTimer> m_resultTimer;
 };
