@@ -7,10 +7,17 @@
 
 // The program: its process-wide objects, the tool menu's actions, the
 // program's own reactions and the main window, made in that order. Needs the
-// QApplication; the window is shown by the caller.
+// QApplication; start() shows the window.
 class TandeoMac {
 public:
+    // The longest the background work waits for the first page.
+    static constexpr int BackgroundStartLimitMs = 3000;
+
     explicit TandeoMac(ZQScreenAreaSource screenArea = ZQScreenArea::standard);
+
+    // Shows the window, and starts the background work once its first page
+    // has loaded or failed, or after limitMs, whichever comes first.
+    void start(int limitMs = BackgroundStartLimitMs);
 
     ZQAppServices services;
     ZQAppTool tool{services.route, services.notifications, services.audioPlaySwitch};

@@ -20,7 +20,12 @@ ZQAppServices::ZQAppServices()
     })
     , qos(qosContext, [this]() -> ZQQoSManager& { return qosManager.manager(); })
     , route(ZQSwitchRoute::configuredHosts(), notifications, qos)
-    , watch(pinger, reachability, user, notifications, qos, ZQGlobalPingHosts::configured())
+    , watch(pinger, reachability, user, notifications, qos, ZQGlobalPingHosts::configured(),
+            [] {
+                ZQGlobalPingOptions options;
+                options.probeAtOnce = false;
+                return options;
+            }())
     , browserProfile(ZQBrowserProfile::make(ZQBrowserProfile::standardFolder())) {
     // The first profile of a run reports the device.
     QObject::connect(&user, &ZQUserManager::deviceReportDue, [this] {
@@ -29,6 +34,15 @@ ZQAppServices::ZQAppServices()
                          {QStringLiteral("sub_event"), QStringLiteral("STARTUP_APPLICATION")},
                          {QStringLiteral("event_type"), QStringLiteral("APPLICATION")}}));
     });
+}
+
+void ZQAppServices::startBackgroundWork() {
+    if (m_backgroundStarted)
+        return;
+    m_backgroundStarted = true;
+    watch.reStart();
+    reachability.release();
+    time.start();
 }
 
 ZQAppServices::~ZQAppServices() {

@@ -50,6 +50,12 @@ class ZQAppServices {
 public:
     ZQAppServices();
     ~ZQAppServices();
+
+    // The network work of the background (the reachability watch, the
+    // public-host pings, the platform clock) waits for this call, so that it
+    // does not compete with the first page for the main thread. Later calls
+    // do nothing.
+    void startBackgroundWork();
     ZQAppServices(const ZQAppServices&) = delete;
     ZQAppServices& operator=(const ZQAppServices&) = delete;
 
@@ -59,7 +65,7 @@ public:
     ZQRequestManager sender;
     ZQKeychainSecretStore secrets{QStringLiteral("Tandeo")};
     ZQUserManager user{sender, notifications, {userDefaults, secrets, ZQPlistStorage()}};
-    ZQNetworkInformationMonitor reachability;
+    ZQNetworkInformationMonitor reachability{ZQNetworkInformationMonitor::Start::OnRelease};
     ZQMNetworkReachabilityManager reachabilityObservers{reachability};
     ZQLocationManager location;
     DatabaseManager database{DatabaseManager::standardDirectory(), userDefaults};
@@ -75,7 +81,7 @@ private:
     Installed<DatabaseManager> m_database{database};
 
 public:
-    ZQTimeNow time{sender, user};
+    ZQTimeNow time{sender, user, {}, ZQTimeNow::Start::OnStart};
     // The classroom the user is in, with the courseware audio cache it owns.
     ZQClassroomContext classroom{std::make_unique<ZQNoAudioFileManager>()};
     ZQAppQosContext qosContext;
@@ -129,4 +135,6 @@ private:
     Installed<ZQOSSClient> m_objectStorage{*objectStorage};
     Installed<ZQAgoraLogManager> m_agoraLogs{agoraLogs};
     Installed<ZQAudioPlaySwitch> m_audioPlaySwitch{audioPlaySwitch};
+
+    bool m_backgroundStarted = false;
 };

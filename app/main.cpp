@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
                      });
     for (const QString& argument : arguments)
         program.delegate.handleURLEvent(argument);
-    program.window.show();
+    program.start();
     return app.exec();
 }

@@ -95,11 +95,22 @@ Sample measure(LocalPlatform& platform, const QString& program, const QStringLis
     wait(10000);
     sample.rssKb = treeMemoryKb(process.processId(), "Rss:");
     sample.pssKb = treeMemoryKb(process.processId(), "Pss:");
+    const QList<qint64> tree = processTree(process.processId());
     process.terminate();
     if (!process.waitForFinished(10000)) {
         process.kill();
         process.waitForFinished();
     }
+    // The next start is measured on a settled machine: the browser processes
+    // of this one have gone and their memory has been given back.
+    spinUntil(
+        [&] {
+            return std::none_of(tree.cbegin(), tree.cend(), [](qint64 pid) {
+                return QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+            });
+        },
+        10000);
+    wait(500);
     return sample;
 }
 

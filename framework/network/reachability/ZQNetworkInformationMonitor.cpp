@@ -21,13 +21,15 @@ ZQNetworkInformationMonitor::statusFor(QNetworkInformation::Reachability reachab
     return NotDetermined;
 }
 
-ZQNetworkInformationMonitor::ZQNetworkInformationMonitor(QObject* parent)
-    : ZQNetworkInformationMonitor(std::make_unique<ZQSystemNetworkInformation>(), DefaultSettleMs, parent) {}
+ZQNetworkInformationMonitor::ZQNetworkInformationMonitor(Start start, QObject* parent)
+    : ZQNetworkInformationMonitor(std::make_unique<ZQSystemNetworkInformation>(), DefaultSettleMs, start,
+                                  parent) {}
 
 ZQNetworkInformationMonitor::ZQNetworkInformationMonitor(std::unique_ptr<ZQNetworkInformationSource> source,
-                                                         int settleMs, QObject* parent)
+                                                         int settleMs, Start start, QObject* parent)
     : ZQReachabilityMonitor(parent)
-    , m_source(std::move(source)) {
+    , m_source(std::move(source))
+    , m_held(start == Start::OnRelease) {
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);
     connect(&m_settle, &QTimer::timeout, this, &ZQNetworkInformationMonitor::reportCurrent);
@@ -35,8 +37,15 @@ ZQNetworkInformationMonitor::ZQNetworkInformationMonitor(std::unique_ptr<ZQNetwo
 
 ZQNetworkInformationMonitor::~ZQNetworkInformationMonitor() = default;
 
+void ZQNetworkInformationMonitor::release() {
+    m_held = false;
+    if (m_asked)
+        startMonitoring();
+}
+
 void ZQNetworkInformationMonitor::startMonitoring() {
-    if (m_started)
+    m_asked = true;
+    if (m_held || m_started)
         return;
     m_started = true;
     if (!m_source->load()) {

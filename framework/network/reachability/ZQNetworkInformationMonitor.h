@@ -19,14 +19,20 @@ public:
     // How long the system's signals are gathered into one report.
     static constexpr int DefaultSettleMs = 250;
 
+    // When the watch begins: at the first startMonitoring(), or not before
+    // release() (the program lets its first page load first).
+    enum class Start { WhenAsked, OnRelease };
+
     // Reads the system's network information.
-    explicit ZQNetworkInformationMonitor(QObject* parent = nullptr);
+    explicit ZQNetworkInformationMonitor(Start start = Start::WhenAsked, QObject* parent = nullptr);
     ZQNetworkInformationMonitor(std::unique_ptr<ZQNetworkInformationSource> source, int settleMs,
-                                QObject* parent = nullptr);
+                                Start start = Start::WhenAsked, QObject* parent = nullptr);
     ~ZQNetworkInformationMonitor() override;
 
     Status status() const override { return m_status; }
     void startMonitoring() override;
+    // Begins the watch asked for while held; from now on a start is made at once.
+    void release();
 
     // A "site" connection has a default route without a confirmed way to the
     // internet: reachable, as a route is all a reachability test can see.
@@ -40,6 +46,8 @@ private:
 
     std::unique_ptr<ZQNetworkInformationSource> m_source;
     QTimer m_settle;
+    bool m_held = false;
+    bool m_asked = false;
     bool m_started = false;
     Status m_status = NotDetermined;
 };

@@ -28,12 +28,19 @@ ZQTimeNow& ZQTimeNow::shareInstance() {
     return ZQSharedObject<ZQTimeNow>::get();
 }
 
-ZQTimeNow::ZQTimeNow(ZQRequestManager& sender, const ZQRoleSource& role, Clock clock, QObject* parent)
+ZQTimeNow::ZQTimeNow(ZQRequestManager& sender, const ZQRoleSource& role, Clock clock, Start start,
+                     QObject* parent)
     : QObject(parent)
     , m_sender(sender)
     , m_role(role)
     , m_clock(clock ? std::move(clock) : Clock(&ZQTimeNow::systemMilliseconds)) {
-    startRequest();
+    if (start == Start::AtOnce)
+        startRequest();
+}
+
+void ZQTimeNow::start() {
+    if (m_requestsSent == 0)
+        startRequest();
 }
 
 qint64 ZQTimeNow::correctedTimestamp() const {

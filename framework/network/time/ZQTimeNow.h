@@ -37,11 +37,16 @@ public:
     // The program's holder.
     static ZQTimeNow& shareInstance();
 
+    // When the first request goes: at once, or at start().
+    enum class Start { AtOnce, OnStart };
+
     // A holder asking through the sender with the user's role at each ask,
-    // reading the given clock (the system clock when empty). Sends its first
-    // request at once.
+    // reading the given clock (the system clock when empty).
     ZQTimeNow(ZQRequestManager& sender, const ZQRoleSource& role, Clock clock = {},
-              QObject* parent = nullptr);
+              Start start = Start::AtOnce, QObject* parent = nullptr);
+
+    // Sends the first request, unless it has gone.
+    void start();
 
     qint64 correctedTimestamp() const;
     bool isCorrected() const { return m_corrected.load(); }

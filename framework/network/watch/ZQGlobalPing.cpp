@@ -34,7 +34,8 @@ ZQGlobalPing::ZQGlobalPing(std::shared_ptr<ZQPinger> pinger, ZQReachabilityMonit
     auto start = [&](const QString& host) {
         auto* item = m_pingThread.adopt(
             new ZQGlobalPingItem(host, m_options.pingInterval, pinger, m_options.pingTimeoutMs));
-        item->reStart();
+        if (m_options.probeAtOnce)
+            item->reStart();
         return item;
     };
     if (m_user.isTeacher()) {

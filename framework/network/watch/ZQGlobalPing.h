@@ -25,6 +25,7 @@ struct ZQGlobalPingOptions {
     double pingInterval = 30; // seconds between a probe's pings
     int pingTimeoutMs = ZQGlobalPingItem::DefaultTimeoutMs;
     int traceIntervalMs = 30000;
+    bool probeAtOnce = true; // false: the probes wait for the first reStart()
 };
 
 // The program's network watch: its own thread pinging two public hosts (the

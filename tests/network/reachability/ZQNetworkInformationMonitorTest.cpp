@@ -33,7 +33,10 @@ using M = QNetworkInformation::TransportMedium;
 // signal of each figure that moved, reachability first, as the system does.
 class FakeNetworkInformation : public ZQNetworkInformationSource {
 public:
-    bool load() override { return loadable; }
+    bool load() override {
+        ++loads;
+        return loadable;
+    }
     R reachability() const override { return m_reachability; }
     M transportMedium() const override { return m_medium; }
 
@@ -49,6 +52,7 @@ public:
     }
 
     bool loadable = true;
+    int loads = 0;
 
 private:
     R m_reachability = R::Disconnected;
@@ -56,10 +60,11 @@ private:
 };
 
 struct Monitored {
-    explicit Monitored(int settleMs) {
+    explicit Monitored(int settleMs, ZQNetworkInformationMonitor::Start start =
+                                         ZQNetworkInformationMonitor::Start::WhenAsked) {
         auto owned = std::make_unique<FakeNetworkInformation>();
         source = owned.get();
-        monitor = std::make_unique<ZQNetworkInformationMonitor>(std::move(owned), settleMs);
+        monitor = std::make_unique<ZQNetworkInformationMonitor>(std::move(owned), settleMs, start);
         QObject::connect(monitor.get(), &ZQReachabilityMonitor::statusChanged,
                          [this](ZQReachabilityMonitor::Status status) { reports << status; });
     }
@@ -133,4 +138,27 @@ TEST(Reachability, WithoutABackendTheNetworkIsReachable) {
     m.source->change(R::Disconnected, M::Ethernet);
     m.settle();
     EXPECT_EQ(m.reports, QList<int>{ZQReachabilityMonitor::ReachableViaWiFi});
+}
+
+TEST(Reachability, AHeldMonitorStartsWatchingAtItsRelease) {
+    // Whether the watch is asked for before the release or only after it.
+    for (const bool askedBefore : {true, false}) {
+        Monitored m(10, ZQNetworkInformationMonitor::Start::OnRelease);
+        m.source->change(R::Online, M::Ethernet);
+        if (askedBefore)
+            m.monitor->startMonitoring();
+        m.settle();
+        EXPECT_EQ(m.source->loads, 0) << askedBefore;
+        EXPECT_TRUE(m.reports.isEmpty()) << askedBefore;
+
+        m.monitor->release();
+        m.settle();
+        if (!askedBefore) {
+            EXPECT_TRUE(m.reports.isEmpty());
+            m.monitor->startMonitoring();
+            m.settle();
+        }
+        EXPECT_EQ(m.source->loads, 1) << askedBefore;
+        EXPECT_EQ(m.reports, QList<int>{ZQReachabilityMonitor::ReachableViaWiFi}) << askedBefore;
+    }
 }

@@ -41,4 +41,16 @@ TEST_F(ServerTimeTest, AnswerWithoutServerTimeLeavesTheClockAlone) {
     EXPECT_EQ(collector.timePaths.size(), 1);
 }
 
+TEST_F(ServerTimeTest, AHolderMadeToWaitAsksOnceFromItsStart) {
+    ZQTimeNow now(
+        env->sender, env->user, [] { return 10.0; }, ZQTimeNow::Start::OnStart);
+    TestSupport::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(collector.timePaths.isEmpty());
+    now.start();
+    now.start();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return now.isCorrected(); }));
+    EXPECT_EQ(collector.timePaths.size(), 1);
+    EXPECT_EQ(now.requestsSent(), 1);
+}
+
 } // namespace
