@@ -20,12 +20,8 @@ ZQAppServices::ZQAppServices()
     })
     , qos(qosContext, [this]() -> ZQQoSManager& { return qosManager.manager(); })
     , route(ZQSwitchRoute::configuredHosts(), notifications, qos)
-    , watch(pinger, reachability, user, notifications, qos, ZQGlobalPingHosts::configured(),
-            [] {
-                ZQGlobalPingOptions options;
-                options.probeAtOnce = false;
-                return options;
-            }())
+    , watch(pinger, reachability, user, notifications, qos, ZQGlobalPingHosts::configured(), {},
+            ZQGlobalPing::Start::OnReStart)
     , browserProfile(ZQBrowserProfile::make(ZQBrowserProfile::standardFolder())) {
     // The first profile of a run reports the device.
     QObject::connect(&user, &ZQUserManager::deviceReportDue, [this] {

@@ -24,26 +24,26 @@ ZQGlobalPing& ZQGlobalPing::sharedInstance() {
 
 ZQGlobalPing::ZQGlobalPing(std::shared_ptr<ZQPinger> pinger, ZQReachabilityMonitor& monitor,
                            const ZQUserManager& user, ZQNotificationCenter& notifications, ZQQosSink& qos,
-                           ZQGlobalPingHosts hosts, ZQGlobalPingOptions options, QObject* parent)
+                           ZQGlobalPingHosts hosts, ZQGlobalPingOptions options, Start start, QObject* parent)
     : QObject(parent)
     , m_options(options)
     , m_user(user)
     , m_notifications(notifications)
     , m_qos(qos)
     , m_pingThread(QStringLiteral("ZQGlobalPing"), QThread::LowPriority) {
-    auto start = [&](const QString& host) {
+    auto probe = [&](const QString& host) {
         auto* item = m_pingThread.adopt(
             new ZQGlobalPingItem(host, m_options.pingInterval, pinger, m_options.pingTimeoutMs));
-        if (m_options.probeAtOnce)
+        if (start == Start::AtOnce)
             item->reStart();
         return item;
     };
     if (m_user.isTeacher()) {
-        m_fbPing = start(hosts.facebook);
-        m_glPing = start(hosts.google);
+        m_fbPing = probe(hosts.facebook);
+        m_glPing = probe(hosts.google);
     } else {
-        m_bdPing = start(hosts.baidu);
-        m_qqPing = start(hosts.qq);
+        m_bdPing = probe(hosts.baidu);
+        m_qqPing = probe(hosts.qq);
     }
 
     connect(&monitor, &ZQReachabilityMonitor::statusChanged, this,

@@ -25,7 +25,6 @@ struct ZQGlobalPingOptions {
     double pingInterval = 30; // seconds between a probe's pings
     int pingTimeoutMs = ZQGlobalPingItem::DefaultTimeoutMs;
     int traceIntervalMs = 30000;
-    bool probeAtOnce = true; // false: the probes wait for the first reStart()
 };
 
 // The program's network watch: its own thread pinging two public hosts (the
@@ -39,9 +38,12 @@ public:
     // The role's pair is chosen at once, from the user's role now. Regained
     // network restarts the probes; each reachability report is a classroom
     // record for the QoS sink.
+    // When the probes first ping: at once, or at the first reStart().
+    enum class Start { AtOnce, OnReStart };
+
     ZQGlobalPing(std::shared_ptr<ZQPinger> pinger, ZQReachabilityMonitor& monitor, const ZQUserManager& user,
                  ZQNotificationCenter& notifications, ZQQosSink& qos, ZQGlobalPingHosts hosts,
-                 ZQGlobalPingOptions options = {}, QObject* parent = nullptr);
+                 ZQGlobalPingOptions options = {}, Start start = Start::AtOnce, QObject* parent = nullptr);
     ~ZQGlobalPing() override;
 
     // The teacher's probes (empty for a student) and the student's (empty for a teacher).
