@@ -70,4 +70,13 @@ ScopedSettings::~ScopedSettings() {
     ZQSettings::shared().setOverrides(m_previous);
 }
 
+QJsonArray receivedEvents(const QJsonObject& results, const QString& name) {
+    QJsonArray list;
+    for (const QJsonValue& entry : results.value(QStringLiteral("received")).toArray()) {
+        if (entry.toObject().value(QStringLiteral("name")) == name)
+            list.append(entry.toObject().value(QStringLiteral("data")));
+    }
+    return list;
+}
+
 } // namespace TestSupport

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -24,6 +27,10 @@ QString fixturePath(const QString& relative);
 // time runs out). Returns the ids seen before the kill.
 QSet<QString> runChildUntilKilled(const QString& gtestFilter, const QString& variable, const QString& value,
                                   const QByteArray& prefix, int atLeast, int timeoutMs = 60000);
+
+// The data of each event of the name that a fixture page received, in order,
+// from the page's results ({"received": [{"name": …, "data": …}, …]}).
+QJsonArray receivedEvents(const QJsonObject& results, const QString& name);
 
 // Replaces settings for the life of the object and restores the previous ones.
 class ScopedSettings {

@@ -187,14 +187,7 @@ protected:
         evaluate(QStringLiteral("ask('%1', %2)")
                      .arg(name, QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))));
     }
-    QJsonArray received(const QString& name) {
-        QJsonArray list;
-        for (const QJsonValue& entry : results().value("received").toArray()) {
-            if (entry.toObject().value("name") == name)
-                list.append(entry.toObject().value("data"));
-        }
-        return list;
-    }
+    QJsonArray received(const QString& name) { return TestSupport::receivedEvents(results(), name); }
     bool waitForReceived(const QString& name, int count = 1) {
         return TestSupport::waitFor([&] { return received(name).size() >= count; }, 20000);
     }

@@ -53,14 +53,7 @@ protected:
                 .arg(channel, frame(kTeacherFrame), frame(kStudentFrame)));
     }
     // The events the page received, by name, in order.
-    QJsonArray received(const QString& name) {
-        QJsonArray list;
-        for (const QJsonValue& entry : results().value("received").toArray()) {
-            if (entry.toObject().value("name") == name)
-                list.append(entry.toObject().value("data"));
-        }
-        return list;
-    }
+    QJsonArray received(const QString& name) { return TestSupport::receivedEvents(results(), name); }
     QStringList receivedNames() {
         QStringList names;
         for (const QJsonValue& entry : results().value("received").toArray())
