@@ -110,19 +110,23 @@ public:
     // The display kept awake while the user is in a classroom's channel.
     ZQDesktopDisplaySleepAssertion displaySleep{QDBusConnection::sessionBus(), QDBusConnection::systemBus()};
     ZQLiveKitSampleCounters mediaSamples;
-    // The web classroom's page states and rooms; courseware audio follows the
-    // tool menu's switch, and a forced exit goes through the class-type alert.
-    ZQClassRoomServices classRoom{
-        {{user, classroom, qos, displaySleep},
-         classroom,
-         ZQWebRoomLiveKits::standard(
-             {{classroom, qos, user, mediaSamples, ZQWatchDog()}, notifications, agoraLogs}),
-         [this] { return audioPlaySwitch.isPlayLocation(); }},
-        user,
-        chooseEp,
-        [this](QWidget* controller, std::function<void()> exit) {
-            ClassType::showClassTypeAlert(controller, classroom, user, std::move(exit));
-        }};
+    // What the Agora sessions of the rooms and of the device-test pages are made of.
+    ZQAgoraLiveKitServices agoraSessions{
+        {classroom, qos, user, mediaSamples, ZQWatchDog()}, notifications, agoraLogs};
+    // The web classroom's page states and rooms and the device-test pages;
+    // courseware audio follows the tool menu's switch, and a forced exit goes
+    // through the class-type alert.
+    ZQClassRoomServices classRoom{{{user, classroom, qos, displaySleep},
+                                   classroom,
+                                   ZQWebRoomLiveKits::standard(agoraSessions),
+                                   [this] { return audioPlaySwitch.isPlayLocation(); }},
+                                  user,
+                                  chooseEp,
+                                  [this](QWidget* controller, std::function<void()> exit) {
+                                      ClassType::showClassTypeAlert(controller, classroom, user,
+                                                                    std::move(exit));
+                                  },
+                                  agoraSessions};
 
 private:
     Installed<ZQTimeNow> m_time{time};

@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// What the web classroom's states and rooms are made with in a test, over a
-// test environment: a classroom context of its own, a display-sleep
-// assertion that notes what it is asked, the Agora session over the local
-// engine (or the adapters a test makes), a quiet endpoint choice of the
-// environment's and a clock the test sets.
+// What the web classroom's states and rooms and the device-test pages are
+// made with in a test, over a test environment: a classroom context of its
+// own, a display-sleep assertion that notes what it is asked, the Agora
+// session over the local engine (or the adapters a test makes for the rooms),
+// a quiet endpoint choice of the environment's and a clock the test sets.
 struct ClassRoomTestServices {
     explicit ClassRoomTestServices(ZQTestEnvironment& environment)
         : env(environment) {}
@@ -67,11 +67,14 @@ struct ClassRoomTestServices {
     QList<QWidget*> alertsOver;
     // The room information is never collected unless a test sets a timer:
     // a collection runs on past its classroom and would outlive the test.
-    ZQClassRoomServices services{roomServices(), env.user, chooseEp,
+    ZQClassRoomServices services{roomServices(),
+                                 env.user,
+                                 chooseEp,
                                  [this](QWidget* controller, std::function<void()> exit) {
                                      alertsOver.append(controller);
                                      alertExit = std::move(exit);
                                  },
+                                 agoraServices(),
                                  [](int, QObject*, std::function<void()>) {}};
     std::function<void()> alertExit;
 };

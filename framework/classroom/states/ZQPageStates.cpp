@@ -16,15 +16,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 
-std::unique_ptr<ZQBaseState> ZQStudentItTestState::makeForRole(bool isTeacher, const QString& url,
-                                                               QWebEngineView* webView,
-                                                               ZQWebViewJavascriptBridge* bridge,
-                                                               const ZQStateContext& context) {
-    if (isTeacher)
-        return std::make_unique<ZQTeacherItTestState>(url, webView, bridge, context);
-    return std::make_unique<ZQStudentItTestState>(url, webView, bridge, context);
-}
-
 ZQClassPreTestState::~ZQClassPreTestState() = default;
 
 void ZQClassPreTestState::onWillSetActive() {

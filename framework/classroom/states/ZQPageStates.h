@@ -2,39 +2,15 @@
 
 #include "ZQBaseState.h"
 #include "ZQClassRoomState.h"
+#include "ZQStudentHomeState.h"
+#include "ZQStudentItTestState.h"
+#include "ZQTeacherItTestState.h"
 
 #include <QVariantMap>
 #include <memory>
 
 class ZQPreClassTestEvent;
 class ZQPreClassTestManager;
-
-// The device-test pages of a student.
-class ZQStudentItTestState : public ZQBaseState {
-    Q_OBJECT
-public:
-    using ZQBaseState::ZQBaseState;
-
-    // The device-test state of the role: a teacher's for a teacher, else a student's.
-    static std::unique_ptr<ZQBaseState> makeForRole(bool isTeacher, const QString& url,
-                                                    QWebEngineView* webView,
-                                                    ZQWebViewJavascriptBridge* bridge,
-                                                    const ZQStateContext& context);
-};
-
-// The device-test pages of a teacher.
-class ZQTeacherItTestState : public ZQStudentItTestState {
-    Q_OBJECT
-public:
-    using ZQStudentItTestState::ZQStudentItTestState;
-};
-
-// The student's home page.
-class ZQStudentHomeState : public ZQStudentItTestState {
-    Q_OBJECT
-public:
-    using ZQStudentItTestState::ZQStudentItTestState;
-};
 
 // The teacher's pre-class page: on "preClassTest" it runs the pre-class test,
 // uploads the result, records it for QoS and answers the page with the result

@@ -578,7 +578,8 @@ std::unique_ptr<ZQBaseState> ZQMainWebViewController::makeState(ZQStateKind kind
     const ZQStateContext states = stateContext();
     switch (kind) {
     case ZQStateKind::StudentHome:
-        return std::make_unique<ZQStudentHomeState>(url, m_view, m_bridge, states);
+        return std::make_unique<ZQStudentHomeState>(url, m_view, m_bridge, states,
+                                                    m_context.classroom.deviceTest);
     case ZQStateKind::ClassPreTest:
         return std::make_unique<ZQClassPreTestState>(url, m_view, m_bridge, states);
     case ZQStateKind::ClassRoom: {

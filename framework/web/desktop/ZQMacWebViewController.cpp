@@ -269,7 +269,7 @@ bool ZQMacWebViewController::closeWindowIfNeeded() {
 
 std::unique_ptr<ZQBaseState> ZQMacWebViewController::makeItTestState(const QString& url) {
     return ZQStudentItTestState::makeForRole(context().user.isTeacher(), url, webView(), jsBridge(),
-                                             stateContext());
+                                             stateContext(), context().classroom.deviceTest);
 }
 
 void ZQMacWebViewController::showMacMindFlash(const QString& url) {

@@ -16,7 +16,8 @@ TEST(PageStates, ClassroomStateTakesItsIdFromTheUrl) {
     EXPECT_TRUE(state.isClassroom());
     EXPECT_EQ(state.roomId(), "a b");
     EXPECT_TRUE(state.isReload());
-    ZQStudentHomeState home("https://p.example/students/home", nullptr, nullptr, context);
+    ZQStudentHomeState home("https://p.example/students/home", nullptr, nullptr, context,
+                            classRoom.services.deviceTest);
     EXPECT_FALSE(home.isClassroom());
     EXPECT_TRUE(home.roomId().isEmpty());
 }

@@ -230,9 +230,9 @@ TEST_F(PageStates, EachPageGetsItsState) {
         {"replay.html?classroom_id=9", false, "ZQBaseState"},
     };
     states->itTestState = [this](const QString& url) {
-        return ZQStudentItTestState::makeForRole(env->user.isTeacher(), url, container->webView(),
-                                                 container->jsBridge(),
-                                                 {env->qos, env->notifications, env->preClassTest});
+        return ZQStudentItTestState::makeForRole(
+            env->user.isTeacher(), url, container->webView(), container->jsBridge(),
+            {env->qos, env->notifications, env->preClassTest}, classRoom->services.deviceTest);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);

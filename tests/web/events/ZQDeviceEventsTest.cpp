@@ -80,22 +80,22 @@ TEST(DeviceEvents, EachEventNamesItsKind) {
     EXPECT_EQ(ZQJSSelectMicrophoneEvent().deviceItem().deviceType, ZQDeviceItem::Microphone);
 }
 
-// The preview's frame takes each member's integer part; a frame that no
-// widget could take is no frame.
+// The preview's frame takes each member's integer part; what gives no
+// integer a widget could take counts as 0.
 TEST(DeviceEvents, CameraPreviewFrame) {
     struct Case {
         const char* data;
-        std::optional<QRect> frame;
+        QRect frame;
     };
     const Case cases[] = {
         {R"({"x": 10.7, "y": 20, "width": 320, "height": 240})", QRect(10, 20, 320, 240)},
-        {R"({"x": "5", "y": -3.9, "width": 0.5, "height": "240"})", QRect(5, -3, 0, 240)},
-        {R"({"x": 1, "y": 2, "width": 320})", std::nullopt},
-        {R"({"x": 1, "y": 2, "width": "wide", "height": 2})", std::nullopt},
-        {R"({"x": 1e300, "y": 2, "width": 3, "height": 4})", std::nullopt},
-        {R"({"x": 1, "y": 2, "width": -3, "height": 4})", std::nullopt},
-        {R"([1, 2, 3, 4])", std::nullopt},
-        {R"(null)", std::nullopt},
+        {R"({"x": "5", "y": -3.9, "width": 0.5, "height": "240px"})", QRect(5, -3, 0, 240)},
+        {R"({"x": 1, "y": 2, "width": 320})", QRect(1, 2, 320, 0)},
+        {R"({"x": "left", "y": 2, "width": "wide", "height": 2})", QRect(0, 2, 0, 2)},
+        {R"({"x": 1e300, "y": null, "width": {"w": 3}, "height": [4]})", QRect(0, 0, 0, 0)},
+        {R"({"x": 1, "y": 2, "width": -3, "height": 4})", QRect(1, 2, 0, 4)},
+        {R"([1, 2, 3, 4])", QRect(0, 0, 0, 0)},
+        {R"(null)", QRect(0, 0, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);

@@ -4,7 +4,6 @@
 #include "web/events/catalogue/ZQJSEventCoding.h"
 
 #include <QRect>
-#include <optional>
 
 // The device-test page starts or stops a test of the microphone, the
 // speaker, the camera or the network.
@@ -20,9 +19,10 @@ public:
     QString action; // "start" or "stop"
     QJsonValue data = QJsonValue(QJsonValue::Undefined);
 
-    // The camera preview's frame in the page view, in points: the integer part
-    // of each of "x", "y", "width" and "height" in data. None when data is no
-    // object or a member is no finite number within the coordinates of a
-    // widget, or the size is negative.
-    std::optional<QRect> previewFrame() const;
+    // The camera preview's frame in the page view, in points: "x", "y",
+    // "width" and "height" of data, each read as an integer (numbers
+    // truncated, texts by their leading digits). A value that gives no
+    // integer within the coordinates of a widget (text without digits, no
+    // value, data that is no object) gives 0, and so does a negative size.
+    QRect previewFrame() const;
 };
