@@ -10,7 +10,8 @@
 // QApplication; the window is shown by the caller.
 class TandeoMac {
 public:
-    explicit TandeoMac(ZQScreenAreaSource screenArea = ZQScreenArea::standard);
+    explicit TandeoMac(ZQScreenAreaSource screenArea = ZQScreenArea::standard,
+                       ZQCrashCollectionPlace crashCollection = ZQCrashCollectionPlace::standard());
 
     ZQAppServices services;
     ZQAppTool tool{services.route, services.notifications, services.audioPlaySwitch};
