@@ -125,7 +125,9 @@ TEST_F(CrashUploadAtLogin, theNextLoginUploadsTheReportsOfACrashedRunAndLosesNot
     const QString zip = ZQCrashCollector::zipPath(cache.path());
     {
         const std::unique_ptr<TandeoMac> run = startProgram();
-        EXPECT_TRUE(crashed());
+        ASSERT_TRUE(crashed())
+            << "only the first registration of a process reads the marker: this case needs "
+               "a process of its own, as under ctest";
         ASSERT_TRUE(logIn(*run));
         // The login's profile gives the id that the next run starts with.
         ASSERT_TRUE(TestSupport::waitFor([&] { return run->services.user.uid() == api.studentId; }));
