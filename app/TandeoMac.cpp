@@ -3,8 +3,9 @@
 #include <QTimer>
 #include <QWebEngineView>
 
-TandeoMac::TandeoMac(ZQScreenAreaSource screenArea)
-    : window(services, tool, std::move(screenArea)) {
+TandeoMac::TandeoMac(ZQScreenAreaSource screenArea, ZQCrashCollectionPlace crashCollection)
+    : services(std::move(crashCollection))
+    , window(services, tool, std::move(screenArea)) {
     delegate.setToolMenu(window.toolMenu());
     delegate.applicationDidFinishLaunching();
 }

@@ -13,7 +13,8 @@ public:
     // The longest the background work waits for the first page.
     static constexpr int BackgroundStartLimitMs = 3000;
 
-    explicit TandeoMac(ZQScreenAreaSource screenArea = ZQScreenArea::standard);
+    explicit TandeoMac(ZQScreenAreaSource screenArea = ZQScreenArea::standard,
+                       ZQCrashCollectionPlace crashCollection = ZQCrashCollectionPlace::standard());
 
     // Shows the window, and starts the background work once its first page
     // has loaded or failed, or after limitMs, whichever comes first.

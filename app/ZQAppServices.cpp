@@ -10,8 +10,9 @@ ZQAppServices::Log::Log() {
     ZQLogging::setup(ZQFileManager::logsPath());
 }
 
-ZQAppServices::ZQAppServices()
-    : qosContext(user, classroom, time, location, [this] { return watch.delays(); })
+ZQAppServices::ZQAppServices(ZQCrashCollectionPlace crashCollection)
+    : crashCollection(std::move(crashCollection))
+    , qosContext(user, classroom, time, location, [this] { return watch.delays(); })
     , qosManager([this] {
         // The cache table is that of the user known when the manager is made.
         return std::make_unique<ZQQoSManager>(

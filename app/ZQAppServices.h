@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQAppQosContext.h"
+#include "ZQCrashCollectionPlace.h"
 #include "cache/audio/ZQNoAudioFileManager.h"
 #include "classroom/audio/ZQAudioPlaySwitch.h"
 #include "classroom/context/ZQClassroomContext.h"
@@ -48,7 +49,7 @@ class ZQAppServices {
     } m_log;
 
 public:
-    ZQAppServices();
+    explicit ZQAppServices(ZQCrashCollectionPlace crashCollection = ZQCrashCollectionPlace::standard());
     ~ZQAppServices();
 
     // The network work of the background (the reachability watch, the
@@ -61,6 +62,8 @@ public:
 
     ZQSettings settings;
     QSettings userDefaults;
+    // Where crash reports are kept and the helper that zips them after a login.
+    const ZQCrashCollectionPlace crashCollection;
     ZQNotificationCenter notifications;
     ZQRequestManager sender;
     ZQKeychainSecretStore secrets{QStringLiteral("Tandeo")};

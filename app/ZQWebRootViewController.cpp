@@ -1,15 +1,33 @@
 #include "ZQWebRootViewController.h"
 
+#include "ZQCrashLogUpload.h"
+#include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/notifications/ZQNotificationNames.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
+#include "session/ZQUserManager.h"
+#include "storage/AliOSSHelper.h"
 
 #include <QSettings>
 
 ZQWebRootViewController::ZQWebRootViewController(const QString& rootUrl, const ZQMainWebContext& context,
-                                                 const ZQMacWebContext& desktop, QWebEngineProfile* profile,
-                                                 QWidget* parent)
-    : ZQMMacWebViewController(rootUrl, Role::Student, context, desktop, profile, parent) {}
+                                                 const ZQMacWebContext& desktop,
+                                                 const ZQCrashCollectionPlace& crashCollection,
+                                                 QWebEngineProfile* profile, QWidget* parent)
+    : ZQMMacWebViewController(rootUrl, Role::Student, context, desktop, profile, parent) {
+    // Made now but idle until a login: nothing of it touches a file or the
+    // helper while the program starts.
+    ZQUserManager& user = context.user;
+    m_crashLogUpload =
+        new ZQCrashLogUpload({desktop.userDefaults, [crashCollection] { return crashCollection.connect(); },
+                              [] { return std::make_unique<AliOSSHelper>(); },
+                              [&user] { return user.authToken(); }, [&user] { return user.userId(); }},
+                             crashCollection.cacheFolder);
+    m_crashLogUpload->setParent(this);
+}
 
 void ZQWebRootViewController::viewDidLoad() {
     ZQMMacWebViewController::viewDidLoad();
     desktop().userDefaults.setValue(QLatin1String(ZQUserDefaultsKeys::WebInspectorStartsAttached), false);
+    context().notifications.addObserver(QLatin1String(ZQNotificationNames::Login), this,
+                                        [this](const ZQNotification&) { m_crashLogUpload->startXPC(); });
 }

@@ -62,7 +62,8 @@ void ZQWindowController::resetWebRootViewController(const QRect& frame, const QS
                                    m_app.settings, *services,   m_app.preClassTest,  m_app.classRoom};
     const ZQMacWebContext desktop{m_app.classroom,    m_app.location,  m_app.sender,
                                   m_app.userDefaults, m_app.workspace, m_screenArea};
-    auto* root = new ZQWebRootViewController(start, context, desktop, m_app.browserProfile.get());
+    auto* root = new ZQWebRootViewController(start, context, desktop, m_app.crashCollection,
+                                             m_app.browserProfile.get());
     root->setGeometry(frame);
     releaseContent();
     m_services = services;

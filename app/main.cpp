@@ -4,7 +4,6 @@
 #include "ZQSingleInstance.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,7 +32,7 @@ int main(int argc, char** argv) {
     instance.listen();
 
     TandeoMac program;
-    ZQCrash::registerCrashCollection(QStandardPaths::writableLocation(QStandardPaths::CacheLocation),
+    ZQCrash::registerCrashCollection(program.services.crashCollection.cacheFolder,
                                      program.services.userDefaults);
     QObject::connect(&instance, &ZQSingleInstance::argumentsReceived, &program.delegate,
                      [&program](const QStringList& handedOver) {

@@ -3,8 +3,6 @@
 #include "LocalPlatform.h"
 #include "TestSupport.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -17,28 +15,6 @@ ZQScreenArea screen(const QWidget*) {
     area.visibleFrame = QRect(0, 0, 1440, 870);
     return area;
 }
-
-// The program reads its own settings file: one pointing at the local platform
-// for as long as this lives.
-class PlatformSettingsFile {
-public:
-    explicit PlatformSettingsFile(const LocalPlatform& platform)
-        : m_previous(qgetenv("TANDEO_SETTINGS")) {
-        const QString path = m_dir.filePath(QStringLiteral("settings.ini"));
-        {
-            QSettings file(path, QSettings::IniFormat);
-            const QVariantMap values = platform.settingsOverrides(QStringLiteral("plain.html"));
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                file.setValue(it.key(), it.value());
-        }
-        qputenv("TANDEO_SETTINGS", path.toLocal8Bit());
-    }
-    ~PlatformSettingsFile() { qputenv("TANDEO_SETTINGS", m_previous); }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_previous;
-};
 
 // The index of the first request to the path, or -1.
 int firstRequestTo(const LocalPlatform& platform, const QString& path) {
@@ -53,7 +29,7 @@ int firstRequestTo(const LocalPlatform& platform, const QString& path) {
 TEST(ProgramStart, TheBackgroundWorkWaitsForTheFirstPage) {
     LocalPlatform platform;
     ASSERT_TRUE(platform.start());
-    PlatformSettingsFile settings(platform);
+    TestSupport::SettingsFile settings(platform.settingsOverrides(QStringLiteral("plain.html")));
     TandeoMac program(screen);
     TestSupport::waitFor([] { return false; }, 200);
     EXPECT_EQ(program.services.time.requestsSent(), 0) << "nothing is asked before the window shows";
@@ -73,7 +49,7 @@ TEST(ProgramStart, APageThatNeverLoadsHoldsTheBackgroundWorkOnlyUntilTheLimit) {
         response.hang = true;
         return response;
     });
-    PlatformSettingsFile settings(platform);
+    TestSupport::SettingsFile settings(platform.settingsOverrides(QStringLiteral("plain.html")));
     TandeoMac program(screen);
     program.start(400);
     auto* view = program.window.findChild<QWebEngineView*>();

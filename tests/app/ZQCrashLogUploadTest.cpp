@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -235,4 +237,22 @@ TEST_F(CrashLogUploadTest, NoHelper) {
     connection.crashCollectionWith(cache.path(), [&answer](const QString& zip) { answer = zip; });
     ASSERT_TRUE(TestSupport::waitFor([&] { return answer.has_value(); }, 5000));
     EXPECT_EQ(*answer, QString());
+}
+
+// The helper keeps no descriptor of the program that started it: once it has
+// answered, a pipe the program held open without close-on-exec is closed for
+// good when the program closes its end, though the helper lives on.
+TEST_F(CrashLogUploadTest, HelperKeepsNoDescriptorOfTheProgram) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ZQCrashCollectionConnection connection(elsewhere.filePath(QStringLiteral("descriptors.sock")),
+                                           QStringLiteral(TANDEO_CRASH_COLLECTION_PATH));
+    std::optional<QString> answer;
+    connection.crashCollectionWith(cache.path(), [&answer](const QString& zip) { answer = zip; });
+    ASSERT_TRUE(TestSupport::waitFor([&] { return answer.has_value(); }, 20000));
+    ::close(ends[1]);
+    pollfd readEnd{ends[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&readEnd, 1, 2000), 1);
+    EXPECT_TRUE(readEnd.revents & POLLHUP);
+    ::close(ends[0]);
 }

@@ -12,7 +12,6 @@
 
 #include <QMenuBar>
 #include <QProcess>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,32 +28,11 @@ ZQScreenAreaSource fixedArea(const QRect& visible) {
     };
 }
 
-// The program reads its settings from the file the environment names, as
-// the local run hands them in.
-class SettingsFile {
-public:
-    explicit SettingsFile(const QVariantMap& values)
-        : m_previous(qgetenv("TANDEO_SETTINGS")) {
-        const QString path = m_folder.filePath("tandeo.ini");
-        {
-            QSettings file(path, QSettings::IniFormat);
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                file.setValue(it.key(), it.value());
-        }
-        qputenv("TANDEO_SETTINGS", QFile::encodeName(path));
-    }
-    ~SettingsFile() { qputenv("TANDEO_SETTINGS", m_previous); }
-
-private:
-    QTemporaryDir m_folder;
-    QByteArray m_previous;
-};
-
 class TandeoMacEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(platform.start());
-        settings = std::make_unique<SettingsFile>(platform.settingsOverrides("login.html"));
+        settings = std::make_unique<TestSupport::SettingsFile>(platform.settingsOverrides("login.html"));
     }
 
     bool waitForPage(TandeoMac& program, const QString& pathEnd) {
@@ -77,7 +55,7 @@ protected:
     LocalPlatform platform;
     PlatformApi api{platform};
     ProbeApi probes{platform};
-    std::unique_ptr<SettingsFile> settings;
+    std::unique_ptr<TestSupport::SettingsFile> settings;
 };
 
 TEST_F(TandeoMacEndToEnd, opensOnLoginLogsInAndPresentsTheNativeClassroomOnceUntilDismissed) {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QTest>
 
 namespace TestSupport {
@@ -77,6 +78,21 @@ QJsonArray receivedEvents(const QJsonObject& results, const QString& name) {
             list.append(entry.toObject().value(QStringLiteral("data")));
     }
     return list;
+}
+
+SettingsFile::SettingsFile(const QVariantMap& values)
+    : m_previous(qgetenv("TANDEO_SETTINGS")) {
+    const QString path = m_folder.filePath(QStringLiteral("tandeo.ini"));
+    {
+        QSettings file(path, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            file.setValue(it.key(), it.value());
+    }
+    qputenv("TANDEO_SETTINGS", QFile::encodeName(path));
+}
+
+SettingsFile::~SettingsFile() {
+    qputenv("TANDEO_SETTINGS", m_previous);
 }
 
 } // namespace TestSupport

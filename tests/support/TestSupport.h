@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
@@ -42,6 +43,21 @@ public:
 
 private:
     QVariantMap m_previous;
+};
+
+// Names a settings file with the values in TANDEO_SETTINGS for the life of the
+// object, as the local run hands its settings to the program, which reads
+// them when its composition root is made.
+class SettingsFile {
+public:
+    explicit SettingsFile(const QVariantMap& values);
+    ~SettingsFile();
+    SettingsFile(const SettingsFile&) = delete;
+    SettingsFile& operator=(const SettingsFile&) = delete;
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_previous;
 };
 
 } // namespace TestSupport

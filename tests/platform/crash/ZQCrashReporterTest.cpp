@@ -1,4 +1,5 @@
 #include "platform/crash/ZQCrashReporter.h"
+#include "CrashTestSupport.h"
 #include "platform/crash/ZQCrashArchive.h"
 #include "platform/crash/ZQCrashCollector.h"
 
@@ -9,44 +10,13 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
-extern char** environ;
-
 namespace {
-
-constexpr const char* ChildFolderVariable = "TANDEO_CRASH_CHILD_CACHE";
 
 QByteArray contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Runs this test program on the given disabled test with the cache folder in
-// its environment; answers how it ended (waitpid's status).
-int runChild(const char* test, const QString& cacheFolder) {
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const QByteArray filter = QByteArray("--gtest_filter=") + test;
-    const QByteArray disabled = "--gtest_also_run_disabled_tests";
-    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(filter.constData()),
-                    const_cast<char*>(disabled.constData()), nullptr};
-    std::vector<QByteArray> variables;
-    for (char** at = environ; *at; ++at)
-        variables.emplace_back(*at);
-    variables.push_back(QByteArray(ChildFolderVariable) + '=' + QFile::encodeName(cacheFolder));
-    std::vector<char*> envp;
-    for (QByteArray& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, program.constData(), nullptr, nullptr, argv, envp.data()) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return -1;
-    return status;
 }
 
 } // namespace
@@ -54,14 +24,7 @@ int runChild(const char* test, const QString& cacheFolder) {
 // Run only as the child of the test below: installs the capture and writes
 // through a null pointer.
 TEST(CrashReporterChild, DISABLED_CrashesThroughNullPointer) {
-    const QString cache = qEnvironmentVariable(ChildFolderVariable);
-    ASSERT_FALSE(cache.isEmpty());
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    ASSERT_TRUE(
-        ZQCrashReporter::install(ZQCrashCollector::reportFolder(cache), ZQCrashCollector::markerPath(cache)));
-    volatile int* nowhere = nullptr;
-    *nowhere = 42;
+    CrashTestSupport::crashThroughNullPointer();
 }
 
 // A crashing process dies of its own signal and leaves the marker and a report
@@ -70,7 +33,8 @@ TEST(CrashReporterChild, DISABLED_CrashesThroughNullPointer) {
 TEST(CrashReporterTest, CapturesACrashAndZipsTheReport) {
     QTemporaryDir cache;
     ASSERT_TRUE(cache.isValid());
-    const int status = runChild("CrashReporterChild.DISABLED_CrashesThroughNullPointer", cache.path());
+    const int status =
+        CrashTestSupport::runChild("CrashReporterChild.DISABLED_CrashesThroughNullPointer", cache.path());
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
 
