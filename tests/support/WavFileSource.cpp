@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMutexLocker>
+#include <QTimer>
 #include <QtEndian>
 #include <cmath>
 
@@ -31,7 +32,9 @@ float decibels(double amplitude) {
 
 WavFileSource::WavFileSource(const QString& wavPath)
     : m_pcm(dataChunk(wavPath))
-    , m_thread(std::make_unique<ZQWorkerThread>(QStringLiteral("WavFileSource"))) {}
+    , m_thread(std::make_unique<ZQWorkerThread>(QStringLiteral("WavFileSource"))) {
+    m_pacer = m_thread->adopt(new QObject);
+}
 
 WavFileSource::~WavFileSource() {
     m_running = false;
@@ -54,6 +57,7 @@ std::optional<ZQAudioCaptureError> WavFileSource::start() {
     m_thread->call([this] {
         m_at = 0;
         m_drained = false;
+        m_clock.start();
         m_running = true;
         if (m_callbacks.running)
             m_callbacks.running(true);
@@ -69,8 +73,21 @@ void WavFileSource::deliverNext() {
         m_drained = true;
         return;
     }
+    if (m_realTime) {
+        // 16 kHz 16-bit mono: 32 bytes a millisecond.
+        const qint64 due = (m_at + qsizetype(m_bufferSize)) / 32 - m_clock.elapsed();
+        if (due > 0) {
+            QTimer::singleShot(std::chrono::milliseconds(due), Qt::PreciseTimer, m_pacer,
+                               [this] { deliverNext(); });
+            return;
+        }
+    }
     deliver(m_bufferSize);
     m_thread->post([this] { deliverNext(); });
+}
+
+qsizetype WavFileSource::spokenBytes() const {
+    return qMin<qsizetype>(m_pcm.size(), m_clock.elapsed() * 32);
 }
 
 void WavFileSource::deliver(qsizetype count) {
@@ -96,9 +113,15 @@ std::optional<ZQAudioCaptureError> WavFileSource::stop() {
     m_thread->call([this] {
         if (!m_running)
             return;
-        const qsizetype rest = (m_pcm.size() - m_at) & ~qsizetype(1);
-        if (m_drained && rest > 0)
-            deliver(rest);
+        if (m_realTime) {
+            const qsizetype spoken = (spokenBytes() - m_at) & ~qsizetype(1);
+            if (spoken > 0)
+                deliver(spoken);
+        } else {
+            const qsizetype rest = (m_pcm.size() - m_at) & ~qsizetype(1);
+            if (m_drained && rest > 0)
+                deliver(rest);
+        }
         m_running = false;
         if (m_callbacks.running)
             m_callbacks.running(false);

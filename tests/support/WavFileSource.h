@@ -4,14 +4,17 @@
 #include "speech/capture/ZQAudioCaptureDevice.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QObject>
 #include <atomic>
 #include <memory>
 
 // An audio input that plays the PCM of a WAV file instead of a microphone: on
 // a thread of its own it hands over full buffers as fast as the recorder takes
-// them, meters each one, and hands over the short last piece at `stop`, as
-// the microphone does with an unfinished buffer.
+// them (or, in real time, each once it would have been spoken), meters each
+// one, and hands over the short last piece at `stop`, as the microphone does
+// with an unfinished buffer.
 class WavFileSource : public ZQAudioCaptureDevice {
 public:
     // The data chunk of the file; an input without audio when it has none.
@@ -27,6 +30,9 @@ public:
     void setMeteringEnabled(bool enabled) override { m_metering = enabled; }
     QList<Level> levels() const override;
 
+    // Hands each buffer over once its last sample's time has come, counted
+    // from the start; set before the start.
+    void setRealTime(bool realTime) { m_realTime = realTime; }
     // Every full buffer of the file has been handed over.
     bool isDrained() const { return m_drained; }
     quint32 bufferSize() const { return m_bufferSize; }
@@ -41,7 +47,13 @@ private:
     void deliverNext();
     void deliver(qsizetype count);
 
+    // The bytes spoken by now, in real time.
+    qsizetype spokenBytes() const;
+
     QByteArray m_pcm;
+    bool m_realTime = false;
+    QElapsedTimer m_clock;
+    QObject* m_pacer = nullptr; // on the thread, for the real-time waits
     qsizetype m_at = 0;
     quint32 m_bufferSize = 0;
     Callbacks m_callbacks;

@@ -49,7 +49,10 @@ ZQLiveKitBusiness::ZQLiveKitBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter,
                                      QObject* parent)
     : ZQBaseBusiness(std::move(jsCenter), parent)
     , m_services(std::move(services))
-    , m_options(options) {}
+    , m_options(options) {
+    if (m_services.speech)
+        m_speech = std::make_unique<ZQLiveKitBusinessSpeech>(*this, m_services.user, *m_services.speech);
+}
 
 ZQLiveKitBusiness::~ZQLiveKitBusiness() {
     m_services.notifications.removeObserver(this);
@@ -57,20 +60,24 @@ ZQLiveKitBusiness::~ZQLiveKitBusiness() {
 }
 
 QStringList ZQLiveKitBusiness::jsEvents() const {
-    return {QStringLiteral("ZQJSUserStatusEvent"),         QStringLiteral("ZQJSCameraEvent"),
-            QStringLiteral("ZQJSMicrophoneEvent"),         QStringLiteral("ZQJSMoveCameraEvent"),
-            QStringLiteral("ZQOnlineUserEvent"),           QStringLiteral("ZQJSResizeEvent"),
-            QStringLiteral("ZQJSResetCameraEvent"),        QStringLiteral("ZQJSAudioPlayEvent"),
-            QStringLiteral("ZQJSMixAudioEvent"),           QStringLiteral("ZQJSSetVoumeEvent"),
-            QStringLiteral("ZQJSMicrophoneListEvent"),     QStringLiteral("ZQJSCameraListEvent"),
-            QStringLiteral("ZQJSSelectCameraEvent"),       QStringLiteral("ZQJSSelectMicrophoneEvent"),
-            QStringLiteral("ZQJSMuteRemoteAudioEvent"),    QStringLiteral("ZQJSPlaybackListEvent"),
-            QStringLiteral("ZQJSSelectPlaybackEvent"),     QStringLiteral("ZQJSEquipmentLimitEvent"),
-            QStringLiteral("ZQMJSClassRoomToClientEvent"), QStringLiteral("ZQJSStartClassEvent"),
-            QStringLiteral("ZQJSSendCardEvent"),           QStringLiteral("ZQJSInitCardEvent"),
-            QStringLiteral("ZQStageCountEvent"),           QStringLiteral("ZQDragToStageEvent"),
-            QStringLiteral("ZQCameraMoveStatusEvent"),     QStringLiteral("ZQJSMultiAudioEvent"),
-            QStringLiteral("ZQJSVideoAdjustEvent"),        QStringLiteral("ZQJSLockVideoEvent")};
+    QStringList events{
+        QStringLiteral("ZQJSUserStatusEvent"),         QStringLiteral("ZQJSCameraEvent"),
+        QStringLiteral("ZQJSMicrophoneEvent"),         QStringLiteral("ZQJSMoveCameraEvent"),
+        QStringLiteral("ZQOnlineUserEvent"),           QStringLiteral("ZQJSResizeEvent"),
+        QStringLiteral("ZQJSResetCameraEvent"),        QStringLiteral("ZQJSAudioPlayEvent"),
+        QStringLiteral("ZQJSMixAudioEvent"),           QStringLiteral("ZQJSSetVoumeEvent"),
+        QStringLiteral("ZQJSMicrophoneListEvent"),     QStringLiteral("ZQJSCameraListEvent"),
+        QStringLiteral("ZQJSSelectCameraEvent"),       QStringLiteral("ZQJSSelectMicrophoneEvent"),
+        QStringLiteral("ZQJSMuteRemoteAudioEvent"),    QStringLiteral("ZQJSPlaybackListEvent"),
+        QStringLiteral("ZQJSSelectPlaybackEvent"),     QStringLiteral("ZQJSEquipmentLimitEvent"),
+        QStringLiteral("ZQMJSClassRoomToClientEvent"), QStringLiteral("ZQJSStartClassEvent"),
+        QStringLiteral("ZQJSSendCardEvent"),           QStringLiteral("ZQJSInitCardEvent"),
+        QStringLiteral("ZQStageCountEvent"),           QStringLiteral("ZQDragToStageEvent"),
+        QStringLiteral("ZQCameraMoveStatusEvent"),     QStringLiteral("ZQJSMultiAudioEvent"),
+        QStringLiteral("ZQJSVideoAdjustEvent"),        QStringLiteral("ZQJSLockVideoEvent")};
+    if (m_speech)
+        events << QStringLiteral("ZQJSVoiceEvaluaEvent");
+    return events;
 }
 
 bool ZQLiveKitBusiness::isTeacher() const {

@@ -128,6 +128,10 @@ public:
     Q_INVOKABLE void handleZQJSMultiAudioEvent(ZQJSBridgeEventPtr event);
     Q_INVOKABLE void handleZQJSVideoAdjustEvent(ZQJSBridgeEventPtr event);
     Q_INVOKABLE void handleZQJSLockVideoEvent(ZQJSBridgeEventPtr event);
+    Q_INVOKABLE void handleZQJSVoiceEvaluaEvent(ZQJSBridgeEventPtr event);
+
+    // The speech scoring, when the business was given its services.
+    ZQLiveKitBusinessSpeech* speech() const { return m_speech.get(); }
 
 private:
     void startUpLiveKit(const ZQRoomInfo& roomInfo);
@@ -168,4 +172,6 @@ private:
     ZQRejoinSchedule m_rejoins{this};
     QList<int> m_observers;
     bool m_observing = false;
+    // Last, so that it goes first: it uses the adapter and the room.
+    std::unique_ptr<ZQLiveKitBusinessSpeech> m_speech;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ZQLiveKitBusinessSpeech.h"
 #include "classroom/webroom/ZQWebRoomServices.h"
 
 #include <functional>
+#include <optional>
 
 class ZQClassroomContext;
 class ZQMVideoLayouts;
@@ -29,6 +31,8 @@ struct ZQLiveKitBusinessServices {
     ZQMVideoLayouts& layouts;
     // Whether courseware audio plays from the local cache when it holds the file.
     std::function<bool()> playsLocalAudio;
+    // With these the business also scores the student's speech for the page.
+    std::optional<ZQLiveKitSpeechServices> speech = std::nullopt;
 };
 
 struct ZQLiveKitBusinessOptions {

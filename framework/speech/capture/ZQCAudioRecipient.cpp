@@ -32,7 +32,10 @@ void ZQCAudioRecipient::start() {
 }
 
 void ZQCAudioRecipient::stop() {
-    m_running = false;
+    // The file is made once per recording: a second stop would find the
+    // gathered audio gone and write an empty recording over it.
+    if (!m_running.exchange(false))
+        return;
     const QString path = writeFilePath();
     if (path.isEmpty() || !m_ioQueue)
         return;

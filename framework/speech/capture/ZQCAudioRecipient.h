@@ -21,6 +21,7 @@ public:
     // 16000-byte buffers; clears an old temporary file when there is a write path.
     bool prepare() override;
     void start() override;
+    // Once per recording: with a write path the gathered audio becomes the WAV file.
     void stop() override;
 
     // Hands a copy to the buffer handler and, with a write path, to the

@@ -118,7 +118,7 @@ ZQCloudSpeechEvaluator::ZQCloudSpeechEvaluator(std::shared_ptr<ZQCloudSpeechConf
 ZQCloudSpeechEvaluator::~ZQCloudSpeechEvaluator() {
     stopMaxRecordTimer();
     stopResultTimer();
-    dropAudioSession();
+    m_recording.drop();
     dropClient();
     if (m_reporters)
         m_reporters->destroyInstance();
@@ -182,39 +182,25 @@ QString ZQCloudSpeechEvaluator::currentFilePath() const {
 }
 
 void ZQCloudSpeechEvaluator::startAudioSession() {
-    dropAudioSession();
-    if (!QDir().mkpath(m_options.audioDirectory))
-        qWarning().noquote() << QStringLiteral("create audio directory dir failed: %1")
-                                    .arg(QStringLiteral("cannot create %1").arg(m_options.audioDirectory));
-    m_audioSession = std::make_unique<ZQCloudAudioSession>(m_microphone);
-    ZQCloudAudioSession* session = m_audioSession.get();
-    session->setEnableRecord(m_options.audioSource == 0);
-    session->setSessionCategory(m_options.sessionCategory);
-    session->setCanRestoreToPlayback(m_options.restoreAudioSesstionAfterRecord);
-    session->setRecordFilePath(currentFilePath());
     QPointer<ZQCloudSpeechEvaluator> self(this);
-    session->setBufferHandler([self, session](const std::optional<QByteArray>& chunk, bool finished,
-                                              const std::optional<ZQAudioCaptureError>& error) {
-        if (self && self->m_audioSession.get() == session)
+    ZQCloudSpeechRecording::Handlers handlers;
+    handlers.buffer = [self](const std::optional<QByteArray>& chunk, bool finished,
+                             const std::optional<ZQAudioCaptureError>& error) {
+        if (self)
             self->handleChunk(chunk, finished, error);
-    });
-    if (m_options.vadEnable) {
-        ZQVadConfiguration vad;
-        vad.setSensivity(m_options.vadSensivity);
-        vad.setRefDuration(m_options.vadDuration);
-        session->setVadConfigureation(vad);
-        session->setVadHandler([self, session](int state) {
-            if (!self || self->m_audioSession.get() != session)
-                return;
-            if (state == 2)
-                self->stop();
-            if (self && self->m_vadHandler)
-                self->m_vadHandler(state);
-        });
-    }
-    if (const std::optional<ZQAudioCaptureError> error = session->start()) {
+    };
+    handlers.endOfSpeech = [self] {
+        if (self)
+            self->stop();
+    };
+    handlers.state = [self](int state) {
+        if (self && self->m_vadHandler)
+            self->m_vadHandler(state);
+    };
+    if (const std::optional<ZQAudioCaptureError> error =
+            m_recording.start(m_options, currentFilePath(), handlers)) {
         failedWithCode(QString::fromLatin1(ZQCloudSpeechErrorAudioRecord),
-                       QStringLiteral("%1: %2").arg(error->domain).arg(error->code));
+                       ZQCloudSpeechRecording::startFailureMessage(*error));
         return;
     }
     setStatus(Recording);
@@ -227,7 +213,7 @@ void ZQCloudSpeechEvaluator::handleChunk(const std::optional<QByteArray>& chunk,
     if (finished) {
         setStatus(Processing);
         sendAudio(std::nullopt, true);
-        dropAudioSession();
+        m_recording.drop();
     }
     if (error)
         sendDebugEvent(DebugIgnore, {{QStringLiteral("message"), QStringLiteral("音频流异常%1: %2: %3")
@@ -252,21 +238,20 @@ void ZQCloudSpeechEvaluator::stop() {
     if (m_status != Recording || m_isStopped)
         return;
     m_isStopped = true;
-    if (m_audioSession)
-        m_audioSession->stop();
+    m_recording.stop();
     sendDebugEvent(DebugStop);
 }
 
 void ZQCloudSpeechEvaluator::writeAudio(const QByteArray& pcm) {
-    if (m_options.audioSource == 1 && m_audioSession)
-        m_audioSession->writeData(pcm);
+    if (m_options.audioSource == 1)
+        m_recording.writeData(pcm);
 }
 
 void ZQCloudSpeechEvaluator::close() {
     if (m_status == Closed)
         return;
     setStatus(Closed);
-    dropAudioSession();
+    m_recording.drop();
     dropClient();
     sendDebugEvent(DebugClosed);
 }
@@ -275,7 +260,7 @@ void ZQCloudSpeechEvaluator::interrupted() {
     if (m_status != Recording)
         return;
     setStatus(Interrupted);
-    dropAudioSession();
+    m_recording.drop();
     dropClient();
     sendDebugEvent(DebugInterrupted);
 }
@@ -287,8 +272,7 @@ void ZQCloudSpeechEvaluator::clientDidConnected() {
                                                                 m_configuration->trackId()));
     sendDebugEvent(DebugSend,
                    {{QStringLiteral("type"), QStringLiteral("发送初始化")}, {QStringLiteral("size"), 0}});
-    if (m_audioSession)
-        m_audioSession->handleBuffer();
+    m_recording.handleBuffer();
 }
 
 void ZQCloudSpeechEvaluator::clientDidDisconnected(const QString& message) {
@@ -437,7 +421,7 @@ void ZQCloudSpeechEvaluator::failedWithError(ZQCloudSpeechError error) {
     error.trackId = m_configuration ? m_configuration->trackId() : QString();
     m_error = error;
     setStatus(Failed);
-    dropAudioSession();
+    m_recording.drop();
     dropClient();
     if (error.code == QLatin1String(ZQCloudSpeechErrorInvalidResult))
         reportError(error);
@@ -450,16 +434,8 @@ void ZQCloudSpeechEvaluator::reportError(const ZQCloudSpeechError& error) {
         m_reporters->sharedInstance().reportError(error, m_configuration->appId());
 }
 
-// The capture and the client may be dropped from within their own calls, so
-// they go on a later turn; the capture stops recording at once.
-void ZQCloudSpeechEvaluator::dropAudioSession() {
-    if (!m_audioSession)
-        return;
-    ZQCloudAudioSession* session = m_audioSession.release();
-    session->stop();
-    session->deleteLater();
-}
-
+// The client may be dropped from within its own calls, so it goes on a later
+// turn.
 void ZQCloudSpeechEvaluator::dropClient() {
     if (!m_client)
         return;

@@ -3,7 +3,7 @@
 #include "ZQCloudSpeechConfiguration.h"
 #include "ZQCloudSpeechError.h"
 #include "ZQCloudSpeechOptions.h"
-#include "speech/capture/ZQCloudAudioSession.h"
+#include "ZQCloudSpeechRecording.h"
 #include "speech/client/ZQCloudSpeechClientDelegate.h"
 #include "speech/reporter/ZQCloudSpeechReporterHolder.h"
 
@@ -40,7 +40,8 @@ public:
     using Handler = std::function<void()>;
     // The voice-activity detector's state.
     using VadHandler = std::function<void(qint32 state)>;
-    // The recording's upload ended: the score id and the audio URL (null on failure).
+    // The recording's upload ended: the score id and the audio URL (null on
+    // failure).
     using UploadHandler = std::function<void(const QString& scoreId, const QString& audioUrl)>;
     using DebugHandler = std::function<void(const QString& key, const QVariantMap& information)>;
     // An intermediate reply's data.
@@ -84,7 +85,7 @@ public:
 
     // The microphone of later recordings (the system's by default).
     void setMicrophone(ZQCloudAudioSession::DeviceFactory microphone) {
-        m_microphone = std::move(microphone);
+        m_recording.setMicrophone(std::move(microphone));
     }
     // The current evaluation's recording file.
     QString currentFilePath() const;
@@ -126,7 +127,6 @@ private:
     void failedWithCode(const QString& code, const QString& message);
     void failedWithError(ZQCloudSpeechError error);
     void reportError(const ZQCloudSpeechError& error);
-    void dropAudioSession();
     void dropClient();
     void stopMaxRecordTimer();
     void stopResultTimer();
@@ -147,8 +147,7 @@ private:
     UploadHandler m_uploadHandler;
     DebugHandler m_debugHandler;
     MiddleHandler m_middleHandler;
-    ZQCloudAudioSession::DeviceFactory m_microphone = ZQCloudAudioSession::defaultMicrophone();
-    std::unique_ptr<ZQCloudAudioSession> m_audioSession;
+    ZQCloudSpeechRecording m_recording;
     std::unique_ptr<ZQCloudSpeechClient> m_client;
     std::shared_ptr<ClientEvents> m_clientEvents;
     std::unique_ptr<ZQCloudSpeechTimer> m_maxRecordTimer;

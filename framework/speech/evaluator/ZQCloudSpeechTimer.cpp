@@ -3,7 +3,8 @@
 #include "platform/threading/ZQMainThread.h"
 
 #include <QTimer>
-#include <chrono>
+#include <algorithm>
+#include <limits>
 
 std::unique_ptr<ZQCloudSpeechTimer> ZQCloudSpeechTimer::timerWithTimeInterval(double seconds, QObject* target,
                                                                               Action action, bool repeats) {
@@ -20,7 +21,11 @@ ZQCloudSpeechTimer::ZQCloudSpeechTimer(double seconds, QObject* target, Action a
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setSingleShot(!repeats);
     connect(m_timer, &QTimer::timeout, this, &ZQCloudSpeechTimer::fire);
-    m_timer->start(std::chrono::milliseconds(qMax<qint64>(0, qint64(seconds * 1000))));
+    // Qt counts the interval in int milliseconds: a longer one waits as long
+    // as Qt can instead of wrapping round to a short one.
+    const double milliseconds = seconds * 1000;
+    m_timer->start(milliseconds > 0 ? int(std::min(milliseconds, double(std::numeric_limits<int>::max())))
+                                    : 0);
 }
 
 ZQCloudSpeechTimer::~ZQCloudSpeechTimer() {

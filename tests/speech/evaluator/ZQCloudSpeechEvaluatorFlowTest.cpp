@@ -130,7 +130,8 @@ struct Flow {
 TEST(ZQCloudSpeechEvaluatorFlow, TheFixtureIsScoredAndItsRecordingUploadedToEitherCloud) {
     for (const char* cloud : {"kodo", "oss"}) {
         SCOPED_TRACE(cloud);
-        Flow f(QJsonObject{{"cloud", cloud}});
+        Flow f(QJsonObject{{"cloud", cloud},
+                           {"stream", QJsonObject{{"finalExtra", QJsonObject{{"scoreId", "q17"}}}}}});
         ASSERT_TRUE(f.peer.isRunning());
         const QByteArray fixture = pcmOf(fixtureWav());
         if (fixture.isEmpty())
@@ -178,6 +179,7 @@ TEST(ZQCloudSpeechEvaluatorFlow, TheFixtureIsScoredAndItsRecordingUploadedToEith
 
         // The final reply had no audio URL: the recording went up first.
         const QString scoreId = results.value("scoreId").toString();
+        EXPECT_EQ(scoreId, QStringLiteral("q17"));
         EXPECT_EQ(results.value("trackId").toString(), f.configuration->trackId());
         const QVariantMap view = results.value("view").toMap();
         EXPECT_EQ(view.value("urlStatus").toInt(), 1);
@@ -186,6 +188,11 @@ TEST(ZQCloudSpeechEvaluatorFlow, TheFixtureIsScoredAndItsRecordingUploadedToEith
         EXPECT_EQ(f.uploads,
                   (QList<std::pair<QString, QString>>{{scoreId, view.value("audioUrl").toString()}}));
         EXPECT_TRUE(waitFor([&] { return f.calls("result/save").size() == 1; }));
+        // The score is saved under its id with the recording's address.
+        const QJsonObject save = f.calls("result/save").first().value("body").toObject();
+        EXPECT_EQ(save.value("scoreId").toString(), QStringLiteral("q17"));
+        EXPECT_EQ(save.value("audioUrl").toString(), view.value("audioUrl").toString());
+        EXPECT_EQ(save.value("appId").toString(), QStringLiteral("app-1"));
         for (const char* call : {"zos/getToken", "zos/uploadComplete"})
             EXPECT_EQ(f.calls(call).size(), 1) << call;
         QFile file(wavPath);

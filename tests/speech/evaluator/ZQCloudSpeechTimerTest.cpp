@@ -67,6 +67,18 @@ TEST(ZQCloudSpeechTimer, TheActionMayDropItsOwnTimer) {
     EXPECT_EQ(timer, nullptr);
 }
 
+TEST(ZQCloudSpeechTimer, IntervalsPastQtsMillisecondsWaitInsteadOfWrappingRound) {
+    // 4294968 s is 4294968000 ms, which wraps round to 704 ms in an int.
+    QObject target;
+    int fired = 0;
+    std::vector<std::unique_ptr<ZQCloudSpeechTimer>> timers;
+    for (double seconds : {4294968.0, 1e300})
+        timers.push_back(ZQCloudSpeechTimer::timerWithTimeInterval(
+            seconds, &target, [&](ZQCloudSpeechTimer&) { ++fired; }, false));
+    QTest::qWait(1000);
+    EXPECT_EQ(fired, 0);
+}
+
 TEST(ZQCloudSpeechTimer, ADroppedTimerNeverFires) {
     QObject target;
     int fired = 0;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ZQCloudSpeechOptions.h"
+#include "speech/capture/ZQCloudAudioSession.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The recording steps that the evaluator and the speech detector share: one
+// audio capture at a time, set up from the options of the evaluation (source,
+// file, voice-activity detection), whose callbacks are relayed only while it
+// is the current one. Main thread only.
+class ZQCloudSpeechRecording : public QObject {
+    Q_OBJECT
+
+public:
+    struct Handlers {
+        // A chunk, the finish or an error of the current capture.
+        ZQCloudAudioSession::BufferHandler buffer;
+        // The detector heard the end of speech (state 2); called before `state`.
+        std::function<void()> endOfSpeech;
+        // Every state the detector reports.
+        std::function<void(int state)> state;
+    };
+
+    explicit ZQCloudSpeechRecording(
+        ZQCloudAudioSession::DeviceFactory microphone = ZQCloudAudioSession::defaultMicrophone());
+    // Drops the current capture.
+    ~ZQCloudSpeechRecording() override;
+
+    void setMicrophone(ZQCloudAudioSession::DeviceFactory microphone) {
+        m_microphone = std::move(microphone);
+    }
+
+    // Makes the recordings folder of the options (a console line when it
+    // cannot), replaces the capture by a new one recording into `path`, and
+    // starts it; the capture's error when it does not start.
+    std::optional<ZQAudioCaptureError> start(const ZQCloudSpeechOptions& options, const QString& path,
+                                             Handlers handlers);
+    // Ends the recording; the hand-over goes on until the finish.
+    void stop();
+    // Starts handing over the pending audio.
+    void handleBuffer();
+    void writeData(const QByteArray& pcm);
+    // The level, 0 to 1, while recording.
+    float peakPower() const;
+    // Stops the current capture and forgets it with its callbacks.
+    void drop();
+    bool isActive() const { return bool(m_session); }
+
+    // The message of a capture that does not start: "<domain>: <code>".
+    static QString startFailureMessage(const ZQAudioCaptureError& error);
+
+private:
+    ZQCloudAudioSession::DeviceFactory m_microphone;
+    std::unique_ptr<ZQCloudAudioSession> m_session;
+};
