@@ -95,4 +95,14 @@ std::optional<QJsonObject> decodeMp3(const QString& path) {
         {QStringLiteral("samples"), double(pcm->size() / 2 / channels)}};
 }
 
+QByteArray pcmOf(const QString& path) {
+    const std::optional<QJsonObject> wav = readWav(path);
+    return wav ? QByteArray::fromBase64(wav->value(QStringLiteral("pcm")).toString().toLatin1())
+               : QByteArray();
+}
+
+QString fixtureSpeech() {
+    return QStringLiteral(TANDEO_SOURCE_DIR "/resources/speech/I-know-the-place-very-well.wav");
+}
+
 } // namespace SpeechAudioPeers

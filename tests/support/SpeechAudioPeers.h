@@ -21,6 +21,14 @@ bool writeWav(const QByteArray& pcm, const QString& path);
 // "nframes", "pcm" (the frames, base64)}.
 std::optional<QJsonObject> readWav(const QString& path);
 
+// The PCM frames of a WAV file as Python's wave module reads them (empty when
+// it cannot).
+QByteArray pcmOf(const QString& path);
+
+// The spoken sentence the program ships ("I know the place very well"), the
+// speech tests' fixture.
+QString fixtureSpeech();
+
 // ffmpeg's decoding of the MP3 file: {"sample_rate", "channels"} from ffprobe
 // and "samples", the count of 16-bit samples decoded per channel.
 std::optional<QJsonObject> decodeMp3(const QString& path);

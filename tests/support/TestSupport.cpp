@@ -1,4 +1,7 @@
 #include "TestSupport.h"
+#include <QJsonDocument>
+#include <QWebEnginePage>
+#include <gtest/gtest.h>
 
 #include "platform/settings/ZQSettings.h"
 
@@ -69,6 +72,28 @@ ScopedSettings::ScopedSettings(const QVariantMap& values)
 
 ScopedSettings::~ScopedSettings() {
     ZQSettings::shared().setOverrides(m_previous);
+}
+
+QJsonValue evaluateJson(QWebEnginePage* page, const QString& script) {
+    bool done = false;
+    QVariant result;
+    page->runJavaScript(QStringLiteral("JSON.stringify(%1)").arg(script), [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!waitFor([&] { return done; }))
+        ADD_FAILURE() << "the page did not answer " << script.toStdString();
+    return QJsonDocument::fromJson("[" + result.toString().toUtf8() + "]").array().first();
+}
+
+QJsonObject pageResults(QWebEnginePage* page) {
+    return evaluateJson(page, QStringLiteral("window.results || null")).toObject();
+}
+
+void askPage(QWebEnginePage* page, const QString& name, const QJsonValue& data) {
+    // A one-element array carries any value, an object or not.
+    const QByteArray json = QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact);
+    evaluateJson(page, QStringLiteral("ask('%1', %2[0])").arg(name, QString::fromUtf8(json)));
 }
 
 QJsonArray receivedEvents(const QJsonObject& results, const QString& name) {

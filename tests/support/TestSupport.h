@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <functional>
 
+class QWebEnginePage;
+
 namespace TestSupport {
 
 // Runs the event loop until the condition holds or the time runs out.
@@ -28,6 +30,17 @@ QString fixturePath(const QString& relative);
 // time runs out). Returns the ids seen before the kill.
 QSet<QString> runChildUntilKilled(const QString& gtestFilter, const QString& variable, const QString& value,
                                   const QByteArray& prefix, int atLeast, int timeoutMs = 60000);
+
+// The value of a script in the page, through JSON (null for undefined), once
+// the page has answered.
+QJsonValue evaluateJson(QWebEnginePage* page, const QString& script);
+
+// What a fixture page that loads driven-page.js keeps: its window.results.
+QJsonObject pageResults(QWebEnginePage* page);
+
+// Calls such a page's ask(name, data): the native handler of that name with
+// the data (any JSON value).
+void askPage(QWebEnginePage* page, const QString& name, const QJsonValue& data);
 
 // The data of each event of the name that a fixture page received, in order,
 // from the page's results ({"received": [{"name": …, "data": …}, …]}).

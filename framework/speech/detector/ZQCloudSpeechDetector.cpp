@@ -33,20 +33,9 @@ void ZQCloudSpeechDetector::start() {
     options.audioFormat = m_audioFormat;
     m_options = options;
     m_error.reset();
-    if (m_options.audioSource == 1) {
-        startSequence();
-        return;
-    }
-    QPointer<ZQCloudSpeechDetector> self(this);
-    ZQCloudSpeechUtility::checkRecordPermission([self](bool granted) {
-        if (!self)
-            return;
-        if (granted)
-            self->startSequence();
-        else
-            self->failedWithError(
-                ZQCloudSpeechError::errorWithCode(QString::fromLatin1(ZQCloudSpeechErrorPermissionDenied)));
-    });
+    ZQCloudSpeechRecording::whenAllowed(
+        m_options, this, [this] { startSequence(); },
+        [this](const ZQCloudSpeechError& error) { failedWithError(error); });
 }
 
 void ZQCloudSpeechDetector::startSequence() {

@@ -136,20 +136,9 @@ bool ZQCloudSpeechEvaluator::start(const ZQCloudSpeechOptions& options) {
                        QStringLiteral("The speech application id is not set (setting speech/appId)"));
         return true;
     }
-    if (m_options.audioSource == 1) {
-        startSequence();
-        return true;
-    }
-    QPointer<ZQCloudSpeechEvaluator> self(this);
-    ZQCloudSpeechUtility::checkRecordPermission([self](bool granted) {
-        if (!self)
-            return;
-        if (granted)
-            self->startSequence();
-        else
-            self->failedWithError(
-                ZQCloudSpeechError::errorWithCode(QString::fromLatin1(ZQCloudSpeechErrorPermissionDenied)));
-    });
+    ZQCloudSpeechRecording::whenAllowed(
+        m_options, this, [this] { startSequence(); },
+        [this](const ZQCloudSpeechError& error) { failedWithError(error); });
     return true;
 }
 

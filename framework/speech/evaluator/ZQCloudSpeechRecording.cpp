@@ -1,5 +1,7 @@
 #include "ZQCloudSpeechRecording.h"
 
+#include "speech/reporter/ZQCloudSpeechUtility.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QPointer>
@@ -80,4 +82,23 @@ void ZQCloudSpeechRecording::drop() {
 
 QString ZQCloudSpeechRecording::startFailureMessage(const ZQAudioCaptureError& error) {
     return QStringLiteral("%1: %2").arg(error.domain).arg(error.code);
+}
+
+void ZQCloudSpeechRecording::whenAllowed(const ZQCloudSpeechOptions& options, QObject* owner,
+                                         std::function<void()> start,
+                                         std::function<void(const ZQCloudSpeechError&)> denied) {
+    if (options.audioSource == 1) {
+        start();
+        return;
+    }
+    QPointer<QObject> guard(owner);
+    ZQCloudSpeechUtility::checkRecordPermission([guard, start, denied](bool granted) {
+        if (!guard)
+            return;
+        if (granted)
+            start();
+        else
+            denied(
+                ZQCloudSpeechError::errorWithCode(QString::fromLatin1(ZQCloudSpeechErrorPermissionDenied)));
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZQCloudSpeechError.h"
 #include "ZQCloudSpeechOptions.h"
 #include "speech/capture/ZQCloudAudioSession.h"
 
@@ -49,6 +50,12 @@ public:
     // Stops the current capture and forgets it with its callbacks.
     void drop();
     bool isActive() const { return bool(m_session); }
+
+    // Calls `start` at once for handed-in audio (source 1), else once the
+    // microphone may be used, and `denied` with the permission error when it
+    // may not; neither runs once `owner` has gone.
+    static void whenAllowed(const ZQCloudSpeechOptions& options, QObject* owner, std::function<void()> start,
+                            std::function<void(const ZQCloudSpeechError&)> denied);
 
     // The message of a capture that does not start: "<domain>: <code>".
     static QString startFailureMessage(const ZQAudioCaptureError& error);

@@ -7,6 +7,7 @@
 #include "FakeClassroomWindow.h"
 #include "LocalPlatform.h"
 #include "ScoringServicePeer.h"
+#include "SpeechAudioPeers.h"
 #include "TestSupport.h"
 #include "WavFileSource.h"
 #include "classroom/business/ZQLiveKitBusinessServices.h"
@@ -32,10 +33,6 @@ constexpr quint64 kStudent = 2002;
 constexpr const char* kAppId = "0123456789abcdef0123456789abcdef";
 const QString kMuteTeacher = QStringLiteral("muteRemoteStream(2,1001,1)");
 const QString kUnmuteTeacher = QStringLiteral("muteRemoteStream(2,1001,0)");
-
-QString fixtureWav() {
-    return QStringLiteral(TANDEO_SOURCE_DIR "/resources/speech/I-know-the-place-very-well.wav");
-}
 
 // A question as the courseware asks it: the detector ends the recording.
 QJsonObject question(const QString& questionId, const QString& refText, qint64 receiveTimeout = 0) {
@@ -94,12 +91,12 @@ protected:
                     tiles,
                     layouts,
                     [] { return false; }};
-                services.speech =
-                    ZQLiveKitSpeechServices{reporters.get(), [] { return QStringLiteral("device-7"); },
-                                            [this]() -> std::unique_ptr<ZQAudioCaptureDevice> {
-                                                ++microphones;
-                                                return std::make_unique<WavFileSource>(fixtureWav());
-                                            }};
+                services.speech = ZQLiveKitSpeechServices{
+                    reporters.get(), [] { return QStringLiteral("device-7"); },
+                    [this]() -> std::unique_ptr<ZQAudioCaptureDevice> {
+                        ++microphones;
+                        return std::make_unique<WavFileSource>(SpeechAudioPeers::fixtureSpeech());
+                    }};
                 return services;
             },
             [this] {
@@ -134,31 +131,15 @@ protected:
         kit->takeCalls();
     }
 
-    QJsonValue evaluate(const QString& script) {
-        bool done = false;
-        QVariant result;
-        page->runJavaScript(QStringLiteral("JSON.stringify(%1)").arg(script), [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        EXPECT_TRUE(waitFor([&] { return done; }));
-        return QJsonDocument::fromJson("[" + result.toString().toUtf8() + "]").array().first();
-    }
-    QJsonObject results() { return evaluate("window.results || null").toObject(); }
-    void ask(const QString& name, const QJsonValue& data) {
-        const QByteArray json = data.isObject()
-                                    ? QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact)
-                                    : QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact);
-        const QString argument =
-            data.isObject() ? QString::fromUtf8(json) : QStringLiteral("%1[0]").arg(QString::fromUtf8(json));
-        evaluate(QStringLiteral("ask('%1', %2)").arg(name, argument));
-    }
+    QJsonValue evaluate(const QString& script) { return TestSupport::evaluateJson(page, script); }
+    QJsonObject results() { return TestSupport::pageResults(page); }
+    void ask(const QString& name, const QJsonValue& data) { TestSupport::askPage(page, name, data); }
     // The "voiceEvaluaCallBack"s the page got.
     QList<QJsonObject> callbacks() {
         QList<QJsonObject> list;
-        for (const QJsonValue& entry : results().value("received").toArray())
-            if (entry.toObject().value("name") == "voiceEvaluaCallBack")
-                list.append(entry.toObject().value("data").toObject());
+        for (const QJsonValue& data :
+             TestSupport::receivedEvents(results(), QStringLiteral("voiceEvaluaCallBack")))
+            list.append(data.toObject());
         return list;
     }
     QList<int> codes() {

@@ -171,22 +171,9 @@ protected:
         ZQAgoraRtcEngineKit::destroy();
     }
 
-    QJsonValue evaluate(const QString& script) {
-        bool done = false;
-        QVariant result;
-        page->runJavaScript(QStringLiteral("JSON.stringify(%1)").arg(script), [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        EXPECT_TRUE(TestSupport::waitFor([&] { return done; }));
-        const QByteArray text = "[" + result.toString().toUtf8() + "]";
-        return QJsonDocument::fromJson(text).array().first();
-    }
-    QJsonObject results() { return evaluate("window.results || null").toObject(); }
-    void ask(const QString& name, const QJsonObject& data) {
-        evaluate(QStringLiteral("ask('%1', %2)")
-                     .arg(name, QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))));
-    }
+    QJsonValue evaluate(const QString& script) { return TestSupport::evaluateJson(page, script); }
+    QJsonObject results() { return TestSupport::pageResults(page); }
+    void ask(const QString& name, const QJsonObject& data) { TestSupport::askPage(page, name, data); }
     QJsonArray received(const QString& name) { return TestSupport::receivedEvents(results(), name); }
     bool waitForReceived(const QString& name, int count = 1) {
         return TestSupport::waitFor([&] { return received(name).size() >= count; }, 20000);

@@ -72,20 +72,11 @@ protected:
     ZQStudentItTestState* state() const { return qobject_cast<ZQStudentItTestState*>(container->topState()); }
 
     QJsonValue evaluate(const QString& script) {
-        bool done = false;
-        QVariant result;
-        container->page()->runJavaScript(QStringLiteral("JSON.stringify(%1)").arg(script),
-                                         [&](const QVariant& v) {
-                                             result = v;
-                                             done = true;
-                                         });
-        EXPECT_TRUE(TestSupport::waitFor([&] { return done; }));
-        return QJsonDocument::fromJson("[" + result.toString().toUtf8() + "]").array().first();
+        return TestSupport::evaluateJson(container->page(), script);
     }
-    QJsonObject results() { return evaluate("window.results || null").toObject(); }
+    QJsonObject results() { return TestSupport::pageResults(container->page()); }
     void ask(const QString& name, const QJsonObject& data = {}) {
-        evaluate(QStringLiteral("ask('%1', %2)")
-                     .arg(name, QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))));
+        TestSupport::askPage(container->page(), name, data);
     }
     // The replies to the page's requests of that name, in order.
     QJsonArray replies(const QString& name) {

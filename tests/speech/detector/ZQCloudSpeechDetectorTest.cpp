@@ -20,15 +20,6 @@ using TestSupport::waitFor;
 
 namespace {
 
-QString fixtureWav() {
-    return QStringLiteral(TANDEO_SOURCE_DIR "/resources/speech/I-know-the-place-very-well.wav");
-}
-
-QByteArray pcmOf(const QString& path) {
-    const std::optional<QJsonObject> wav = SpeechAudioPeers::readWav(path);
-    return wav ? QByteArray::fromBase64(wav->value("pcm").toString().toLatin1()) : QByteArray();
-}
-
 // One speech detector whose recordings go to the scoring service's stand-in,
 // noting what its handlers hear in the order they hear it.
 struct Detection {
@@ -66,7 +57,7 @@ struct Detection {
     // Hands the fixture's PCM in as the page's audio would come, 1024 bytes at a
     // time.
     void feedFixture() {
-        const QByteArray pcm = pcmOf(fixtureWav());
+        const QByteArray pcm = SpeechAudioPeers::pcmOf(SpeechAudioPeers::fixtureSpeech());
         for (qsizetype at = 0; at < pcm.size() && detector->isRunning(); at += 1024)
             detector->feed(pcm.mid(at, 1024));
     }
@@ -82,7 +73,7 @@ struct Detection {
 TEST(ZQCloudSpeechDetector, HandedInSpeechEndsOnItsOwnAndTheRecordingIsUploaded) {
     Detection d;
     ASSERT_TRUE(d.peer.isRunning());
-    const QByteArray fixture = pcmOf(fixtureWav());
+    const QByteArray fixture = SpeechAudioPeers::pcmOf(SpeechAudioPeers::fixtureSpeech());
     if (fixture.isEmpty())
         GTEST_SKIP() << "python3 is needed";
     d.detector->start();
@@ -101,7 +92,7 @@ TEST(ZQCloudSpeechDetector, HandedInSpeechEndsOnItsOwnAndTheRecordingIsUploaded)
     EXPECT_EQ(d.calls("zos/getToken").size(), 1);
 
     // The recording holds what was handed in, and storage holds it byte for byte.
-    const QByteArray recorded = pcmOf(d.detector->currentFilePath());
+    const QByteArray recorded = SpeechAudioPeers::pcmOf(d.detector->currentFilePath());
     EXPECT_TRUE(fixture.startsWith(recorded));
     EXPECT_GT(recorded.size(), fixture.size() / 2);
     QFile file(d.detector->currentFilePath());
@@ -125,7 +116,7 @@ TEST(ZQCloudSpeechDetector, WithoutAnUploadHandlerTheRecordingStaysOnDisk) {
     EXPECT_EQ(d.heard, QStringList{"complete"}) << "told once";
     ASSERT_TRUE(waitFor([&] { return QFile::exists(d.detector->currentFilePath()); }));
     QTest::qWait(500);
-    EXPECT_EQ(pcmOf(d.detector->currentFilePath()).size(), 32000);
+    EXPECT_EQ(SpeechAudioPeers::pcmOf(d.detector->currentFilePath()).size(), 32000);
     EXPECT_TRUE(d.calls("zos/getToken").isEmpty());
 }
 
@@ -138,7 +129,7 @@ TEST(ZQCloudSpeechDetector, TheMicrophoneRecordsUntilTheLimitOrFailsToStart) {
         d.detector->setMaxRecordDuration(0.5f);
         WavFileSource* source = nullptr;
         d.detector->setMicrophone([&]() -> std::unique_ptr<ZQAudioCaptureDevice> {
-            auto device = std::make_unique<WavFileSource>(fixtureWav());
+            auto device = std::make_unique<WavFileSource>(SpeechAudioPeers::fixtureSpeech());
             source = device.get();
             return device;
         });
@@ -154,7 +145,7 @@ TEST(ZQCloudSpeechDetector, TheMicrophoneRecordsUntilTheLimitOrFailsToStart) {
         Detection d;
         d.detector->setEnableRecord(true);
         d.detector->setMicrophone([]() -> std::unique_ptr<ZQAudioCaptureDevice> {
-            auto device = std::make_unique<WavFileSource>(fixtureWav());
+            auto device = std::make_unique<WavFileSource>(SpeechAudioPeers::fixtureSpeech());
             device->failOpen(ZQAudioCaptureError::withCode(ZQAudioCaptureError::NoInputDevice, "none"));
             return device;
         });

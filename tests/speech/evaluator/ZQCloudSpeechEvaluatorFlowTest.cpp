@@ -22,16 +22,6 @@ using Status = ZQCloudSpeechEvaluator::Status;
 
 namespace {
 
-QString fixtureWav() {
-    return QStringLiteral(TANDEO_SOURCE_DIR "/resources/speech/I-know-the-place-very-well.wav");
-}
-
-// The PCM of a WAV file as Python's wave module reads it.
-QByteArray pcmOf(const QString& path) {
-    const std::optional<QJsonObject> wav = SpeechAudioPeers::readWav(path);
-    return wav ? QByteArray::fromBase64(wav->value("pcm").toString().toLatin1()) : QByteArray();
-}
-
 // One evaluator against the scoring service's stand-in, recording from the
 // fixture file instead of a microphone.
 struct Flow {
@@ -83,7 +73,7 @@ struct Flow {
             uploads.append({scoreId, url});
         });
         evaluator->setMicrophone([this]() -> std::unique_ptr<ZQAudioCaptureDevice> {
-            auto device = std::make_unique<WavFileSource>(fixtureWav());
+            auto device = std::make_unique<WavFileSource>(SpeechAudioPeers::fixtureSpeech());
             if (startFailure)
                 device->failOpen(*startFailure);
             source = device.get();
@@ -133,7 +123,7 @@ TEST(ZQCloudSpeechEvaluatorFlow, TheFixtureIsScoredAndItsRecordingUploadedToEith
         Flow f(QJsonObject{{"cloud", cloud},
                            {"stream", QJsonObject{{"finalExtra", QJsonObject{{"scoreId", "q17"}}}}}});
         ASSERT_TRUE(f.peer.isRunning());
-        const QByteArray fixture = pcmOf(fixtureWav());
+        const QByteArray fixture = SpeechAudioPeers::pcmOf(SpeechAudioPeers::fixtureSpeech());
         if (fixture.isEmpty())
             GTEST_SKIP() << "python3 is needed";
         f.options.vadEnable = true;
@@ -169,7 +159,7 @@ TEST(ZQCloudSpeechEvaluatorFlow, TheFixtureIsScoredAndItsRecordingUploadedToEith
         const QVariantMap results = f.evaluator->results();
         const QString wavPath = results.value("wavPath").toString();
         EXPECT_EQ(wavPath, f.evaluator->currentFilePath());
-        const QByteArray recorded = pcmOf(wavPath);
+        const QByteArray recorded = SpeechAudioPeers::pcmOf(wavPath);
         ASSERT_FALSE(recorded.isEmpty());
         EXPECT_TRUE(fixture.startsWith(recorded));
         EXPECT_GT(recorded.size(), fixture.size() / 2);
@@ -282,7 +272,7 @@ TEST(ZQCloudSpeechEvaluatorFlow, AStopBeforeTheConnectionOpensSendsEverythingInO
     EXPECT_EQ(packages.first().value("method").toString(), QStringLiteral("init"));
     EXPECT_EQ(packages.last().value("stop").toString(), QStringLiteral("1"));
     const QJsonObject end = f.peer.entriesWith("streamEnd").first();
-    EXPECT_EQ(end.value("streamEnd").toInt(), pcmOf(f.evaluator->currentFilePath()).size());
+    EXPECT_EQ(end.value("streamEnd").toInt(), SpeechAudioPeers::pcmOf(f.evaluator->currentFilePath()).size());
 }
 
 TEST(ZQCloudSpeechEvaluatorFlow, TheLongestRecordingStopsItself) {
