@@ -34,7 +34,8 @@ TEST(ProgramStart, TheBackgroundWorkWaitsForTheFirstPage) {
     TestSupport::waitFor([] { return false; }, 200);
     EXPECT_EQ(program.services.time.requestsSent(), 0) << "nothing is asked before the window shows";
 
-    program.start();
+    // A limit far beyond the page's load: only the load may start the work.
+    program.start(60000);
     ASSERT_TRUE(TestSupport::waitFor([&] { return firstRequestTo(platform, TimePath) >= 0; }, 10000));
     EXPECT_LT(firstRequestTo(platform, QStringLiteral("/pages/plain.html")),
               firstRequestTo(platform, TimePath));
