@@ -1,7 +1,7 @@
 // From process start to the start page's load, and the memory of the whole
 // process tree (browser processes included) 10 s after the load: TandeoMac
 // against the local platform beside a bare QWebEngineView program showing the
-// same page, in turns.
+// same page, in turns (each round the other program first).
 //
 //   startup_bench [rounds]
 //
@@ -169,8 +169,16 @@ int main(int argc, char** argv) {
         environment.insert("HOME", home.path());
         environment.insert("TANDEO_SETTINGS", settings.fileName());
 
-        const Sample ours = measure(platform, tandeo, {}, environment);
-        const Sample plain = measure(platform, bare, {startPage}, environment);
+        // Which program starts first alternates, so that neither always
+        // follows the other.
+        Sample ours, plain;
+        if (round % 2 == 0) {
+            ours = measure(platform, tandeo, {}, environment);
+            plain = measure(platform, bare, {startPage}, environment);
+        } else {
+            plain = measure(platform, bare, {startPage}, environment);
+            ours = measure(platform, tandeo, {}, environment);
+        }
         if (ours.startMs < 0 || plain.startMs < 0) {
             std::printf("round %d: a page did not load\n", round + 1);
             return 1;
