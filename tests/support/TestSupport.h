@@ -5,10 +5,13 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariantMap>
+#include <QtGlobal>
 #include <functional>
+#include <string>
 
 class QWebEnginePage;
 
@@ -45,6 +48,32 @@ void askPage(QWebEnginePage* page, const QString& name, const QJsonValue& data);
 // The data of each event of the name that a fixture page received, in order,
 // from the page's results ({"received": [{"name": …, "data": …}, …]}).
 QJsonArray receivedEvents(const QJsonObject& results, const QString& name);
+
+// The warnings of one logging category, collected while an object lives (one
+// at a time per category).
+template <const char* Category> class CategoryWarnings {
+public:
+    CategoryWarnings() { m_previous = qInstallMessageHandler(&CategoryWarnings::collect); }
+    ~CategoryWarnings() {
+        qInstallMessageHandler(m_previous);
+        lines().clear();
+    }
+    CategoryWarnings(const CategoryWarnings&) = delete;
+    CategoryWarnings& operator=(const CategoryWarnings&) = delete;
+
+    static QStringList& lines() {
+        static QStringList collected;
+        return collected;
+    }
+    static std::string text() { return lines().join("; ").toStdString(); }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && qstrcmp(context.category, Category) == 0)
+            lines() << text;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
 
 // Replaces settings for the life of the object and restores the previous ones.
 class ScopedSettings {

@@ -62,6 +62,15 @@ QList<QJsonObject> entriesOf(const QJsonValue& value) {
     return entries;
 }
 
+// Hands each entry of a page's status list to its participant's tile, if any.
+template <class Entry, class TileOf, class Apply>
+void updateTiles(const std::optional<QList<Entry>>& entries, TileOf tileOf, Apply apply) {
+    for (const Entry& entry : entries.value_or(QList<Entry>())) {
+        if (const ZQMVideoModePtr tile = tileOf(entry.uid))
+            apply(*tile, entry);
+    }
+}
+
 qint64 integerOf(const QJsonValue& value) {
     if (value.isString())
         return value.toString().trimmed().toLongLong();
@@ -76,32 +85,27 @@ void ZQLiveKitBusiness::handleZQJSUserStatusEvent(ZQJSBridgeEventPtr event) {
     const auto status = as<ZQJSUserStatusEvent>(event);
     if (!status)
         return;
-    for (const ZQJSBridgeUserStatus& entry : status->userStatusList.value_or(QList<ZQJSBridgeUserStatus>())) {
-        if (const ZQMVideoModePtr tile = liveNode(entry.uid))
-            tile->updateUserStatus(entry);
-    }
+    updateTiles(
+        status->userStatusList, [this](quint64 uid) { return liveNode(uid); },
+        [](ZQMVideoMode& tile, const ZQJSBridgeUserStatus& entry) { tile.updateUserStatus(entry); });
 }
 
 void ZQLiveKitBusiness::handleZQJSCameraEvent(ZQJSBridgeEventPtr event) {
     const auto cameras = as<ZQJSCameraEvent>(event);
     if (!cameras)
         return;
-    for (const ZQJSBridgeDeviceStatus& entry :
-         cameras->cameraStatusList.value_or(QList<ZQJSBridgeDeviceStatus>())) {
-        if (const ZQMVideoModePtr tile = liveNode(entry.uid))
-            tile->updateCameraStatus(entry);
-    }
+    updateTiles(
+        cameras->cameraStatusList, [this](quint64 uid) { return liveNode(uid); },
+        [](ZQMVideoMode& tile, const ZQJSBridgeDeviceStatus& entry) { tile.updateCameraStatus(entry); });
 }
 
 void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(ZQJSBridgeEventPtr event) {
     const auto microphones = as<ZQJSMicrophoneEvent>(event);
     if (!microphones)
         return;
-    for (const ZQJSBridgeDeviceStatus& entry :
-         microphones->microphoneList.value_or(QList<ZQJSBridgeDeviceStatus>())) {
-        if (const ZQMVideoModePtr tile = liveNode(entry.uid))
-            tile->updateMicrophoneStatus(entry);
-    }
+    updateTiles(
+        microphones->microphoneList, [this](quint64 uid) { return liveNode(uid); },
+        [](ZQMVideoMode& tile, const ZQJSBridgeDeviceStatus& entry) { tile.updateMicrophoneStatus(entry); });
 }
 
 void ZQLiveKitBusiness::handleZQOnlineUserEvent(ZQJSBridgeEventPtr event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQLiveNode.h"
+#include "ZQRemoteStreamRecord.h"
 
 // Every other participant's node: the user's canvas in the channel, the
 // remote mutes, the high or low stream, the limited mode (the user's video
@@ -24,8 +25,8 @@ public:
     // The low (fluent) stream is wanted instead of the high one.
     bool isFluent() const { return m_isFluent; }
     // The last audio and video mutes asked of the engine for this user.
-    bool isAudioMuteRecord() const { return m_isAudioMuteRecord; }
-    bool isVideoMuteRecord() const { return m_isVideoMuteRecord; }
+    bool isAudioMuteRecord() const { return m_streams.audioMuted; }
+    bool isVideoMuteRecord() const { return m_streams.videoMuted; }
     // Limited in effect: limited, joined and not the teacher.
     bool isLimited_Imp() const;
 
@@ -51,6 +52,5 @@ protected:
 private:
     bool m_isLimited = false;
     bool m_isFluent = false;
-    bool m_isAudioMuteRecord = false;
-    bool m_isVideoMuteRecord = false;
+    ZQRemoteStreamRecord m_streams;
 };

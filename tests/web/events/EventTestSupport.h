@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include "web/bridge/ZQJSBridgeEvent.h"
 #include "web/events/classroom/room/ZQJSEnterRoomEvent.h"
 
@@ -90,29 +92,8 @@ struct Step {
 };
 
 // The warnings the page events log while it lives.
-class EventWarnings {
-public:
-    EventWarnings() { m_previous = qInstallMessageHandler(&EventWarnings::collect); }
-    ~EventWarnings() {
-        qInstallMessageHandler(m_previous);
-        lines().clear();
-    }
-    EventWarnings(const EventWarnings&) = delete;
-    EventWarnings& operator=(const EventWarnings&) = delete;
-
-    static QStringList& lines() {
-        static QStringList collected;
-        return collected;
-    }
-    static std::string text() { return lines().join("; ").toStdString(); }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type == QtWarningMsg && qstrcmp(context.category, "tandeo.events") == 0)
-            lines() << text;
-    }
-    QtMessageHandler m_previous = nullptr;
-};
+inline constexpr char EventsLogCategory[] = "tandeo.events";
+using EventWarnings = TestSupport::CategoryWarnings<EventsLogCategory>;
 
 // What a page's reply function was given, in order.
 struct Answers {

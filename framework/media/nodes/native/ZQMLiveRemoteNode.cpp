@@ -94,23 +94,16 @@ bool ZQMLiveRemoteNode::shouldHideVideo() const {
 }
 
 void ZQMLiveRemoteNode::muteAudio(bool mute) {
-    m_isAudioMuteRecord = mute;
-    if (liveKit())
-        liveKit()->muteRemoteStream(ZQBaseLiveKit::Audio, uid(), mute);
+    m_streams.muteAudio(liveKit().get(), uid(), mute);
 }
 
 void ZQMLiveRemoteNode::muteVideo(bool mute) {
-    m_isVideoMuteRecord = mute;
-    if (liveKit())
-        liveKit()->muteRemoteStream(ZQBaseLiveKit::Video, uid(), mute);
+    m_streams.muteVideo(liveKit().get(), uid(), mute);
 }
 
 void ZQMLiveRemoteNode::onJoined() {
     ZQMLiveNode::onJoined();
-    if (!m_isLimited && liveKit())
-        liveKit()->changeRemoteStreamOf(uid(), !m_isFluent);
-    muteAudio(m_isAudioMuteRecord);
-    muteVideo(m_isVideoMuteRecord);
+    m_streams.joined(liveKit().get(), uid(), m_isLimited, m_isFluent);
 }
 
 void ZQMLiveRemoteNode::onBecomeActive() {

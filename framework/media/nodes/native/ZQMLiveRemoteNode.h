@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQMLiveNode.h"
+#include "media/nodes/ZQRemoteStreamRecord.h"
 #include "network/qos/ZQQosRecorder.h"
 
 // Every other participant's node in the native classroom: the user's canvas
@@ -26,8 +27,8 @@ public:
     // The low (fluent) stream is wanted instead of the high one.
     bool isFluent() const { return m_isFluent; }
     // The last audio and video mutes asked of the engine for this user.
-    bool isAudioMuteRecord() const { return m_isAudioMuteRecord; }
-    bool isVideoMuteRecord() const { return m_isVideoMuteRecord; }
+    bool isAudioMuteRecord() const { return m_streams.audioMuted; }
+    bool isVideoMuteRecord() const { return m_streams.videoMuted; }
 
     void enterLiveRoomWithCavas(QObject* canvas) override;
     void updateUserStatus(const ZQJSBridgeUserStatus& status) override;
@@ -52,6 +53,5 @@ public:
 private:
     bool m_isLimited = false;
     bool m_isFluent = false;
-    bool m_isAudioMuteRecord = false;
-    bool m_isVideoMuteRecord = false;
+    ZQRemoteStreamRecord m_streams;
 };
