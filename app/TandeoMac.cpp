@@ -13,8 +13,11 @@ TandeoMac::TandeoMac(ZQScreenAreaSource screenArea, ZQCrashCollectionPlace crash
 void TandeoMac::start(int limitMs) {
     window.show();
     // Showing the window made its content's browser and started the first page.
-    ZQAppServices* app = &services;
+    const auto afterFirstPage = [this] {
+        window.addLessonAudioMenu();
+        services.startBackgroundWork();
+    };
     if (auto* view = window.findChild<QWebEngineView*>())
-        QObject::connect(view, &QWebEngineView::loadFinished, &window, [app] { app->startBackgroundWork(); });
-    QTimer::singleShot(limitMs, &window, [app] { app->startBackgroundWork(); });
+        QObject::connect(view, &QWebEngineView::loadFinished, &window, afterFirstPage);
+    QTimer::singleShot(limitMs, &window, afterFirstPage);
 }

@@ -16,8 +16,9 @@ public:
     explicit TandeoMac(ZQScreenAreaSource screenArea = ZQScreenArea::standard,
                        ZQCrashCollectionPlace crashCollection = ZQCrashCollectionPlace::standard());
 
-    // Shows the window, and starts the background work once its first page
-    // has loaded or failed, or after limitMs, whichever comes first.
+    // Shows the window; once its first page has loaded or failed, or after
+    // limitMs, whichever comes first, adds the lesson-audio menu and starts
+    // the background work.
     void start(int limitMs = BackgroundStartLimitMs);
 
     ZQAppServices services;

@@ -106,7 +106,12 @@ void ZQWindowController::buildMenus() {
     ZQAppTool::setTag(reset, ZQAppTool::ResetTag);
     connect(reset, &QAction::triggered, &m_tool, [this, reset] { m_tool.switchRoute(reset); });
     ZQAppTool::resetStateByTag(int(m_app.route.currentLine()), m_toolMenu);
+}
 
+void ZQWindowController::addLessonAudioMenu() {
+    if (m_lessonAudioItem)
+        return;
+    const ZQRoleSource& role = m_app.user;
     // Kept out of the tool menu, whose marking pass would unmark it.
     QMenu* audio = menuBar()->addMenu(ZQLocalize::localizeCommon(role, QStringLiteral("Menu_Lesson_Audio")));
     m_lessonAudioItem =

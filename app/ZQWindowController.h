@@ -14,7 +14,8 @@ class ZQWebRootViewController;
 
 // The main window: 4:3 within the screen's visible area and centred, with
 // the student top container on the start page as its content, the tool menu
-// ("Line switching": lines 1 to 4 and reset) and the lesson-audio item. A line
+// ("Line switching": lines 1 to 4 and reset) and, once added, the lesson-audio
+// item. A line
 // switch or a route reset replaces the whole content. On Linux the menu bar
 // lies inside the window, so the window's content counts it in.
 class ZQWindowController : public QMainWindow {
@@ -37,6 +38,13 @@ public:
 
     ZQWebRootViewController* webRootViewController() const;
     QMenu* toolMenu() const { return m_toolMenu; }
+
+    // Adds the lesson-audio menu, once. Its title is the first text of the
+    // window in Chinese: finding and loading a font for it holds the start
+    // up by a few milliseconds, so the program adds it once its first page
+    // has loaded.
+    void addLessonAudioMenu();
+    // The lesson-audio item; none before addLessonAudioMenu().
     QAction* lessonAudioItem() const { return m_lessonAudioItem; }
 
 protected:

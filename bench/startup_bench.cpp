@@ -3,7 +3,7 @@
 // against the local platform beside a bare QWebEngineView program showing the
 // same page, in turns (each round the other program first).
 //
-//   startup_bench [rounds]
+//   startup_bench [rounds] [seconds before the memory is read, 10 by default]
 //
 // The start page tells the local platform when its load event fires; the time
 // is taken from just before the process is started to that request.
@@ -78,7 +78,7 @@ struct Sample {
 };
 
 Sample measure(LocalPlatform& platform, const QString& program, const QStringList& arguments,
-               const QProcessEnvironment& environment) {
+               const QProcessEnvironment& environment, int settleMs) {
     platform.clearRequests();
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -92,7 +92,7 @@ Sample measure(LocalPlatform& platform, const QString& program, const QStringLis
         return sample;
     if (spinUntil([&] { return !platform.requestsTo("/pages/beacon").isEmpty(); }, 60000))
         sample.startMs = clock.nsecsElapsed() / 1e6;
-    wait(10000);
+    wait(settleMs);
     sample.rssKb = treeMemoryKb(process.processId(), "Rss:");
     sample.pssKb = treeMemoryKb(process.processId(), "Pss:");
     const QList<qint64> tree = processTree(process.processId());
@@ -124,6 +124,7 @@ double median(QList<double> values) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    const int settleMs = argc > 2 ? std::atoi(argv[2]) * 1000 : 10000;
     const QString binDir = QCoreApplication::applicationDirPath();
     const QString tandeo = QDir(binDir).filePath("../app/TandeoMac");
     const QString bare = QDir(binDir).filePath("bare_browser");
@@ -173,11 +174,11 @@ int main(int argc, char** argv) {
         // follows the other.
         Sample ours, plain;
         if (round % 2 == 0) {
-            ours = measure(platform, tandeo, {}, environment);
-            plain = measure(platform, bare, {startPage}, environment);
+            ours = measure(platform, tandeo, {}, environment, settleMs);
+            plain = measure(platform, bare, {startPage}, environment, settleMs);
         } else {
-            plain = measure(platform, bare, {startPage}, environment);
-            ours = measure(platform, tandeo, {}, environment);
+            plain = measure(platform, bare, {startPage}, environment, settleMs);
+            ours = measure(platform, tandeo, {}, environment, settleMs);
         }
         if (ours.startMs < 0 || plain.startMs < 0) {
             std::printf("round %d: a page did not load\n", round + 1);

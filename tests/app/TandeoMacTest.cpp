@@ -1,4 +1,5 @@
-// The program's start: the background network work waits for the first page.
+// The program's start: the background network work and the lesson-audio
+// menu wait for the first page.
 #include "TandeoMac.h"
 #include "LocalPlatform.h"
 #include "TestSupport.h"
@@ -33,6 +34,7 @@ TEST(ProgramStart, TheBackgroundWorkWaitsForTheFirstPage) {
     TandeoMac program(screen);
     TestSupport::waitFor([] { return false; }, 200);
     EXPECT_EQ(program.services.time.requestsSent(), 0) << "nothing is asked before the window shows";
+    EXPECT_EQ(program.window.lessonAudioItem(), nullptr);
 
     // A limit far beyond the page's load: only the load may start the work.
     program.start(60000);
@@ -40,6 +42,7 @@ TEST(ProgramStart, TheBackgroundWorkWaitsForTheFirstPage) {
     EXPECT_LT(firstRequestTo(platform, QStringLiteral("/pages/plain.html")),
               firstRequestTo(platform, TimePath));
     EXPECT_EQ(program.services.time.requestsSent(), 1);
+    EXPECT_NE(program.window.lessonAudioItem(), nullptr);
 }
 
 TEST(ProgramStart, APageThatNeverLoadsHoldsTheBackgroundWorkOnlyUntilTheLimit) {
@@ -59,6 +62,7 @@ TEST(ProgramStart, APageThatNeverLoadsHoldsTheBackgroundWorkOnlyUntilTheLimit) {
     QObject::connect(view, &QWebEngineView::loadFinished, [&] { ++loads; });
     ASSERT_TRUE(TestSupport::waitFor([&] { return firstRequestTo(platform, TimePath) >= 0; }, 10000));
     EXPECT_EQ(loads, 0);
+    EXPECT_NE(program.window.lessonAudioItem(), nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/notifications/ZQNotificationNames.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +94,11 @@ TEST_F(Program, theToolMenuSwitchesLinesAndResets) {
 }
 
 TEST_F(Program, theLessonAudioItemFlipsTheSwitchAndShowsIt) {
+    EXPECT_EQ(program.window.lessonAudioItem(), nullptr) << "added only after the first page";
+    const qsizetype menus = program.window.menuBar()->actions().size();
+    program.window.addLessonAudioMenu();
+    program.window.addLessonAudioMenu();
+    EXPECT_EQ(program.window.menuBar()->actions().size(), menus + 1);
     QAction* audio = program.window.lessonAudioItem();
     ASSERT_NE(audio, nullptr);
     EXPECT_TRUE(audio->isChecked());
