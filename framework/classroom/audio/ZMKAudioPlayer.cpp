@@ -1,9 +1,9 @@
 #include "ZMKAudioPlayer.h"
 
-#include <QAudioOutput>
+#include "platform/media/ZQMediaModule.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QMediaPlayer>
 
 ZMKAudioPlayer::ZMKAudioPlayer(QObject* parent)
     : QObject(parent) {}
@@ -20,7 +20,8 @@ std::unique_ptr<ZMKAudioPlayer::Player> ZMKAudioPlayer::createPlayer(const QUrl&
     data->setData(file.readAll());
     if (data->data().isEmpty() || !data->open(QIODevice::ReadOnly))
         return nullptr;
-    return std::make_unique<Player>(std::move(data), fileUrl);
+    PlayerFactory* factory = ZQMediaModule::shared().part<PlayerFactory>();
+    return factory ? factory->makePlayer(std::move(data), fileUrl) : nullptr;
 }
 
 void ZMKAudioPlayer::playItemAt(const QUrl& fileUrl) {
@@ -45,30 +46,4 @@ bool ZMKAudioPlayer::isPlaying() const {
 
 void ZMKAudioPlayer::setPlayer(std::unique_ptr<Player> player) {
     m_player = std::move(player);
-}
-
-ZMKAudioPlayer::Player::Player(std::unique_ptr<QBuffer> data, const QUrl& fileUrl)
-    : m_data(std::move(data))
-    , m_fileUrl(fileUrl)
-    , m_output(std::make_unique<QAudioOutput>())
-    , m_player(std::make_unique<QMediaPlayer>()) {
-    m_player->setAudioOutput(m_output.get());
-    m_player->setSourceDevice(m_data.get(), fileUrl);
-}
-
-ZMKAudioPlayer::Player::~Player() {
-    // The player lets go of the data before the buffer goes.
-    m_player.reset();
-}
-
-void ZMKAudioPlayer::Player::play() {
-    m_player->play();
-}
-
-void ZMKAudioPlayer::Player::pause() {
-    m_player->pause();
-}
-
-bool ZMKAudioPlayer::Player::isPlaying() const {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
 }

@@ -4,9 +4,7 @@
 #include <QUrl>
 #include <memory>
 
-class QAudioOutput;
 class QBuffer;
-class QMediaPlayer;
 
 // A player of one audio file: the first file it is asked to play is read
 // whole and kept; later requests play that same file again. Nothing in the
@@ -14,8 +12,10 @@ class QMediaPlayer;
 class ZMKAudioPlayer : public QObject {
     Q_OBJECT
 public:
-    // The file's player, the file read into memory; none when it cannot be read.
+    // The file's player, the file read into memory; none when it cannot be
+    // read or the media module cannot be opened.
     class Player;
+    class PlayerFactory;
 
     explicit ZMKAudioPlayer(QObject* parent = nullptr);
     ~ZMKAudioPlayer() override;
@@ -37,17 +37,26 @@ private:
 
 class ZMKAudioPlayer::Player {
 public:
-    Player(std::unique_ptr<QBuffer> data, const QUrl& fileUrl);
-    ~Player();
+    explicit Player(const QUrl& fileUrl)
+        : m_fileUrl(fileUrl) {}
+    virtual ~Player() = default;
 
-    void play();
-    void pause();
-    bool isPlaying() const;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual bool isPlaying() const = 0;
     QUrl fileUrl() const { return m_fileUrl; }
 
 private:
-    std::unique_ptr<QBuffer> m_data;
     QUrl m_fileUrl;
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;
+};
+
+// Makes the media module's players.
+class ZMKAudioPlayer::PlayerFactory {
+public:
+    static constexpr char PartName[] = "audio-player";
+
+    virtual ~PlayerFactory() = default;
+
+    // A player of the data, which it keeps.
+    virtual std::unique_ptr<Player> makePlayer(std::unique_ptr<QBuffer> data, const QUrl& fileUrl) = 0;
 };

@@ -1,24 +1,26 @@
 #include "AudioDeviceMac.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include "platform/media/ZQMediaDevices.h"
+
 #include <cstring>
 
 namespace {
-AudioDeviceMac::Device describe(const QAudioDevice& device) {
-    return {device.description(), device.id()};
+AudioDeviceMac::Device describe(const ZQMediaDevice& device) {
+    return {device.description, device.id};
 }
 
 AudioDeviceMac::Device defaultDevice(AudioDeviceMac::Scope scope) {
-    return describe(scope == AudioDeviceMac::InputScope ? QMediaDevices::defaultAudioInput()
-                                                        : QMediaDevices::defaultAudioOutput());
+    ZQMediaDevices& system = ZQMediaDevices::system();
+    return describe(scope == AudioDeviceMac::InputScope ? system.defaultAudioInput()
+                                                        : system.defaultAudioOutput());
 }
 
 QList<AudioDeviceMac::Device> devices(AudioDeviceMac::Scope scope) {
-    const QList<QAudioDevice> all =
-        scope == AudioDeviceMac::InputScope ? QMediaDevices::audioInputs() : QMediaDevices::audioOutputs();
+    ZQMediaDevices& system = ZQMediaDevices::system();
+    const QList<ZQMediaDevice> all =
+        scope == AudioDeviceMac::InputScope ? system.audioInputs() : system.audioOutputs();
     QList<AudioDeviceMac::Device> described;
-    for (const QAudioDevice& device : all)
+    for (const ZQMediaDevice& device : all)
         described << describe(device);
     return described;
 }

@@ -1,49 +1,47 @@
 #include "ZQCameraDeviceInfo.h"
 
-#include <QMediaDevices>
-
 int ZQCameraDeviceInfo::captureDeviceCount() {
-    return int(QMediaDevices::videoInputs().size());
+    return int(ZQMediaDevices::system().videoInputs().size());
 }
 
-QCameraDevice ZQCameraDeviceInfo::captureDeviceForIndex(int index) {
-    const QList<QCameraDevice> devices = QMediaDevices::videoInputs();
-    return index >= 0 && index < devices.size() ? devices.at(index) : QCameraDevice();
+ZQMediaDevice ZQCameraDeviceInfo::captureDeviceForIndex(int index) {
+    const QList<ZQMediaDevice> devices = ZQMediaDevices::system().videoInputs();
+    return index >= 0 && index < devices.size() ? devices.at(index) : ZQMediaDevice();
 }
 
-QCameraDevice ZQCameraDeviceInfo::captureDeviceForUniqueId(const QString& uniqueId) {
-    const QList<QCameraDevice> devices = QMediaDevices::videoInputs();
-    for (const QCameraDevice& device : devices) {
-        if (QString::fromUtf8(device.id()) == uniqueId)
+ZQMediaDevice ZQCameraDeviceInfo::captureDeviceForUniqueId(const QString& uniqueId) {
+    const QList<ZQMediaDevice> devices = ZQMediaDevices::system().videoInputs();
+    for (const ZQMediaDevice& device : devices) {
+        if (QString::fromUtf8(device.id) == uniqueId)
             return device;
     }
     return {};
 }
 
 QString ZQCameraDeviceInfo::deviceNameForIndex(int index) {
-    return captureDeviceForIndex(index).description();
+    return captureDeviceForIndex(index).description;
 }
 
 QString ZQCameraDeviceInfo::deviceUniqueIdForIndex(int index) {
-    return QString::fromUtf8(captureDeviceForIndex(index).id());
+    return QString::fromUtf8(captureDeviceForIndex(index).id);
 }
 
 QString ZQCameraDeviceInfo::deviceNameForUniqueId(const QString& uniqueId) {
-    return captureDeviceForUniqueId(uniqueId).description();
+    return captureDeviceForUniqueId(uniqueId).description;
 }
 
 ZQCameraDeviceInfo::Facing ZQCameraDeviceInfo::deviceIsFrontFacingForIndex(int index) {
     return frontFacingValue(captureDeviceForIndex(index));
 }
 
-ZQCameraDeviceInfo::Facing ZQCameraDeviceInfo::frontFacingValue(const QCameraDevice& device) {
+ZQCameraDeviceInfo::Facing ZQCameraDeviceInfo::frontFacingValue(const ZQMediaDevice& device) {
     if (device.isNull())
         return NoDevice;
-    switch (device.position()) {
-    case QCameraDevice::FrontFace:
-    case QCameraDevice::UnspecifiedPosition:
+    switch (device.position) {
+    case ZQMediaDevice::FrontFace:
+    case ZQMediaDevice::UnspecifiedPosition:
         return FrontFacing;
-    case QCameraDevice::BackFace:
+    case ZQMediaDevice::BackFace:
         return BackFacing;
     }
     return NoDevice;

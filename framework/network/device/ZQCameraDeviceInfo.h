@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCameraDevice>
+#include "platform/media/ZQMediaDevices.h"
+
 #include <QString>
 
 // The system's video capture devices, asked afresh on every call; indexes
@@ -14,11 +15,11 @@ public:
 
     static int captureDeviceCount();
     // A null device when the index or id matches none.
-    static QCameraDevice captureDeviceForIndex(int index);
-    static QCameraDevice captureDeviceForUniqueId(const QString& uniqueId);
+    static ZQMediaDevice captureDeviceForIndex(int index);
+    static ZQMediaDevice captureDeviceForUniqueId(const QString& uniqueId);
     static QString deviceNameForIndex(int index);
     static QString deviceUniqueIdForIndex(int index);
     static QString deviceNameForUniqueId(const QString& uniqueId);
     static Facing deviceIsFrontFacingForIndex(int index);
-    static Facing frontFacingValue(const QCameraDevice& device);
+    static Facing frontFacingValue(const ZQMediaDevice& device);
 };

@@ -10,7 +10,7 @@
 // The system's audio input as the recorder uses it: it records in the
 // format and hands over full buffers of the size asked for on a thread of its
 // own, and meters the level of what it read. The microphone is
-// ZQQtAudioCaptureDevice; tests play a file.
+// ZQQtAudioCaptureDevice of the media module; tests play a file.
 class ZQAudioCaptureDevice {
 public:
     struct Level {

@@ -1,9 +1,9 @@
 #include "ZQCloudAudioSession.h"
 
+#include "ZQAudioCaptureDeviceFactory.h"
 #include "ZQCAudioInput.h"
 #include "ZQCAudioRecipient.h"
 #include "ZQCRecorder.h"
-#include "ZQQtAudioCaptureDevice.h"
 #include "platform/threading/ZQMainThread.h"
 #include "platform/threading/ZQWorkerThread.h"
 #include "speech/audio/ZQMP3Encoder.h"
@@ -40,7 +40,7 @@ ZQCloudAudioSession::~ZQCloudAudioSession() {
 }
 
 ZQCloudAudioSession::DeviceFactory ZQCloudAudioSession::defaultMicrophone() {
-    return ZQQtAudioCaptureDevice::factory();
+    return ZQAudioCaptureDeviceFactory::systemDefault();
 }
 
 QString ZQCloudAudioSession::defaultRecordFilePath() {

@@ -1,4 +1,4 @@
-#include "speech/capture/ZQQtAudioCaptureDevice.h"
+#include "ZQQtAudioCaptureDevice.h"
 #include "SpeechAudioPeers.h"
 #include "TestSupport.h"
 #include "speech/capture/ZQCloudAudioSession.h"

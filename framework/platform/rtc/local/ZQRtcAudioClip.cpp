@@ -1,21 +1,18 @@
 #include "ZQRtcAudioClip.h"
 
-#include <QAudioBuffer>
-#include <QAudioDecoder>
-#include <QFile>
-#include <QUrl>
+#include "ZQRtcAudioDecoder.h"
+#include "ZQRtcLocalDevices.h"
 
 ZQRtcAudioClip::ZQRtcAudioClip(const QString& file, int plays, QObject* parent)
     : QObject(parent)
-    , m_decoder(new QAudioDecoder(this))
     , m_playsLeft(plays == 0 ? 1 : plays) {
-    QAudioFormat format;
-    format.setSampleRate(SampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    m_decoder->setAudioFormat(format);
-    connect(m_decoder, &QAudioDecoder::bufferReady, this, [this] { append(m_decoder->read()); });
-    connect(m_decoder, &QAudioDecoder::finished, this, [this] {
+    ZQRtcLocalMedia* media = ZQRtcLocalMedia::system();
+    m_decoder = media ? media->decodeAudio(file, this) : nullptr;
+    if (!m_decoder)
+        return;
+    connect(m_decoder, &ZQRtcAudioDecoder::samples, this,
+            [this](const QVector<qint16>& samples) { m_samples.append(samples); });
+    connect(m_decoder, &ZQRtcAudioDecoder::finished, this, [this] {
         if (m_samples.isEmpty()) {
             emit failed(QStringLiteral("no audio in the file"));
             return;
@@ -23,48 +20,20 @@ ZQRtcAudioClip::ZQRtcAudioClip(const QString& file, int plays, QObject* parent)
         m_ready = true;
         emit ready();
     });
-    connect(m_decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), this,
-            [this](QAudioDecoder::Error) { emit failed(m_decoder->errorString()); });
-
-    if (file.startsWith(u':') || file.startsWith(QLatin1String("qrc:"))) {
-        m_resource = std::make_unique<QFile>(file.startsWith(u':') ? file : file.mid(3));
-        if (m_resource->open(QIODevice::ReadOnly))
-            m_decoder->setSourceDevice(m_resource.get());
-    } else {
-        const QUrl url = QUrl(file).scheme().size() > 1 ? QUrl(file) : QUrl::fromLocalFile(file);
-        m_decoder->setSource(url);
-    }
+    connect(m_decoder, &ZQRtcAudioDecoder::failed, this, &ZQRtcAudioClip::failed);
 }
 
 void ZQRtcAudioClip::start() {
-    if (m_resource && !m_resource->isOpen()) {
-        emit failed(QStringLiteral("cannot open ") + m_resource->fileName());
+    if (!m_decoder) {
+        emit failed(QStringLiteral("no audio decoder: the media module is not available"));
         return;
     }
     m_decoder->start();
 }
 
 ZQRtcAudioClip::~ZQRtcAudioClip() {
-    m_decoder->stop();
-}
-
-void ZQRtcAudioClip::append(const QAudioBuffer& buffer) {
-    const QAudioFormat format = buffer.format();
-    const int channels = qMax(1, format.channelCount());
-    const int bytesPerFrame = format.bytesPerFrame();
-    if (!buffer.isValid() || bytesPerFrame <= 0 || format.sampleRate() <= 0)
-        return;
-    const auto* data = buffer.constData<char>();
-    const qsizetype frames = buffer.frameCount();
-    // Down to one channel and to the engine's rate, by the nearest sample.
-    const double step = double(format.sampleRate()) / SampleRate;
-    for (double at = 0; at < frames; at += step) {
-        const char* frame = data + qsizetype(at) * bytesPerFrame;
-        float sum = 0;
-        for (int c = 0; c < channels; ++c)
-            sum += format.normalizedSampleValue(frame + c * format.bytesPerSample());
-        m_samples.append(qint16(qBound(-1.0f, sum / channels, 1.0f) * 32767));
-    }
+    if (m_decoder)
+        m_decoder->stop();
 }
 
 qint64 ZQRtcAudioClip::positionMs() const {

@@ -3,17 +3,15 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
-#include <memory>
 
-class QAudioBuffer;
-class QAudioDecoder;
-class QFile;
+class ZQRtcAudioDecoder;
 
 // One sound file decoded to the engine's audio format (16 kHz mono) and
 // played out by the engine's audio clock: each read takes the next samples
 // and moves the position on. A file is a local path, a Qt resource path
-// (":/...") or a URL. Decoding runs in the background; until it is done a
-// read gives silence and the position stays where it was set.
+// (":/...") or a URL. Decoding runs in the background in the media module;
+// until it is done a read gives silence and the position stays where it was
+// set. Without the module the clip fails at start.
 class ZQRtcAudioClip : public QObject {
     Q_OBJECT
 public:
@@ -45,10 +43,7 @@ signals:
     void failed(const QString& reason);
 
 private:
-    void append(const QAudioBuffer& buffer);
-
-    QAudioDecoder* m_decoder = nullptr;
-    std::unique_ptr<QFile> m_resource;
+    ZQRtcAudioDecoder* m_decoder = nullptr;
     QVector<qint16> m_samples;
     qint64 m_position = 0; // samples
     int m_playsLeft;

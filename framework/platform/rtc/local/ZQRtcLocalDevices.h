@@ -7,14 +7,12 @@
 #include <QObject>
 #include <QVector>
 
-class QAudioSink;
-class QAudioSource;
-class QCamera;
-class QIODevice;
-class QMediaCaptureSession;
-class QVideoSink;
+class ZQRtcAudioDecoder;
+class ZQRtcCameraSource;
+class ZQRtcMicrophoneSource;
+class ZQRtcSpeakerSink;
 
-// The machine's cameras, microphones and speakers as Qt Multimedia lists
+// The machine's cameras, microphones and speakers as the media module lists
 // them, and the sources and sinks the local engine opens on them. Every
 // object here lives on the engine's thread.
 namespace ZQRtcLocalDevices {
@@ -33,51 +31,52 @@ bool contains(ZQRtc::DeviceKind kind, const QString& id);
 class ZQRtcCameraSource : public QObject {
     Q_OBJECT
 public:
-    // Opens the camera with the id; failed() follows when it cannot.
-    explicit ZQRtcCameraSource(const QString& id, QObject* parent = nullptr);
-    ~ZQRtcCameraSource() override;
+    using QObject::QObject;
 
     // Null until the camera has delivered a picture.
-    QImage latestFrame() const { return m_latest; }
+    virtual QImage latestFrame() const = 0;
 
 signals:
     void failed(const QString& reason);
-
-private:
-    QCamera* m_camera = nullptr;
-    QMediaCaptureSession* m_session = nullptr;
-    QVideoSink* m_sink = nullptr;
-    QImage m_latest;
 };
 
 // A real microphone in the engine's audio format (16 kHz mono).
 class ZQRtcMicrophoneSource : public QObject {
     Q_OBJECT
 public:
-    explicit ZQRtcMicrophoneSource(const QString& id, QObject* parent = nullptr);
-    ~ZQRtcMicrophoneSource() override;
+    using QObject::QObject;
 
-    bool isOpen() const { return m_io != nullptr; }
+    virtual bool isOpen() const = 0;
     // Up to `count` samples recorded since the last read; silence for what
     // the device has not delivered.
-    QVector<qint16> read(int count);
-
-private:
-    QAudioSource* m_source = nullptr;
-    QIODevice* m_io = nullptr;
+    virtual QVector<qint16> read(int count) = 0;
 };
 
 // A real speaker in the engine's audio format.
 class ZQRtcSpeakerSink : public QObject {
     Q_OBJECT
 public:
-    explicit ZQRtcSpeakerSink(const QString& id, QObject* parent = nullptr);
-    ~ZQRtcSpeakerSink() override;
+    using QObject::QObject;
 
-    bool isOpen() const { return m_io != nullptr; }
-    void write(const QVector<qint16>& samples);
+    virtual bool isOpen() const = 0;
+    virtual void write(const QVector<qint16>& samples) = 0;
+};
 
-private:
-    QAudioSink* m_sink = nullptr;
-    QIODevice* m_io = nullptr;
+// What the media module makes for the local engine. Every object is a child
+// of the parent and lives on its thread.
+class ZQRtcLocalMedia {
+public:
+    static constexpr char PartName[] = "rtc-local";
+
+    // The media module's; null when the module cannot be opened.
+    static ZQRtcLocalMedia* system();
+
+    virtual ~ZQRtcLocalMedia() = default;
+
+    // Opens the camera with the id; failed() follows when it cannot.
+    virtual ZQRtcCameraSource* openCamera(const QString& id, QObject* parent) = 0;
+    virtual ZQRtcMicrophoneSource* openMicrophone(const QString& id, QObject* parent) = 0;
+    virtual ZQRtcSpeakerSink* openSpeaker(const QString& id, QObject* parent) = 0;
+    // A decoder of the file (see ZQRtcAudioClip) that calls back on the parent's thread.
+    virtual ZQRtcAudioDecoder* decodeAudio(const QString& file, QObject* parent) = 0;
 };

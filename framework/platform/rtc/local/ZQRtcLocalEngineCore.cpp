@@ -3,13 +3,13 @@
 #include "ZQRtcAudioClip.h"
 #include "ZQRtcLocalDevices.h"
 #include "ZQRtcTestPattern.h"
+#include "platform/media/ZQMediaDevices.h"
 #include "platform/threading/ZQMainThread.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QImageWriter>
 #include <QLoggingCategory>
-#include <QMediaDevices>
 #include <QTimer>
 #include <cmath>
 
@@ -88,13 +88,10 @@ ZQRtcLocalEngine::Core::Core(ZQRtcLocalEngineOptions options)
     , m_indicationTimer(new QTimer(this))
     , m_statsTimer(new QTimer(this)) {
     m_link = std::make_shared<Link>(this);
-    m_mediaDevices = new QMediaDevices(this);
-    const auto devicesChanged = [this] {
+    ZQMediaDevices::system().watchAudioDevices(this, [this] {
         log(QStringLiteral("audio devices changed"));
         report([](Observer& o) { o.onAudioDevicesChanged(); });
-    };
-    connect(m_mediaDevices, &QMediaDevices::audioInputsChanged, this, devicesChanged);
-    connect(m_mediaDevices, &QMediaDevices::audioOutputsChanged, this, devicesChanged);
+    });
     m_lostTimer->setSingleShot(true);
     connect(m_lostTimer, &QTimer::timeout, this, [this] {
         if (!m_joined || m_linkUp)
@@ -433,7 +430,13 @@ void ZQRtcLocalEngine::Core::openCamera() {
     const QString id = currentDevice(ZQRtc::DeviceKind::Camera);
     if (id == QLatin1String(ZQRtc::TestPatternCameraId))
         return;
-    m_camera = new ZQRtcCameraSource(id, this);
+    ZQRtcLocalMedia* media = ZQRtcLocalMedia::system();
+    m_camera = media ? media->openCamera(id, this) : nullptr;
+    if (!m_camera) {
+        log(QStringLiteral("camera %1 could not be opened").arg(id));
+        reportLater([](Observer& o) { o.onError(ZQRtc::CameraStartFailed); });
+        return;
+    }
     connect(m_camera, &ZQRtcCameraSource::failed, this, [this](const QString& reason) {
         log(QStringLiteral("camera failed: %1").arg(reason));
         report([](Observer& o) { o.onError(ZQRtc::CameraStartFailed); });
@@ -445,8 +448,9 @@ void ZQRtcLocalEngine::Core::openMicrophone() {
     const QString id = currentDevice(ZQRtc::DeviceKind::Microphone);
     if (id.isEmpty())
         return; // no microphone: the own audio is silence
-    m_microphone = new ZQRtcMicrophoneSource(id, this);
-    if (!m_microphone->isOpen()) {
+    ZQRtcLocalMedia* media = ZQRtcLocalMedia::system();
+    m_microphone = media ? media->openMicrophone(id, this) : nullptr;
+    if (!m_microphone || !m_microphone->isOpen()) {
         log(QStringLiteral("microphone %1 could not be started").arg(id));
         reportLater([](Observer& o) { o.onError(ZQRtc::RecordingStartFailed); });
     }
@@ -457,8 +461,9 @@ void ZQRtcLocalEngine::Core::openSpeaker() {
     const QString id = currentDevice(ZQRtc::DeviceKind::Speaker);
     if (id.isEmpty())
         return; // no speaker: what plays is timed by the engine's clock alone
-    m_speaker = new ZQRtcSpeakerSink(id, this);
-    if (!m_speaker->isOpen()) {
+    ZQRtcLocalMedia* media = ZQRtcLocalMedia::system();
+    m_speaker = media ? media->openSpeaker(id, this) : nullptr;
+    if (!m_speaker || !m_speaker->isOpen()) {
         log(QStringLiteral("speaker %1 could not be started").arg(id));
         reportLater([](Observer& o) { o.onError(ZQRtc::PlayoutStartFailed); });
     }

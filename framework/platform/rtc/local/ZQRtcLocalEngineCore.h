@@ -14,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-class QMediaDevices;
 class QTimer;
 class ZQRtcAudioClip;
 class ZQRtcCameraSource;
@@ -139,7 +138,6 @@ private:
     Observer* m_observer = nullptr;
     std::shared_ptr<Link> m_link;
     QFile m_log;
-    QMediaDevices* m_mediaDevices = nullptr;
 
     // Modules and settings.
     bool m_videoEnabled = false;

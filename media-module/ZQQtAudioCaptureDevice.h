@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ZQAudioCaptureDevice.h"
 #include "platform/threading/ZQWorkerThread.h"
+#include "speech/capture/ZQAudioCaptureDeviceFactory.h"
 
 #include <QAudioDevice>
 #include <QMutex>
@@ -19,9 +19,6 @@ public:
     ZQQtAudioCaptureDevice();
     explicit ZQQtAudioCaptureDevice(const QAudioDevice& device);
     ~ZQQtAudioCaptureDevice() override;
-
-    // Makes a device for the system's default input.
-    static std::function<std::unique_ptr<ZQAudioCaptureDevice>()> factory();
 
     std::optional<ZQAudioCaptureError> open(const ZQAudioFormatDescription& format, quint32 bufferSize,
                                             quint64 bufferCount, Callbacks callbacks) override;
@@ -44,4 +41,10 @@ private:
     std::atomic<bool> m_metering{false};
     mutable QMutex m_levelLock;
     QList<Level> m_levels;
+};
+
+// The media module's part that makes the microphones above.
+class ZQQtAudioCaptureDeviceFactory : public ZQAudioCaptureDeviceFactory {
+public:
+    std::unique_ptr<ZQAudioCaptureDevice> makeDefaultInput() override;
 };

@@ -103,8 +103,8 @@ ZQQtAudioCaptureDevice::~ZQQtAudioCaptureDevice() {
     stop();
 }
 
-std::function<std::unique_ptr<ZQAudioCaptureDevice>()> ZQQtAudioCaptureDevice::factory() {
-    return [] { return std::make_unique<ZQQtAudioCaptureDevice>(); };
+std::unique_ptr<ZQAudioCaptureDevice> ZQQtAudioCaptureDeviceFactory::makeDefaultInput() {
+    return std::make_unique<ZQQtAudioCaptureDevice>();
 }
 
 std::optional<ZQAudioCaptureError> ZQQtAudioCaptureDevice::open(const ZQAudioFormatDescription& format,
