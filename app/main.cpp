@@ -1,4 +1,5 @@
 #include "TandeoMac.h"
+#include "ZQAppStyle.h"
 #include "ZQBuildDefaults.h"
 #include "ZQCrash.h"
 #include "ZQSingleInstance.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    QApplication::setStyle(new ZQAppStyle);
     // What the desktop opened the program with ("tandeo" URLs), after the
     // toolkit took its own options.
     const QStringList arguments = app.arguments().mid(1);
