@@ -78,6 +78,15 @@ QList<QJsonObject> ScoringServicePeer::entries() {
     return m_entries;
 }
 
+QList<QJsonObject> ScoringServicePeer::calls(const QString& name) {
+    QList<QJsonObject> found;
+    for (const QJsonObject& entry : entries()) {
+        if (entry.value("call").toString() == name)
+            found.append(entry);
+    }
+    return found;
+}
+
 QList<QJsonObject> ScoringServicePeer::entriesWith(const QString& key, int count, int timeoutMs) {
     QList<QJsonObject> found;
     TestSupport::waitFor(

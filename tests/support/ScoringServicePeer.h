@@ -30,6 +30,8 @@ public:
 
     // The requests the stand-in took, one JSON object each, in order.
     QList<QJsonObject> entries();
+    // The platform calls the stand-in took to the path given ("result/save").
+    QList<QJsonObject> calls(const QString& name);
     // Those that have the key, waiting up to the time given for at least count.
     QList<QJsonObject> entriesWith(const QString& key, int count = 1, int timeoutMs = 10000);
     // The storage's "maxInFlight" and "stored" keys.

@@ -269,12 +269,7 @@ TEST_F(SpeechBrowser, AStartRefusedWhileTheRecordingUploadsKeepsTheEarlierQuesti
     enter(kStudent, QJsonObject{{"holdMs", 2000}});
     ask("voiceEvalua", question("q1", "I know the place very well"));
     ASSERT_TRUE(awaitCode(3));
-    ASSERT_TRUE(waitFor([&] {
-        for (const QJsonObject& entry : peer->entries())
-            if (entry.value("call") == "zos/getToken")
-                return true;
-        return false;
-    })) << "the upload is under way";
+    ASSERT_TRUE(waitFor([&] { return !peer->calls("zos/getToken").isEmpty(); })) << "the upload is under way";
     ASSERT_EQ(evaluator()->status(), ZQCloudSpeechEvaluator::Processing);
 
     ask("voiceEvalua", question("q2", "Another question"));

@@ -61,13 +61,7 @@ struct Detection {
         for (qsizetype at = 0; at < pcm.size() && detector->isRunning(); at += 1024)
             detector->feed(pcm.mid(at, 1024));
     }
-    QList<QJsonObject> calls(const QString& name) {
-        QList<QJsonObject> found;
-        for (const QJsonObject& entry : peer.entries())
-            if (entry.value("call").toString() == name)
-                found.append(entry);
-        return found;
-    }
+    QList<QJsonObject> calls(const QString& name) { return peer.calls(name); }
 };
 
 TEST(ZQCloudSpeechDetector, HandedInSpeechEndsOnItsOwnAndTheRecordingIsUploaded) {

@@ -108,13 +108,7 @@ struct Flow {
                 found.append(entry.value("package").toObject());
         return found;
     }
-    QList<QJsonObject> calls(const QString& name) {
-        QList<QJsonObject> found;
-        for (const QJsonObject& entry : peer.entries())
-            if (entry.value("call").toString() == name)
-                found.append(entry);
-        return found;
-    }
+    QList<QJsonObject> calls(const QString& name) { return peer.calls(name); }
 };
 
 TEST(ZQCloudSpeechEvaluatorFlow, TheFixtureIsScoredAndItsRecordingUploadedToEitherCloud) {
