@@ -68,7 +68,8 @@ void ZQCloudSpeechDetector::startAudioSession() {
     QPointer<ZQCloudSpeechDetector> self(this);
     const QString path = currentFilePath();
     const QString scoreId = m_scroeId;
-    ZQCloudSpeechRecording::Handlers handlers;
+    ZQCloudSpeechRecording::Handlers handlers =
+        ZQCloudSpeechRecording::stoppingOnEndOfSpeech(this, &ZQCloudSpeechDetector::m_vadHandler);
     // Chunks and capture errors do not matter here: only the file does.
     handlers.buffer = [self, path, scoreId](const std::optional<QByteArray>&, bool finished,
                                             const std::optional<ZQAudioCaptureError>&) {
@@ -76,14 +77,6 @@ void ZQCloudSpeechDetector::startAudioSession() {
             return;
         self->m_recording.drop();
         self->uploadFileToCDN(path, scoreId);
-    };
-    handlers.endOfSpeech = [self] {
-        if (self)
-            self->stop();
-    };
-    handlers.state = [self](int state) {
-        if (self && self->m_vadHandler)
-            self->m_vadHandler(state);
     };
     if (const std::optional<ZQAudioCaptureError> error = m_recording.start(m_options, path, handlers)) {
         failedWithCode(QString::fromLatin1(ZQCloudSpeechErrorAudioRecord),

@@ -172,19 +172,12 @@ QString ZQCloudSpeechEvaluator::currentFilePath() const {
 
 void ZQCloudSpeechEvaluator::startAudioSession() {
     QPointer<ZQCloudSpeechEvaluator> self(this);
-    ZQCloudSpeechRecording::Handlers handlers;
+    ZQCloudSpeechRecording::Handlers handlers =
+        ZQCloudSpeechRecording::stoppingOnEndOfSpeech(this, &ZQCloudSpeechEvaluator::m_vadHandler);
     handlers.buffer = [self](const std::optional<QByteArray>& chunk, bool finished,
                              const std::optional<ZQAudioCaptureError>& error) {
         if (self)
             self->handleChunk(chunk, finished, error);
-    };
-    handlers.endOfSpeech = [self] {
-        if (self)
-            self->stop();
-    };
-    handlers.state = [self](int state) {
-        if (self && self->m_vadHandler)
-            self->m_vadHandler(state);
     };
     if (const std::optional<ZQAudioCaptureError> error =
             m_recording.start(m_options, currentFilePath(), handlers)) {

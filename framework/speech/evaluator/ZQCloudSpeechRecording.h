@@ -5,6 +5,7 @@
 #include "speech/capture/ZQCloudAudioSession.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,24 @@ public:
     // may not; neither runs once `owner` has gone.
     static void whenAllowed(const ZQCloudSpeechOptions& options, QObject* owner, std::function<void()> start,
                             std::function<void(const ZQCloudSpeechError&)> denied);
+
+    // Handlers for an evaluator or detector (`owner`): the end of speech stops
+    // it, and every state goes to its handler (`vadHandler`), while it lives.
+    // The buffer handler is left to the caller.
+    template <class Owner>
+    static Handlers stoppingOnEndOfSpeech(Owner* owner, std::function<void(qint32)> Owner::*vadHandler) {
+        QPointer<Owner> self(owner);
+        Handlers handlers;
+        handlers.endOfSpeech = [self] {
+            if (self)
+                self->stop();
+        };
+        handlers.state = [self, vadHandler](int state) {
+            if (self && (self.data()->*vadHandler))
+                (self.data()->*vadHandler)(state);
+        };
+        return handlers;
+    }
 
     // The message of a capture that does not start: "<domain>: <code>".
     static QString startFailureMessage(const ZQAudioCaptureError& error);
