@@ -204,6 +204,11 @@ bool ZQMVideoContainer::mayMove() const {
 }
 
 void ZQMVideoContainer::mousePressEvent(QMouseEvent* event) {
+    // Gestures are the left button's.
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     event->accept();
     m_clickCount = 1;
     const QPointF point = mapToParent(event->position());
@@ -229,12 +234,20 @@ void ZQMVideoContainer::mousePressEvent(QMouseEvent* event) {
 }
 
 void ZQMVideoContainer::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     // The second press of a double click does nothing; its release decides.
     event->accept();
     m_clickCount = 2;
 }
 
 void ZQMVideoContainer::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (tapAnswersNoToShouldResponds() || !m_userClick)
         return;
@@ -270,6 +283,10 @@ void ZQMVideoContainer::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ZQMVideoContainer::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     event->accept();
     const bool doubleClick = m_clickCount == 2;
     m_clickCount = 1;

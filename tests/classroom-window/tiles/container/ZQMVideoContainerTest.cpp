@@ -211,9 +211,18 @@ TEST_F(Container, GesturesWithoutDelegatesDoNothing) {
     EXPECT_EQ(container->frame(), QRectF(300, 200, 200, 150));
     EXPECT_FALSE(container->userClick());
 
-    // A tap delegate that does not respond: no press is taken.
     container->setDelegateTap(&tap);
     container->setDelegate(&video);
+    // Gestures are the left button's.
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent right(type, QPointF(100, 100), QPointF(400, 300), QPointF(400, 300), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(container, &right);
+    }
+    EXPECT_TRUE(video.reports.isEmpty());
+    EXPECT_TRUE(tap.calls.isEmpty());
+
+    // A tap delegate that does not respond: no press is taken.
     tap.responds = false;
     press(QPointF(400, 300));
     EXPECT_FALSE(container->userClick());
