@@ -1,8 +1,8 @@
 #include "ZQMCusTitleView.h"
 
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,8 +10,7 @@
 
 ZQMCusTitleView::ZQMCusTitleView(QWidget* parent)
     : QAbstractButton(parent) {
-    m_titleFont = QApplication::font();
-    m_titleFont.setPointSize(16);
+    m_titleFont = ZQFont::system(16);
     m_txtLabel = Math::labelWithString(QString(), this);
     m_txtLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(true);

@@ -3,6 +3,7 @@
 #include "ZQMCusTitleView.h"
 #include "ZQMHelpPalette.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -58,7 +59,7 @@ ZQMFeedView::ZQMFeedView(const QList<ZQRoomUser>& feeds, QWidget* parent)
     for (int i = 0; i < feeds.size(); ++i) {
         auto* row = new ZQMCusTitleView(QRect(20, 32 * i, 260, 32), nullptr);
         row->setLeftSpace(10);
-        row->setTitleFont(systemFont(16));
+        row->setTitleFont(ZQFont::system(16));
         row->setNormalBackColor(Row);
         row->setHoverBackColor(Hover);
         row->setTitleString(rowTitle(feeds.at(i)));

@@ -1,6 +1,6 @@
 #include "ZQMSettingButton.h"
+#include "ui/ZQFont.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,9 +15,7 @@ const qreal ImageDrop = 30;
 
 ZQMSettingButton::ZQMSettingButton(QWidget* parent)
     : QAbstractButton(parent) {
-    QFont font = QApplication::font();
-    font.setPointSize(16);
-    setFont(font);
+    setFont(ZQFont::system(16));
     setMouseTracking(true);
 }
 

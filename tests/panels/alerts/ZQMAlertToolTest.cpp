@@ -99,7 +99,7 @@ TEST_F(AlertFixture, LaysOutOneTwoAndThreeTitles) {
         EXPECT_EQ(label, QRect(box.left() + 14, box.top() + 16, 292, label.height()));
         EXPECT_GT(label.height(), 0);
         EXPECT_EQ(alert->label()->text(), QStringLiteral("确定要退出教室吗？"));
-        EXPECT_EQ(alert->label()->font().pointSizeF(), 15);
+        EXPECT_EQ(alert->label()->font().pixelSize(), 15);
         EXPECT_EQ(alert->label()->palette().color(QPalette::WindowText), QColor(232, 233, 244));
         EXPECT_EQ(row.top(), label.bottom() + 1 + 24);
         EXPECT_EQ(box.bottom() - row.bottom(), 18);

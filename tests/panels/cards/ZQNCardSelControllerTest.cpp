@@ -1,4 +1,5 @@
 #include "panels/cards/ZQNCardSelController.h"
+#include "GrabArtefact.h"
 #include "PanelTestKit.h"
 #include "panels/cards/ZQNCardSelSwitch.h"
 #include "panels/cards/ZQNCardSelView.h"
@@ -118,7 +119,7 @@ TEST_F(CardChooser, LaysOutThePanelInTheMiddleOfItsHost) {
     EXPECT_EQ(item->cardImgView()->geometry(), QRect(15, 0, 108, 117));
     EXPECT_EQ(item->starView()->geometry(), QRect(49, 160, 20, 20));
     EXPECT_EQ(item->cardPointLabel()->x(), 69);
-    EXPECT_EQ(item->cardNameLabel()->geometry().bottom() + 1, 150);
+    EXPECT_EQ(item->cardNameFrame().bottom() + 1, 150);
 }
 
 TEST_F(CardChooser, AChosenCardGoesToTheDelegateAndCloses) {
@@ -200,10 +201,10 @@ TEST_F(CardChooser, SavesPictures) {
         controller.setUserName(QStringLiteral("Amy"));
         const QString suffix = teacher ? QStringLiteral("teacher") : QStringLiteral("student");
         EXPECT_TRUE(QFile::exists(
-            PanelTestKit::saveShot(&controller, QStringLiteral("card-chooser-positive-") + suffix)));
+            TestSupport::saveGrab(&controller, QStringLiteral("card-chooser-positive-") + suffix)));
         controller.needWorkBtnClick();
         EXPECT_TRUE(QFile::exists(
-            PanelTestKit::saveShot(&controller, QStringLiteral("card-chooser-needs-work-") + suffix)));
+            TestSupport::saveGrab(&controller, QStringLiteral("card-chooser-needs-work-") + suffix)));
     }
 }
 

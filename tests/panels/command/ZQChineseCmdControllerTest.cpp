@@ -1,4 +1,5 @@
 #include "panels/command/ZQChineseCmdController.h"
+#include "GrabArtefact.h"
 #include "PanelTestKit.h"
 #include "panels/command/ZQChineseCmdItem.h"
 #include "ui/ZQPresentation.h"
@@ -229,7 +230,7 @@ TEST_F(CommandPanel, HoverLightsUnselectedButtonsAndLeavesTheSelectedOne) {
 TEST_F(CommandPanel, SavesAPicture) {
     ZQChineseCmdController controller(threeStudents(), role);
     const QString path =
-        PanelTestKit::saveShot(controller.contentView(), QStringLiteral("command-panel-teacher"));
+        TestSupport::saveGrab(controller.contentView(), QStringLiteral("command-panel-teacher"));
     EXPECT_TRUE(QFile::exists(path));
 }
 

@@ -1,4 +1,5 @@
 #include "panels/help/ZQMHelpView.h"
+#include "GrabArtefact.h"
 #include "ManualAnimationDriver.h"
 #include "PanelTestKit.h"
 #include "ZQTestEnvironment.h"
@@ -152,7 +153,7 @@ TEST_F(OlderHelpForm, FeedListOpensClosesAndNamesUsersByRole) {
     EXPECT_EQ(feed->arrowName(), QStringLiteral("arrow_close"));
     form->showAtPoint(QPointF(500, 60));
     animations.play(250);
-    PanelTestKit::saveShot(form, QStringLiteral("older-help-form-open"));
+    TestSupport::saveGrab(form, QStringLiteral("older-help-form-open"));
 
     click(feed->selView());
     EXPECT_EQ(feed->geometry(), QRect(0, 256, 300, 97));
@@ -202,7 +203,7 @@ TEST_F(OlderHelpForm, ShowsUnderThePointAndDismissTakesTheHost) {
     form->loadProblem({});
     EXPECT_TRUE(form->quesView()->rows().isEmpty());
     EXPECT_EQ(form->quesView()->scrollView()->widget()->height(), 15);
-    PanelTestKit::saveShot(form, QStringLiteral("older-help-form"));
+    TestSupport::saveGrab(form, QStringLiteral("older-help-form"));
 
     form->dismiss();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,4 +1,5 @@
 #include "panels/help/ZQNHelpView.h"
+#include "GrabArtefact.h"
 #include "ManualTimerSource.h"
 #include "PanelTestKit.h"
 #include "ZQTestEnvironment.h"
@@ -347,11 +348,11 @@ TEST_F(HelpPanel, SavesPictures) {
         panel->detailTxtView()->setPlainText(teacher ? QStringLiteral("The student's microphone is silent.")
                                                      : QStringLiteral("老师听不到我的声音"));
         const QString role = teacher ? QStringLiteral("teacher") : QStringLiteral("student");
-        EXPECT_TRUE(QFile::exists(
-            PanelTestKit::saveShot(panel->contentView(), QStringLiteral("help-panel-") + role)));
+        EXPECT_TRUE(
+            QFile::exists(TestSupport::saveGrab(panel->contentView(), QStringLiteral("help-panel-") + role)));
         press(panel->chooseView());
         EXPECT_TRUE(QFile::exists(
-            PanelTestKit::saveShot(panel->contentView(), QStringLiteral("help-panel-open-list-") + role)));
+            TestSupport::saveGrab(panel->contentView(), QStringLiteral("help-panel-open-list-") + role)));
         panel->dismiss();
     }
 }

@@ -1,10 +1,12 @@
 #include "panels/settings/ZQMSettingView.h"
+#include "GrabArtefact.h"
 #include "ManualAnimationDriver.h"
 #include "PanelTestKit.h"
 #include "panels/settings/ZQMCusContentView.h"
 #include "panels/settings/ZQMSettingButton.h"
 #include "panels/settings/ZQMSettingMenu.h"
 #include "panels/settings/ZQSettingDataSource.h"
+#include "ui/ZQFont.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -110,7 +112,7 @@ TEST_F(OlderSettingMenu, MainListHangsCentredUnderTheAnchor) {
     EXPECT_DOUBLE_EQ(fade->opacity(), 0.0);
     animations.play(500);
     EXPECT_DOUBLE_EQ(fade->opacity(), 1.0);
-    PanelTestKit::saveShot(&window, QStringLiteral("older-settings-menu"));
+    TestSupport::saveGrab(&window, QStringLiteral("older-settings-menu"));
 
     source.rows = 0;
     menu->showAtPoint(QPointF(1000, 60));
@@ -140,7 +142,7 @@ TEST_F(OlderSettingMenu, SideListOpensLeftOfTheClickedRow) {
         EXPECT_EQ(list.at(j)->text(), titles.at(j));
     }
     animations.play(500);
-    PanelTestKit::saveShot(&window, QStringLiteral("older-settings-side-list"));
+    TestSupport::saveGrab(&window, QStringLiteral("older-settings-side-list"));
 
     // The open row again builds nothing.
     QPointer<ZQMSettingMenu> side = menu->subMenuView();
