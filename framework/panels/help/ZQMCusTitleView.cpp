@@ -121,12 +121,20 @@ void ZQMCusTitleView::leaveEvent(QEvent* event) {
 }
 
 void ZQMCusTitleView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mousePressEvent(event);
+        return;
+    }
     event->accept();
     if (!selected())
         setViewState(Pressed);
 }
 
 void ZQMCusTitleView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mouseReleaseEvent(event);
+        return;
+    }
     event->accept();
     emit clicked(false);
     if (!selected())

@@ -128,6 +128,10 @@ void ZQMSettingButton::leaveEvent(QEvent* event) {
 }
 
 void ZQMSettingButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mousePressEvent(event);
+        return;
+    }
     event->accept();
     m_mouseUp = false;
     if (isEnabled() && !m_selected)
@@ -135,6 +139,10 @@ void ZQMSettingButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void ZQMSettingButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mouseReleaseEvent(event);
+        return;
+    }
     event->accept();
     m_mouseUp = true;
     if (isEnabled())

@@ -211,6 +211,34 @@ TEST_F(OlderHelpForm, ShowsUnderThePointAndDismissTakesTheHost) {
     EXPECT_TRUE(form.isNull());
 }
 
+// Clicks go to what lies on top at their point of the window, as a person's
+// do: the open list must leave its selector clickable, so that its arrow
+// closes it, with users in the list or none. The right button does nothing.
+TEST_F(OlderHelpForm, TheSelectorClosesItsOpenListAlsoWhenTheListIsEmpty) {
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "no users" : "three users");
+        if (empty)
+            helper.users.clear();
+        delete form;
+        form = new ZQMHelpView(env.user, host);
+        form->setHelper(&helper);
+        form->show();
+        ZQMFeedView* feed = form->feedView();
+        const QPoint arrow = feed->arrView()->mapTo(&classroom, feed->arrView()->rect().center());
+        QTest::mouseClick(classroom.windowHandle(), Qt::RightButton, {}, arrow);
+        EXPECT_FALSE(feed->isOpen());
+        QTest::mouseClick(classroom.windowHandle(), Qt::LeftButton, {}, arrow);
+        ASSERT_TRUE(feed->isOpen());
+        EXPECT_EQ(feed->arrowName(), QStringLiteral("arrow_close"));
+        EXPECT_TRUE(feed->rowsView()->isVisible());
+        QTest::mouseClick(classroom.windowHandle(), Qt::LeftButton, {}, arrow);
+        EXPECT_FALSE(feed->isOpen());
+        EXPECT_FALSE(feed->rowsView()->isVisible());
+        EXPECT_EQ(feed->arrowName(), QStringLiteral("arrow_open"));
+        EXPECT_FALSE(feed->selUser().has_value());
+    }
+}
+
 TEST(OlderHelpFormAlone, NoUsersAndNoProblems) {
     ZQTestEnvironment env;
     env.login(OwnId, ZQUserManager::Teacher);

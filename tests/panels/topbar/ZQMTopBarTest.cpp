@@ -109,6 +109,13 @@ TEST_F(OlderTopBar, ButtonsFireOnReleaseOncePerHalfSecond) {
         QObject target;
         (bar->*c.wire)(&target, [&fired] { ++fired; });
         const QPoint middle = c.button->rect().center();
+        // Other buttons than the left one neither press nor fire.
+        for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+            QTest::mousePress(c.button, other, {}, middle);
+            EXPECT_EQ(c.button->currentBackColor(), c.button->backColor()) << c.name;
+            QTest::mouseRelease(c.button, other, {}, middle);
+            EXPECT_EQ(fired, 0) << c.name;
+        }
         QTest::mousePress(c.button, Qt::LeftButton, {}, middle);
         EXPECT_EQ(fired, 0) << c.name;
         EXPECT_EQ(c.button->currentBackColor(), QColor(41, 41, 68)) << c.name;
