@@ -298,9 +298,15 @@ void ZQNHelpView::dismiss() {
         m_completionBlock();
     hide();
     m_dismissed = true;
-    // A ticket on its way keeps the panel until it has gone out.
-    if (!m_pendingSubmit)
-        deleteLater();
+    // A ticket still waiting for the clicks to settle goes out now: no click
+    // can come any more. The panel then goes at once, so that the classroom
+    // window, which holds it weakly, opens a new one on the next help click
+    // rather than taking the old one for open.
+    if (m_pendingSubmit) {
+        m_timers.cancel(m_pendingSubmit);
+        submit();
+    }
+    deleteLater();
 }
 
 void ZQNHelpView::mousePressEvent(QMouseEvent* event) {

@@ -108,6 +108,14 @@ TEST_F(CardChooser, FillsEachTabsGridInTableOrder) {
 
 TEST_F(CardChooser, LaysOutThePanelInTheMiddleOfItsHost) {
     present(QStringLiteral("0"), QString());
+    // A view of the host's window, dimming the host where it is drawn over
+    // it: a translucent window of its own would be black without a compositor.
+    EXPECT_FALSE(chooser->isWindow());
+    EXPECT_EQ(chooser->parentWidget(), &host);
+    const QColor behind = host.palette().color(QPalette::Window);
+    const QColor dimmed = host.grab().toImage().pixelColor(5, 5);
+    EXPECT_NEAR(dimmed.red(), 0.8 * 19 + 0.2 * behind.red(), 2);
+    EXPECT_NEAR(dimmed.blue(), 0.8 * 26 + 0.2 * behind.blue(), 2);
     EXPECT_EQ(chooser->geometry().size(), host.size());
     EXPECT_EQ(chooser->cardView()->geometry(), QRect(300, 123, 600, 554));
     EXPECT_EQ(chooser->closeButton()->geometry(), QRect(552, 0, 36, 32));

@@ -68,6 +68,14 @@ protected:
     QPointer<ZQChineseCmdController> panel;
 };
 
+TEST_F(CommandPanel, IsAViewOfTheHostsWindowDrawnOverTheHost) {
+    present({});
+    EXPECT_FALSE(panel->isWindow());
+    EXPECT_EQ(panel->parentWidget(), &host);
+    const QPoint middle = panel->contentView()->geometry().center();
+    EXPECT_EQ(host.grab().toImage().pixelColor(middle), QColor(59, 66, 72));
+}
+
 TEST_F(CommandPanel, SharesTheRecipientRowEquallyWithAllFirstAndSelected) {
     const struct {
         int students;
