@@ -45,5 +45,11 @@ void ZQMTileLabel::showText() {
         return;
     }
     const QFontMetricsF metrics(font());
-    setText(metrics.elidedText(m_fullText, Qt::ElideRight, contentsRect().width()));
+    const qreal room = contentsRect().width();
+    QString shown = m_fullText;
+    // Glyphs can reach past their advance (a "Y" or an "f"): the text fits
+    // when its ink does, so the ellipsis comes a little earlier where needed.
+    for (qreal width = room; width > 0 && metrics.boundingRect(shown).width() > room; width -= 1)
+        shown = metrics.elidedText(m_fullText, Qt::ElideRight, width);
+    setText(shown);
 }
