@@ -105,6 +105,8 @@ TEST_F(NativeWindowBrowser, TeachersWindowLoadsTheCoursewareWithCookiesAgentAndE
     classNow = ClassStart + 65 * 1000;
     ASSERT_TRUE(enterNativeRoom(Teacher, 1));
     EXPECT_TRUE(window->cardContainerView()->isVisible());
+    // A teacher's window has no shelf to show.
+    EXPECT_TRUE(window->cardContainerView()->geometry().isEmpty());
     EXPECT_EQ(window->topBar()->labClassName()->text(), "Lesson 7");
     timers.advance(1000);
     EXPECT_EQ(window->topBar()->labTime()->text(), "01:05");

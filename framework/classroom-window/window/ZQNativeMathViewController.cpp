@@ -318,6 +318,9 @@ void ZQNativeMathViewController::layoutForRect(const QRectF& rect) {
     if (card.width() > 0) {
         m_cardContainerView->setGeometry(card.toRect());
         m_cardContainerView->layoutForRect();
+    } else {
+        // A role without a shelf keeps it empty, shown or not.
+        m_cardContainerView->setGeometry(QRect());
     }
     if (!m_loadingTool) {
         m_loadingTool = std::make_unique<ZQPPLoadingTool>(m_services.user);

@@ -78,15 +78,19 @@ QRectF ZQNativeMathViewController::frameOfView(QWidget* view) const {
         return QRectF();
     if (view->parentWidget() == this)
         return QRectF(view->geometry());
-    return QRectF(QPointF(view->mapTo(this, QPoint(0, 0))), QSizeF(view->size()));
+    const QPoint origin =
+        isAncestorOf(view) ? view->mapTo(this, QPoint(0, 0)) : mapFromGlobal(view->mapToGlobal(QPoint(0, 0)));
+    return QRectF(QPointF(origin), QSizeF(view->size()));
 }
 
 void ZQNativeMathViewController::setFrameOfView(QWidget* view, const QRectF& frame) {
     if (!view)
         return;
     QRect target = frame.toRect();
-    if (view->parentWidget() && view->parentWidget() != this)
-        target.moveTopLeft(view->parentWidget()->mapFrom(this, target.topLeft()));
+    if (QWidget* parent = view->parentWidget(); parent && parent != this) {
+        target.moveTopLeft(isAncestorOf(parent) ? parent->mapFrom(this, target.topLeft())
+                                                : parent->mapFromGlobal(mapToGlobal(target.topLeft())));
+    }
     view->setGeometry(target);
 }
 
