@@ -33,6 +33,11 @@ set(TANDEO_TRAINING_SITE_HOST "" CACHE STRING "Training site host")
 # ports; the classroom service's scheme): the primary host and its alternative.
 set(TANDEO_ROOM_INFO_HOST "roominfo.tandeo.example" CACHE STRING "Room-information host")
 set(TANDEO_ROOM_INFO_ALTERNATIVE_HOST "roominfo.tandeo-line.example" CACHE STRING "Room-information alternative host")
+# The host names under which the platform's pages reach the local server of
+# cached files (names that resolve to the local machine): front-end files, which
+# the native classroom's page is told, and courseware.
+set(TANDEO_LOCAL_FRONT_END_HOST "local-fe.tandeo.example" CACHE STRING "Local server: front-end host name")
+set(TANDEO_LOCAL_COURSEWARE_HOST "local-ppt.tandeo.example" CACHE STRING "Local server: courseware host name")
 
 # Outside services of the pre-class test. The IP echo page is a whole URL (an
 # HTML page printing "<b>Client IP:</b>" and "<b>DNS IP:</b>" lines); the others

@@ -34,6 +34,8 @@ ZQSettings::ZQSettings() {
         {TrainingSiteHost, QStringLiteral(ZQ_DEFAULT_TRAINING_SITE_HOST)},
         {RoomInfoHost, QStringLiteral(ZQ_DEFAULT_ROOM_INFO_HOST)},
         {RoomInfoAlternativeHost, QStringLiteral(ZQ_DEFAULT_ROOM_INFO_ALTERNATIVE_HOST)},
+        {LocalFrontEndHost, QStringLiteral(ZQ_DEFAULT_LOCAL_FRONT_END_HOST)},
+        {LocalCoursewareHost, QStringLiteral(ZQ_DEFAULT_LOCAL_COURSEWARE_HOST)},
         {SpeechVerifyCode, QStringLiteral(ZQ_DEFAULT_SPEECH_VERIFY_CODE)},
         {SpeechServer, QStringLiteral(ZQ_DEFAULT_SPEECH_SERVER)},
         {SpeechAppId, QStringLiteral(ZQ_DEFAULT_SPEECH_APP_ID)},

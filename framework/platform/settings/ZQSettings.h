@@ -39,6 +39,11 @@ public:
     // ports): the primary and its alternative.
     static constexpr const char* RoomInfoHost = "hosts/roomInfo";
     static constexpr const char* RoomInfoAlternativeHost = "hosts/roomInfoAlternative";
+    // The two host names (resolving to this machine) under which the
+    // platform's pages reach the local server of cached files: front-end files
+    // and courseware. The native classroom's page is told the first.
+    static constexpr const char* LocalFrontEndHost = "hosts/localFrontEnd";
+    static constexpr const char* LocalCoursewareHost = "hosts/localCourseware";
     // The verification text agreed with the speech scoring service.
     static constexpr const char* SpeechVerifyCode = "speech/verifyCode";
     // The speech scoring service: its base address (scheme, host, optional
