@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <cmath>
 
 namespace {
 
@@ -152,10 +153,13 @@ void ZQQtRtcAudioDecoder::decoded(const QAudioBuffer& buffer) {
     const auto* data = buffer.constData<char>();
     const qsizetype frames = buffer.frameCount();
     const double step = double(format.sampleRate()) / ZQRtcAudioClip::SampleRate;
+    // As many samples as the piece lasts at the engine's rate, so that the
+    // pieces of a file add up to its length.
+    const qsizetype count = qsizetype(std::llround(double(frames) / step));
     QVector<qint16> out;
-    out.reserve(qsizetype(frames / step) + 1);
-    for (double at = 0; at < frames; at += step) {
-        const char* frame = data + qsizetype(at) * bytesPerFrame;
+    out.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const char* frame = data + qMin(frames - 1, qsizetype(double(i) * step)) * bytesPerFrame;
         float sum = 0;
         for (int c = 0; c < channels; ++c)
             sum += format.normalizedSampleValue(frame + c * format.bytesPerSample());

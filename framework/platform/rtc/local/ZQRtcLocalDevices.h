@@ -40,7 +40,7 @@ signals:
     void failed(const QString& reason);
 };
 
-// A real microphone in the engine's audio format (16 kHz mono).
+// A real microphone in the engine's audio format (48 kHz mono).
 class ZQRtcMicrophoneSource : public QObject {
     Q_OBJECT
 public:

@@ -120,6 +120,10 @@ int ZQRtcLocalEngine::setRecordingVolume(int volume) {
     return m_thread->call<int>([=, this] { return m_core->setRecordingVolume(volume); });
 }
 
+int ZQRtcLocalEngine::setPlaybackVolume(int volume) {
+    return m_thread->call<int>([=, this] { return m_core->setPlaybackVolume(volume); });
+}
+
 QList<ZQRtc::Device> ZQRtcLocalEngine::devices(ZQRtc::DeviceKind kind) const {
     return m_thread->call<QList<ZQRtc::Device>>([kind] { return ZQRtcLocalDevices::list(kind); });
 }
