@@ -20,6 +20,8 @@ constexpr int kKeepAliveMs = 25000;
 // A long poll answers after 30 s at most when nothing happens.
 constexpr int kPollTimeoutMs = 45000;
 constexpr int kRequestTimeoutMs = 15000;
+// How long a closing session waits for the server to confirm its end.
+constexpr int kCloseWaitMs = 3000;
 
 qint64 idOf(const QJsonValue& value) {
     // Janus ids exceed 32 bits and go beyond what a double holds exactly.
@@ -95,6 +97,18 @@ void ZQJanusClient::open() {
     request.setRawHeader("Sec-WebSocket-Protocol", "janus-protocol");
     request.setTransferTimeout(kRequestTimeoutMs);
     m_socket->open(request);
+}
+
+void ZQJanusClient::close() {
+    disconnect(this, nullptr, nullptr, nullptr);
+    setParent(nullptr);
+    m_keepAlive->stop();
+    if (m_broken || m_session == 0) {
+        deleteLater();
+        return;
+    }
+    QTimer::singleShot(kCloseWaitMs, this, &QObject::deleteLater);
+    send(0, {{"janus", "destroy"}}, [this](const QJsonObject&) { deleteLater(); });
 }
 
 void ZQJanusClient::send(qint64 handle, QJsonObject body, Done done) {

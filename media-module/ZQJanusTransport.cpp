@@ -4,6 +4,7 @@
 #include "ZQWebRtcPeer.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -48,6 +49,8 @@ ZQJanusTransport::ZQJanusTransport(const QUrl& server, const QString& token, std
     connect(m_retry, &QTimer::timeout, this, &ZQJanusTransport::connectToServer);
     m_statsTimer->setInterval(kStatsMs);
     connect(m_statsTimer, &QTimer::timeout, this, [this] {
+        // A sender's sound goes up to the server and down to this user: about
+        // one round trip of a link to the server.
         if (m_publisher) {
             if (const auto rtt = m_publisher->figures().rttMs)
                 m_stats.rttMs = rtt;
@@ -58,8 +61,9 @@ ZQJanusTransport::ZQJanusTransport(const QUrl& server, const QString& token, std
             const ZQWebRtcPeer::Figures figures = it->peer->figures();
             PeerStats& peer = m_stats.peers[it.key()];
             peer.audioLossPercent = figures.lossPercent;
-            if (m_stats.rttMs)
-                peer.delayMs = *m_stats.rttMs;
+            const std::optional<int> rtt = m_stats.rttMs ? m_stats.rttMs : figures.rttMs;
+            if (rtt)
+                peer.delayMs = qMax(1, (*rtt + (figures.rttMs ? *figures.rttMs : *rtt)) / 2);
         }
     });
 }
@@ -146,10 +150,8 @@ void ZQJanusTransport::closeAll() {
     m_inRoom = false;
     if (m_client) {
         m_client->disconnect(this);
-        // Destroying the session lets the server tell the others at once.
-        if (m_client->isReady())
-            m_client->send(0, {{"janus", "destroy"}});
-        m_client->deleteLater();
+        // Ending the session lets the server tell the others at once.
+        m_client->close();
         m_client = nullptr;
     }
 }
@@ -296,10 +298,13 @@ void ZQJanusTransport::handleEvent(const QJsonObject& message) {
     if (kind != QLatin1String("event") || sender != m_publisherHandle)
         return;
     const QJsonObject data = pluginData(message);
+    qCDebug(lcJanus).noquote() << "event" << QJsonDocument(data).toJson(QJsonDocument::Compact);
     if (data.contains("publishers"))
         updatePublishers(data.value("publishers").toArray());
+    // A publisher that stops sending is still in the room (it may publish
+    // anew, as when its streams change): only what it sent is gone.
     if (data.contains("unpublished") && data.value("unpublished").isDouble())
-        peerGone(quint64(data.value("unpublished").toInteger()), ZQRtc::OfflineReason::Dropped);
+        unpublished(quint64(data.value("unpublished").toInteger()));
     if (data.contains("leaving") && data.value("leaving").isDouble())
         peerGone(quint64(data.value("leaving").toInteger()), ZQRtc::OfflineReason::Quit);
     if (data.contains("kicked"))
@@ -350,6 +355,15 @@ void ZQJanusTransport::updatePublishers(const QJsonArray& publishers) {
         }
         reconcile(uid);
     }
+}
+
+void ZQJanusTransport::unpublished(quint64 uid) {
+    const auto found = m_peers.find(uid);
+    if (found == m_peers.end())
+        return;
+    found->audioMid.clear();
+    found->videoMids.clear();
+    unsubscribe(uid);
 }
 
 void ZQJanusTransport::peerGone(quint64 uid, ZQRtc::OfflineReason reason) {

@@ -74,6 +74,7 @@ private:
     void closeAll();
     void handleEvent(const QJsonObject& message);
     void updatePublishers(const QJsonArray& publishers);
+    void unpublished(quint64 uid);
     void peerGone(quint64 uid, ZQRtc::OfflineReason reason);
     void reconcile(quint64 uid);
     void subscribe(quint64 uid, const Wanted& wanted);

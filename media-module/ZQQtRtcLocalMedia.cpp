@@ -1,5 +1,6 @@
 #include "ZQQtRtcLocalMedia.h"
 
+#include "ZQGstAudioProcessor.h"
 #include "platform/rtc/local/ZQRtcAudioClip.h"
 
 #include <QAudioBuffer>
@@ -182,4 +183,9 @@ ZQRtcSpeakerSink* ZQQtRtcLocalMedia::openSpeaker(const QString& id, QObject* par
 
 ZQRtcAudioDecoder* ZQQtRtcLocalMedia::decodeAudio(const QString& file, QObject* parent) {
     return new ZQQtRtcAudioDecoder(file, parent);
+}
+
+ZQRtcAudioProcessor* ZQQtRtcLocalMedia::openAudioProcessor(const ZQRtcAudioProcessor::Settings& settings,
+                                                           QObject* parent) {
+    return ZQGstAudioProcessor::open(settings, parent);
 }

@@ -83,4 +83,6 @@ public:
     ZQRtcMicrophoneSource* openMicrophone(const QString& id, QObject* parent) override;
     ZQRtcSpeakerSink* openSpeaker(const QString& id, QObject* parent) override;
     ZQRtcAudioDecoder* decodeAudio(const QString& file, QObject* parent) override;
+    ZQRtcAudioProcessor* openAudioProcessor(const ZQRtcAudioProcessor::Settings& settings,
+                                            QObject* parent) override;
 };

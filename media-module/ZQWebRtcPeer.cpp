@@ -62,6 +62,8 @@ struct ZQWebRtcPeer::Private {
     std::atomic<qint64> receivedVideoBytes{0};
     QMutex figuresMutex;
     Figures figures;
+    qint64 lostBefore = 0;
+    qint64 receivedBefore = 0;
     int capsWaits = 0;
     // Sound received, cut into the engine's frames; touched by one streaming thread.
     QVector<qint16> pendingSound;
@@ -267,17 +269,20 @@ bool everyInputHasCaps(GstElement* webrtc) {
     return any && all;
 }
 
-void readFigures(GstPromise* promise, ZQWebRtcPeer::Private* d) {
-    if (gst_promise_wait(promise) != GST_PROMISE_RESULT_REPLIED) {
+// Reads webrtcbin's statistics into the peer's figures: the round trip the
+// server's reports give, and the share of packets lost since the last reading.
+void readFigures(GstPromise* promise, gpointer data) {
+    auto* d = static_cast<ZQWebRtcPeer::Private*>(data);
+    if (gst_promise_wait(promise) != GST_PROMISE_RESULT_REPLIED || d->closing) {
         gst_promise_unref(promise);
         return;
     }
     const GstStructure* reply = gst_promise_get_reply(promise);
     std::optional<int> rtt;
     qint64 lost = 0;
-    quint64 received = 0;
+    qint64 received = 0;
     bool inbound = false;
-    const int count = gst_structure_n_fields(reply);
+    const int count = reply ? gst_structure_n_fields(reply) : 0;
     for (int i = 0; i < count; ++i) {
         const GValue* value = gst_structure_get_value(reply, gst_structure_nth_field_name(reply, i));
         if (!GST_VALUE_HOLDS_STRUCTURE(value))
@@ -287,16 +292,16 @@ void readFigures(GstPromise* promise, ZQWebRtcPeer::Private* d) {
         if (!gst_structure_get(stats, "type", GST_TYPE_WEBRTC_STATS_TYPE, &type, nullptr))
             continue;
         double seconds = 0;
-        if (type == GST_WEBRTC_STATS_REMOTE_INBOUND_RTP &&
+        if ((type == GST_WEBRTC_STATS_REMOTE_INBOUND_RTP || type == GST_WEBRTC_STATS_REMOTE_OUTBOUND_RTP) &&
             gst_structure_get_double(stats, "round-trip-time", &seconds) && seconds > 0)
-            rtt = qMax(rtt.value_or(0), int(seconds * 1000 + 0.5));
+            rtt = qMax(rtt.value_or(0), qMax(1, int(seconds * 1000 + 0.5)));
         if (type == GST_WEBRTC_STATS_INBOUND_RTP) {
             gint64 l = 0;
             guint64 r = 0;
             if (gst_structure_get_int64(stats, "packets-lost", &l))
                 lost += qMax<gint64>(0, l);
             if (gst_structure_get_uint64(stats, "packets-received", &r))
-                received += r;
+                received += qint64(r);
             inbound = true;
         }
     }
@@ -304,8 +309,14 @@ void readFigures(GstPromise* promise, ZQWebRtcPeer::Private* d) {
     QMutexLocker locker(&d->figuresMutex);
     if (rtt)
         d->figures.rttMs = rtt;
-    if (inbound && lost + qint64(received) > 0)
-        d->figures.lossPercent = int(lost * 100 / (lost + qint64(received)));
+    if (inbound) {
+        const qint64 newLost = qMax<qint64>(0, lost - d->lostBefore);
+        const qint64 newReceived = qMax<qint64>(0, received - d->receivedBefore);
+        d->lostBefore = lost;
+        d->receivedBefore = received;
+        if (newLost + newReceived > 0)
+            d->figures.lossPercent = int(newLost * 100 / (newLost + newReceived));
+    }
 }
 
 bool ensureGstreamer(QString* why) {
@@ -428,17 +439,17 @@ std::unique_ptr<ZQWebRtcPeer> ZQWebRtcPeer::publisher(const ZQRtc::VideoEncoding
 std::unique_ptr<ZQWebRtcPeer> ZQWebRtcPeer::receiver(Sinks sinks, QString* why) {
     if (!ensureGstreamer(why))
         return nullptr;
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch("webrtcbin name=w", &error);
-    g_clear_error(&error);
-    if (!pipeline) {
+    GstElement* webrtc = gst_element_factory_make("webrtcbin", "w");
+    if (!webrtc) {
         if (why)
-            *why = QStringLiteral("cannot make the receiving pipeline");
+            *why = QStringLiteral("cannot make the receiving pipeline: no webrtcbin");
         return nullptr;
     }
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    gst_bin_add(GST_BIN(pipeline), webrtc);
     auto d = std::make_unique<Private>();
     d->pipeline = pipeline;
-    d->webrtc = gst_bin_get_by_name(GST_BIN(pipeline), "w");
+    d->webrtc = GST_ELEMENT(gst_object_ref(webrtc));
     d->sinks = std::move(sinks);
     std::unique_ptr<ZQWebRtcPeer> peer(new ZQWebRtcPeer(std::move(d)));
     peer->start();
@@ -543,10 +554,9 @@ void ZQWebRtcPeer::setEncoding(const ZQRtc::VideoEncoding& high,
 }
 
 ZQWebRtcPeer::Figures ZQWebRtcPeer::figures() {
-    // webrtcbin answers at once from its own thread.
-    GstPromise* promise = gst_promise_new();
-    g_signal_emit_by_name(d->webrtc, "get-stats", nullptr, promise);
-    readFigures(promise, d.get());
+    // The answer comes on webrtcbin's own thread; nothing here waits for it.
+    g_signal_emit_by_name(d->webrtc, "get-stats", nullptr,
+                          gst_promise_new_with_change_func(readFigures, d.get(), nullptr));
     QMutexLocker locker(&d->figuresMutex);
     return d->figures;
 }

@@ -45,9 +45,22 @@ int runInside(const QString& gtestFilter, QString* output) {
         *output = QStringLiteral("unshare did not start");
         return -1;
     }
-    child.waitForFinished(170000);
+    const bool finished = child.waitForFinished(120000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished();
+    }
     *output = QString::fromUtf8(child.readAll());
-    if (child.exitCode() == 77 || output->contains(QLatin1String("Operation not permitted")))
+    if (!finished) {
+        *output += QStringLiteral("\nthe test did not finish inside its namespace");
+        return 1;
+    }
+    if (child.exitStatus() != QProcess::NormalExit) {
+        *output += QStringLiteral("\nthe test crashed inside its namespace");
+        return 1;
+    }
+    if (child.exitCode() == 77 ||
+        (child.exitCode() != 0 && output->contains(QLatin1String("Operation not permitted"))))
         return -1;
     return child.exitCode();
 }

@@ -4,6 +4,7 @@
 #include "JanusServer.h"
 #include "RtcTestSupport.h"
 #include "TestSupport.h"
+#include "platform/rtc/agora/ZQAgoraRtcEngineKit.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
 #include "platform/settings/ZQSettings.h"
 
@@ -121,21 +122,32 @@ TEST(RtcJanus, TwoEnginesMeetThroughJanusAndSurviveItsRestart) {
         TestSupport::waitFor([&] { return teacher.view.frames > 10 && student.view.frames > 10; }, 30000))
         << janus.log().toStdString();
     EXPECT_EQ(teacher.view.last.size(), QSize(320, 240));
-    // Sound: what the student mixes into what it sends is heard by the teacher.
+    EXPECT_TRUE(TestPatternReader::isOf(teacher.view.last, 2));
+    EXPECT_TRUE(TestPatternReader::isOf(student.view.last, 1));
+    EXPECT_FALSE(TestPatternReader::isOf(student.view.last, 2));
+
+    // Sound: what the student mixes into what it sends is played by the
+    // teacher, and the teacher's levels follow what is played.
     ASSERT_EQ(student.engine.startMixing(kTone, false, false, -1), ZQRtc::Ok);
-    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.events.levelOf(2) > 20; }, 20000));
-    // Statistics come from what arrives: the frame rate near the one sent.
-    ASSERT_TRUE(TestSupport::waitFor(
-        [&] {
-            const ZQRtc::RemoteVideoStats v = teacher.events.video();
-            return v.uid == 2 && v.width == 320 && v.rendererOutputFrameRate >= 12 &&
-                   v.receivedBitrateKbps > 0;
-        },
-        20000));
-    // A mute reaches the other side.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.events.levelOf(2) > 60; }, 20000));
+    const int full = teacher.events.levelOf(2);
+    ASSERT_EQ(teacher.engine.setPlaybackVolume(25), ZQRtc::Ok);
+    ASSERT_TRUE(TestSupport::waitFor([&] {
+        const int level = teacher.events.levelOf(2);
+        return level > 0 && level < full * 0.4;
+    }));
+    teacher.engine.setPlaybackVolume(100);
+    // Muting the student's sound on the teacher's side stops it arriving; unmuting brings it back.
+    ASSERT_EQ(teacher.engine.muteRemoteAudio(2, true), ZQRtc::Ok);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.events.levelOf(2) == -1; }));
+    ASSERT_EQ(teacher.engine.muteRemoteAudio(2, false), ZQRtc::Ok);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.events.levelOf(2) > 60; }, 20000));
+    // The student's own mute reaches the teacher, and so does the silence.
     student.engine.muteLocalAudio(true);
     ASSERT_TRUE(teacher.events.waitFor("audio muted 2 1"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.events.levelOf(2) == -1; }));
     student.engine.muteLocalAudio(false);
+    ASSERT_TRUE(teacher.events.waitFor("audio muted 2 0"));
 
     // The server goes: both lose the connection, and come back with it.
     janus.stop();
@@ -145,12 +157,106 @@ TEST(RtcJanus, TwoEnginesMeetThroughJanusAndSurviveItsRestart) {
     ASSERT_TRUE(teacher.events.waitFor("rejoined 1", 1, 30000));
     ASSERT_TRUE(student.events.waitFor("rejoined 2", 1, 30000));
     ASSERT_TRUE(teacher.events.waitFor("user joined 2", 2, 30000));
-    const int before = teacher.view.frames;
+    int before = teacher.view.frames;
     ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.view.frames > before + 10; }, 30000));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.events.levelOf(2) > 60; }, 20000));
 
-    // Leaving is seen as leaving.
+    // Leaving is seen as leaving, and the student who comes back is seen and heard again.
     student.engine.leave();
     ASSERT_TRUE(teacher.events.waitFor("user offline 2 0"));
+    ASSERT_EQ(student.engine.join(channel, 2), ZQRtc::Ok);
+    ASSERT_TRUE(teacher.events.waitFor("user joined 2", 3));
+    before = teacher.view.frames;
+    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.view.frames > before + 10; }, 30000));
+    EXPECT_TRUE(TestPatternReader::isOf(teacher.view.last, 2));
+}
+
+// What the Agora-style face reports of a lesson, last report of each kind.
+class FaceFigures : public ZQAgoraRtcEngineDelegate {
+public:
+    void localVideoStats(const ZQAgoraRtcLocalVideoStats& s) override { set(m_local, s); }
+    void remoteVideoStats(const ZQAgoraRtcRemoteVideoStats& s) override { set(m_video, s); }
+    void remoteAudioStats(const ZQAgoraRtcRemoteAudioStats& s) override { set(m_audio, s); }
+    void reportRtcStats(const ZQAgoraChannelStats& s) override { set(m_channel, s); }
+    void networkQuality(quint64 uid, qint64 tx, qint64 rx) override {
+        QMutexLocker locker(&m_mutex);
+        m_quality.insert(uid, {tx, rx});
+    }
+    void didJoinedOfUid(quint64 uid, qint64) override { set(m_joined, uid); }
+
+    template <class T> T get(const T& field) const {
+        QMutexLocker locker(&m_mutex);
+        return field;
+    }
+    ZQAgoraRtcLocalVideoStats m_local;
+    ZQAgoraRtcRemoteVideoStats m_video;
+    ZQAgoraRtcRemoteAudioStats m_audio;
+    ZQAgoraChannelStats m_channel;
+    QHash<quint64, std::pair<qint64, qint64>> m_quality;
+    quint64 m_joined = 0;
+
+private:
+    template <class T> void set(T& field, const T& value) {
+        QMutexLocker locker(&m_mutex);
+        field = value;
+    }
+    mutable QMutex m_mutex;
+};
+
+TEST(RtcJanus, TheFacesStatisticsAreThoseOfTheLessonThroughJanus) {
+    RUN_IN_OWN_NAMESPACE("RtcJanus.TheFacesStatisticsAreThoseOfTheLessonThroughJanus")
+    JanusServer janus;
+    const QString problem = janus.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, janus.url()}});
+    const QString channel = QUuid::createUuid().toString(QUuid::Id128).left(12);
+
+    FaceFigures figures;
+    struct EndFace {
+        ~EndFace() { ZQAgoraRtcEngineKit::destroy(); }
+    } endFace;
+    auto face =
+        ZQAgoraRtcEngineKit::sharedEngineWithAppId(QStringLiteral("app"), &figures, {1000, 3000, 300});
+    face->enableVideo();
+    face->setVideoEncoderConfiguration({QSize(320, 240), 15, 300});
+    Party student(2);
+    ASSERT_EQ(face->joinChannelByToken(QString(), channel, QString(), 1), 0);
+    ASSERT_EQ(student.engine.join(channel, 2), ZQRtc::Ok);
+    ASSERT_EQ(student.engine.startMixing(kTone, false, false, -1), ZQRtc::Ok);
+
+    // Pictures sent at 15 frames a second arrive at 12 to 18, at their size;
+    // the sound's delay is the server's round trip, and nothing is lost on a
+    // link inside one machine.
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            const ZQAgoraRtcRemoteVideoStats v = figures.get(figures.m_video);
+            const ZQAgoraRtcRemoteAudioStats a = figures.get(figures.m_audio);
+            return v.uid == 2 && v.width == 320 && v.height == 240 && v.rendererOutputFrameRate >= 12 &&
+                   v.rendererOutputFrameRate <= 18 && v.receivedBitrate > 0 && a.uid == 2 &&
+                   a.networkTransportDelay > 0;
+        },
+        20000))
+        << figures.get(figures.m_video).rendererOutputFrameRate << " fps, "
+        << figures.get(figures.m_audio).networkTransportDelay << " ms";
+    const ZQAgoraRtcRemoteAudioStats audio = figures.get(figures.m_audio);
+    EXPECT_LT(audio.networkTransportDelay, 200);
+    EXPECT_LE(audio.audioLossRate, 5);
+    EXPECT_GE(audio.quality, 1);
+    EXPECT_LE(audio.quality, 2);
+    ASSERT_TRUE(TestSupport::waitFor([&] {
+        const ZQAgoraRtcLocalVideoStats local = figures.get(figures.m_local);
+        return local.sentFrameRate >= 12 && local.sentFrameRate <= 18 && local.sentBitrate > 0;
+    }));
+    const ZQAgoraChannelStats totals = figures.get(figures.m_channel);
+    EXPECT_EQ(totals.userCount, 2);
+    EXPECT_GT(totals.rxBytes, 0u);
+    EXPECT_GT(totals.txBytes, 0u);
+    const auto qualities = figures.get(figures.m_quality);
+    ASSERT_TRUE(qualities.contains(0));
+    EXPECT_GE(qualities.value(0).first, 1);
+    EXPECT_LE(qualities.value(0).first, 2);
+
+    face->leaveChannel();
 }
 
 TEST(RtcJanus, BadAddressesAndIdsAreRefusedWithAnError) {

@@ -8,6 +8,7 @@
 #include <QVector>
 
 class ZQRtcAudioDecoder;
+class ZQRtcAudioProcessor;
 class ZQRtcCameraSource;
 class ZQRtcMicrophoneSource;
 class ZQRtcSpeakerSink;
@@ -62,6 +63,28 @@ public:
     virtual void write(const QVector<qint16>& samples) = 0;
 };
 
+// The processing of the own voice before it is sent, as on a call: the echo
+// of what the speaker plays is taken out of what the microphone hears, and
+// noise and level are evened out.
+class ZQRtcAudioProcessor : public QObject {
+    Q_OBJECT
+public:
+    struct Settings {
+        bool echoCancellation = true;
+        bool noiseSuppression = true;
+        bool gainControl = true;
+    };
+
+    using QObject::QObject;
+
+    // What the speaker plays now, one frame at a time, before the frame
+    // the microphone recorded meanwhile is processed.
+    virtual void played(const QVector<qint16>& samples) = 0;
+    // One frame the microphone recorded; gives a frame of the processed
+    // voice, a little later than recorded.
+    virtual QVector<qint16> process(const QVector<qint16>& recorded) = 0;
+};
+
 // What the media module makes for the local engine. Every object is a child
 // of the parent and lives on its thread.
 class ZQRtcLocalMedia {
@@ -79,4 +102,7 @@ public:
     virtual ZQRtcSpeakerSink* openSpeaker(const QString& id, QObject* parent) = 0;
     // A decoder of the file (see ZQRtcAudioClip) that calls back on the parent's thread.
     virtual ZQRtcAudioDecoder* decodeAudio(const QString& file, QObject* parent) = 0;
+    // Null when the processing cannot run here.
+    virtual ZQRtcAudioProcessor* openAudioProcessor(const ZQRtcAudioProcessor::Settings& settings,
+                                                    QObject* parent) = 0;
 };

@@ -124,6 +124,10 @@ int ZQRtcLocalEngine::setPlaybackVolume(int volume) {
     return m_thread->call<int>([=, this] { return m_core->setPlaybackVolume(volume); });
 }
 
+int ZQRtcLocalEngine::setEchoCancellation(bool enabled) {
+    return m_thread->call<int>([=, this] { return m_core->setEchoCancellation(enabled); });
+}
+
 QList<ZQRtc::Device> ZQRtcLocalEngine::devices(ZQRtc::DeviceKind kind) const {
     return m_thread->call<QList<ZQRtc::Device>>([kind] { return ZQRtcLocalDevices::list(kind); });
 }

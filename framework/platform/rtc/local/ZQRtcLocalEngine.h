@@ -161,6 +161,9 @@ public:
     int setRecordingVolume(int volume);
     // How loud the others are played: 0 to 400 percent, 100 as received.
     int setPlaybackVolume(int volume);
+    // Whether the echo of what the speaker plays is taken out of the voice
+    // sent (on by default). Noise suppression and level control stay on.
+    int setEchoCancellation(bool enabled);
 
     QList<ZQRtc::Device> devices(ZQRtc::DeviceKind kind) const;
     // Refused, with nothing changed, for an id the machine does not list.

@@ -554,7 +554,7 @@ void ZQRtcLocalEngine::Core::openCamera() {
 }
 
 void ZQRtcLocalEngine::Core::openMicrophone() {
-    delete std::exchange(m_microphone, nullptr);
+    closeMicrophone();
     const QString id = currentDevice(ZQRtc::DeviceKind::Microphone);
     if (id.isEmpty())
         return; // no microphone: the own audio is silence
@@ -563,7 +563,27 @@ void ZQRtcLocalEngine::Core::openMicrophone() {
     if (!m_microphone || !m_microphone->isOpen()) {
         log(QStringLiteral("microphone %1 could not be started").arg(id));
         reportLater([](Observer& o) { o.onError(ZQRtc::RecordingStartFailed); });
+        return;
     }
+    // Without the processing the voice goes out as recorded, echo and all.
+    m_processor = media->openAudioProcessor(m_processing, this);
+    if (!m_processor)
+        log(QStringLiteral("the voice is sent unprocessed: no echo cancellation here"));
+}
+
+void ZQRtcLocalEngine::Core::closeMicrophone() {
+    delete std::exchange(m_processor, nullptr);
+    delete std::exchange(m_microphone, nullptr);
+}
+
+int ZQRtcLocalEngine::Core::setEchoCancellation(bool enabled) {
+    if (m_processing.echoCancellation == enabled)
+        return ZQRtc::Ok;
+    m_processing.echoCancellation = enabled;
+    log(QStringLiteral("echo cancellation %1").arg(enabled ? "on" : "off"));
+    if (m_microphone)
+        openMicrophone();
+    return ZQRtc::Ok;
 }
 
 void ZQRtcLocalEngine::Core::openSpeaker() {
@@ -613,7 +633,7 @@ void ZQRtcLocalEngine::Core::update() {
     if (recording && !m_microphone)
         openMicrophone();
     else if (!recording && m_microphone)
-        delete std::exchange(m_microphone, nullptr);
+        closeMicrophone();
     if (audio && !m_speaker)
         openSpeaker();
     else if (!audio && m_speaker)
@@ -721,17 +741,17 @@ void ZQRtcLocalEngine::Core::audioTick() {
         for (qint16& s : recorded)
             s = qint16(qBound(-32768, int(s) * m_recordingVolume / 100, 32767));
     }
-    QVector<qint16> sent = recorded;
+    // What the others get besides the voice: published mixing and effects.
+    QVector<qint16> published(kSamplesPerTick, 0);
+    bool replaced = false;
     QVector<qint16> played(kSamplesPerTick, 0);
 
     if (m_mixing) {
         const QVector<qint16> mixed = m_mixing->read(kSamplesPerTick, m_mixingVolume / 100.0);
         mixInto(played, mixed);
         if (!m_mixingLoopback) {
-            if (m_mixingReplace)
-                sent = mixed;
-            else
-                mixInto(sent, mixed);
+            mixInto(published, mixed);
+            replaced = m_mixingReplace;
         }
         if (m_mixing->isFinished())
             stopMixing();
@@ -740,7 +760,7 @@ void ZQRtcLocalEngine::Core::audioTick() {
         const QVector<qint16> effect = it->clip->read(kSamplesPerTick, it->gain);
         mixInto(played, effect);
         if (it->publish)
-            mixInto(sent, effect);
+            mixInto(published, effect);
         if (it->clip->isFinished()) {
             delete it->clip;
             it = m_effects.erase(it);
@@ -763,6 +783,17 @@ void ZQRtcLocalEngine::Core::audioTick() {
     }
     if (m_speaker)
         m_speaker->write(played);
+
+    // The voice as sent: without the echo of what the speaker played.
+    QVector<qint16> sent = recorded;
+    if (m_processor) {
+        m_processor->played(played);
+        sent = m_processor->process(recorded);
+    }
+    if (replaced)
+        sent = published;
+    else
+        mixInto(sent, published);
 
     const int level = levelOf(sent);
     m_windowLevel = qMax(m_windowLevel, level);
@@ -1062,13 +1093,23 @@ void ZQRtcLocalEngine::Core::statsTick() {
         qint64 delaySum = 0;
         int delayCount = 0;
         const int expectedAudio = m_statsTimer->interval() / kAudioTickMs;
+        // Where the transport measures the way itself (a media server's round
+        // trip and packet loss), its figures count; else those of the frames.
+        const ZQRtcTransport::Stats measured = m_transport ? m_transport->stats() : ZQRtcTransport::Stats{};
         for (auto it = m_remotes.begin(); it != m_remotes.end(); ++it) {
             Remote& r = *it;
             if (!r.present)
                 continue;
-            const qint64 delay = r.delayCount ? r.delaySum / r.delayCount : m_lastLateness;
-            delaySum += r.delaySum;
-            delayCount += r.delayCount;
+            const ZQRtcTransport::PeerStats peer = measured.peers.value(it.key());
+            qint64 delay = r.delayCount ? r.delaySum / r.delayCount : m_lastLateness;
+            if (peer.delayMs) {
+                delay = *peer.delayMs;
+                delaySum += delay;
+                ++delayCount;
+            } else {
+                delaySum += r.delaySum;
+                delayCount += r.delayCount;
+            }
             if (r.state.videoEnabled && !r.state.videoMuted && !r.videoMutedByMe) {
                 videos.append({it.key(), r.size.width(), r.size.height(),
                                int(std::lround(r.videoBytes * 8 / 1000.0 / seconds)),
@@ -1076,7 +1117,9 @@ void ZQRtcLocalEngine::Core::statsTick() {
                                r.stream.value_or(m_remoteDefault)});
             }
             if (!r.state.audioMuted) {
-                const int loss = qBound(0, 100 - r.audioPackets * 100 / qMax(1, expectedAudio), 100);
+                const int loss = peer.audioLossPercent
+                                     ? qBound(0, *peer.audioLossPercent, 100)
+                                     : qBound(0, 100 - r.audioPackets * 100 / qMax(1, expectedAudio), 100);
                 audios.append({it.key(), quality(delay, loss), int(delay), loss});
             }
             qualities.append({it.key(), quality(delay, 0)});
@@ -1084,7 +1127,7 @@ void ZQRtcLocalEngine::Core::statsTick() {
             r.videoFrames = r.audioPackets = r.delayCount = 0;
         }
         const int own = quality(delayCount ? delaySum / delayCount : m_lastLateness, 0);
-        const int ownTx = quality(m_lastLateness, 0);
+        const int ownTx = quality(measured.rttMs ? *measured.rttMs / 2 : m_lastLateness, 0);
         const int users = 1 + int(std::count_if(m_remotes.cbegin(), m_remotes.cend(),
                                                 [](const Remote& r) { return r.present; }));
         ZQRtc::ChannelStats channel{cpuUsage(), users, m_txBytes, m_rxBytes};

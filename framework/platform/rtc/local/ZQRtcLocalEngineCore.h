@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZQRtcLocalDevices.h"
 #include "ZQRtcLocalEngine.h"
 #include "ZQRtcTransport.h"
 
@@ -16,6 +17,7 @@
 
 class QTimer;
 class ZQRtcAudioClip;
+class ZQRtcAudioProcessor;
 class ZQRtcCameraSource;
 class ZQRtcMicrophoneSource;
 class ZQRtcSpeakerSink;
@@ -54,6 +56,7 @@ public:
     int setPlaybackVolume(int volume);
     int enableVolumeIndication(int intervalMs, int smooth);
     int setRecordingVolume(int volume);
+    int setEchoCancellation(bool enabled);
     int setDevice(ZQRtc::DeviceKind kind, const QString& id);
     QString currentDevice(ZQRtc::DeviceKind kind) const;
     int startMixing(const QString& file, bool loopback, bool replace, int cycles);
@@ -135,6 +138,7 @@ private:
     bool audioWanted() const;
     void openCamera();
     void openMicrophone();
+    void closeMicrophone();
     void openSpeaker();
     void captureTick();
     void audioTick();
@@ -198,12 +202,14 @@ private:
     // Audio.
     QTimer* m_audioTimer;
     ZQRtcMicrophoneSource* m_microphone = nullptr;
+    ZQRtcAudioProcessor* m_processor = nullptr;
     ZQRtcSpeakerSink* m_speaker = nullptr;
     ZQRtcAudioClip* m_mixing = nullptr;
     bool m_mixingLoopback = false;
     bool m_mixingReplace = false;
     int m_mixingVolume = 100;
     int m_playbackVolume = 100;
+    ZQRtcAudioProcessor::Settings m_processing;
     QHash<int, Effect> m_effects;
     ZQRtcAudioClip* m_playbackTest = nullptr;
     bool m_recordingTest = false;
