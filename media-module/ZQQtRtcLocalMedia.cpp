@@ -1,6 +1,6 @@
 #include "ZQQtRtcLocalMedia.h"
 
-#include "ZQGstAudioProcessor.h"
+#include "ZQGstVoice.h"
 #include "platform/rtc/local/ZQRtcAudioClip.h"
 
 #include <QAudioBuffer>
@@ -173,19 +173,23 @@ ZQRtcCameraSource* ZQQtRtcLocalMedia::openCamera(const QString& id, QObject* par
     return new ZQQtRtcCameraSource(id, parent);
 }
 
-ZQRtcMicrophoneSource* ZQQtRtcLocalMedia::openMicrophone(const QString& id, QObject* parent) {
+// Through PulseAudio on GStreamer where it takes the device, so that the
+// voice is processed; else through Qt Multimedia, as recorded.
+ZQRtcMicrophoneSource* ZQQtRtcLocalMedia::openMicrophone(const QString& id,
+                                                         const ZQRtcVoiceProcessing& processing,
+                                                         const ZQRtcSpeakerSink* speaker, QObject* parent) {
+    if (ZQRtcMicrophoneSource* source =
+            ZQGstMicrophoneSource::open(id, processing, speaker ? speaker->echoProbe() : QString(), parent))
+        return source;
     return new ZQQtRtcMicrophoneSource(id, parent);
 }
 
 ZQRtcSpeakerSink* ZQQtRtcLocalMedia::openSpeaker(const QString& id, QObject* parent) {
+    if (ZQRtcSpeakerSink* sink = ZQGstSpeakerSink::open(id, parent))
+        return sink;
     return new ZQQtRtcSpeakerSink(id, parent);
 }
 
 ZQRtcAudioDecoder* ZQQtRtcLocalMedia::decodeAudio(const QString& file, QObject* parent) {
     return new ZQQtRtcAudioDecoder(file, parent);
-}
-
-ZQRtcAudioProcessor* ZQQtRtcLocalMedia::openAudioProcessor(const ZQRtcAudioProcessor::Settings& settings,
-                                                           QObject* parent) {
-    return ZQGstAudioProcessor::open(settings, parent);
 }

@@ -153,7 +153,8 @@ TEST(RtcJanus, TwoEnginesMeetThroughJanusAndSurviveItsRestart) {
     janus.stop();
     ASSERT_TRUE(teacher.events.waitFor("lost"));
     ASSERT_TRUE(student.events.waitFor("lost"));
-    ASSERT_TRUE(janus.start().isEmpty());
+    const QString again = janus.start();
+    ASSERT_TRUE(again.isEmpty()) << again.toStdString();
     ASSERT_TRUE(teacher.events.waitFor("rejoined 1", 1, 30000));
     ASSERT_TRUE(student.events.waitFor("rejoined 2", 1, 30000));
     ASSERT_TRUE(teacher.events.waitFor("user joined 2", 2, 30000));

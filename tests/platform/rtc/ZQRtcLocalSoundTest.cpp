@@ -71,10 +71,20 @@ class InProcessSound : public ::testing::Test {
 protected:
     void SetUp() override {
         m_pulse = std::make_unique<PrivatePulseAudio>(QStringList{
-            "module-sine-source source_name=tone440 rate=48000 frequency=440",
-            "module-sine-source source_name=tone660 rate=48000 frequency=660",
+            // Microphones that hear a steady tone each, the way a sound card's
+            // input delivers: in short pieces at the pace of its clock.
+            "module-null-sink sink_name=voice440 rate=48000 channels=1",
+            "module-sine sink=voice440 frequency=440",
+            "module-remap-source source_name=tone440 master=voice440.monitor channels=1",
+            "module-null-sink sink_name=voice660 rate=48000 channels=1",
+            "module-sine sink=voice660 frequency=660",
+            "module-remap-source source_name=tone660 master=voice660.monitor channels=1",
             "module-null-sink sink_name=speakerA rate=48000 channels=1",
             "module-null-sink sink_name=speakerB rate=48000 channels=1",
+            // A room whose microphone hears its own speaker and a voice of 440 Hz.
+            "module-null-sink sink_name=room rate=48000 channels=1",
+            "module-sine sink=room frequency=440",
+            "module-remap-source source_name=roomMicrophone master=room.monitor channels=1",
         });
         if (!m_pulse->problem().isEmpty())
             GTEST_SKIP() << m_pulse->problem().toStdString();
@@ -133,16 +143,18 @@ TEST_F(InProcessSound, EachSpeakerPlaysTheOthersMicrophoneWithMutesVolumeAndMixi
     ASSERT_EQ(a.engine.muteRemoteAudio(2, false), ZQRtc::Ok);
     ASSERT_TRUE(TestSupport::waitFor([&] { return heard(*speakerA, 660) > a660 / 2; }, 10000));
 
-    // The playback volume scales what is played.
+    // The playback volume scales what is played (against the level just
+    // before, as the sender's gain control keeps evening its voice out).
+    const double full = heard(*speakerA, 660);
     ASSERT_EQ(a.engine.setPlaybackVolume(50), ZQRtc::Ok);
     double halved = 0;
     ASSERT_TRUE(TestSupport::waitFor(
         [&] {
             halved = heard(*speakerA, 660);
-            return halved > a660 * 0.35 && halved < a660 * 0.65;
+            return halved > full * 0.3 && halved < full * 0.7;
         },
         10000))
-        << halved << " of " << a660;
+        << halved << " of " << full;
     EXPECT_EQ(a.engine.setPlaybackVolume(401), ZQRtc::InvalidArgument);
     a.engine.setPlaybackVolume(100);
 
@@ -155,6 +167,50 @@ TEST_F(InProcessSound, EachSpeakerPlaysTheOthersMicrophoneWithMutesVolumeAndMixi
     b.engine.muteLocalAudio(true);
     ASSERT_TRUE(TestSupport::waitFor(
         [&] { return heard(*speakerA, 880) < 100 && heard(*speakerA, 660) < 100; }, 10000));
+}
+
+// A's speaker plays B's 660 Hz into a room whose microphone (the room's
+// monitor) hears it again, beside A's own voice of 440 Hz. What A sends, as
+// B's speaker plays it, holds the voice and much less of B's echo than
+// without the canceller.
+TEST_F(InProcessSound, TheEchoOfTheSpeakerIsTakenOutOfWhatIsSent) {
+    const QString channel = "echo-" + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    Party a;
+    Party b;
+    ASSERT_EQ(a.engine.setDevice(ZQRtc::DeviceKind::Microphone, "roomMicrophone"), ZQRtc::Ok);
+    ASSERT_EQ(a.engine.setDevice(ZQRtc::DeviceKind::Speaker, "room"), ZQRtc::Ok);
+    ASSERT_EQ(b.engine.setDevice(ZQRtc::DeviceKind::Microphone, "tone660"), ZQRtc::Ok);
+    ASSERT_EQ(b.engine.setDevice(ZQRtc::DeviceKind::Speaker, "speakerB"), ZQRtc::Ok);
+    const auto room = m_pulse->record("room.monitor");
+    const auto atB = m_pulse->record("speakerB.monitor");
+    ASSERT_EQ(a.engine.join(channel, 1), ZQRtc::Ok);
+    ASSERT_EQ(b.engine.join(channel, 2), ZQRtc::Ok);
+    // The echo is really there: the room holds both tones.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return heard(*room, 660) > 1000; }, 20000));
+    ASSERT_GT(heard(*room, 440), 1000);
+
+    // The echo's strength against the voice's in what B plays, once the
+    // canceller has found the room.
+    const auto echoOverVoice = [&] {
+        QVector<qint16> samples;
+        atB->take();
+        TestSupport::waitFor(
+            [&] {
+                samples += atB->take();
+                return samples.size() >= 48000;
+            },
+            5000);
+        return ToneAnalysis::decibels(amplitude(samples, 660), amplitude(samples, 440));
+    };
+    ASSERT_EQ(a.engine.setEchoCancellation(false), ZQRtc::Ok);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return heard(*atB, 440) > 300; }, 10000));
+    const double without = echoOverVoice();
+    ASSERT_EQ(a.engine.setEchoCancellation(true), ZQRtc::Ok);
+    double with = 0;
+    EXPECT_TRUE(TestSupport::waitFor([&] { return without - (with = echoOverVoice()) >= 20; }, 20000))
+        << "echo over voice: " << without << " dB without the canceller, " << with << " dB with it";
+    // The voice still passes.
+    EXPECT_GT(heard(*atB, 440), 300);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <QVector>
 
 class ZQRtcAudioDecoder;
-class ZQRtcAudioProcessor;
 class ZQRtcCameraSource;
 class ZQRtcMicrophoneSource;
 class ZQRtcSpeakerSink;
@@ -61,28 +60,18 @@ public:
 
     virtual bool isOpen() const = 0;
     virtual void write(const QVector<qint16>& samples) = 0;
+    // The name under which a microphone's echo canceller hears what the
+    // speaker plays; empty when it cannot.
+    virtual QString echoProbe() const { return {}; }
 };
 
-// The processing of the own voice before it is sent, as on a call: the echo
+// How the own voice is processed before it is sent, as on a call: the echo
 // of what the speaker plays is taken out of what the microphone hears, and
 // noise and level are evened out.
-class ZQRtcAudioProcessor : public QObject {
-    Q_OBJECT
-public:
-    struct Settings {
-        bool echoCancellation = true;
-        bool noiseSuppression = true;
-        bool gainControl = true;
-    };
-
-    using QObject::QObject;
-
-    // What the speaker plays now, one frame at a time, before the frame
-    // the microphone recorded meanwhile is processed.
-    virtual void played(const QVector<qint16>& samples) = 0;
-    // One frame the microphone recorded; gives a frame of the processed
-    // voice, a little later than recorded.
-    virtual QVector<qint16> process(const QVector<qint16>& recorded) = 0;
+struct ZQRtcVoiceProcessing {
+    bool echoCancellation = true;
+    bool noiseSuppression = true;
+    bool gainControl = true;
 };
 
 // What the media module makes for the local engine. Every object is a child
@@ -98,11 +87,11 @@ public:
 
     // Opens the camera with the id; failed() follows when it cannot.
     virtual ZQRtcCameraSource* openCamera(const QString& id, QObject* parent) = 0;
-    virtual ZQRtcMicrophoneSource* openMicrophone(const QString& id, QObject* parent) = 0;
+    // The voice it records is processed as asked, its echo cancelled
+    // against what the speaker plays, where the speaker allows it.
+    virtual ZQRtcMicrophoneSource* openMicrophone(const QString& id, const ZQRtcVoiceProcessing& processing,
+                                                  const ZQRtcSpeakerSink* speaker, QObject* parent) = 0;
     virtual ZQRtcSpeakerSink* openSpeaker(const QString& id, QObject* parent) = 0;
     // A decoder of the file (see ZQRtcAudioClip) that calls back on the parent's thread.
     virtual ZQRtcAudioDecoder* decodeAudio(const QString& file, QObject* parent) = 0;
-    // Null when the processing cannot run here.
-    virtual ZQRtcAudioProcessor* openAudioProcessor(const ZQRtcAudioProcessor::Settings& settings,
-                                                    QObject* parent) = 0;
 };

@@ -522,8 +522,11 @@ int ZQRtcLocalEngine::Core::setDevice(ZQRtc::DeviceKind kind, const QString& id)
             openMicrophone();
         break;
     case ZQRtc::DeviceKind::Speaker:
-        if (m_speaker)
+        if (m_speaker) {
+            closeMicrophone();
             openSpeaker();
+            update();
+        }
         break;
     }
     return ZQRtc::Ok;
@@ -559,20 +562,17 @@ void ZQRtcLocalEngine::Core::openMicrophone() {
     if (id.isEmpty())
         return; // no microphone: the own audio is silence
     ZQRtcLocalMedia* media = ZQRtcLocalMedia::system();
-    m_microphone = media ? media->openMicrophone(id, this) : nullptr;
+    // The echo canceller listens to the speaker, which is therefore opened first.
+    if (!m_speaker && audioWanted())
+        openSpeaker();
+    m_microphone = media ? media->openMicrophone(id, m_processing, m_speaker, this) : nullptr;
     if (!m_microphone || !m_microphone->isOpen()) {
         log(QStringLiteral("microphone %1 could not be started").arg(id));
         reportLater([](Observer& o) { o.onError(ZQRtc::RecordingStartFailed); });
-        return;
     }
-    // Without the processing the voice goes out as recorded, echo and all.
-    m_processor = media->openAudioProcessor(m_processing, this);
-    if (!m_processor)
-        log(QStringLiteral("the voice is sent unprocessed: no echo cancellation here"));
 }
 
 void ZQRtcLocalEngine::Core::closeMicrophone() {
-    delete std::exchange(m_processor, nullptr);
     delete std::exchange(m_microphone, nullptr);
 }
 
@@ -630,14 +630,17 @@ void ZQRtcLocalEngine::Core::update() {
 
     const bool audio = audioWanted();
     const bool recording = (m_audioEnabled && m_joined) || m_recordingTest || m_echo == Echo::Recording;
+    // The speaker before the microphone, whose echo canceller listens to it.
+    if (audio && !m_speaker)
+        openSpeaker();
+    else if (!audio && m_speaker) {
+        closeMicrophone();
+        delete std::exchange(m_speaker, nullptr);
+    }
     if (recording && !m_microphone)
         openMicrophone();
     else if (!recording && m_microphone)
         closeMicrophone();
-    if (audio && !m_speaker)
-        openSpeaker();
-    else if (!audio && m_speaker)
-        delete std::exchange(m_speaker, nullptr);
     if (audio && !m_audioTimer->isActive())
         m_audioTimer->start();
     else if (!audio)
@@ -784,12 +787,7 @@ void ZQRtcLocalEngine::Core::audioTick() {
     if (m_speaker)
         m_speaker->write(played);
 
-    // The voice as sent: without the echo of what the speaker played.
     QVector<qint16> sent = recorded;
-    if (m_processor) {
-        m_processor->played(played);
-        sent = m_processor->process(recorded);
-    }
     if (replaced)
         sent = published;
     else

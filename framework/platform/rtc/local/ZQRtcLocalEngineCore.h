@@ -17,7 +17,6 @@
 
 class QTimer;
 class ZQRtcAudioClip;
-class ZQRtcAudioProcessor;
 class ZQRtcCameraSource;
 class ZQRtcMicrophoneSource;
 class ZQRtcSpeakerSink;
@@ -202,14 +201,13 @@ private:
     // Audio.
     QTimer* m_audioTimer;
     ZQRtcMicrophoneSource* m_microphone = nullptr;
-    ZQRtcAudioProcessor* m_processor = nullptr;
     ZQRtcSpeakerSink* m_speaker = nullptr;
     ZQRtcAudioClip* m_mixing = nullptr;
     bool m_mixingLoopback = false;
     bool m_mixingReplace = false;
     int m_mixingVolume = 100;
     int m_playbackVolume = 100;
-    ZQRtcAudioProcessor::Settings m_processing;
+    ZQRtcVoiceProcessing m_processing;
     QHash<int, Effect> m_effects;
     ZQRtcAudioClip* m_playbackTest = nullptr;
     bool m_recordingTest = false;
