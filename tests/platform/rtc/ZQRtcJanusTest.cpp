@@ -8,9 +8,12 @@
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
 #include "platform/settings/ZQSettings.h"
 
+#include <QCoreApplication>
 #include <QMutex>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,6 +173,81 @@ TEST(RtcJanus, TwoEnginesMeetThroughJanusAndSurviveItsRestart) {
     before = teacher.view.frames;
     ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.view.frames > before + 10; }, 30000));
     EXPECT_TRUE(TestPatternReader::isOf(teacher.view.last, 2));
+}
+
+// The student's side of the two programs' lesson, run as a program of its own.
+constexpr char kStudentVariable[] = "TANDEO_TEST_JANUS_STUDENT";
+constexpr char kStudentReady[] = "the student saw and heard the teacher\n";
+
+// The student: sends its pattern and tone, and is done once it has seen and
+// heard the teacher and the teacher has left.
+int runStudent(const QStringList& lesson) {
+    TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, lesson.value(0)}});
+    Party student(2);
+    student.engine.setRemoteView(1, ZQRtcVideoRenderRef(&student.view), ZQRtcVideoRenderTarget::Fit);
+    if (student.engine.join(lesson.value(1), 2) != ZQRtc::Ok ||
+        student.engine.startMixing(kTone, false, false, -1) != ZQRtc::Ok)
+        return 2;
+    const bool saw = TestSupport::waitFor(
+        [&] { return student.view.frames > 10 && TestPatternReader::isOf(student.view.last, 1); }, 30000);
+    const bool heard = TestSupport::waitFor([&] { return student.events.levelOf(1) > 60; }, 30000);
+    if (saw && heard) {
+        std::fputs(kStudentReady, stdout);
+        std::fflush(stdout);
+    }
+    const bool left = student.events.waitFor(QStringLiteral("user offline 1 0"), 1, 60000);
+    student.engine.leave();
+    return saw && heard && left ? 0 : 3;
+}
+
+// A teacher and a student, each a program with its own home folder, hold a
+// lesson through Janus: each sees the other's pattern and hears its tone.
+TEST(RtcJanus, TwoProgramsHoldALessonThroughJanus) {
+    if (qEnvironmentVariableIsSet(kStudentVariable)) {
+        const int code = runStudent(qEnvironmentVariable(kStudentVariable).split(u' '));
+        ASSERT_EQ(code, 0);
+        return;
+    }
+    RUN_IN_OWN_NAMESPACE("RtcJanus.TwoProgramsHoldALessonThroughJanus")
+    JanusServer janus;
+    const QString problem = janus.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    const QString channel = QUuid::createUuid().toString(QUuid::Id128).left(12);
+
+    QTemporaryDir studentHome;
+    QProcess studentProgram;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", studentHome.path());
+    environment.insert(kStudentVariable, janus.url() + u' ' + channel);
+    studentProgram.setProcessEnvironment(environment);
+    studentProgram.setProcessChannelMode(QProcess::MergedChannels);
+    studentProgram.start(QCoreApplication::applicationFilePath(),
+                         {"--gtest_filter=RtcJanus.TwoProgramsHoldALessonThroughJanus"});
+    ASSERT_TRUE(studentProgram.waitForStarted());
+
+    QTemporaryDir teacherHome;
+    qputenv("HOME", teacherHome.path().toUtf8());
+    TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, janus.url()}});
+    Party teacher(1);
+    teacher.engine.setRemoteView(2, ZQRtcVideoRenderRef(&teacher.view), ZQRtcVideoRenderTarget::Fit);
+    ASSERT_EQ(teacher.engine.join(channel, 1), ZQRtc::Ok);
+    ASSERT_EQ(teacher.engine.startMixing(kTone, false, false, -1), ZQRtc::Ok);
+    ASSERT_TRUE(teacher.events.waitFor("user joined 2", 1, 30000)) << janus.log().toStdString();
+    EXPECT_TRUE(TestSupport::waitFor(
+        [&] { return teacher.view.frames > 10 && TestPatternReader::isOf(teacher.view.last, 2); }, 30000));
+    EXPECT_TRUE(TestSupport::waitFor([&] { return teacher.events.levelOf(2) > 60; }, 30000));
+    // The student has seen and heard the teacher too; it is done once the teacher has left.
+    QByteArray studentSaid;
+    EXPECT_TRUE(TestSupport::waitFor(
+        [&] {
+            studentSaid += studentProgram.readAll();
+            return studentSaid.contains(kStudentReady);
+        },
+        30000))
+        << studentSaid.toStdString();
+    teacher.engine.leave();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return studentProgram.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(studentProgram.exitCode(), 0) << (studentSaid + studentProgram.readAll()).toStdString();
 }
 
 // What the Agora-style face reports of a lesson, last report of each kind.
