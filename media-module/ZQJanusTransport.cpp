@@ -19,6 +19,10 @@ namespace {
 constexpr char kPlugin[] = "janus.plugin.videoroom";
 constexpr int kRetryMs = 2000;
 constexpr int kStatsMs = 2000;
+// A user whose streams stop arriving, with nothing said of it, has gone
+// without leaving (its program or machine ended): the server only notices
+// when its session runs out, much later.
+constexpr int kVanishedMs = 10000;
 // VideoRoom errors: the room exists already; the feed id is taken in the room.
 constexpr int kRoomExists = 427;
 constexpr int kIdExists = 436;
@@ -48,24 +52,7 @@ ZQJanusTransport::ZQJanusTransport(const QUrl& server, const QString& token, std
     m_retry->setInterval(kRetryMs);
     connect(m_retry, &QTimer::timeout, this, &ZQJanusTransport::connectToServer);
     m_statsTimer->setInterval(kStatsMs);
-    connect(m_statsTimer, &QTimer::timeout, this, [this] {
-        // A sender's sound goes up to the server and down to this user: about
-        // one round trip of a link to the server.
-        if (m_publisher) {
-            if (const auto rtt = m_publisher->figures().rttMs)
-                m_stats.rttMs = rtt;
-        }
-        for (auto it = m_subscriptions.begin(); it != m_subscriptions.end(); ++it) {
-            if (!it->peer)
-                continue;
-            const ZQWebRtcPeer::Figures figures = it->peer->figures();
-            PeerStats& peer = m_stats.peers[it.key()];
-            peer.audioLossPercent = figures.lossPercent;
-            const std::optional<int> rtt = m_stats.rttMs ? m_stats.rttMs : figures.rttMs;
-            if (rtt)
-                peer.delayMs = qMax(1, (*rtt + (figures.rttMs ? *figures.rttMs : *rtt)) / 2);
-        }
-    });
+    connect(m_statsTimer, &QTimer::timeout, this, &ZQJanusTransport::measure);
 }
 
 ZQJanusTransport::~ZQJanusTransport() {
@@ -355,6 +342,48 @@ void ZQJanusTransport::updatePublishers(const QJsonArray& publishers) {
         }
         reconcile(uid);
     }
+}
+
+void ZQJanusTransport::measure() {
+    // A sender's sound goes up to the server and down to this user: about
+    // one round trip of a link to the server.
+    if (m_publisher) {
+        if (const auto rtt = m_publisher->figures().rttMs)
+            m_stats.rttMs = rtt;
+    }
+    QList<quint64> vanished;
+    for (auto it = m_subscriptions.begin(); it != m_subscriptions.end(); ++it) {
+        if (!it->peer)
+            continue;
+        const ZQWebRtcPeer::Figures figures = it->peer->figures();
+        PeerStats& peer = m_stats.peers[it.key()];
+        peer.audioLossPercent = figures.lossPercent;
+        const std::optional<int> rtt = m_stats.rttMs ? m_stats.rttMs : figures.rttMs;
+        if (rtt)
+            peer.delayMs = qMax(1, (*rtt + (figures.rttMs ? *figures.rttMs : *rtt)) / 2);
+        const qint64 bytes = it->peer->receivedBytes();
+        if (bytes != it->bytes || !it->quiet.isValid() || !expectsMedia(it.key(), *it)) {
+            it->bytes = bytes;
+            it->quiet.start();
+        } else if (it->quiet.elapsed() > kVanishedMs) {
+            vanished.append(it.key());
+        }
+    }
+    for (const quint64 uid : std::as_const(vanished)) {
+        qCWarning(lcJanus).noquote() << "user" << uid << "has sent nothing for" << kVanishedMs / 1000
+                                     << "s: gone";
+        peerGone(uid, ZQRtc::OfflineReason::Dropped);
+    }
+}
+
+bool ZQJanusTransport::expectsMedia(quint64 uid, const Subscription& subscription) const {
+    const auto found = m_peers.constFind(uid);
+    if (found == m_peers.cend())
+        return false;
+    const bool audio = subscription.taken.audio && !found->audioMid.isEmpty() && !found->state.audioMuted;
+    const bool video = subscription.taken.video && !found->videoMids.isEmpty() && !found->state.videoMuted &&
+                       found->state.videoEnabled;
+    return audio || video;
 }
 
 void ZQJanusTransport::unpublished(quint64 uid) {

@@ -2,6 +2,7 @@
 
 #include "platform/rtc/local/ZQRtcTransport.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -63,6 +64,9 @@ private:
         Wanted taken;
         qint64 handle = 0;
         std::shared_ptr<ZQWebRtcPeer> peer;
+        // Since when nothing of what is taken has arrived.
+        qint64 bytes = -1;
+        QElapsedTimer quiet;
     };
 
     void connectToServer();
@@ -75,6 +79,9 @@ private:
     void handleEvent(const QJsonObject& message);
     void updatePublishers(const QJsonArray& publishers);
     void unpublished(quint64 uid);
+    // Whether the user should be sending something of what is taken of it.
+    bool expectsMedia(quint64 uid, const Subscription& subscription) const;
+    void measure();
     void peerGone(quint64 uid, ZQRtc::OfflineReason reason);
     void reconcile(quint64 uid);
     void subscribe(quint64 uid, const Wanted& wanted);

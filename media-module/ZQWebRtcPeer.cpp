@@ -60,6 +60,7 @@ struct ZQWebRtcPeer::Private {
     std::atomic<qint64> lowBytes{0};
     std::atomic<qint64> receivedAudioBytes{0};
     std::atomic<qint64> receivedVideoBytes{0};
+    std::atomic<qint64> receivedTotal{0};
     QMutex figuresMutex;
     Figures figures;
     qint64 lostBefore = 0;
@@ -246,6 +247,7 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
     gst_object_unref(sink);
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, countBytes,
                       audio ? &d->receivedAudioBytes : &d->receivedVideoBytes, nullptr);
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, countBytes, &d->receivedTotal, nullptr);
     gst_bin_add(GST_BIN(d->pipeline), bin);
     gst_element_sync_state_with_parent(bin);
     GstPad* sinkPad = gst_element_get_static_pad(bin, "sink");
@@ -551,6 +553,10 @@ void ZQWebRtcPeer::setEncoding(const ZQRtc::VideoEncoding& high,
         d->low = low;
         apply(d->lowSrc, "lowenc", *low);
     }
+}
+
+qint64 ZQWebRtcPeer::receivedBytes() const {
+    return d->receivedTotal;
 }
 
 ZQWebRtcPeer::Figures ZQWebRtcPeer::figures() {

@@ -50,6 +50,8 @@ public:
 
     // The latest figures; asks the pipeline for new ones.
     Figures figures();
+    // Receiver: every byte of the other user's streams that arrived so far.
+    qint64 receivedBytes() const;
 
     // What GStreamer's callbacks reach.
     struct Private;

@@ -178,9 +178,16 @@ TEST(RtcJanus, TwoEnginesMeetThroughJanusAndSurviveItsRestart) {
 // The student's side of the two programs' lesson, run as a program of its own.
 constexpr char kStudentVariable[] = "TANDEO_TEST_JANUS_STUDENT";
 constexpr char kStudentReady[] = "the student saw and heard the teacher\n";
+constexpr char kStudentSawLeave[] = "the student saw the teacher leave\n";
+constexpr char kStudentSawReturn[] = "the student saw the teacher come back\n";
 
-// The student: sends its pattern and tone, and is done once it has seen and
-// heard the teacher and the teacher has left.
+void say(const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+// The student: sends its pattern and tone, sees and hears the teacher, sees
+// it leave and come back, and stays until its program is ended.
 int runStudent(const QStringList& lesson) {
     TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, lesson.value(0)}});
     Party student(2);
@@ -188,20 +195,26 @@ int runStudent(const QStringList& lesson) {
     if (student.engine.join(lesson.value(1), 2) != ZQRtc::Ok ||
         student.engine.startMixing(kTone, false, false, -1) != ZQRtc::Ok)
         return 2;
-    const bool saw = TestSupport::waitFor(
-        [&] { return student.view.frames > 10 && TestPatternReader::isOf(student.view.last, 1); }, 30000);
-    const bool heard = TestSupport::waitFor([&] { return student.events.levelOf(1) > 60; }, 30000);
-    if (saw && heard) {
-        std::fputs(kStudentReady, stdout);
-        std::fflush(stdout);
-    }
-    const bool left = student.events.waitFor(QStringLiteral("user offline 1 0"), 1, 60000);
-    student.engine.leave();
-    return saw && heard && left ? 0 : 3;
+    if (!TestSupport::waitFor(
+            [&] { return student.view.frames > 10 && TestPatternReader::isOf(student.view.last, 1); },
+            30000) ||
+        !TestSupport::waitFor([&] { return student.events.levelOf(1) > 60; }, 30000))
+        return 3;
+    say(kStudentReady);
+    if (!student.events.waitFor(QStringLiteral("user offline 1 0"), 1, 30000))
+        return 4;
+    say(kStudentSawLeave);
+    if (!student.events.waitFor(QStringLiteral("user joined 1"), 2, 30000))
+        return 5;
+    say(kStudentSawReturn);
+    TestSupport::waitFor([] { return false; }, 60000);
+    return 0;
 }
 
 // A teacher and a student, each a program with its own home folder, hold a
-// lesson through Janus: each sees the other's pattern and hears its tone.
+// lesson through Janus: each sees the other's pattern and hears its tone, the
+// student sees the teacher leave and come back, and the teacher sees the
+// student drop out when the student's program ends without leaving.
 TEST(RtcJanus, TwoProgramsHoldALessonThroughJanus) {
     if (qEnvironmentVariableIsSet(kStudentVariable)) {
         const int code = runStudent(qEnvironmentVariable(kStudentVariable).split(u' '));
@@ -224,6 +237,16 @@ TEST(RtcJanus, TwoProgramsHoldALessonThroughJanus) {
     studentProgram.start(QCoreApplication::applicationFilePath(),
                          {"--gtest_filter=RtcJanus.TwoProgramsHoldALessonThroughJanus"});
     ASSERT_TRUE(studentProgram.waitForStarted());
+    QByteArray studentSaid;
+    const auto studentSays = [&](const char* line) {
+        return TestSupport::waitFor(
+                   [&] {
+                       studentSaid += studentProgram.readAll();
+                       return studentSaid.contains(line) || studentProgram.state() == QProcess::NotRunning;
+                   },
+                   30000) &&
+               studentSaid.contains(line);
+    };
 
     QTemporaryDir teacherHome;
     qputenv("HOME", teacherHome.path().toUtf8());
@@ -236,18 +259,18 @@ TEST(RtcJanus, TwoProgramsHoldALessonThroughJanus) {
     EXPECT_TRUE(TestSupport::waitFor(
         [&] { return teacher.view.frames > 10 && TestPatternReader::isOf(teacher.view.last, 2); }, 30000));
     EXPECT_TRUE(TestSupport::waitFor([&] { return teacher.events.levelOf(2) > 60; }, 30000));
-    // The student has seen and heard the teacher too; it is done once the teacher has left.
-    QByteArray studentSaid;
-    EXPECT_TRUE(TestSupport::waitFor(
-        [&] {
-            studentSaid += studentProgram.readAll();
-            return studentSaid.contains(kStudentReady);
-        },
-        30000))
-        << studentSaid.toStdString();
+    ASSERT_TRUE(studentSays(kStudentReady)) << studentSaid.toStdString();
+
     teacher.engine.leave();
-    ASSERT_TRUE(TestSupport::waitFor([&] { return studentProgram.state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(studentProgram.exitCode(), 0) << (studentSaid + studentProgram.readAll()).toStdString();
+    ASSERT_TRUE(studentSays(kStudentSawLeave)) << studentSaid.toStdString();
+    ASSERT_EQ(teacher.engine.join(channel, 1), ZQRtc::Ok);
+    ASSERT_TRUE(studentSays(kStudentSawReturn)) << studentSaid.toStdString();
+    ASSERT_TRUE(teacher.events.waitFor("user joined 2", 2, 30000));
+
+    // The student's program ends without leaving: the teacher sees it drop out.
+    studentProgram.kill();
+    studentProgram.waitForFinished();
+    EXPECT_TRUE(teacher.events.waitFor("user offline 2 1", 1, 20000));
 }
 
 // What the Agora-style face reports of a lesson, last report of each kind.
