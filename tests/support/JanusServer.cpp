@@ -101,25 +101,35 @@ QString JanusServer::start() {
         out.write(text);
     }
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start("janus", {"-C", dir + "/janus.jcfg", "-F", dir});
-    if (!m_process.waitForStarted())
-        return QStringLiteral("janus did not start");
-    QNetworkAccessManager network;
-    bool answers = false;
-    TestSupport::waitFor(
-        [&] {
-            if (!isRunning())
-                return true;
-            QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url() + "/info")));
-            QEventLoop loop;
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            loop.exec();
-            answers = reply->error() == QNetworkReply::NoError;
-            reply->deleteLater();
-            return answers;
-        },
-        15000);
-    return answers ? QString() : QStringLiteral("janus does not answer: ") + log();
+    QString output;
+    // On a busy machine a start now and then does not come up: one more try.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        stop();
+        m_process.start("janus", {"-C", dir + "/janus.jcfg", "-F", dir});
+        if (!m_process.waitForStarted())
+            return QStringLiteral("janus did not start");
+        QNetworkAccessManager network;
+        bool answers = false;
+        TestSupport::waitFor(
+            [&] {
+                if (!isRunning())
+                    return true;
+                QNetworkRequest request(QUrl(url() + "/info"));
+                request.setTransferTimeout(2000);
+                QNetworkReply* reply = network.get(request);
+                QEventLoop loop;
+                QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+                loop.exec();
+                answers = reply->error() == QNetworkReply::NoError;
+                reply->deleteLater();
+                return answers;
+            },
+            15000);
+        if (answers)
+            return {};
+        output += log();
+    }
+    return QStringLiteral("janus does not answer: ") + output;
 }
 
 void JanusServer::stop() {
