@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <cstdio>
@@ -393,6 +394,56 @@ TEST(RtcJanus, BadAddressesAndIdsAreRefusedWithAnError) {
     EXPECT_TRUE(events.waitFor(QStringLiteral("error %1").arg(ZQRtc::JoinTimedOut)));
     EXPECT_FALSE(engine.isJoined());
     engine.setObserver(nullptr);
+}
+
+// Something else than Janus answers at the address: Python's HTTP server
+// with a handler that answers every request in one wrong way. Entering fails
+// as the faces know it, at once, and nothing hangs or crashes.
+TEST(RtcJanus, AServerThatSpeaksSomethingElseIsAnError) {
+    static const char kServer[] = R"(
+import sys, http.server
+mode = sys.argv[2]
+class Handler(http.server.BaseHTTPRequestHandler):
+    def answer(self):
+        if mode == "refuse":
+            self.send_error(501)
+            return
+        body = {"text": b"hello, this is no media server",
+                "other": b'{"status": "ok"}',
+                "huge": b'{"janus": "success", "data": {"id": 1}, "pad": "' + b"x" * (2 << 20) + b'"}'}[mode]
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    do_GET = answer
+    do_POST = answer
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", int(sys.argv[1])), Handler)
+print("ready", flush=True)
+server.serve_forever()
+)";
+    for (const char* mode : {"refuse", "text", "other", "huge"}) {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QProcess server;
+        server.start("python3", {"-c", kServer, QString::number(port), mode});
+        ASSERT_TRUE(server.waitForReadyRead(10000)) << mode;
+        TestSupport::ScopedSettings settings(
+            {{ZQSettings::MediaServer, QStringLiteral("http://127.0.0.1:%1/janus").arg(port)}});
+        Events events;
+        ZQRtcLocalEngine engine;
+        engine.setObserver(&events);
+        EXPECT_EQ(engine.join(QStringLiteral("1001"), 5), ZQRtc::Ok) << mode;
+        EXPECT_TRUE(events.waitFor(QStringLiteral("error %1").arg(ZQRtc::JoinTimedOut), 1, 10000)) << mode;
+        EXPECT_FALSE(engine.isJoined()) << mode;
+        engine.setObserver(nullptr);
+        server.kill();
+        server.waitForFinished();
+    }
 }
 
 } // namespace
