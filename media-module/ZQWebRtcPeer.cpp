@@ -227,12 +227,15 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
         qCWarning(lcJanus).noquote() << "a stream of" << media << encoding << "is not taken";
         return;
     }
-    const char* description = audio
-                                  ? "queue ! rtpopusdepay ! opusdec plc=true ! audioconvert ! audioresample "
-                                    "! audio/x-raw,format=S16LE,layout=interleaved,rate=48000,channels=1 "
-                                    "! appsink name=sink sync=false"
-                                  : "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx "
-                                    "! appsink name=sink sync=false max-buffers=2 drop=true";
+    // A lost packet spoils the pictures up to the next key frame: the sender
+    // is asked for one at once, and spoiled pictures are not shown.
+    const char* description =
+        audio ? "queue ! rtpopusdepay ! opusdec plc=true ! audioconvert ! audioresample "
+                "! audio/x-raw,format=S16LE,layout=interleaved,rate=48000,channels=1 "
+                "! appsink name=sink sync=false"
+              : "queue ! rtpvp8depay request-keyframe=true wait-for-keyframe=true ! vp8dec "
+                "! videoconvert ! video/x-raw,format=BGRx "
+                "! appsink name=sink sync=false max-buffers=2 drop=true";
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(description, TRUE, &error);
     if (!bin) {
