@@ -77,6 +77,12 @@ set(TANDEO_AGORA_FALLBACK_APP_ID "" CACHE STRING "Agora engine: fallback applica
 # unsigned 32-bit number of 10 decimal digits, supplied with the build, empty in
 # the repository.
 set(TANDEO_TENCENT_FALLBACK_APP_ID "" CACHE STRING "Tencent engine: fallback application id")
+# The media server the engines meet on: empty, the engines of one process meet
+# among themselves; a Janus address (wss:// or https://; ws:// or http:// to a
+# loopback address only), lessons run through that server. Its token, when it
+# asks for one, is a secret: never committed.
+set(TANDEO_MEDIA_SERVER "" CACHE STRING "Media engine: Janus server address, empty for the in-process channel")
+set(TANDEO_MEDIA_SERVER_TOKEN "" CACHE STRING "Media engine: token sent with every request to the Janus server")
 # The platform's internal test API (host name and port, plain HTTP), which
 # answers a room's Tencent signature.
 set(TANDEO_INTERNAL_TEST_API_HOST "api-test.tandeo.example:8080" CACHE STRING "Internal test API: host and port")

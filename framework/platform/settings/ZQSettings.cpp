@@ -52,6 +52,8 @@ ZQSettings::ZQSettings() {
         {IpLocationHost, QStringLiteral(ZQ_DEFAULT_IP_LOCATION_HOST)},
         {AgoraFallbackAppId, QStringLiteral(ZQ_DEFAULT_AGORA_FALLBACK_APP_ID)},
         {TencentFallbackAppId, QStringLiteral(ZQ_DEFAULT_TENCENT_FALLBACK_APP_ID)},
+        {MediaServer, QStringLiteral(ZQ_DEFAULT_MEDIA_SERVER)},
+        {MediaServerToken, QStringLiteral(ZQ_DEFAULT_MEDIA_SERVER_TOKEN)},
         {InternalTestApiHost, QStringLiteral(ZQ_DEFAULT_INTERNAL_TEST_API_HOST)},
         {DevHost, QStringLiteral(ZQ_DEFAULT_DEV_HOST)},
         {DevStudentEnvironments, QStringLiteral(ZQ_DEFAULT_DEV_STUDENT_ENVIRONMENTS)},

@@ -78,6 +78,11 @@ public:
     // The Tencent engine's application id for media lines that carry none (a
     // number of 10 decimal digits); empty unless the build supplies it.
     static constexpr const char* TencentFallbackAppId = "media/tencentFallbackAppId";
+    // The media server the engines meet on (a Janus address with its scheme);
+    // empty, the engines of one process meet among themselves. Its token is a
+    // secret, sent with every request when set.
+    static constexpr const char* MediaServer = "media/server";
+    static constexpr const char* MediaServerToken = "media/serverToken";
     // The platform's internal test API: host name and port, reached by plain HTTP.
     static constexpr const char* InternalTestApiHost = "hosts/internalTestApi";
 
