@@ -17,6 +17,8 @@
 #include "web/events/container/ZQTrItTestEvent.h"
 #include "web/events/container/ZQTrNetworkSpeedEvent.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -168,6 +170,21 @@ void ZQMacWebViewController::confirmPermissonOf(bool cameraMissing, bool microph
             self->showPrivacy();
     });
     alert->open();
+}
+
+QString ZQMacWebViewController::injectCookieScript() const {
+    const ZQUserManager& user = context().user;
+    if (!user.isWebLogin())
+        return QString();
+    const auto cookie = [](const QString& name, const QString& value) {
+        const QString text =
+            QStringLiteral("%1=%2;path=/;expires=Fri, 09 Mar 2030 04:31:18 GMT").arg(name, value);
+        // As a JSON string: no token can end the script's text.
+        const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return QStringLiteral("document.cookie=%1;").arg(QString::fromUtf8(json.mid(1, json.size() - 2)));
+    };
+    return cookie(QStringLiteral("kez-type"), user.isTeacher() ? QStringLiteral("t") : QStringLiteral("s")) +
+           cookie(QStringLiteral("kez-token"), user.authToken());
 }
 
 void ZQMacWebViewController::showPrivacy() {
