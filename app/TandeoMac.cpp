@@ -1,5 +1,6 @@
 #include "TandeoMac.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -8,6 +9,19 @@ TandeoMac::TandeoMac(ZQScreenAreaSource screenArea, ZQCrashCollectionPlace crash
     , window(services, tool, std::move(screenArea)) {
     delegate.setToolMenu(window.toolMenu());
     delegate.applicationDidFinishLaunching();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, &window,
+                         [this] { applicationWillTerminate(); });
+}
+
+void TandeoMac::takeLaterStart(const QStringList& arguments) {
+    for (const QString& argument : arguments)
+        delegate.handleURLEvent(argument);
+    window.bringToFront();
+}
+
+void TandeoMac::applicationWillTerminate() {
+    services.qos.recordQoSBy(ZQQosRecorder::AppTerminate);
 }
 
 void TandeoMac::start(int limitMs) {

@@ -20,6 +20,12 @@ public:
     // limitMs, whichever comes first, adds the lesson-audio menu and starts
     // the background work.
     void start(int limitMs = BackgroundStartLimitMs);
+    // A later start handed its arguments over: the URLs among them are taken
+    // in and the window comes to the front.
+    void takeLaterStart(const QStringList& arguments);
+    // The run ends with its event loop (the window closed, a quit signal):
+    // the exit record is kept for the next start to send.
+    void applicationWillTerminate();
 
     ZQAppServices services;
     ZQAppTool tool{services.route, services.notifications, services.audioPlaySwitch};

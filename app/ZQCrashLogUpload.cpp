@@ -20,12 +20,19 @@ ZQCrashLogUpload::ZQCrashLogUpload(Collaborators collaborators, QString cacheFol
     : QObject(parent)
     , m_collaborators(std::move(collaborators))
     , m_cacheFolder(std::move(cacheFolder))
-    , m_clock(std::move(clock))
-    , m_retryMs(retryMs) {}
+    , m_clock(std::move(clock)) {
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(retryMs);
+    connect(&m_retry, &QTimer::timeout, this, &ZQCrashLogUpload::uploadCrashLogToAli);
+}
 
 ZQCrashLogUpload::~ZQCrashLogUpload() = default;
 
 void ZQCrashLogUpload::startXPC() {
+    // The attempts of an earlier login end here, whatever this one does.
+    m_retry.stop();
+    dropHelper();
+    m_attempts = 0;
     if (!m_collaborators.userDefaults.value(QLatin1String(ZQUserDefaultsKeys::TandeoCrashed)).toBool())
         return;
     m_connectionToService = m_collaborators.connectToService();
@@ -88,18 +95,26 @@ QString ZQCrashLogUpload::objectKey(const QString& zipPath) const {
 void ZQCrashLogUpload::uploadCrashLogToAli() {
     if (!m_ossHelper || m_crashLogZipPath.isEmpty())
         return;
+    ++m_attempts;
     QPointer<ZQCrashLogUpload> self(this);
-    m_ossHelper->uploadFileWithDstPath(objectKey(m_crashLogZipPath), m_crashLogZipPath, [self](bool success) {
-        if (self)
-            self->uploadCrashLogDidFinished(success);
-    });
+    const AliOSSHelper* helper = m_ossHelper.get();
+    m_ossHelper->uploadFileWithDstPath(objectKey(m_crashLogZipPath), m_crashLogZipPath,
+                                       [self, helper](bool success) {
+                                           // The answer to an attempt of a replaced login is not ours.
+                                           if (self && self->m_ossHelper.get() == helper)
+                                               self->uploadCrashLogDidFinished(success);
+                                       });
 }
 
 void ZQCrashLogUpload::uploadCrashLogDidFinished(bool success) {
     if (!success) {
-        if (QFileInfo::exists(m_crashLogZipPath)) {
-            QTimer::singleShot(m_retryMs, this, &ZQCrashLogUpload::uploadCrashLogToAli);
+        if (!QFileInfo::exists(m_crashLogZipPath)) {
+            endRun();
+        } else if (m_attempts < MaxAttempts) {
+            m_retry.start();
         } else {
+            qCWarning(lcCrashUpload) << "the crash zip was not taken after" << m_attempts
+                                     << "attempts; it waits for the next login";
             endRun();
         }
         return;
@@ -121,10 +136,18 @@ void ZQCrashLogUpload::removedCrashLog() {
         endRun();
         return;
     }
-    QTimer::singleShot(m_retryMs, this, &ZQCrashLogUpload::removedCrashLog);
+    QTimer::singleShot(m_retry.interval(), this, &ZQCrashLogUpload::removedCrashLog);
+}
+
+void ZQCrashLogUpload::dropHelper() {
+    // Later: the helper may be the one calling back now.
+    if (m_ossHelper)
+        m_ossHelper.release()->deleteLater();
 }
 
 void ZQCrashLogUpload::endRun() {
+    m_retry.stop();
+    dropHelper();
     m_crashLogZipPath.clear();
     m_uploadedReports.clear();
     m_connectionToService.reset();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -13,15 +14,18 @@ class QSettings;
 
 // After a login of a run that follows a crash ("ZQTandeoCrashed"), asks the
 // collection service for the crash reports as one zip and puts it into the
-// log bucket under "TandeoCrash/<day>/<user id>/<time>_<zip name>", trying
-// again while the zip exists. Only a success removes the zip and the reports
-// it holds and clears the flag; a run that ends before keeps them for the next
-// login. An answer that is no regular ".zip" file of the crash folder is
-// neither uploaded nor deleted.
+// log bucket under "TandeoCrash/<day>/<user id>/<time>_<zip name>", at most
+// three times per login, a while apart. Only a success removes the zip and
+// the reports it holds and clears the flag; a login whose attempts all fail
+// keeps them for the next login, which starts over: a new login, or the end
+// of this object with the window's content, stops the attempts of the last.
+// An answer that is no regular ".zip" file of the crash folder is neither
+// uploaded nor deleted.
 class ZQCrashLogUpload : public QObject {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
+    static constexpr int MaxAttempts = 3;
 
     struct Collaborators {
         QSettings& userDefaults;
@@ -52,12 +56,15 @@ private:
     void uploadCrashLogToAli();
     void uploadCrashLogDidFinished(bool success);
     void removedCrashLog();
+    void dropHelper();
     void endRun();
 
     Collaborators m_collaborators;
     QString m_cacheFolder;
     Clock m_clock;
-    int m_retryMs;
+    // The wait before the next attempt of this login.
+    QTimer m_retry;
+    int m_attempts = 0;
     std::unique_ptr<ZQCrashCollectionClient> m_connectionToService;
     QString m_crashLogZipPath;
     QStringList m_uploadedReports;

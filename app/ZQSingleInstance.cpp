@@ -1,25 +1,47 @@
 #include "ZQSingleInstance.h"
 
+#include "ZQUserRuntimeFolder.h"
+
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 Q_LOGGING_CATEGORY(lcInstance, "tandeo.instance")
 } // namespace
 
-ZQSingleInstance::ZQSingleInstance(const QString& name, QObject* parent)
+ZQSingleInstance::ZQSingleInstance(const QString& name, PeerAccount peerAccount, QObject* parent)
     : QObject(parent)
-    , m_name(name) {
+    , m_name(name)
+    , m_peerAccount(std::move(peerAccount)) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &ZQSingleInstance::onNewConnection);
 }
 
 QString ZQSingleInstance::standardName() {
-    return QStringLiteral("tandeo-%1").arg(::getuid());
+    const QString folder = ZQUserRuntimeFolder::path();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("tandeo.instance"));
+}
+
+std::optional<uid_t> ZQSingleInstance::peerCredentials(qintptr descriptor) {
+    ucred credentials{};
+    socklen_t length = sizeof(credentials);
+    if (descriptor < 0 ||
+        ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        length != sizeof(credentials))
+        return std::nullopt;
+    return credentials.uid;
+}
+
+QString ZQSingleInstance::socketPath() const {
+    return QDir::isAbsolutePath(m_name) ? m_name : QDir(QDir::tempPath()).filePath(m_name);
 }
 
 QByteArray ZQSingleInstance::encode(const QStringList& arguments) {
@@ -43,10 +65,19 @@ std::optional<QStringList> ZQSingleInstance::decode(const QByteArray& message) {
 }
 
 bool ZQSingleInstance::sendToRunning(const QStringList& arguments, int timeoutMs) {
+    if (m_name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // The arguments may hold a token: only a program of this account gets them.
+    const std::optional<uid_t> peer = m_peerAccount ? m_peerAccount(socket.socketDescriptor()) : std::nullopt;
+    if (!peer || *peer != ::geteuid()) {
+        qCWarning(lcInstance) << "the program's socket is answered by another account; nothing handed over";
+        socket.abort();
+        return false;
+    }
     QByteArray message = encode(arguments);
     if (message.size() > MaxMessageBytes) {
         qCWarning(lcInstance) << "the arguments are too long to hand over; none are";
@@ -61,14 +92,39 @@ bool ZQSingleInstance::sendToRunning(const QStringList& arguments, int timeoutMs
 }
 
 bool ZQSingleInstance::listen() {
-    if (m_server.listen(m_name))
-        return true;
-    // No program answered on the name: a crashed run left its socket behind.
-    QLocalServer::removeServer(m_name);
+    if (m_name.isEmpty()) {
+        qCWarning(lcInstance) << "no private folder for the program's socket; later starts run on their own";
+        return false;
+    }
+    // The server would put its socket in place of whatever has the name, so
+    // the name is looked at first: only a socket that a run of this account
+    // left behind when it ended, and that nobody answers, is taken over.
+    struct stat status {};
+    if (::lstat(QFile::encodeName(socketPath()).constData(), &status) == 0) {
+        if (!isStaleOwnSocket()) {
+            qCWarning(lcInstance) << "the program's socket is taken; later starts run on their own";
+            return false;
+        }
+        QLocalServer::removeServer(m_name);
+    }
     if (m_server.listen(m_name))
         return true;
     qCWarning(lcInstance) << "cannot take the program's socket:" << m_server.errorString();
     return false;
+}
+
+bool ZQSingleInstance::isStaleOwnSocket() const {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(socketPath()).constData(), &status) != 0 || !S_ISSOCK(status.st_mode) ||
+        status.st_uid != ::geteuid())
+        return false;
+    QLocalSocket probe;
+    probe.connectToServer(m_name);
+    if (probe.waitForConnected(500)) {
+        probe.abort();
+        return false;
+    }
+    return true;
 }
 
 void ZQSingleInstance::onNewConnection() {

@@ -54,6 +54,13 @@ ZQWebRootViewController* ZQWindowController::webRootViewController() const {
     return qobject_cast<ZQWebRootViewController*>(centralWidget());
 }
 
+void ZQWindowController::bringToFront() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void ZQWindowController::resetWebRootViewController(const QRect& frame, const QString& url) {
     const QString start = url.isEmpty() ? rootUrl() : url;
     auto* services = new ZQMainWebStandardServices(m_app.polling, m_app.route, m_app.user, m_app.pinger,

@@ -37,6 +37,8 @@ public:
     QString rootUrl() const;
 
     ZQWebRootViewController* webRootViewController() const;
+    // Shows the window, restored when minimised, above the others and active.
+    void bringToFront();
     QMenu* toolMenu() const { return m_toolMenu; }
 
     // Adds the lesson-audio menu, once. Its title is the first text of the

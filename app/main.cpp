@@ -2,6 +2,7 @@
 #include "ZQAppStyle.h"
 #include "ZQBuildDefaults.h"
 #include "ZQCrash.h"
+#include "ZQQuitSignals.h"
 #include "ZQSingleInstance.h"
 
 #include <QApplication>
@@ -22,27 +23,39 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
-    QApplication app(argc, argv);
-    QApplication::setStyle(new ZQAppStyle);
-    // What the desktop opened the program with ("tandeo" URLs), after the
-    // toolkit took its own options.
-    const QStringList arguments = app.arguments().mid(1);
+    int quitSignal = 0;
+    int code = EXIT_SUCCESS;
+    {
+        QApplication app(argc, argv);
+        QApplication::setStyle(new ZQAppStyle);
+        // A quit signal ends the run as the window's close does, through the
+        // end of the event loop and the teardown below; one that comes while
+        // the program starts does so once its event loop runs.
+        ZQQuitSignals quitSignals;
+        QObject::connect(&quitSignals, &ZQQuitSignals::quitRequested, &app,
+                         [](int) { QCoreApplication::exit(EXIT_SUCCESS); });
+        // What the desktop opened the program with ("tandeo" URLs), after the
+        // toolkit took its own options.
+        const QStringList arguments = app.arguments().mid(1);
 
-    ZQSingleInstance instance(ZQSingleInstance::standardName());
-    if (instance.sendToRunning(arguments))
-        return EXIT_SUCCESS;
-    instance.listen();
+        ZQSingleInstance instance(ZQSingleInstance::standardName());
+        if (instance.sendToRunning(arguments))
+            return EXIT_SUCCESS;
+        instance.listen();
 
-    TandeoMac program;
-    ZQCrash::registerCrashCollection(program.services.crashCollection.cacheFolder,
-                                     program.services.userDefaults);
-    QObject::connect(&instance, &ZQSingleInstance::argumentsReceived, &program.delegate,
-                     [&program](const QStringList& handedOver) {
-                         for (const QString& argument : handedOver)
-                             program.delegate.handleURLEvent(argument);
-                     });
-    for (const QString& argument : arguments)
-        program.delegate.handleURLEvent(argument);
-    program.start();
-    return app.exec();
+        TandeoMac program;
+        ZQCrash::registerCrashCollection(program.services.crashCollection.cacheFolder,
+                                         program.services.userDefaults);
+        QObject::connect(&instance, &ZQSingleInstance::argumentsReceived, &program.delegate,
+                         [&program](const QStringList& handedOver) { program.takeLaterStart(handedOver); });
+        for (const QString& argument : arguments)
+            program.delegate.handleURLEvent(argument);
+        program.start();
+        code = app.exec();
+        quitSignal = quitSignals.received();
+    }
+    // The parent learns that the signal ended the program, once all is written.
+    if (quitSignal != 0)
+        ZQQuitSignals::endBy(quitSignal);
+    return code;
 }

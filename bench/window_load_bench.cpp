@@ -84,8 +84,7 @@ struct Bench {
                                                   env.route,
                                                   env.preClassTest,
                                                   [] { return QString(); },
-                                                  [](ZQRoomInfoCollecter&, const QString&, const QString&,
-                                                     ZQRoomInfoCollecter::Complete) {}};
+                                                  [](int, QObject*, std::function<void()>) {}};
                 },
                 room.chooseEp,
                 {}};

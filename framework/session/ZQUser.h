@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/ZQBaseObject.h"
+#include "model/ZQUserId.h"
 
-// The profile of the logged-in user as the user-information reply gives it.
+// The profile of the logged-in user as the user-information reply gives it;
+// uid 0 when the reply names no usable id.
 class ZQUser : public ZQBaseObject {
     Q_GADGET
     ZQ_MODEL
@@ -20,10 +22,15 @@ protected:
     QString jsonKeyForProperty(const QString& propertyName) const override {
         return propertyName == u"uid" ? QStringLiteral("id") : propertyName;
     }
-    // Some services name the id "accountId".
+    // Some services name the id "accountId". An id that is no user id names
+    // nobody: uid stays 0, which no user has.
     void didFillWithInfo(const QJsonObject& info) override {
-        if (!info.contains(QLatin1String("id")) && info.contains(QLatin1String("accountId")))
-            setPropertyValue("uid", info.value(QLatin1String("accountId")));
+        const bool named = info.contains(QLatin1String("id"));
+        const QJsonValue id = info.value(QLatin1String(named ? "id" : "accountId"));
+        if (!named && !id.isUndefined())
+            setPropertyValue("uid", id);
+        if (!ZQUserId::isUserIdValue(id))
+            uid = 0;
     }
 };
 Q_DECLARE_METATYPE(ZQUser)

@@ -99,6 +99,12 @@ void ZQUserManager::loginWithAuthToken(const QString& token) {
 }
 
 void ZQUserManager::logout() {
+    // A profile on its way belongs to the user who leaves: it must not bring
+    // back their id.
+    ++m_session;
+    if (m_infoTask)
+        m_infoTask->cancel();
+    m_infoTask = nullptr;
     m_webAuthToken.clear();
     m_uid = 0;
     // The page's id belongs to the user who leaves: the next user of the run must not report under it.
@@ -112,7 +118,9 @@ void ZQUserManager::logout() {
 
 void ZQUserManager::updateWebLocUid(quint64 userId) {
     m_webLocUid = userId;
-    m_stores.files.saveInfo({{key(ZQUserDefaultsKeys::UserId), userId}}, UserInfoFile);
+    // A page without the own id says nothing about the id to keep.
+    if (userId != 0)
+        m_stores.files.saveInfo({{key(ZQUserDefaultsKeys::UserId), userId}}, UserInfoFile);
 }
 
 void ZQUserManager::getUserInfo() {
@@ -120,10 +128,11 @@ void ZQUserManager::getUserInfo() {
         m_infoTask->cancel();
     m_reqTimestamp = m_clock();
     const qint64 stamp = m_reqTimestamp;
+    const quint64 session = m_session;
     m_infoTask = m_sender.sendRequest(
         ZQUserInfoRequest::requestWithUserType(quint64(m_userType)), this,
-        [this, stamp](const QVariant& result, const std::optional<ZQRequestError>& error) {
-            if (stamp != m_reqTimestamp)
+        [this, stamp, session](const QVariant& result, const std::optional<ZQRequestError>& error) {
+            if (stamp != m_reqTimestamp || session != m_session)
                 return;
             std::optional<ZQUser> user;
             if (result.metaType() == QMetaType::fromType<ZQUser>())
@@ -135,7 +144,10 @@ void ZQUserManager::getUserInfo() {
 void ZQUserManager::onInfoTaskHandler(const std::optional<ZQUser>& user,
                                       const std::optional<ZQRequestError>& error) {
     Q_UNUSED(error)
-    if (user) {
+    // A reply without a usable id is a failed fetch: the id and its copies stay.
+    if (user && user->uid == 0)
+        qCWarning(lcUser) << "the profile names no usable user id; keeping the id" << m_uid;
+    if (user && user->uid != 0) {
         m_uid = user->uid;
         m_stores.userDefaults.setValue(key(ZQUserDefaultsKeys::UserId), m_uid);
         m_stores.userDefaults.sync();

@@ -60,8 +60,8 @@ public:
     // request carries it, the profile is fetched and the login notification
     // posted. An empty token is ignored.
     void loginWithAuthToken(const QString& token);
-    // Clears the tokens and the ids, in memory and in the stores; the role
-    // stays for the run.
+    // Clears the tokens and the ids, in memory and in the stores, and cancels
+    // a running profile fetch; the role stays for the run.
     void logout();
     // A page has logged the user in during this run and nobody logged out since.
     bool isWebLogin() const { return !m_webAuthToken.isEmpty(); }
@@ -71,7 +71,8 @@ public:
     void setUid(quint64 uid) { m_uid = uid; }
     // The id a classroom page reported for the own user, 0 when none.
     quint64 webLocUid() const { return m_webLocUid; }
-    // Sets the page's id and keeps it as the restored id of the next start.
+    // Sets the page's id and keeps it as the restored id of the next start;
+    // 0 (no id) keeps the stored one.
     void updateWebLocUid(quint64 userId);
     // The page's id when there is one, else the profile's.
     quint64 userId() const { return m_webLocUid != 0 ? m_webLocUid : m_uid; }
@@ -80,8 +81,9 @@ public:
     // running one; a reply is handed on only while its fetch, stamped in whole
     // seconds, is still the latest.
     void getUserInfo();
-    // A profile sets and keeps the id and asks for the device report once;
-    // with or without one, the user-id notification is posted with the uid.
+    // A profile with a usable id sets and keeps the id and asks for the
+    // device report once; a profile without one counts as a failed fetch. In
+    // every case the user-id notification is posted with the uid.
     void onInfoTaskHandler(const std::optional<ZQUser>& user, const std::optional<ZQRequestError>& error);
     // The first call of a run asks for the device QoS report.
     void reportQosDeviceOnce();
@@ -105,5 +107,7 @@ private:
     quint64 m_webLocUid = 0;
     QPointer<ZQRequestTask> m_infoTask;
     qint64 m_reqTimestamp = 0;
+    // Counts logouts: a fetch started before one is not handed on after it.
+    quint64 m_session = 0;
     bool m_deviceReported = false;
 };

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -255,4 +256,64 @@ TEST_F(CrashLogUploadTest, HelperKeepsNoDescriptorOfTheProgram) {
     EXPECT_EQ(::poll(&readEnd, 1, 2000), 1);
     EXPECT_TRUE(readEnd.revents & POLLHUP);
     ::close(ends[0]);
+}
+
+// A storage that never takes the zip, or a build without a key pair: each
+// login makes at most three attempts, a while apart, then leaves the zip, the
+// reports and the flag for the next login. Two logins in a row run one chain
+// of attempts, the second login's.
+TEST_F(CrashLogUploadTest, AttemptsEndAfterThreePerLogin) {
+    const QString report = write(QDir(reportFolder()).filePath(QStringLiteral("crash-1.log")), "r\n");
+    const QString zip = ZQCrashCollector::collect(cache.path());
+    ASSERT_FALSE(zip.isEmpty());
+    const struct {
+        const char* name;
+        QVariantMap settings;
+    } rows[] = {
+        {"refusingStorage", storage.settings()},
+        {"noKeyPair", storage.settingsWithoutKeys()},
+    };
+    storage.answer = [](const ObjectStorageStandIn::Put&) {
+        return ObjectStorageStandIn::error(403, "AccessDenied", "never");
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::ScopedSettings keys(row.settings);
+        int attempts = 0;
+        ZQCrashLogUpload upload(
+            collaborators(scripted()), cache.path(),
+            [&attempts] {
+                ++attempts;
+                return QDateTime::currentDateTime();
+            },
+            250);
+        const auto login = [&] {
+            asked.clear();
+            upload.startXPC();
+            ASSERT_EQ(asked.size(), 1u);
+            asked[0](zip);
+        };
+
+        login();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return attempts == 3 && !upload.isConnected(); }));
+        QTest::qWait(800);
+        EXPECT_EQ(attempts, 3);
+        EXPECT_TRUE(QFile::exists(zip));
+        EXPECT_TRUE(QFile::exists(report));
+        EXPECT_TRUE(crashed());
+
+        // The next login starts over; one more on top of it leaves one chain.
+        login();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return attempts == 4; }));
+        login();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return attempts == 7 && !upload.isConnected(); }));
+        QTest::qWait(800);
+        EXPECT_EQ(attempts, 7);
+        EXPECT_TRUE(QFile::exists(zip));
+        EXPECT_TRUE(crashed());
+    }
+    // Only the refusing storage was asked; the second login may have dropped
+    // the put of the first before it went out.
+    EXPECT_GE(storage.puts().size(), 6);
+    EXPECT_LE(storage.puts().size(), 7);
 }

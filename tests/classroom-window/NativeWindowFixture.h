@@ -87,8 +87,7 @@ protected:
                     return ZQRoomBusinessServices{room.classroom, env.user, env.qos, env.notifications,
                                                   env.route, env.preClassTest, [] { return QString(); },
                                                   // No collection outlives the test.
-                                                  [](ZQRoomInfoCollecter&, const QString&, const QString&,
-                                                     ZQRoomInfoCollecter::Complete) {}};
+                                                  [](int, QObject*, std::function<void()>) {}};
                 },
                 room.chooseEp,
                 {QStringLiteral("%1:%2").arg(platform.host()).arg(platform.port())}};

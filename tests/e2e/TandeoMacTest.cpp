@@ -3,19 +3,27 @@
 #include "LocalPlatform.h"
 #include "PlatformApi.h"
 #include "ProbeApi.h"
+#include "QosCollector.h"
 #include "TestSupport.h"
+#include "ZQAppTool.h"
 #include "ZQSingleInstance.h"
 #include "ZQTestEnvironment.h"
 #include "ZQWebRootViewController.h"
 #include "classroom-window/ZQPlaceholderMathViewController.h"
+#include "platform/settings/ZQUserDefaultsKeys.h"
+#include "session/ZQPlistStorage.h"
 #include "web/container/ZQMainWebPage.h"
 
+#include <QDir>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,9 +137,11 @@ TEST_F(TandeoMacEndToEnd, sizesItsWindowFourToThreeWithinTheVisibleArea) {
 // to the running one and ends without running anything of its own; the
 // running one ignores all that is no "tandeo" URL.
 TEST(TandeoMacLaterStart, handsGarbageToTheRunningProgramWhichIgnoresIt) {
+    // A private runtime folder of the test's own (a temporary folder is made 0700).
     QTemporaryDir sockets;
-    const QByteArray previousTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(sockets.path()));
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(sockets.path()));
+    ASSERT_TRUE(ZQSingleInstance::standardName().startsWith(sockets.path()));
     ZQSingleInstance running(ZQSingleInstance::standardName());
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &ZQSingleInstance::argumentsReceived);
@@ -145,7 +155,10 @@ TEST(TandeoMacLaterStart, handsGarbageToTheRunningProgramWhichIgnoresIt) {
         << "the later start ran on";
     if (later.state() != QProcess::NotRunning)
         later.kill();
-    qputenv("TMPDIR", previousTmp);
+    if (previousRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
     EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(later.exitCode(), 0);
 
@@ -157,6 +170,206 @@ TEST(TandeoMacLaterStart, handsGarbageToTheRunningProgramWhichIgnoresIt) {
     for (const QString& argument : handed)
         EXPECT_EQ(delegate.handleURLEvent(argument), ZQAppDelegate::URLHandling::Ignored)
             << argument.toStdString();
+}
+
+// A home folder of the test's own for the life of the object, so that the
+// program's stored data (browser profile, user defaults) starts empty.
+class ScopedHome {
+public:
+    ScopedHome()
+        : m_previous(qgetenv("HOME")) {
+        qputenv("HOME", QFile::encodeName(m_folder.path()));
+    }
+    ~ScopedHome() { qputenv("HOME", m_previous); }
+    QString path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_previous;
+};
+
+QAction* toolItem(TandeoMac& program, int tag) {
+    for (QAction* item : program.window.toolMenu()->actions()) {
+        if (ZQAppTool::tagOf(item) == tag)
+            return item;
+    }
+    return nullptr;
+}
+
+// A line switch to the second domain rebuilds the content on the home page of
+// another host: the rebuilt browser writes the login cookie there, so the page
+// stays and nobody is logged out. The tool menu's reset then logs out and
+// leaves nothing of what the pages stored on either host.
+TEST_F(TandeoMacEndToEnd, theWebLoginSurvivesALineSwitchAndTheLogoutLeavesNoStorage) {
+    ScopedHome home;
+    // The pages' host is line 2's (the line of a run that chose none); line 3's is another name of it.
+    QVariantMap values = platform.settingsOverrides("login.html");
+    values.insert("hosts/pageHosts", "127.0.0.1,localhost");
+    values.insert("lines/webHost", "127.0.0.1");
+    values.insert("lines/secondClassroomHost", "localhost");
+    TestSupport::SettingsFile lines(values);
+    TandeoMac program(fixedArea(QRect(0, 0, 1440, 870)));
+    program.window.show();
+    ASSERT_TRUE(waitForPage(program, "/pages/login.html"));
+    program.window.webRootViewController()->page()->runJavaScript("document.getElementById('enter').click()");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return program.services.user.isWebLogin(); }, 30000));
+    const QString token = program.services.user.authToken();
+    ASSERT_FALSE(token.isEmpty());
+    QPointer<ZQWebRootViewController> first = program.window.webRootViewController();
+    // The home page as a page of the running session: without the login it goes to the login page.
+    first->loadUrl(platform.pageUrl("students/home.html?session=required"));
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] { return first->page()->url().query() == "session=required" && !first->page()->isLoading(); },
+        30000));
+    TestSupport::evaluateJson(first->page(), "localStorage.setItem('kept', 'main'), 1");
+
+    // Line 3: the classroom host of the second domain.
+    toolItem(program, 3)->trigger();
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            ZQWebRootViewController* root = program.window.webRootViewController();
+            return root != first && root->page() && root->page()->url().host() == "localhost" &&
+                   root->page()->url().path() == "/pages/students/home.html" && !root->page()->isLoading();
+        },
+        30000));
+    QPointer<ZQWebRootViewController> second = program.window.webRootViewController();
+    QTest::qWait(1000);
+    ASSERT_TRUE(program.services.user.isWebLogin()) << "the page went to the login page, which logged out";
+    ASSERT_EQ(program.window.webRootViewController(), second);
+    EXPECT_EQ(second->page()->url().path(), "/pages/students/home.html");
+    EXPECT_EQ(TestSupport::evaluateJson(second->page(), "document.cookie.split('; ').sort()"),
+              (QJsonArray{"kez-token=" + token, "kez-type=s"}));
+    TestSupport::evaluateJson(second->page(), "localStorage.setItem('kept', 'second'), 1");
+
+    // The reset logs out, clears the browser's data and then resets the line.
+    toolItem(program, ZQAppTool::ResetTag)->trigger();
+    EXPECT_FALSE(program.services.user.isWebLogin());
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            ZQWebRootViewController* root = program.window.webRootViewController();
+            return root != second && root && root->page() &&
+                   root->page()->url().path() == "/pages/login.html" && !root->page()->isLoading();
+        },
+        30000));
+    EXPECT_EQ(program.services.route.currentLine(), 2);
+    ZQWebRootViewController* after = program.window.webRootViewController();
+    for (const QString& origin :
+         {platform.baseUrl(), QString(platform.baseUrl()).replace("127.0.0.1", "localhost")}) {
+        SCOPED_TRACE(origin.toStdString());
+        after->loadUrl(origin + "/pages/plain.html");
+        ASSERT_TRUE(TestSupport::waitFor(
+            [&] {
+                return after->page()->url().toString().startsWith(origin) &&
+                       after->page()->url().path() == "/pages/plain.html" && !after->page()->isLoading();
+            },
+            30000));
+        EXPECT_EQ(TestSupport::evaluateJson(after->page(), "[localStorage.length, document.cookie]"),
+                  (QJsonArray{0, ""}));
+    }
+    EXPECT_FALSE(program.services.user.isWebLogin());
+}
+
+// A later start brings the running program's window to the front.
+TEST_F(TandeoMacEndToEnd, aLaterStartBringsTheWindowToTheFront) {
+    TandeoMac program(fixedArea(QRect(0, 0, 1440, 870)));
+    program.window.showMinimized();
+    ASSERT_TRUE(program.window.isMinimized());
+    program.takeLaterStart({"tandeo://open?token=a"});
+    EXPECT_FALSE(program.window.isMinimized());
+    EXPECT_TRUE(program.window.isVisible());
+}
+
+// SIGTERM ends the real program as its window's close does: a run ended in a
+// classroom 5 s after its login has its login cookie written, so the next
+// start is logged in from it, and its exit record kept, which the next start
+// sends. Neither run counts as crashed.
+TEST(TandeoMacQuitSignal, aRunEndedBySigtermKeepsItsLoginAndItsExitRecord) {
+    LocalPlatform platform;
+    ASSERT_TRUE(platform.start());
+    PlatformApi api{platform};
+    ProbeApi probes{platform};
+    QosCollector collector{platform};
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("home")));
+    const auto settingsFile = [&](const QString& name, const QString& start) {
+        const QString path = folder.filePath(name + ".ini");
+        QSettings file(path, QSettings::IniFormat);
+        const QVariantMap values = platform.settingsOverrides(start);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            file.setValue(it.key(), it.value());
+        return path;
+    };
+    const auto environment = [&](const QString& settings) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", folder.filePath("home"));
+        env.insert("XDG_RUNTIME_DIR", folder.path()); // made 0700
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.remove(name);
+        env.insert("TANDEO_SETTINGS", settings);
+        return env;
+    };
+    const auto loginsWith = [&](const QByteArray& token) {
+        qsizetype count = 0;
+        for (const PlatformRequest& request : platform.requestsTo("/student/api/v1/students/me"))
+            count += request.header("authorization") == token ? 1 : 0;
+        return count;
+    };
+    const auto terminate = [](QProcess& run) {
+        run.terminate(); // SIGTERM
+        const bool ended = TestSupport::waitFor([&] { return run.state() == QProcess::NotRunning; }, 30000);
+        if (!ended)
+            run.kill();
+        return ended;
+    };
+    const QByteArray token = "dGFuZGVvK3Rva2VuLzE="; // what the home page logs in with
+    // A returning user: the id of an earlier run is kept, so that both runs
+    // keep their records in that user's table.
+    ASSERT_TRUE(ZQPlistStorage(folder.filePath("home/.local/share/Tandeo/Tandeo/UserStorage"))
+                    .saveInfo({{ZQUserDefaultsKeys::UserId, quint64(api.studentId)}}, "UserInfo"));
+
+    // The first run starts on the home page, which logs the user in and goes
+    // on to a classroom.
+    QProcess first;
+    first.setProcessEnvironment(
+        environment(settingsFile("first", "students/home.html?next=/pages/classroom.html?classroom_id=77")));
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(QStringLiteral(TANDEO_APP_BINARY), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return loginsWith(token) > 0; }, 60000))
+        << "the first run never logged in";
+    ASSERT_TRUE(
+        TestSupport::waitFor([&] { return !platform.requestsTo("/pages/classroom.html").isEmpty(); }, 30000));
+    QTest::qWait(5000);
+    ASSERT_TRUE(terminate(first)) << "SIGTERM did not end the program";
+
+    // The next one starts on the login page, which a kept cookie passes on.
+    platform.clearRequests();
+    collector.posts.clear();
+    QProcess next;
+    next.setProcessEnvironment(environment(settingsFile("next", "login.html")));
+    next.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    next.start(QStringLiteral(TANDEO_APP_BINARY), {});
+    ASSERT_TRUE(next.waitForStarted());
+    const bool loggedIn = TestSupport::waitFor([&] { return loginsWith(token) > 0; }, 60000);
+    const auto sentExitRecord = [&] {
+        for (const QosCollector::Received& post : collector.posts) {
+            const QJsonArray records = post.body.isArray() ? post.body.toArray() : QJsonArray{post.body};
+            for (const QJsonValue& record : records) {
+                if (record.toObject().value("sub_event") == "USER_APP_TERMINATE" &&
+                    record.toObject().value("classroom_id") == "77")
+                    return true;
+            }
+        }
+        return false;
+    };
+    const bool exitRecord = loggedIn && TestSupport::waitFor(sentExitRecord, 30000);
+    EXPECT_TRUE(terminate(next));
+    EXPECT_TRUE(loggedIn) << "the next start was logged out";
+    EXPECT_TRUE(exitRecord) << "the next start sent no exit record";
+    const QString crashFolder = folder.filePath("home/.cache/Tandeo/Tandeo/ZQCrash");
+    EXPECT_FALSE(QFile::exists(crashFolder + "/crashed.marker"));
+    EXPECT_TRUE(QDir(crashFolder + "/reports").entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -131,6 +131,84 @@ TEST_F(PlatformRequestsTest, FailedProfileFetchKeepsTheIdAndStillTellsIt) {
     EXPECT_EQ(reports, 1);
 }
 
+// A profile reply counts only when it names a usable id; any other reply is
+// a failed fetch: the id and its three copies stay, the notification still
+// goes out with the kept id, and one warning says why.
+const char UserCategory[] = "tandeo.user";
+
+TEST_F(PlatformRequestsTest, AProfileWithoutAUsableIdIsAFailedFetch) {
+    const struct {
+        const char* name;
+        const char* data;
+        quint64 uid; // 4242: the kept id
+    } cases[] = {
+        {"negativeId", R"({"id":-5})", 4242},
+        {"negativeAccountId", R"({"accountId":-5})", 4242},
+        {"missingId", R"({"zh_name":"x"})", 4242},
+        {"textId", R"({"id":"abc"})", 4242},
+        {"zeroId", R"({"id":0})", 4242},
+        {"nullId", R"({"id":null,"accountId":77})", 4242},
+        {"fractionId", R"({"id":1.5})", 4242},
+        {"flagId", R"({"id":true})", 4242},
+        {"idBeyondExactNumbers", R"({"id":1e17})", 4242},
+        {"decimalTextId", R"({"id":" 77 "})", 77},
+        {"accountId", R"({"accountId":78})", 78},
+    };
+    const QString idKey = QString::fromLatin1(ZQUserDefaultsKeys::UserId);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZQTestEnvironment run;
+        Observed updates(run.notifications, ZQNotificationNames::UpdateUserId);
+        // The id of an earlier fetch, in memory, in the user defaults and in the file.
+        run.user.getUserInfo();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return updates.count == 1; }));
+        ASSERT_EQ(run.user.uid(), 4242u);
+
+        platform.route("GET", "/student/api/v1/students/me", [&c](const PlatformRequest&) {
+            return PlatformResponse::json(QByteArray(R"({"code":200,"data":)") + c.data + "}");
+        });
+        TestSupport::CategoryWarnings<UserCategory> warnings;
+        run.user.getUserInfo();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return updates.count == 2; }));
+        EXPECT_EQ(run.user.uid(), c.uid);
+        EXPECT_EQ(updates.last, QVariant(c.uid));
+        EXPECT_EQ(run.userDefaults.value(idKey).toULongLong(), c.uid);
+        EXPECT_EQ(run.plists.dataByName("UserInfo").value_or(QVariantMap()).value(idKey).toULongLong(),
+                  c.uid);
+        EXPECT_EQ(warnings.lines().size(), c.uid == 4242 ? 1 : 0) << warnings.text();
+        platform.route("GET", "/student/api/v1/students/me", [this](const PlatformRequest&) {
+            return PlatformResponse::json(QByteArray(R"({"code":200,"data":{"accountId":)") +
+                                          QByteArray::number(api->studentId) + "}}");
+        });
+    }
+}
+
+// Logging out cancels the profile fetch on its way: its late reply brings
+// back neither the id nor its copies.
+TEST_F(PlatformRequestsTest, ALateProfileDoesNotOutliveTheLogout) {
+    int served = 0;
+    platform.route("GET", "/student/api/v1/students/me", [&served](const PlatformRequest&) {
+        ++served;
+        PlatformResponse response = PlatformResponse::json(R"({"code":200,"data":{"accountId":31}})");
+        response.delayMs = 300;
+        return response;
+    });
+    ZQUserManager& user = env.user;
+    Observed updates(env.notifications, ZQNotificationNames::UpdateUserId);
+    user.loginWithAuthToken(QStringLiteral("tok"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return served == 1; }));
+    user.logout();
+    QTest::qWait(600);
+    EXPECT_EQ(user.uid(), 0u);
+    EXPECT_EQ(updates.count, 0);
+    EXPECT_FALSE(env.plists.isFileExistByKey("UserInfo"));
+
+    // A later login of the same run fetches and keeps its own id as before.
+    user.loginWithAuthToken(QStringLiteral("tok2"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return updates.count == 1; }));
+    EXPECT_EQ(user.uid(), 31u);
+}
+
 TEST(UserManager, LoginAndLogoutOfThePage) {
     ZQTestEnvironment env;
     auto& user = env.user;
@@ -172,6 +250,11 @@ TEST(UserManager, PagesIdLastsUntilLogout) {
     ZQTestEnvironment next(env.storeFolder, env.secrets);
     EXPECT_EQ(next.user.uid(), 42u);
     EXPECT_EQ(next.user.webLocUid(), 0u);
+
+    // A page without the own id leaves the stored one.
+    env.user.updateWebLocUid(0);
+    EXPECT_EQ(env.user.userId(), 7u);
+    EXPECT_EQ(ZQTestEnvironment(env.storeFolder, env.secrets).user.uid(), 42u);
 
     // The next user of the same run must not report under the page's id of the one who left.
     env.user.logout();

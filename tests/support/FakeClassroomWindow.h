@@ -76,6 +76,11 @@ public:
         }
         return *m_room;
     }
+    // The room business, without holding it.
+    std::weak_ptr<ZQRoomBusiness> roomHandle() {
+        room();
+        return m_room;
+    }
     ZQRoomInfoBusiness& roomInfo() {
         if (!m_roomInfo) {
             m_roomInfo = std::make_unique<ZQRoomInfoBusiness>(m_center, m_classroomId, m_classroomToken,

@@ -7,6 +7,7 @@
 #include "media/livekit/ZQMAgoraProtocol.h"
 #include "media/sdk/ZQLiveSDKError.h"
 #include "media/sdk/ZQLiveSDKMicrophoneError.h"
+#include "model/ZQUserId.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
@@ -34,6 +35,17 @@ namespace {
 qint32& volumeReports() {
     static qint32 count = 0;
     return count;
+}
+
+// The participants of a roster that can have a tile: a user without a usable
+// id would get one under "0", shared with every other such user.
+QList<ZQRoomUser> usersWithIds(const ZQRoomInfo& roomInfo, qsizetype* skipped = nullptr) {
+    QList<ZQRoomUser> users = roomInfo.allUsers();
+    const qsizetype removed =
+        users.removeIf([](const ZQRoomUser& user) { return !ZQUserId::isUsable(user.userid); });
+    if (skipped)
+        *skipped = removed;
+    return users;
 }
 
 template <class T> std::shared_ptr<T> makeEvent() {
@@ -170,18 +182,24 @@ void ZQLiveKitBusiness::handleUserChanged(const ZQRoomInfo& roomInfo, bool isJoi
         return;
     if (const ZQMVideoModePtr teacher = liveNode(roomInfo.teacher()->userid)) {
         QStringList students;
-        for (const ZQRoomUser& student : roomInfo.students())
-            students.append(QString::number(student.userid));
+        for (const ZQRoomUser& student : roomInfo.students()) {
+            if (ZQUserId::isUsable(student.userid))
+                students.append(QString::number(student.userid));
+        }
         teacher->configureStudents(students);
     }
 }
 
 void ZQLiveKitBusiness::mergeRoomInfo(const ZQRoomInfo& roomInfo, bool isJoinForAdd) {
-    const QList<ZQRoomUser> users = roomInfo.allUsers();
+    qsizetype skipped = 0;
+    const QList<ZQRoomUser> users = usersWithIds(roomInfo, &skipped);
+    if (skipped > 0)
+        qCWarning(lcLiveBusiness) << "the roster names" << skipped
+                                  << "participants without a usable id; no tile";
     QRectF teacherFrame;
     bool teacherWasBig = false;
     if (m_roomInfo) {
-        for (const ZQRoomUser& old : m_roomInfo->allUsers()) {
+        for (const ZQRoomUser& old : usersWithIds(*m_roomInfo)) {
             if (users.contains(old))
                 continue;
             const ZQMVideoModePtr tile = remveNodeForUserId(QString::number(old.userid));

@@ -6,6 +6,7 @@
 #include "classroom/context/ZQClassroomContext.h"
 #include "media/livekit/ZQBaseLiveKit.h"
 #include "media/livekit/ZQMAgoraProtocol.h"
+#include "model/ZQUserId.h"
 #include "session/ZQUserManager.h"
 #include "web/events/classroom/audio/ZQJSMixAudioEvent.h"
 #include "web/events/classroom/audio/ZQJSMultiAudioEvent.h"
@@ -44,7 +45,7 @@ template <class T> std::shared_ptr<T> as(const ZQJSBridgeEventPtr& event) {
 // A user id the page names, as a number or as decimal text; ids reach 2^63,
 // so they are read as unsigned 64-bit values.
 std::optional<quint64> uidOf(const QJsonValue& value) {
-    if (!ZQRoomUser::isUserIdValue(value))
+    if (!ZQUserId::isUserIdValue(value))
         return std::nullopt;
     if (value.isString())
         return value.toString().trimmed().toULongLong();

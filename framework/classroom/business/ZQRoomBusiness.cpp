@@ -1,7 +1,6 @@
 #include "ZQRoomBusiness.h"
 
 #include "classroom/context/ZQClassroomContext.h"
-#include "network/preclass/ZQRoomInfoCollecter.h"
 #include "network/qos/ZQQosSink.h"
 #include "network/route/ZQSwitchRoute.h"
 #include "platform/notifications/ZQNotificationCenter.h"
@@ -18,7 +17,6 @@
 #include "web/events/native/notices/ZQMJSClientToastEvent.h"
 
 #include <QJsonObject>
-#include <QTimer>
 
 namespace {
 
@@ -39,7 +37,12 @@ ZQRoomBusiness::ZQRoomBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter, ZQRoom
                                ZQRoomBusinessOptions options)
     : ZQBaseBusiness(std::move(jsCenter))
     , m_services(std::move(services))
-    , m_options(options) {
+    , m_options(options)
+    , m_roomInfo(ZQRoomInfoCollectSchedule::make(
+          m_services.preClassTest, [timer = m_services.roomInfoTimer, delay = options.collectDelayMs](
+                                       int, QObject* context, std::function<void()> fire) {
+              timer(delay, context, std::move(fire));
+          })) {
     m_services.qos.recordClassEvent(QStringLiteral("USER_OPEN_ROOM"), {});
     m_services.notifications.addObserver(QLatin1String(ZQNotificationNames::TraceTime), this,
                                          [this](const ZQNotification&) { recordTraceQos(); });
@@ -78,8 +81,7 @@ void ZQRoomBusiness::handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event) {
     m_services.classroom.setChannelId(m_channel);
     if (ZQRoomEpProtocol* ep = epDelegate())
         ep->userEnterFinished();
-    // The collection runs even when the window has dropped the business by then.
-    QTimer::singleShot(m_options.collectDelayMs, [self = shared_from_this()] { self->collectRoomInfo(); });
+    m_roomInfo->roomEntered(m_roomID, QString::number(m_services.user.userId()));
 
     auto success = std::make_shared<ZQJSEnterRoomSuccessEvent>();
     success->eventName = ZQJSEnterRoomSuccessEvent::eventKey();
@@ -88,23 +90,6 @@ void ZQRoomBusiness::handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event) {
     success->board_top = double(m_boardTop);
     success->board_left = double(m_boardLeft);
     send(success);
-}
-
-void ZQRoomBusiness::collectRoomInfo() {
-    if (m_roomCollecter)
-        return;
-    m_roomCollecter = std::make_unique<ZQRoomInfoCollecter>(m_services.preClassTest);
-    std::weak_ptr<ZQRoomBusiness> weak = weak_from_this();
-    if (!m_services.collect)
-        return;
-    m_services.collect(*m_roomCollecter, m_roomID, QString::number(m_services.user.userId()),
-                       [weak](const QVariant&, const std::optional<ZQRequestError>&) {
-                           const std::shared_ptr<ZQRoomBusiness> self = weak.lock();
-                           if (!self || !self->m_roomCollecter)
-                               return;
-                           // Dropped later: the collector is still running this call.
-                           self->m_roomCollecter.release()->deleteLater();
-                       });
 }
 
 void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event) {

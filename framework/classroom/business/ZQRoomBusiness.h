@@ -5,7 +5,7 @@
 #include "network/endpoints/business/ZQEpRoomDelegate.h"
 #include "network/endpoints/business/ZQRoomEpProtocol.h"
 #include "network/preclass/ZQPreClassTestContext.h"
-#include "network/preclass/ZQRoomInfoCollecter.h"
+#include "network/preclass/ZQRoomInfoCollectSchedule.h"
 #include "web/events/ZQBaseBusiness.h"
 
 #include <QPointer>
@@ -28,15 +28,8 @@ struct ZQRoomBusinessServices {
     ZQPreClassTestContext preClassTest; // what the room's collection runs on
     // The machine's network kind; empty when it cannot tell.
     std::function<QString()> networkType;
-    // Starts the collector's collection for the room and user ids.
-    using Collect = std::function<void(ZQRoomInfoCollecter& collecter, const QString& classID,
-                                       const QString& uid, ZQRoomInfoCollecter::Complete complete)>;
-    Collect collect = &ZQRoomBusinessServices::runCollecter;
-
-    static void runCollecter(ZQRoomInfoCollecter& collecter, const QString& classID, const QString& uid,
-                             ZQRoomInfoCollecter::Complete complete) {
-        collecter.collectRoomInfoBy(classID, uid, std::move(complete));
-    }
+    // What the collection after entering waits on.
+    ZQRoomInfoCollectSchedule::Timer roomInfoTimer = ZQRoomInfoCollectSchedule::singleShot;
 };
 
 struct ZQRoomBusinessOptions {
@@ -49,11 +42,10 @@ struct ZQRoomBusinessOptions {
 // the 30 s trace, shows the page's tips, toasts and confirmations through the
 // window and answers their taps, and tells the page "exitRoom" when released.
 //
-// Made with make(): the collection after entering keeps the business alive
-// until it has run, even when the window has dropped it. Main thread only.
-class ZQRoomBusiness : public ZQBaseBusiness,
-                       public ZQEpRoomDelegate,
-                       public std::enable_shared_from_this<ZQRoomBusiness> {
+// The collection after entering belongs to the room's collection schedule,
+// not to the business: it runs and reaches the platform even when the window
+// has dropped the business by then. Main thread only.
+class ZQRoomBusiness : public ZQBaseBusiness, public ZQEpRoomDelegate {
     Q_OBJECT
 public:
     using BackHomeBlock = std::function<void()>;
@@ -99,8 +91,8 @@ public:
     // ZQEpRoomDelegate
     bool isEnterRoomSuccess() const override { return m_isEnterRoom; }
 
-    void collectRoomInfo();
-    bool isCollecting() const { return bool(m_roomCollecter); }
+    // The room's collections: one due after each entry.
+    const std::shared_ptr<ZQRoomInfoCollectSchedule>& roomInfoSchedule() const { return m_roomInfo; }
     void sendExitRoomEvent();
     void recordTraceQos();
 
@@ -136,5 +128,5 @@ private:
     QString m_channel;
     quint64 m_uid = 0;
     bool m_isEnterRoom = false;
-    std::unique_ptr<ZQRoomInfoCollecter> m_roomCollecter;
+    std::shared_ptr<ZQRoomInfoCollectSchedule> m_roomInfo;
 };

@@ -1,5 +1,7 @@
 #include "ZQRoomInfo.h"
 
+#include "model/ZQUserId.h"
+
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <algorithm>
@@ -80,6 +82,12 @@ bool ZQRoomInfo::needNullNode() const {
 std::optional<ZQRoomUser> ZQRoomInfo::addJSUser(const std::optional<ZQJSBridgeUser>& user) {
     if (!user)
         return std::nullopt;
+    // A teacher without an id would take the teacher's place from the one
+    // there, a student without one would join as nobody.
+    if (!ZQUserId::isUsable(user->uid)) {
+        qCWarning(lcRoomInfo) << "a participant without a usable id is not added; role" << user->role;
+        return std::nullopt;
+    }
     ZQRoomUser participant;
     participant.userid = user->uid;
     participant.username = user->username;
@@ -102,7 +110,7 @@ void ZQRoomInfo::didFillWithInfo(const QJsonObject& info) {
     // A field of the wrong shape keeps its default; the mapper passes it over
     // silently, so it is said here.
     const QJsonValue userid = info.value(QLatin1String("userid"));
-    if (!userid.isUndefined() && !userid.isNull() && !ZQRoomUser::isUserIdValue(userid)) {
+    if (!userid.isUndefined() && !userid.isNull() && !ZQUserId::isUserIdValue(userid)) {
         qCWarning(lcRoomInfo) << "room's own user id ignored, not a user id:" << userid;
         // The students were placed with the id the mapper made of it; place
         // them again from seat order.

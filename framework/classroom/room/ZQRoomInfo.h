@@ -71,7 +71,7 @@ public:
     // A participant made from the page's user: a teacher replaces the teacher,
     // a student not yet in the room joins the students. Answers the new
     // participant, also when the room already had that student; nothing when
-    // no user is given.
+    // no user is given or the user has no usable id.
     std::optional<ZQRoomUser> addJSUser(const std::optional<ZQJSBridgeUser>& user);
 
 protected:

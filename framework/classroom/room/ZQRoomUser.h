@@ -30,11 +30,6 @@ public:
     friend bool operator==(const ZQRoomUser& a, const ZQRoomUser& b) { return a.userid == b.userid; }
     friend size_t qHash(const ZQRoomUser& user, size_t seed = 0) { return qHash(user.userid, seed); }
 
-    // Whether a JSON value can stand for a user id: a whole number that is not
-    // negative, or the decimal text of one. A negative number would otherwise
-    // wrap round to a huge id, and a flag would become the id 0 or 1.
-    static bool isUserIdValue(const QJsonValue& value);
-
 protected:
     QString jsonKeyForProperty(const QString& propertyName) const override {
         return propertyName == u"userid" ? QStringLiteral("id") : propertyName;

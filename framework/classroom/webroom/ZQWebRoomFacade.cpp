@@ -6,6 +6,7 @@
 #include "media/nodes/ZQLocalLiveNode.h"
 #include "media/nodes/ZQRemoteLiveNode.h"
 #include "media/video/ZQVideoView.h"
+#include "model/ZQUserId.h"
 #include "network/qos/ZQQosContext.h"
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <limits>
 
 Q_LOGGING_CATEGORY(lcWebRoom, "tandeo.classroom.webroom")
 
@@ -32,7 +32,7 @@ ZQWebRoomFacade::~ZQWebRoomFacade() {
 }
 
 bool ZQWebRoomFacade::isUserId(quint64 uid) {
-    return uid != 0 && uid <= quint64(std::numeric_limits<qint64>::max());
+    return ZQUserId::isUsable(uid);
 }
 
 std::shared_ptr<ZQBaseLiveNode> ZQWebRoomFacade::liveNodeOfUid(quint64 uid) const {

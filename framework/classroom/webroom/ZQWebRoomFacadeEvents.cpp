@@ -88,7 +88,7 @@ void ZQWebRoomFacade::sendUserLiveKitOnlineToWeb() {
         // The support staff's own node stands for nobody in the channel.
         if (node->isFireman() || node->uid() == 0)
             continue;
-        online.insert(QString::number(node->uid()), node->isJoined() ? 1 : 0);
+        online.insert(QString::number(node->uid()), node->isJoined());
     }
     ZQJSBridgeEventPtr event;
     made<ZQLiveKitOnlineEvent>(event)->onlineData = online;

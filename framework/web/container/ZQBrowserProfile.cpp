@@ -1,10 +1,50 @@
 #include "ZQBrowserProfile.h"
 
+#include "ZQWebsiteDataCleaner.h"
+
 #include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
 
 namespace ZQBrowserProfile {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcProfile, "tandeo.container.profile")
+
+const char* const NotedOrigins = "zqNotedOrigins";
+
+// Beside the storage of a profile kept on disk; none for one off the record.
+QString originsFile(const QWebEngineProfile* profile) {
+    if (profile->isOffTheRecord() || profile->persistentStoragePath().isEmpty())
+        return QString();
+    return profile->persistentStoragePath() + QStringLiteral(".origins");
+}
+
+// The noted origins, read from the file at the first use in a run.
+QStringList notedList(QWebEngineProfile* profile) {
+    if (!profile)
+        return {};
+    const QVariant held = profile->property(NotedOrigins);
+    if (held.isValid())
+        return held.toStringList();
+    QStringList origins;
+    QFile in(originsFile(profile));
+    if (in.open(QIODevice::ReadOnly)) {
+        for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {
+            const QUrl origin = ZQWebsiteDataCleaner::originOf(QUrl(line.trimmed()));
+            if (!origin.isEmpty() && !origins.contains(origin.toString()))
+                origins << origin.toString();
+        }
+    }
+    profile->setProperty(NotedOrigins, origins);
+    return origins;
+}
+
+} // namespace
 
 QString standardFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
@@ -21,6 +61,39 @@ QWebEngineProfile* make(const QString& folder, QObject* parent) {
     // The platform's login cookie is a session cookie; it must outlast the program.
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     return profile;
+}
+
+void noteOrigin(QWebEngineProfile* profile, const QUrl& url) {
+    const QUrl origin = ZQWebsiteDataCleaner::originOf(url);
+    if (!profile || origin.isEmpty())
+        return;
+    QStringList noted = notedList(profile);
+    if (noted.contains(origin.toString()))
+        return;
+    noted << origin.toString();
+    profile->setProperty(NotedOrigins, noted);
+    const QString file = originsFile(profile);
+    if (!file.isEmpty()) {
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(noted.join(QLatin1Char('\n')).toUtf8()) < 0 ||
+            !out.commit())
+            qCWarning(lcProfile) << "cannot keep the platform origins in" << file;
+    }
+}
+
+QList<QUrl> notedOrigins(QWebEngineProfile* profile) {
+    QList<QUrl> origins;
+    for (const QString& origin : notedList(profile))
+        origins << QUrl(origin);
+    return origins;
+}
+
+void forgetOrigins(QWebEngineProfile* profile) {
+    if (!profile)
+        return;
+    profile->setProperty(NotedOrigins, QStringList());
+    if (const QString file = originsFile(profile); !file.isEmpty())
+        QFile::remove(file);
 }
 
 } // namespace ZQBrowserProfile

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 class QObject;
 class QWebEngineProfile;
@@ -17,5 +19,13 @@ QString standardFolder();
 // and whose cookies all persist, the session cookies of the login included.
 // Only one profile may use a folder at a time.
 QWebEngineProfile* make(const QString& folder, QObject* parent = nullptr);
+
+// The origins of the platform pages the profile's browsers showed since the
+// last logout, whose storage the next logout clears. They outlive the browser
+// that showed them and, beside a profile kept on disk, the program.
+void noteOrigin(QWebEngineProfile* profile, const QUrl& url);
+QList<QUrl> notedOrigins(QWebEngineProfile* profile);
+// After a logout: none noted.
+void forgetOrigins(QWebEngineProfile* profile);
 
 } // namespace ZQBrowserProfile

@@ -1,7 +1,9 @@
 #include "ZQMainWebViewController.h"
 
+#include "ZQBrowserProfile.h"
 #include "ZQMainWebPage.h"
 #include "ZQPageStatusController.h"
+#include "ZQWebsiteDataCleaner.h"
 #include "classroom-window/ZQPlaceholderMathViewController.h"
 #include "classroom/states/ZQPageStates.h"
 #include "media/permissions/ZQAVMediaPermission.h"
@@ -27,7 +29,6 @@
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -214,6 +215,8 @@ void ZQMainWebViewController::initWebView() {
     });
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         m_webTmpUrl = url;
+        if (m_context.settings.isPlatformHost(url))
+            ZQBrowserProfile::noteOrigin(m_profile, url);
         // The engine commits a page's own "about:blank" without asking for a
         // decision: undo it as the policy would have cancelled it, by going to
         // the page of the current state again.
@@ -369,15 +372,27 @@ void ZQMainWebViewController::readCookie(const QString& cookie) {
     m_context.services.ensureQosManager();
 }
 
+QList<QUrl> ZQMainWebViewController::platformOrigins() const {
+    // Only pages store anything, and every platform page shown is noted.
+    QList<QUrl> origins;
+    if (m_page && m_context.settings.isPlatformHost(m_page->url()))
+        origins << m_page->url();
+    origins << ZQBrowserProfile::notedOrigins(m_profile);
+    return origins;
+}
+
 void ZQMainWebViewController::clearWebView(std::function<void()> completion) {
-    // Every kind of website data the profile keeps: cookies, the HTTP cache
-    // and the links the pages visited.
-    m_profile->cookieStore()->deleteAllCookies();
-    m_profile->clearHttpCache();
-    m_profile->clearAllVisitedLinks();
-    m_context.route.resetRoute();
-    if (completion)
-        completion();
+    // Every kind of website data the profile keeps, the pages' storage
+    // included; the route is reset only once it is gone, since the reset
+    // rebuilds the web content.
+    ZQSwitchRoute& route = m_context.route;
+    QPointer<QWebEngineProfile> profile = m_profile;
+    ZQWebsiteDataCleaner::clear(m_profile, platformOrigins(), this, [&route, profile, completion] {
+        ZQBrowserProfile::forgetOrigins(profile);
+        route.resetRoute();
+        if (completion)
+            completion();
+    });
 }
 
 void ZQMainWebViewController::activeLogout(std::function<void()> completion) {

@@ -79,7 +79,8 @@ public:
     void refresh();
     void registerJSEvent(const ZQJSEventClass& cls, ZQJSEventCenter::Callback callback);
 
-    // Logs out a page login; the completion runs once the browser is cleared.
+    // Logs out a page login; the completion runs once the browser is cleared
+    // and the route reset.
     void activeLogout(std::function<void()> completion);
     void activeLogin(const QString& token);
     void getUserInfoFromCookie() override;
@@ -147,8 +148,11 @@ protected:
     virtual void openBrowser(const QString& url) { Q_UNUSED(url) }
     // A start-of-document script for platform pages; none here.
     virtual QString injectCookieScript() const { return QString(); }
-    // Removes the profile's website data, resets the route, then completes.
+    // Removes the profile's website data, the platform pages' storage
+    // included; once it is gone resets the route, then completes.
     virtual void clearWebView(std::function<void()> completion);
+    // The origins whose storage logging out clears.
+    QList<QUrl> platformOrigins() const;
     // The device-test state; none here.
     virtual std::unique_ptr<ZQBaseState> makeItTestState(const QString& url) {
         Q_UNUSED(url)

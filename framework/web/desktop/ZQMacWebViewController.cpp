@@ -11,12 +11,15 @@
 #include "platform/notifications/ZQNotificationNames.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQStringHelpers.h"
+#include "web/bridge/ZQBrowserSetup.h"
 #include "web/events/catalogue/ZQJSEventAnswer.h"
 #include "web/events/container/ZQJSBigScaleListEvent.h"
 #include "web/events/container/ZQJSIMEvent.h"
 #include "web/events/container/ZQTrItTestEvent.h"
 #include "web/events/container/ZQTrNetworkSpeedEvent.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -168,6 +171,13 @@ void ZQMacWebViewController::confirmPermissonOf(bool cameraMissing, bool microph
             self->showPrivacy();
     });
     alert->open();
+}
+
+QString ZQMacWebViewController::injectCookieScript() const {
+    const ZQUserManager& user = context().user;
+    if (!user.isWebLogin())
+        return QString();
+    return ZQBrowserSetup::loginCookieScript(user.isTeacher(), user.authToken());
 }
 
 void ZQMacWebViewController::showPrivacy() {

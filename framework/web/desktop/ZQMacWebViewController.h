@@ -30,9 +30,10 @@ struct ZQMacWebContext {
 // is made. It sizes the window for each page (a classroom takes the whole
 // visible screen, other pages 4:3 or, for the pages of the wide list, 16:9),
 // tells the user when the camera or the microphone is not allowed, opens links
-// in the user's browser, answers four more page events, picks the device-test
-// state by role, lays the training panel over the window, answers whether the
-// window may close and, for a teacher, runs the stand-by reminder.
+// in the user's browser, writes the login cookie into a browser it builds
+// while a page login holds, answers four more page events, picks the
+// device-test state by role, lays the training panel over the window, answers
+// whether the window may close and, for a teacher, runs the stand-by reminder.
 class ZQMacWebViewController : public ZQMainWebViewController, protected ZQTimeslotReminder::Host {
     Q_OBJECT
 public:
@@ -87,6 +88,8 @@ protected:
     void viewDidLoad() override;
     void registerCommonEvent() override;
     void confirmPermissonOf(bool cameraMissing, bool microphoneMissing) override;
+    // While a page login holds: the login cookies "kez-type" and "kez-token".
+    QString injectCookieScript() const override;
     void openBrowser(const QString& url) override;
     void exitApplication() override;
     std::unique_ptr<ZQBaseState> makeItTestState(const QString& url) override;

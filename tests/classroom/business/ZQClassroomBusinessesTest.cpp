@@ -5,8 +5,12 @@
 #include "classroom/room/ZQJSEnterNativeRoomEvent.h"
 #include "web/events/classroom/room/ZQJSEnterRoomEvent.h"
 #include "web/events/classroom/video/ZQAddStudentEvent.h"
+#include "web/events/classroom/video/ZQChangeTeacherEvent.h"
 
 namespace {
+
+const char LiveCategory[] = "tandeo.classroom.live";
+const char RoomCategory[] = "tandeo.room";
 
 class ClassroomBusinesses : public LiveBusinessFixture {
 protected:
@@ -17,14 +21,12 @@ protected:
                                                      room.classroom, env.user, env.qos, env.notifications,
                                                      env.route, env.preClassTest, [] { return QString(); },
                                                      // No collection outlives the test.
-                                                     [](ZQRoomInfoCollecter&, const QString&, const QString&,
-                                                        ZQRoomInfoCollecter::Complete) {}};
+                                                     [](int, QObject*, std::function<void()>) {}};
                                              },
                                              room.chooseEp,
                                              env.qos,
                                              {},
                                              env.sender};
-        wiring.roomOptions.collectDelayMs = 30;
         auto window = std::make_unique<FakeClassroomWindow>(center, std::move(wiring), "room-5", "token",
                                                             seats, disguise);
         window->setUp();
@@ -74,8 +76,57 @@ TEST_F(ClassroomBusinesses, EntryAnswersWithTheOffsetsOfTheLastLayoutPassAndExit
     EXPECT_TRUE(kit->calls.contains("destroyLiveKit()"));
     EXPECT_TRUE(student->called("leaveLiveRoom()"));
     EXPECT_FALSE(classroom->hasLive());
-    // The room business goes once its collection has run, and says so.
-    EXPECT_TRUE(TestSupport::waitFor([&] { return center->names().contains("exitRoom"); }));
+    // The room business goes with the window's exit, and says so.
+    EXPECT_TRUE(center->names().contains("exitRoom"));
+}
+
+// Participants without a usable id get no tile: the roster's are skipped with
+// one warning, and a roster change that names one changes nothing, so a
+// teacher without an id cannot take the teacher's tile away.
+TEST_F(ClassroomBusinesses, ParticipantsWithoutAUsableIdGetNoTile) {
+    auto classroom = makeWindow(4, false);
+    const auto tileKeys = [&] {
+        QStringList keys = classroom->live().liveNodes().keys();
+        keys.sort();
+        return keys;
+    };
+    {
+        TestSupport::CategoryWarnings<LiveCategory> warnings;
+        classroom->roomInfo().handleZQJSEnterNativeRoomEvent(
+            event<ZQJSEnterNativeRoomEvent>(json(R"({"roomid":"chan-5","userid":1,"role":1,"teacher":{"id":1},
+                     "students":[{"id":2},{"id":-5},{"id":"abc"},{"username":"nobody"},{"id":0},{"id":3}]})")));
+        EXPECT_EQ(tileKeys(), QStringList({"1", "2", "3"}));
+        EXPECT_EQ(warnings.lines().size(), 1) << warnings.text();
+    }
+    // The tiles follow one another without a gap for the skipped.
+    EXPECT_EQ(tiles.tileOf(3)->index, 2);
+    EXPECT_EQ(center->named("clientOnlineUsers").last()->params.toObject(),
+              (QJsonObject{{"1", false}, {"2", false}, {"3", false}}));
+
+    const struct {
+        const char* name;
+        bool teacherEvent;
+        QJsonObject user;
+    } changes[] = {
+        {"teacherWithoutUid", true, {{"role", 1}}},
+        {"teacherWithNegativeUid", true, {{"uid", -5}, {"role", 1}}},
+        {"teacherWithTextUid", true, {{"uid", "abc"}, {"role", 1}}},
+        {"teacherWithUidZero", true, {{"uid", 0}, {"role", 1}}},
+        {"studentWithoutUid", false, {{"role", 2}}},
+        {"studentWithNegativeUid", false, {{"uid", -7}, {"role", 2}}},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        TestSupport::CategoryWarnings<RoomCategory> warnings;
+        if (c.teacherEvent)
+            classroom->roomInfo().handleZQChangeTeacherEvent(event<ZQChangeTeacherEvent>(c.user));
+        else
+            classroom->roomInfo().handleZQAddStudentEvent(event<ZQAddStudentEvent>(c.user));
+        EXPECT_EQ(tileKeys(), QStringList({"1", "2", "3"}));
+        EXPECT_FALSE(tiles.tileOf(1)->called("leaveLiveRoom()"));
+        EXPECT_EQ(room.classroom.teacherId(), 1u);
+        EXPECT_EQ(warnings.lines().size(), 1) << warnings.text();
+    }
 }
 
 } // namespace

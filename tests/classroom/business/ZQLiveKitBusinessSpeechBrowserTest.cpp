@@ -107,8 +107,7 @@ protected:
                                               env.route,
                                               env.preClassTest,
                                               [] { return QString(); },
-                                              [](ZQRoomInfoCollecter&, const QString&, const QString&,
-                                                 ZQRoomInfoCollecter::Complete) {}};
+                                              [](int, QObject*, std::function<void()>) {}};
             },
             room.chooseEp,
             env.qos,

@@ -146,14 +146,12 @@ protected:
                 return ZQRoomBusinessServices{room.classroom, env.user, env.qos, env.notifications, env.route,
                                               env.preClassTest, [] { return QString(); },
                                               // No collection outlives the test.
-                                              [](ZQRoomInfoCollecter&, const QString&, const QString&,
-                                                 ZQRoomInfoCollecter::Complete) {}};
+                                              [](int, QObject*, std::function<void()>) {}};
             },
             room.chooseEp,
             env.qos,
             {},
             env.sender};
-        wiring.roomOptions.collectDelayMs = 30;
         window = std::make_unique<FakeClassroomWindow>(center, std::move(wiring), "room-5", "token");
         window->setUp();
 
@@ -162,8 +160,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        // The room business goes once its collection has run.
-        TestSupport::waitFor([&] { return roomGone.expired(); }, 2000);
         center.reset();
         delete bridge;
         delete page;
@@ -284,7 +280,7 @@ TEST_F(NativeClassroomBrowser, ATeachersLessonFromEntryToRelease) {
                     .toVariant()
                     .toBool();
     }));
-    roomGone = window->room().weak_from_this();
+    roomGone = window->roomHandle();
     window->exit();
     EXPECT_TRUE(tileOf(kTeacher)->called("leaveLiveRoom()"));
     ASSERT_TRUE(TestSupport::waitFor([&] { return members().isEmpty(); }));

@@ -1,6 +1,7 @@
 #include "classroom/business/ZQRoomBusiness.h"
 #include "ClassRoomTestSupport.h"
 #include "NativeClassroomFakes.h"
+#include "PreClassTestSupport.h"
 #include "TestSupport.h"
 #include "platform/notifications/ZQNotificationNames.h"
 #include "web/events/classroom/room/ZQClassroomStatusUpdatedEvent.h"
@@ -44,20 +45,13 @@ protected:
         env.qosContext.setClassroomId("room-5");
     }
 
-    std::shared_ptr<ZQRoomBusiness> make(int collectDelayMs = 60000) {
-        ZQRoomBusinessServices services{room.classroom,
-                                        env.user,
-                                        env.qos,
-                                        env.notifications,
-                                        env.route,
-                                        env.preClassTest,
-                                        [this] { return networkType; },
-                                        [this](ZQRoomInfoCollecter&, const QString& classID,
-                                               const QString& uid, ZQRoomInfoCollecter::Complete complete) {
-                                            collections << classID + "/" + uid;
-                                            pending << std::move(complete);
-                                        }};
-        auto business = ZQRoomBusiness::make(center, services, {collectDelayMs});
+    std::shared_ptr<ZQRoomBusiness> make() {
+        ZQRoomBusinessServices services{
+            room.classroom, env.user, env.qos, env.notifications, env.route, env.preClassTest,
+            [this] { return networkType; },
+            // Collections fall due only when a test says so.
+            [this](int, QObject*, std::function<void()> fire) { due << std::move(fire); }};
+        auto business = ZQRoomBusiness::make(center, services);
         business->setRoomID("room-5");
         business->setEpDelegate(&peers);
         business->setAlertDelegate(&window);
@@ -76,8 +70,7 @@ protected:
     RecordingRoomPeers peers;
     RecordingClassroomWindow window;
     QString networkType;
-    QStringList collections;
-    QList<ZQRoomInfoCollecter::Complete> pending;
+    QList<std::function<void()>> due;
 };
 
 TEST_F(RoomBusiness, OpensAndLeavesWithoutEntering) {
@@ -90,7 +83,7 @@ TEST_F(RoomBusiness, OpensAndLeavesWithoutEntering) {
 }
 
 TEST_F(RoomBusiness, EnteringReleasesTheEndpointAndAnswersWithTheBoard) {
-    auto business = make(30);
+    auto business = make();
     business->setBoardTop(48);
     business->setBoardLeft(12);
     business->handleZQJSEnterRoomEvent(
@@ -104,38 +97,9 @@ TEST_F(RoomBusiness, EnteringReleasesTheEndpointAndAnswersWithTheBoard) {
     EXPECT_TRUE(text.contains("\"board_top\":48")) << text.toStdString();
     EXPECT_TRUE(text.contains("\"board_left\":12")) << text.toStdString();
     EXPECT_TRUE(text.contains("\"isOldDevice\":false"));
-
-    // Gone before the test's services are.
-    std::weak_ptr<ZQRoomBusiness> weak = business;
-    business.reset();
-    EXPECT_TRUE(TestSupport::waitFor([&] { return weak.expired(); }));
-}
-
-TEST_F(RoomBusiness, TheCollectionRunsAfterTheWindowDroppedTheBusiness) {
-    auto business = make(50);
-    business->handleZQJSEnterRoomEvent(
-        event<ZQJSEnterRoomEvent>(QJsonObject{{"channel", "chan-5"}, {"uid", 7}}));
-    std::weak_ptr<ZQRoomBusiness> weak = business;
-    business.reset();
-    // Still held by the collection that is due.
-    EXPECT_FALSE(weak.expired());
-    EXPECT_FALSE(center->names().contains("exitRoom"));
-    ASSERT_TRUE(TestSupport::waitFor([&] { return weak.expired(); }));
-    EXPECT_EQ(collections, QStringList({"room-5/7"}));
-    EXPECT_EQ(center->names().last(), "exitRoom");
-    EXPECT_EQ(center->sent.last()->params.toObject().value("uid").toInteger(), 7);
-}
-
-TEST_F(RoomBusiness, ACollectionInProgressTakesNoSecond) {
-    auto business = make();
-    business->collectRoomInfo();
-    business->collectRoomInfo();
-    EXPECT_EQ(collections.size(), 1);
-    EXPECT_TRUE(business->isCollecting());
-    pending.first()(QVariant(), std::nullopt);
-    EXPECT_FALSE(business->isCollecting());
-    business->collectRoomInfo();
-    EXPECT_EQ(collections.size(), 2);
+    // A collection falls due for the room.
+    EXPECT_EQ(due.size(), 1);
+    EXPECT_EQ(business->roomInfoSchedule()->pending(), 1);
 }
 
 TEST_F(RoomBusiness, NoticesAreShownAndTapsAnswered) {
@@ -227,6 +191,44 @@ TEST_F(RoomBusiness, TraceTickRecordsLineNetworkAndProcessor) {
         EXPECT_EQ(params.value("cpu_usage").toDouble(), c.expectedCpu);
         EXPECT_EQ(params.value("extra").toObject().value("lineNumber").toInteger(), env.route.currentLine());
     }
+}
+
+// The real collector against the local platform: the window drops the
+// business (which tells the page at once), and the room's terminal
+// information still reaches the platform when the collection falls due; a
+// collection that falls due while one runs starts no second.
+class RoomBusinessCollection : public PreClassFixture {
+protected:
+    ZQRoomBusinessServices services() {
+        return {room.classroom,          env.user, env.qos, env.notifications, env.route, context(),
+                [] { return QString(); }};
+    }
+
+    ClassRoomTestServices room{env};
+    std::shared_ptr<PageEventRecorder> center = std::make_shared<PageEventRecorder>();
+};
+
+TEST_F(RoomBusinessCollection, TheRoomsInformationReachesThePlatformAfterTheBusinessIsGone) {
+    env.login(7, ZQUserManager::Student);
+    auto business = ZQRoomBusiness::make(center, services(), {50});
+    business->setRoomID("room-5");
+    const auto enter = event<ZQJSEnterRoomEvent>(QJsonObject{{"channel", "chan-5"}, {"uid", 7}});
+    business->handleZQJSEnterRoomEvent(enter);
+    business->handleZQJSEnterRoomEvent(enter);
+    std::weak_ptr<ZQRoomBusiness> weak = business;
+    business.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(center->names().last(), "exitRoom");
+
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !terminalInfoRequests().isEmpty(); }, 30000));
+    EXPECT_EQ(terminalInfoRequests().first().url.path(),
+              "/link/forward/classroom/api/v1/classroom/room-5/terminal/info");
+    const QJsonObject body = terminalInfoBodies().first();
+    EXPECT_EQ(body.value("classroomId").toString(), "room-5");
+    EXPECT_EQ(body.value("accountId").toString(), "7");
+    EXPECT_EQ(body.value("clientType").toString(), "Mac");
+    QTest::qWait(500);
+    EXPECT_EQ(terminalInfoRequests().size(), 1);
 }
 
 } // namespace

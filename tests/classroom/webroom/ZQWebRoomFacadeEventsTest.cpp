@@ -40,9 +40,12 @@ TEST_F(WebRoomEvents, AdapterCodesBecomePageEvents) {
         QJsonObject fields;
     };
     const Case cases[] = {
-        {5, QVariant::fromValue(quint64(2)), "clientOnlineUsers", {{"1", 0}, {"2", 1}, {"3", 0}}},
-        {6, QVariant::fromValue(quint64(2)), "clientOnlineUsers", {{"1", 0}, {"2", 0}, {"3", 0}}},
-        {6, QVariant::fromValue(quint64(99)), "clientOnlineUsers", {{"1", 0}, {"2", 0}, {"3", 0}}},
+        {5, QVariant::fromValue(quint64(2)), "clientOnlineUsers", {{"1", false}, {"2", true}, {"3", false}}},
+        {6, QVariant::fromValue(quint64(2)), "clientOnlineUsers", {{"1", false}, {"2", false}, {"3", false}}},
+        {6,
+         QVariant::fromValue(quint64(99)),
+         "clientOnlineUsers",
+         {{"1", false}, {"2", false}, {"3", false}}},
         {7, QVariant::fromValue<ZQJSBridgeEventPtr>(pageEvent), "forwarded", {}},
         {8,
          QVariant::fromValue(ZQLiveSDKError{1501, "camera", "no camera"}),

@@ -143,7 +143,7 @@ TEST_F(WebRoom, OnlineUsersGoToATeachersPageOnly) {
     ASSERT_EQ(events.size(), 1);
     const auto online = std::dynamic_pointer_cast<ZQLiveKitOnlineEvent>(events[0]);
     ASSERT_TRUE(online);
-    EXPECT_EQ(online->onlineData, (QJsonObject{{"1", 0}, {"2", 1}, {"3", 0}, {"4", 1}}));
+    EXPECT_EQ(online->onlineData, (QJsonObject{{"1", false}, {"2", true}, {"3", false}, {"4", true}}));
 
     facade.reset();
     env.login(2, ZQUserManager::Student);

@@ -95,9 +95,10 @@ TEST_F(WebClassroom, ATeachersClassroomFromEntryToLeaving) {
     EXPECT_EQ(dispatched[0].toObject().value("success"), "1");
     EXPECT_EQ(dispatched[0].toObject().value("delay"), "0.012500");
     EXPECT_LT(receivedNames().indexOf("nativeDispatcherResult"), receivedNames().indexOf("enterRoomSuccess"));
-    // Entering tells the page who is in the channel: nobody yet.
+    // Entering tells the page who is in the channel: nobody yet, in booleans
+    // as the native classroom tells it.
     ASSERT_FALSE(received("clientOnlineUsers").isEmpty());
-    EXPECT_EQ(received("clientOnlineUsers")[0].toObject(), (QJsonObject{{"1001", 0}, {"2002", 0}}));
+    EXPECT_EQ(received("clientOnlineUsers")[0].toObject(), (QJsonObject{{"1001", false}, {"2002", false}}));
     EXPECT_LT(receivedNames().indexOf("clientOnlineUsers"), receivedNames().indexOf("enterRoomSuccess"));
     EXPECT_EQ(env->user.userId(), 1001u);
 
@@ -116,7 +117,7 @@ TEST_F(WebClassroom, ATeachersClassroomFromEntryToLeaving) {
     student.join(channel, 2002);
     ASSERT_TRUE(TestSupport::waitFor([&] {
         const QJsonArray online = received("clientOnlineUsers");
-        return !online.isEmpty() && online.last().toObject().value("2002") == 1;
+        return !online.isEmpty() && online.last().toObject().value("2002") == true;
     }));
     EXPECT_TRUE(received("clientOnlineUsers").last().toObject().contains("1001"));
     ASSERT_TRUE(TestSupport::waitFor([&] { return !viewOf(2002)->isHidden(); }));
@@ -137,7 +138,7 @@ TEST_F(WebClassroom, ATeachersClassroomFromEntryToLeaving) {
 
     student.leave();
     ASSERT_TRUE(TestSupport::waitFor(
-        [&] { return received("clientOnlineUsers").last().toObject().value("2002") == 0; }));
+        [&] { return received("clientOnlineUsers").last().toObject().value("2002") == false; }));
 
     // The platform refreshes the room: the page is told to leave and reloads,
     // and its new state takes the room over: no second join, entered again.

@@ -3,6 +3,8 @@
 #include "web/container/ZQMainWebPage.h"
 #include "web/events/container/ZQJSIMEvent.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,8 +141,51 @@ TEST_F(DesktopContainer, theToolMenusResetLogsThePageUserOut) {
                                    [&](const ZQNotification& n) { posted << n.object.toString(); });
     env->notifications.post(ZQNotificationNames::MacToolReset);
     EXPECT_FALSE(env->user.isWebLogin());
-    // The route reset asks for the start page.
+    // Once the browser data is gone, the route reset asks for the start page.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !posted.isEmpty(); }));
     EXPECT_EQ(posted, QStringList{QString()});
+}
+
+// A browser built while a page login holds (the content rebuilt after a line
+// switch) writes the login cookie into every platform page before the page's
+// own scripts run, so that the page of another line's host finds the login:
+// "kez-type" "s" or "t" and the token as it is, whatever it holds.
+TEST_F(DesktopContainer, aBrowserBuiltDuringAWebLoginWritesTheLoginCookie) {
+    const struct {
+        const char* name;
+        Role role;
+        QString token;
+        const char* type;
+    } cases[] = {
+        {"student", Role::Student, "dGFuZGVvK3Rva2VuLzE=", "s"},
+        {"teacher", Role::Teacher, "dGVhY2hlcg==", "t"},
+        {"tokenThatWouldEndTheScript", Role::Student, "a'b\\c\"</script>x", "s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env->user.setUserType(ZQUserManager::Student);
+        env->user.loginWithAuthToken(c.token);
+        const ZQMainWebContext main{env->user,         env->route,           env->notifications,
+                                    env->qos,          ZQSettings::shared(), services,
+                                    env->preClassTest, classRoom->services};
+        const ZQMacWebContext desktop{classroom, env->location, env->sender, env->userDefaults, workspace};
+        auto* profile = new QWebEngineProfile();
+        container = new TestTopContainer(platform.pageUrl("plain.html"), c.role, main, desktop, profile);
+        container->ensureViewLoaded();
+        ASSERT_TRUE(TestSupport::waitFor(
+            [&] {
+                return container->page()->url().path() == "/pages/plain.html" &&
+                       !container->page()->isLoading();
+            },
+            20000));
+        const QJsonValue cookies =
+            TestSupport::evaluateJson(container->page(), "document.cookie.split('; ').sort()");
+        EXPECT_EQ(cookies, (QJsonArray{"kez-token=" + c.token, QString("kez-type=") + c.type}));
+        EXPECT_TRUE(env->user.isWebLogin());
+        delete container;
+        container = nullptr;
+        delete profile;
+    }
 }
 
 } // namespace
