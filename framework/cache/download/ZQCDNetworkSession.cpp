@@ -332,8 +332,20 @@ private:
             send(0);
     }
 
+    // ext4 treats a file cut to nothing as one about to be replaced and
+    // pushes all of it to the disk when it is closed, which would stall this
+    // thread for the whole body at the end of a large download. So a file of
+    // the right length is left alone, and starting over takes a new file.
     bool truncateTo(qint64 length) {
-        if (!m_partial->resize(length) || !m_partial->seek(length)) {
+        const qint64 size = m_partial->size();
+        bool done = true;
+        if (size != length && length == 0) {
+            m_partial->close();
+            done = QFile::remove(m_partialPath) && m_partial->open(QIODevice::ReadWrite);
+        } else if (size != length) {
+            done = m_partial->resize(length);
+        }
+        if (!done || !m_partial->seek(length)) {
             fail(ZQCDError::transfer(ZQCDError::FileCode, m_partial->errorString()));
             return false;
         }
