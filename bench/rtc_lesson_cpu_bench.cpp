@@ -55,7 +55,7 @@ struct Seat {
 QString barePipeline() {
     QString description = QStringLiteral(
         "videotestsrc is-live=true ! video/x-raw,width=640,height=480,framerate=15/1 "
-        "! vp8enc deadline=1 cpu-used=8 threads=2 end-usage=cbr target-bitrate=800000 ! tee name=v "
+        "! vp8enc deadline=1 cpu-used=8 threads=1 end-usage=cbr target-bitrate=800000 ! tee name=v "
         "audiotestsrc is-live=true ! audio/x-raw,rate=48000,channels=1 ! opusenc bitrate=32000 "
         "! tee name=a ");
     for (int i = 0; i < kUsers - 1; ++i)

@@ -19,9 +19,11 @@ constexpr qsizetype kMaxBacklog = 48000 / 2;
 // of the engine's audio clock that comes a little late is still in time.
 constexpr GstClockTime kSpeakerLead = 30 * GST_MSECOND;
 // Beyond these the engine's clock and the sound card's have drifted apart:
-// a late engine starts again from now, an early one's frame is dropped.
-constexpr GstClockTime kSpeakerLate = 60 * GST_MSECOND;
-constexpr GstClockTime kSpeakerEarly = 200 * GST_MSECOND;
+// a late engine (a frame whose time has passed) starts again from now, an
+// early one's frame is dropped, so that what the engine makes up after a
+// stall does not stay as delay.
+constexpr GstClockTime kSpeakerLate = kSpeakerLead;
+constexpr GstClockTime kSpeakerEarly = kSpeakerLead + 25 * GST_MSECOND;
 
 // A device name as a quoted pipeline value: PulseAudio names may hold any text.
 QString quoted(const QString& text) {
@@ -196,10 +198,16 @@ void ZQGstMicrophoneSource::recorded(const qint16* samples, qsizetype count) {
 }
 
 QVector<qint16> ZQGstMicrophoneSource::read(int count) {
-    QVector<qint16> out(count, 0);
     QMutexLocker locker(&m_mutex);
-    const qsizetype available = qMin<qsizetype>(count, qsizetype(m_samples.size()));
-    std::copy_n(m_samples.begin(), available, out.begin());
-    m_samples.erase(m_samples.begin(), m_samples.begin() + available);
+    const auto take = [this](int n) {
+        QVector<qint16> out(n, 0);
+        const qsizetype available = qMin<qsizetype>(n, qsizetype(m_samples.size()));
+        std::copy_n(m_samples.begin(), available, out.begin());
+        m_samples.erase(m_samples.begin(), m_samples.begin() + available);
+        return out;
+    };
+    QVector<qint16> out = take(count);
+    if (m_catchUp.spare(qsizetype(m_samples.size()), count))
+        out = ZQRtcCatchUp::fade(std::move(out), take(count));
     return out;
 }

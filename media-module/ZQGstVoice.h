@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtc/local/ZQRtcCatchUp.h"
 #include "platform/rtc/local/ZQRtcLocalDevices.h"
 
 #include <QMutex>
@@ -56,4 +57,6 @@ private:
     GstElement* m_pipeline = nullptr;
     QMutex m_mutex;
     std::deque<qint16> m_samples;
+    // What the engine's ticks leave waiting is worked off.
+    ZQRtcCatchUp m_catchUp;
 };

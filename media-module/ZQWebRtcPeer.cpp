@@ -29,11 +29,15 @@ QString videoCaps(const ZQRtc::VideoEncoding& e) {
         .arg(qMax(1, e.frameRate));
 }
 
+// One thread per encoder: libvpx's threads wait for each other row by row,
+// spinning, so on a busy machine a thread that is not scheduled holds the
+// other up; with two, a 640x480 picture took a tenth of a second instead of
+// two milliseconds and the queue before the encoder dropped most pictures.
 QString videoBranch(const QString& name, const ZQRtc::VideoEncoding& e, int payload) {
     return QStringLiteral(
                "appsrc name=%1src is-live=true do-timestamp=true format=time caps=\"%2\" "
                "! queue max-size-buffers=2 leaky=downstream ! videoconvert "
-               "! vp8enc name=%1enc deadline=1 cpu-used=8 threads=2 end-usage=cbr "
+               "! vp8enc name=%1enc deadline=1 cpu-used=8 threads=1 end-usage=cbr "
                "target-bitrate=%3 keyframe-max-dist=%4 error-resilient=partitions "
                "! rtpvp8pay pt=%5 ! application/x-rtp,media=video,encoding-name=VP8,payload=%5 ! w. ")
         .arg(name, videoCaps(e))

@@ -22,9 +22,7 @@ namespace {
 
 constexpr int kAudioTickMs = ZQRtc::AudioFrameMs;
 constexpr int kSamplesPerTick = ZQRtc::AudioFrameSamples;
-// Received sound waits at most this many frames to be played: more, and the
-// oldest goes, so that a late burst does not add to the delay for good.
-constexpr size_t kMaxQueuedFrames = 6;
+constexpr qint64 kMostFramesMadeUp = 10;
 
 // The loudest sample as a level from 0 to 255.
 int levelOf(const QVector<qint16>& samples) {
@@ -641,9 +639,11 @@ void ZQRtcLocalEngine::Core::update() {
         openMicrophone();
     else if (!recording && m_microphone)
         closeMicrophone();
-    if (audio && !m_audioTimer->isActive())
+    if (audio && !m_audioTimer->isActive()) {
+        m_audioClock.start();
+        m_audioFrames = 0;
         m_audioTimer->start();
-    else if (!audio)
+    } else if (!audio)
         m_audioTimer->stop();
 
     const int indicationMs = m_joined ? m_indicationMs : (m_recordingTest ? m_recordingTestMs : 0);
@@ -738,6 +738,20 @@ void ZQRtcLocalEngine::Core::videoArrived(quint64 uid, const ZQRtc::VideoPacket&
 // ---- audio
 
 void ZQRtcLocalEngine::Core::audioTick() {
+    // The sound cards and the others go on at their own pace however busy
+    // this thread is: a tick that came too late to be taken is made up now,
+    // else the microphone's sound would pile up and the speaker's run late.
+    // After a long stall the engine starts again from now.
+    const qint64 due = m_audioClock.elapsed() / kAudioTickMs;
+    if (due - m_audioFrames > kMostFramesMadeUp)
+        m_audioFrames = due - 1;
+    while (m_audioFrames < due && m_audioTimer->isActive()) {
+        ++m_audioFrames;
+        audioFrame();
+    }
+}
+
+void ZQRtcLocalEngine::Core::audioFrame() {
     QVector<qint16> recorded =
         m_microphone ? m_microphone->read(kSamplesPerTick) : QVector<qint16>(kSamplesPerTick, 0);
     if (m_recordingVolume != 100) {
@@ -816,19 +830,16 @@ void ZQRtcLocalEngine::Core::audioArrived(quint64 uid, const ZQRtc::AudioFrame& 
     }
     if (found->audioMutedByMe)
         return;
-    found->sound.push_back(frame.samples);
-    while (found->sound.size() > kMaxQueuedFrames)
-        found->sound.pop_front();
+    found->sound.push(frame.samples);
 }
 
 void ZQRtcLocalEngine::Core::mixRemotes(QVector<qint16>& played) {
     if (!m_joined)
         return;
     for (Remote& remote : m_remotes) {
-        if (remote.sound.empty())
+        QVector<qint16> samples = remote.sound.take();
+        if (samples.isEmpty())
             continue;
-        QVector<qint16> samples = std::move(remote.sound.front());
-        remote.sound.pop_front();
         samples.resize(kSamplesPerTick);
         scale(samples, m_playbackVolume);
         remote.windowLevel = qMax(remote.windowLevel, levelOf(samples));

@@ -2,6 +2,7 @@
 
 #include "ZQRtcLocalDevices.h"
 #include "ZQRtcLocalEngine.h"
+#include "ZQRtcPlayoutQueue.h"
 #include "ZQRtcTransport.h"
 
 #include <QElapsedTimer>
@@ -91,8 +92,8 @@ private:
         std::optional<ZQRtc::StreamType> stream;
         QSize size;
         int windowLevel = 0;
-        // Frames received and not yet played, oldest first.
-        std::deque<QVector<qint16>> sound;
+        // Frames received and not yet played.
+        ZQRtcPlayoutQueue sound;
         // Over the statistics period.
         qint64 videoBytes = 0;
         int videoFrames = 0;
@@ -141,6 +142,8 @@ private:
     void openSpeaker();
     void captureTick();
     void audioTick();
+    // One frame of the engine's sound: read, mixed, played and sent.
+    void audioFrame();
     // Plays one frame of each remote user heard, at the playback volume.
     void mixRemotes(QVector<qint16>& played);
     void indicationTick();
@@ -200,6 +203,9 @@ private:
 
     // Audio.
     QTimer* m_audioTimer;
+    // Frames made since the audio clock started.
+    QElapsedTimer m_audioClock;
+    qint64 m_audioFrames = 0;
     ZQRtcMicrophoneSource* m_microphone = nullptr;
     ZQRtcSpeakerSink* m_speaker = nullptr;
     ZQRtcAudioClip* m_mixing = nullptr;
