@@ -1,6 +1,7 @@
 #include "ZQQtAudioCaptureDevice.h"
 #include "ZQQtAudioFilePlayer.h"
 #include "ZQQtMediaDevices.h"
+#include "ZQQtReplayMediaPlayer.h"
 #include "ZQQtRtcLocalMedia.h"
 #include "platform/media/ZQMediaModule.h"
 
@@ -13,6 +14,7 @@ extern "C" __attribute__((visibility("default"))) void* tandeo_media_part(const 
     static ZQQtRtcLocalMedia rtcLocal;
     static ZQQtAudioCaptureDeviceFactory speechCapture;
     static ZQQtAudioFilePlayerFactory audioPlayer;
+    static ZQQtReplayMediaPlayerFactory replayPlayer;
     if (!name)
         return nullptr;
     if (std::strcmp(name, ZQMediaDevices::PartName) == 0)
@@ -23,6 +25,8 @@ extern "C" __attribute__((visibility("default"))) void* tandeo_media_part(const 
         return static_cast<ZQAudioCaptureDeviceFactory*>(&speechCapture);
     if (std::strcmp(name, ZMKAudioPlayer::PlayerFactory::PartName) == 0)
         return static_cast<ZMKAudioPlayer::PlayerFactory*>(&audioPlayer);
+    if (std::strcmp(name, ZQRMediaPlayer::Factory::PartName) == 0)
+        return static_cast<ZQRMediaPlayer::Factory*>(&replayPlayer);
     return nullptr;
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ pkg-config git clang-format
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libqt6opengl6-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libsqlite3-dev zlib1g-dev libmp3lame-dev libwebrtc-audio-processing-dev libminizip-dev libspdlog-dev libplist-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang
   flatbuffers-compiler libflatbuffers-dev node-ws nodejs nginx curl iputils-ping openssl
