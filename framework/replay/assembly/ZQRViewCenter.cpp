@@ -91,11 +91,13 @@ ZQCardAnimation* ZQRViewCenter::viewAnimation() {
 }
 
 void ZQRViewCenter::setupView(QWidget* parent, const QRectF& frame, bool isOther) {
+    // A view hidden before the tile is built (a classmate off stage) stays hidden.
     auto place = [parent, &frame](QWidget* view) {
+        const bool hidden = view->testAttribute(Qt::WA_WState_ExplicitShowHide) && view->isHidden();
         view->setParent(parent);
         ZQMTileFrame::setFrame(view, frame);
         view->raise();
-        view->show();
+        view->setVisible(!hidden);
     };
     if (!isOther)
         place(viewPlaceholder());
@@ -111,10 +113,11 @@ void ZQRViewCenter::setupView(QWidget* parent, const QRectF& frame, bool isOther
         viewUser()->configureStar();
     container->configureVideo(render);
     ZQRUserInfoView* strip = viewUser();
+    const bool stripHidden = strip->testAttribute(Qt::WA_WState_ExplicitShowHide) && strip->isHidden();
     strip->setParent(container);
     ZQMTileFrame::setFrame(strip, QRectF(QPointF(0, 0), frame.size()));
     strip->raise();
-    strip->show();
+    strip->setVisible(!stripHidden);
     // The strip follows the container's size.
     container->installEventFilter(this);
     m_originFrame = frame;
