@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -53,6 +54,57 @@ QJsonObject user(quint64 uid, quint64 role, const QString& url, double x) {
             {"width", 240},
             {"height", 180},
             {"url", url}};
+}
+
+// The type cookie reaches the replay page's frames of the platform's hosts,
+// never a frame of another host inside it.
+TEST(ReplayEndToEnd, TypeCookieOnlyForThePlatformsFrames) {
+    TestSupport::NginxServer server;
+    QTemporaryDir folder;
+    ASSERT_TRUE(copyFixture(QStringLiteral("wvjb-setup.js"), folder.path()));
+    ASSERT_TRUE(copyFixture(QStringLiteral("driven-page.js"), folder.path()));
+    TestSupport::NginxServer::Options options;
+    options.root = folder.path();
+    QString errors;
+    ASSERT_TRUE(server.start(options, &errors)) << qPrintable(errors);
+    // The browser, started after this in the test's process, reaches the
+    // test's hosts through nginx as its proxy.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") +
+                " --proxy-server=http://127.0.0.1:" + QByteArray::number(server.port()));
+    // Same site, other host: the browser keeps a cookie such a frame sets.
+    const QString frameUrl = QStringLiteral("http://parts.replay.example:%1/frame.html").arg(server.port());
+    QFile frame(folder.filePath(QStringLiteral("frame.html")));
+    ASSERT_TRUE(frame.open(QIODevice::WriteOnly));
+    frame.write("<!DOCTYPE html><script>parent.postMessage('frame:' + document.cookie, '*');</script>");
+    frame.close();
+    QFile page(folder.filePath(QStringLiteral("replay.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(QStringLiteral(R"(<!DOCTYPE html><html><body>
+<script src="wvjb-setup.js"></script><script src="driven-page.js"></script>
+<script>driveBridge([]); window.results.frameCookie = null; window.results.pageCookie = document.cookie;
+window.addEventListener('message', function (e) { window.results.frameCookie = String(e.data); });</script>
+<iframe src="%1"></iframe></body></html>)")
+                   .arg(frameUrl)
+                   .toUtf8());
+    page.close();
+
+    ZQTestEnvironment env;
+    env.login(Watcher, ZQUserManager::Student);
+    env.user.loginWithAuthToken(QStringLiteral("web-token"));
+    ZQSettings settings;
+    ASSERT_FALSE(settings.platformHosts().contains(QStringLiteral("parts.replay.example")));
+    NoAlerts alerts;
+    ZQReplayScreen screen(QUrl(QStringLiteral("http://www.replay.example:%1/replay.html").arg(server.port())),
+                          {env.user, env.user, settings, alerts, ZQTimerSource::system()});
+    screen.resize(800, 600);
+    screen.show();
+    QWebEnginePage* web = screen.pptWebView()->page();
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] { return TestSupport::pageResults(web).value("frameCookie").isString(); }, 30000));
+    const QJsonObject results = TestSupport::pageResults(web);
+    EXPECT_EQ(results.value("pageCookie").toString(), "kez-type=s");
+    EXPECT_EQ(results.value("frameCookie").toString(), "frame:");
 }
 
 TEST(ReplayEndToEnd, StreamsPlayInStepWithTheTeacherAndThePageHearsIt) {
