@@ -511,7 +511,10 @@ void ZQReplayScreen::playerDurationArrival(qint64 seconds, quint64, bool isMaste
         return;
     replayView()->refreshTime(timeStringBy(m_modeOfTeacher ? m_modeOfTeacher->currentTime() : 0),
                               timeStringBy(seconds));
-    replayView()->playAutomatically();
+    // The length arrives again after a reload, which already plays: a second
+    // press would pause what the user asked to play.
+    if (!m_isPlaying)
+        replayView()->playAutomatically();
 }
 
 void ZQReplayScreen::playerStateChanged(uint state, quint64 uid, bool isMaster) {

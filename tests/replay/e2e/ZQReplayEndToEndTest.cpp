@@ -26,10 +26,12 @@ constexpr quint64 Watcher = 2;
 
 class NoAlerts : public ZQAlertProtocol {
 public:
-    void showAlertAt(QWidget*, const QString& message, const QStringList&, TapBlock) const override {
+    void showAlertAt(QWidget*, const QString& message, const QStringList&, TapBlock block) const override {
         shown << message;
+        tap = block;
     }
     mutable QStringList shown;
+    mutable TapBlock tap;
 };
 
 const char* const Page = R"(<!DOCTYPE html>
@@ -195,6 +197,46 @@ TEST(ReplayEndToEnd, StreamsPlayInStepWithTheTeacherAndThePageHearsIt) {
     ASSERT_FALSE(pauses.isEmpty());
     EXPECT_EQ(pauses.last().toObject().value("time").toInteger(), 0);
     EXPECT_TRUE(alerts.shown.isEmpty());
+}
+
+// The teacher's recording is missing at first: the screen asks, and
+// "重新加载" plays it once it is there.
+TEST(ReplayEndToEnd, TeachersStreamMissingAtFirstPlaysAfterReload) {
+    RecordedLesson lesson;
+    QString errors;
+    ASSERT_TRUE(copyFixture(QStringLiteral("wvjb-setup.js"), lesson.folder.path()));
+    ASSERT_TRUE(copyFixture(QStringLiteral("driven-page.js"), lesson.folder.path()));
+    QFile page(lesson.path(QStringLiteral("replay.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly) && page.write(Page) > 0);
+    page.close();
+    ASSERT_TRUE(lesson.start({"recorded.mp4", "me.mp4"}, 4, &errors)) << qPrintable(errors);
+
+    ZQTestEnvironment env;
+    env.login(Watcher, ZQUserManager::Student);
+    ZQSettings settings;
+    NoAlerts alerts;
+    ZQReplayScreen screen(lesson.server.url(QStringLiteral("/replay.html")),
+                          {env.user, env.user, settings, alerts, ZQTimerSource::system()});
+    screen.resize(1280, 800);
+    screen.show();
+    QWebEnginePage* web = screen.pptWebView()->page();
+    ASSERT_TRUE(
+        TestSupport::waitFor([&] { return TestSupport::pageResults(web).value("ready").toBool(); }, 30000));
+    TestSupport::askPage(web, QStringLiteral("enterRoom"),
+                         QJsonObject{{"users", QJsonArray{user(1, 1, lesson.url("teacher.mp4"), 0),
+                                                          user(Watcher, 2, lesson.url("me.mp4"), 250)}}});
+    ASSERT_TRUE(
+        TestSupport::waitFor([&] { return screen.playersState() == ZQReplayScreen::MasterFailed; }, 15000));
+    ASSERT_EQ(alerts.shown, QStringList{QStringLiteral("主视频解析失败, 是否重试?")});
+    ASSERT_TRUE(QFile::copy(lesson.path("recorded.mp4"), lesson.path("teacher.mp4")));
+    alerts.tap(1);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return screen.playersState() == ZQReplayScreen::Playing; }, 15000))
+        << screen.playersState();
+    ZQRPlayer* teacher = screen.nodeFor(1)->player();
+    EXPECT_TRUE(TestSupport::waitFor([&] { return teacher->lastFrameTimeMsec() >= 1000; }, 10000))
+        << teacher->playerState() << " " << int(teacher->mediaPlayer()->status()) << " "
+        << teacher->mediaPlayer()->position() << " " << teacher->playInProgress() << " "
+        << teacher->lastFrameTimeMsec();
 }
 
 } // namespace
