@@ -1,12 +1,17 @@
 #include "ZQWebRootViewController.h"
 
 #include "ZQCrashLogUpload.h"
+#include "panels/alerts/ZQMAlertTool.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
+#include "platform/settings/ZQSettings.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
+#include "replay/screen/ZQReplayScreen.h"
 #include "session/ZQUserManager.h"
 #include "storage/AliOSSHelper.h"
+#include "ui/ZQTimerSource.h"
 
+#include <QPointer>
 #include <QSettings>
 
 ZQWebRootViewController::ZQWebRootViewController(const QString& rootUrl, const ZQMainWebContext& context,
@@ -23,6 +28,17 @@ ZQWebRootViewController::ZQWebRootViewController(const QString& rootUrl, const Z
                               [&user] { return user.authToken(); }, [&user] { return user.userId(); }},
                              crashCollection.cacheFolder);
     m_crashLogUpload->setParent(this);
+
+    QPointer<ZQWebRootViewController> self(this);
+    setReplayViewControllerFactory([self, &user, profile](const QUrl& pageUrl) -> ZQReplayViewController* {
+        if (!self)
+            return nullptr;
+        static const ZQMAlertTool alerts;
+        ZQReplayScreenServices services{user,   user, ZQSettings::shared(), alerts, ZQTimerSource::system(),
+                                        profile};
+        services.screenRadio = screenRatioFor(self->window()->width());
+        return new ZQReplayScreen(pageUrl, services);
+    });
 }
 
 void ZQWebRootViewController::viewDidLoad() {

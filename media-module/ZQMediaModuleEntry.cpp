@@ -2,6 +2,7 @@
 #include "ZQQtAudioCaptureDevice.h"
 #include "ZQQtAudioFilePlayer.h"
 #include "ZQQtMediaDevices.h"
+#include "ZQQtReplayMediaPlayer.h"
 #include "ZQQtRtcLocalMedia.h"
 #include "platform/media/ZQMediaModule.h"
 
@@ -15,6 +16,7 @@ extern "C" __attribute__((visibility("default"))) void* tandeo_media_part(const 
     static ZQQtAudioCaptureDeviceFactory speechCapture;
     static ZQQtAudioFilePlayerFactory audioPlayer;
     static ZQJanusTransportFactory rtcTransport;
+    static ZQQtReplayMediaPlayerFactory replayPlayer;
     if (!name)
         return nullptr;
     if (std::strcmp(name, ZQMediaDevices::PartName) == 0)
@@ -27,6 +29,8 @@ extern "C" __attribute__((visibility("default"))) void* tandeo_media_part(const 
         return static_cast<ZQRtcTransportFactory*>(&rtcTransport);
     if (std::strcmp(name, ZMKAudioPlayer::PlayerFactory::PartName) == 0)
         return static_cast<ZMKAudioPlayer::PlayerFactory*>(&audioPlayer);
+    if (std::strcmp(name, ZQRMediaPlayer::Factory::PartName) == 0)
+        return static_cast<ZQRMediaPlayer::Factory*>(&replayPlayer);
     return nullptr;
 }
 

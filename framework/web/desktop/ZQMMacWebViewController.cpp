@@ -104,18 +104,35 @@ bool ZQMMacWebViewController::closeWindowIfNeeded() {
     return controller ? controller->isCloseAllowed() : true;
 }
 
-void ZQMMacWebViewController::showReplay() {
+void ZQMMacWebViewController::showReplay(const QUrl& pageUrl) {
     if (!m_replayFactory)
         return;
     const QSize windowSize = window()->size();
     adjustWindowFrameForClassRoom();
     QWidget* frame = window();
     ZQScreenArea::resizeAndCentre(frame, windowSize, desktop().screenArea(frame));
-    ZQReplayViewController* replay = m_replayFactory();
-    if (QWidget* view = replay ? replay->widget() : nullptr) {
-        view->setParent(this, Qt::Widget);
-        view->hide();
-        ZQMPresentationAnimator().animatePresentationOfViewController(view, this);
-    }
+    ZQReplayViewController* replay = m_replayFactory(pageUrl);
+    QWidget* view = replay ? replay->widget() : nullptr;
+    if (!view)
+        return;
+    QPointer<ZQMMacWebViewController> self(this);
+    QPointer<QWidget> guard(view);
+    replay->setDismissBlock([self, guard, windowSize] {
+        if (self)
+            self->dismissReplay(guard, windowSize);
+    });
+    view->setParent(this, Qt::Widget);
+    view->hide();
+    ZQMPresentationAnimator().animatePresentationOfViewController(view, this);
     darkenWindow(true);
+}
+
+void ZQMMacWebViewController::dismissReplay(QWidget* view, const QSize& windowSize) {
+    if (view && view->isVisible())
+        ZQMPresentationAnimator().animateDismissalOfViewController(view, this);
+    else if (view)
+        view->deleteLater();
+    QWidget* frame = window();
+    ZQScreenArea::resizeAndCentre(frame, windowSize, desktop().screenArea(frame));
+    darkenWindow(false);
 }

@@ -37,7 +37,9 @@ public:
     void setReplayViewControllerFactory(ZQReplayViewControllerFactory factory) {
         m_replayFactory = std::move(factory);
     }
-    void showReplay();
+    // Presents the replay of the page at the address over the container,
+    // until the user leaves it.
+    void showReplay(const QUrl& pageUrl);
 
     // The classroom's screen ratio for a content width: width / 1920 to two
     // decimals, rounded half up in single precision.
@@ -47,6 +49,7 @@ public:
 
 private:
     void dismissNativeRoom(const QString& classroomId, const QSize& windowSize);
+    void dismissReplay(QWidget* view, const QSize& windowSize);
     void darkenWindow(bool dark);
 
     bool m_isRootWebViewHiden = false;

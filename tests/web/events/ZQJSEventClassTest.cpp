@@ -87,6 +87,8 @@ const Registration kRegistrations[] = {
     {"ZQJSRenderVideoEvent", "renderVideo"},
     {"ZQJSReplayTimeStartEvent", "timeReplayStart"},
     {"ZQJSTimeReplayPauseEvent", "timeReplayPause"},
+    {"ZQRJSEnterRoomEvent", "enterRoom"},
+    {"ZQRJSTimeJumpEvent", "timeReplayJump"},
 };
 
 TEST(EventRegistry, ClassesAreKnownByNameUnderTheirWireNames) {

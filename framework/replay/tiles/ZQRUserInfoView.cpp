@@ -1,0 +1,128 @@
+#include "ZQRUserInfoView.h"
+
+#include "classroom-window/tiles/ZQMImageView.h"
+#include "classroom-window/tiles/ZQMPassThrough.h"
+#include "classroom-window/tiles/ZQMTileFrame.h"
+#include "classroom-window/tiles/ZQMTileLabel.h"
+#include "classroom-window/tiles/ZQMTileReference.h"
+#include "ui/ZQControlHelpers.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qreal PenLeft = 14;
+constexpr qreal PenBottom = 6;
+constexpr qreal PenSide = 20;
+constexpr qreal NameGap = 5;
+constexpr qreal NameRight = 10;
+constexpr qreal NameRightBesideCounter = 75;
+constexpr qreal CounterRight = 10;
+constexpr qreal StarSide = 20;
+constexpr qreal CountGap = 5;
+constexpr qreal LabelFont = 12;
+
+QPixmap image(const char* name) {
+    return Math::imageByName(QLatin1String(name), ZQBundle::framework());
+}
+
+} // namespace
+
+ZQRUserInfoView::ZQRUserInfoView(QWidget* parent)
+    : QWidget(parent) {
+    setProperty("flipped", true);
+    m_imgShadow = new ZQMImageView(ZQMImageView::Scaling::Stretch, this);
+    m_imgShadow->setImage(image("userinfo_shadow"));
+    m_labName = new ZQMTileLabel(true, this);
+    m_labName->setLabelString(QString(""));
+    m_labName->setWholeFontSize(LabelFont * radio());
+    m_viewColor = new ZQMImageView(ZQMImageView::Scaling::Stretch, this);
+    // The count exists from the start, hidden, so that stars that come
+    // before the counter is shown are not lost.
+    m_countLabel = new ZQMTileLabel(false, this);
+    m_countLabel->hide();
+    m_countLabel->setLabelString(QStringLiteral("0"));
+    m_countLabel->setWholeFontSize(LabelFont * radio());
+    ZQMPassThrough::install(this);
+    placeViews();
+}
+
+void ZQRUserInfoView::showName(const QString& name) {
+    m_labName->setLabelString(name);
+    placeViews();
+}
+
+void ZQRUserInfoView::showPen(const QPixmap& pen) {
+    m_viewColor->setImage(pen);
+}
+
+void ZQRUserInfoView::configureStar() {
+    if (m_starBox)
+        return;
+    m_starBox = new QWidget(this);
+    m_imgStar = new ZQMImageView(ZQMImageView::Scaling::Fit, m_starBox);
+    m_imgStar->setImage(image("star_icon"));
+    m_countLabel->setParent(m_starBox);
+    m_countLabel->show();
+    m_starBox->show();
+    placeViews();
+}
+
+void ZQRUserInfoView::starArrival(qint64 count) {
+    m_countLabel->setLabelString(QString::number(count));
+    placeViews();
+}
+
+QWidget* ZQRUserInfoView::hitTest(const QPointF&) const {
+    return nullptr;
+}
+
+void ZQRUserInfoView::setRadio(qreal value) {
+    const qreal stored = std::min<qreal>(value, 1);
+    if (stored == m_radio)
+        return;
+    m_radio = stored;
+    relayoutViewBy(stored);
+}
+
+void ZQRUserInfoView::relayoutViewBy(qreal radio) {
+    if (!(radio > 0))
+        return;
+    m_layoutRadio = radio;
+    m_countLabel->setWholeFontSize(LabelFont * radio);
+    m_labName->setWholeFontSize(LabelFont * radio);
+    placeViews();
+}
+
+void ZQRUserInfoView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    setRadio(width() / ZQMTileReference::Width);
+    placeViews();
+}
+
+void ZQRUserInfoView::placeViews() {
+    const qreal w = width();
+    const qreal h = height();
+    const qreal r = m_layoutRadio;
+
+    ZQMTileFrame::setFrame(m_imgShadow, QRectF(0, 0, w, h));
+    const QRectF pen(PenLeft * r, h - PenBottom * r - PenSide * r, PenSide * r, PenSide * r);
+    ZQMTileFrame::setFrame(m_viewColor, pen);
+
+    const qreal nameHeight = m_labName->intrinsicSize().height();
+    const qreal nameLeft = pen.right() + NameGap;
+    const qreal nameRight = w - (m_starBox ? NameRightBesideCounter * r : NameRight);
+    const qreal centreY = pen.center().y();
+    ZQMTileFrame::setFrame(m_labName,
+                           QRectF(nameLeft, centreY - nameHeight / 2, nameRight - nameLeft, nameHeight));
+    if (!m_starBox)
+        return;
+    const qreal star = StarSide * r;
+    const QSizeF count = m_countLabel->intrinsicSize();
+    const qreal boxWidth = star + CountGap * r + count.width();
+    ZQMTileFrame::setFrame(m_starBox,
+                           QRectF(w - CounterRight - boxWidth, centreY - star / 2, boxWidth, star));
+    ZQMTileFrame::setFrame(m_imgStar, QRectF(0, 0, star, star));
+    ZQMTileFrame::setFrame(m_countLabel,
+                           QRectF(QPointF(star + CountGap * r, (star - count.height()) / 2), count));
+}

@@ -1,0 +1,3 @@
+#include "ZQRJSEnterRoomEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQRJSEnterRoomEvent)

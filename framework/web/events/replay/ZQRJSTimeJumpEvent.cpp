@@ -1,0 +1,3 @@
+#include "ZQRJSTimeJumpEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQRJSTimeJumpEvent)

@@ -1,0 +1,289 @@
+#include "replay/screen/ZQReplayScreen.h"
+#include "../ReplayPlayerFakes.h"
+#include "ManualTimerSource.h"
+#include "NativeClassroomFakes.h"
+#include "ZQTestEnvironment.h"
+#include "classroom-window/tiles/ZQMTileLabel.h"
+#include "panels/alerts/ZQAlertProtocol.h"
+#include "platform/settings/ZQSettings.h"
+#include "replay/controls/ZQRPlayerContainerView.h"
+#include "replay/controls/ZQRPlayerControlView.h"
+#include "replay/tiles/ZQRUserInfoView.h"
+#include "replay/views/ZQRPanels.h"
+#include "replay/views/ZQReplayView.h"
+#include "web/bridge/ZQWebPage.h"
+#include "web/bridge/ZQWebViewJavascriptBridge.h"
+#include "web/events/native/cards/ZQJSInitCardEvent.h"
+#include "web/events/native/cards/ZQJSSendCardEvent.h"
+#include "web/events/native/tiles/ZQMJSClassRoomToClientEvent.h"
+#include "web/events/replay/ZQJSPlayContinuousEvent.h"
+#include "web/events/replay/ZQRJSEnterRoomEvent.h"
+#include <QWebEngineView>
+
+#include <QJsonDocument>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ReplayTest;
+using Status = ZQRMediaPlayer::Status;
+
+namespace {
+
+class AlertRecorder : public ZQAlertProtocol {
+public:
+    void showAlertAt(QWidget*, const QString& message, const QStringList& titles,
+                     TapBlock tapBlock) const override {
+        shown << message + QLatin1Char('|') + titles.join(QLatin1Char(','));
+        tap = tapBlock;
+    }
+    mutable QStringList shown;
+    mutable TapBlock tap;
+};
+
+template <class Event> std::shared_ptr<Event> event(const char* params) {
+    auto made = std::make_shared<Event>();
+    made->params = QJsonDocument::fromJson(params).isNull()
+                       ? QJsonValue(QString::fromUtf8(params))
+                       : (QJsonDocument::fromJson(params).isArray()
+                              ? QJsonValue(QJsonDocument::fromJson(params).array())
+                              : QJsonValue(QJsonDocument::fromJson(params).object()));
+    made->decodeParams();
+    return made;
+}
+
+void settle() {
+    for (int turn = 0; turn < 4; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+constexpr quint64 Watcher = 4242;
+
+const char* const Room = R"({"users": [
+    {"uid": 1, "role": 1, "username": "Teacher", "seatNo": 0, "x": 0, "y": 0, "width": 320, "height": 240,
+     "url": "http://127.0.0.1:9/teacher.mp4"},
+    {"uid": 4242, "role": 2, "username": "Me", "seatNo": 1, "x": 320, "y": 0, "width": 160, "height": 120,
+     "url": "http://127.0.0.1:9/me.mp4"},
+    {"uid": 4294967301, "role": 2, "username": "Far", "seatNo": 2, "x": 480, "y": 0, "width": 160, "height": 120,
+     "url": "http://127.0.0.1:9/far.mp4"},
+    {"uid": 9, "role": 2, "username": "No stream"}]})";
+
+class ReplayScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.login(Watcher, ZQUserManager::Student);
+        ZQReplayScreenServices services{env.user, env.user, settings, alerts, timers};
+        services.mediaPlayers = [this]() -> std::unique_ptr<ZQRMediaPlayer> {
+            auto made = std::make_unique<ScriptedMediaPlayer>();
+            media << made.get();
+            return made;
+        };
+        screen = std::make_unique<ZQReplayScreen>(QUrl("http://127.0.0.1:9/replay.html"), services);
+        screen->resize(1280, 800);
+        screen->registerJSEvents(page);
+        screen->handleEnterRoom(*event<ZQRJSEnterRoomEvent>(Room));
+        settle();
+    }
+    ScriptedMediaPlayer* mediaOf(quint64 uid) {
+        ZQRPlayerMode* node = screen->nodeFor(uid);
+        return node && node->player() ? static_cast<ScriptedMediaPlayer*>(node->player()->mediaPlayer())
+                                      : nullptr;
+    }
+    // Every stream opens; the teacher's length arrives, which presses play.
+    void openAll(qint64 msec = 20000) {
+        for (quint64 uid : {Watcher, quint64(4294967301), quint64(1)})
+            mediaOf(uid)->open(msec);
+        settle();
+    }
+    QStringList pageEvents() const {
+        QStringList list;
+        for (const auto& sent : page->sent) {
+            // The sending time is the event centre's own.
+            QJsonObject params = sent->params.toObject();
+            params.remove(QStringLiteral("timestamp"));
+            list << sent->eventName + QLatin1Char(' ') +
+                        QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+        }
+        return list;
+    }
+    std::string events() const { return pageEvents().join(QStringLiteral(" | ")).toStdString(); }
+
+    ZQTestEnvironment env;
+    ZQSettings settings;
+    AlertRecorder alerts;
+    ManualTimerSource timers;
+    std::shared_ptr<PageEventRecorder> page = std::make_shared<PageEventRecorder>();
+    QList<ScriptedMediaPlayer*> media;
+    std::unique_ptr<ZQReplayScreen> screen;
+};
+
+TEST_F(ReplayScreen, RoomMakesNodesForUsersWithStreams) {
+    EXPECT_EQ(media.size(), 3);
+    ASSERT_TRUE(screen->modeOfTeacher());
+    EXPECT_EQ(screen->modeOfTeacher()->user().uid, 1u);
+    EXPECT_TRUE(screen->nodeFor(4294967301));
+    EXPECT_FALSE(screen->nodeFor(9));
+    // The classmate is off stage until the page shows it.
+    EXPECT_EQ(screen->onStageNodes().size(), 2);
+
+    // A second room replaces every node.
+    screen->handleEnterRoom(*event<ZQRJSEnterRoomEvent>(R"({"users": [{"uid": 7, "role": 2, "url": "u"}]})"));
+    EXPECT_FALSE(screen->nodeFor(1));
+    EXPECT_TRUE(screen->nodeFor(7));
+    // What the page may send instead of a room empties the table.
+    for (const char* bad :
+         {R"([1, 2])", "enterRoom", R"({"users": "x"})", R"({"users": [5, {"uid": "x"}]})"}) {
+        screen->handleEnterRoom(*event<ZQRJSEnterRoomEvent>(bad));
+        EXPECT_FALSE(screen->nodeFor(7)) << bad;
+    }
+}
+
+TEST_F(ReplayScreen, TeachersLengthStartsPlaybackAndTimesReachThePage) {
+    openAll();
+    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_EQ(screen->playersState(), ZQReplayScreen::Playing);
+    EXPECT_GE(mediaOf(1)->plays, 1);
+    EXPECT_GE(mediaOf(Watcher)->plays, 1);
+    EXPECT_EQ(mediaOf(4294967301)->plays, 0) << "off stage";
+    mediaOf(1)->setPositionReport(1000);
+    mediaOf(1)->setPositionReport(2000);
+    EXPECT_EQ(pageEvents(),
+              (QStringList{"timeReplayStart {\"time\":1000}", "timeReplayStart {\"time\":2000}"}));
+    ZQRPlayerControlView* bar = screen->replayView()->containerView()->playerControl();
+    EXPECT_EQ(bar->currentTime(), "00:02");
+    EXPECT_EQ(bar->endTime(), "00:20");
+    EXPECT_DOUBLE_EQ(bar->percent(), 0.1);
+    EXPECT_TRUE(bar->playing());
+
+    // A second press pauses everyone and tells the page.
+    page->sent.clear();
+    EXPECT_EQ(screen->btnActionClick(), 1u);
+    EXPECT_EQ(screen->playersState(), ZQReplayScreen::Paused);
+    EXPECT_EQ(events(), R"(timeReplayPause {"time":2000})");
+}
+
+TEST_F(ReplayScreen, OneBufferingOnStageHoldsEveryone) {
+    mediaOf(Watcher)->open(20000, Status::Buffering);
+    mediaOf(1)->open(20000);
+    settle();
+    EXPECT_EQ(screen->playersState(), ZQReplayScreen::Waiting);
+    EXPECT_EQ(mediaOf(1)->plays, 0);
+    EXPECT_GE(mediaOf(1)->pauses, 1);
+    mediaOf(Watcher)->setStatus(Status::Buffered);
+    settle();
+    EXPECT_EQ(screen->playersState(), ZQReplayScreen::Playing);
+    EXPECT_EQ(mediaOf(1)->plays, 1);
+    EXPECT_EQ(mediaOf(Watcher)->plays, 1);
+
+    // Buffering off stage holds nobody.
+    mediaOf(4294967301)->open(20000, Status::Buffering);
+    settle();
+    EXPECT_EQ(screen->playersState(), ZQReplayScreen::Playing);
+    // On stage, while playing: all wait and the page is told.
+    page->sent.clear();
+    mediaOf(Watcher)->setStatus(Status::Stalled);
+    settle();
+    EXPECT_EQ(screen->playersState(), ZQReplayScreen::Waiting);
+    EXPECT_EQ(events(), R"(timeReplayPause {"time":0})");
+}
+
+TEST_F(ReplayScreen, TeachersEndReturnsToTheStart) {
+    openAll();
+    mediaOf(1)->setPositionReport(19000);
+    page->sent.clear();
+    mediaOf(1)->setStatus(Status::EndOfMedia);
+    settle();
+    EXPECT_EQ(screen->playersState(), ZQReplayScreen::Finished);
+    EXPECT_FALSE(screen->isPlaying());
+    // The end's own time report (0) comes first, while still playing.
+    EXPECT_EQ(events(), R"(timeReplayStart {"time":0} | timeReplayJump {"duration":20000,"time":0} | )"
+                        R"(timeReplayPause {"time":0})");
+    EXPECT_EQ(mediaOf(1)->positions.last(), 0);
+    EXPECT_EQ(mediaOf(Watcher)->positions.last(), 0);
+    EXPECT_FALSE(screen->replayView()->containerView()->playerControl()->playing());
+}
+
+TEST_F(ReplayScreen, TeachersFailureAsksToRetryAndReloads) {
+    openAll();
+    emit mediaOf(1)->failed(QStringLiteral("404"));
+    settle();
+    EXPECT_EQ(screen->playersState(), ZQReplayScreen::MasterFailed);
+    EXPECT_EQ(alerts.shown, QStringList{QStringLiteral("主视频解析失败, 是否重试?|退出,重新加载")});
+    EXPECT_TRUE(screen->replayView()->errorView()->isVisibleTo(screen.get()));
+    const int sources = mediaOf(1)->sources.size();
+    alerts.tap(1);
+    EXPECT_EQ(mediaOf(1)->sources.size(), sources + 1);
+    EXPECT_FALSE(screen->replayView()->errorView()->isVisibleTo(screen.get()));
+    EXPECT_TRUE(screen->isPlaying());
+
+    bool left = false;
+    screen->setDismissBlock([&left] { left = true; });
+    emit mediaOf(1)->failed(QStringLiteral("404"));
+    settle();
+    alerts.tap(0);
+    EXPECT_TRUE(left);
+
+    // A classmate's failure shows on its own tile only.
+    emit mediaOf(Watcher)->failed(QStringLiteral("404"));
+    settle();
+    EXPECT_EQ(alerts.shown.size(), 2);
+}
+
+TEST_F(ReplayScreen, PageSignalsReachTheirNodes) {
+    openAll();
+    // "playBySignal" 12 999 ms: the players on stage go to second 12.
+    screen->handlePlayContinuous(*event<ZQJSPlayContinuousEvent>(R"({"time": 12999})"));
+    EXPECT_EQ(mediaOf(1)->positions.last(), 12000);
+    EXPECT_EQ(mediaOf(Watcher)->positions.last(), 12000);
+    EXPECT_TRUE(mediaOf(4294967301)->positions.isEmpty());
+
+    // Cards: the watcher's own animates, a classmate's sets its stars; a uid
+    // beyond 32 bits reaches its own node.
+    screen->handleSendCard(*event<ZQJSSendCardEvent>(R"({"data": [
+        {"uid": 4242, "cardId": 8, "totalPoint": 3}, {"uid": 4294967301, "cardId": 2, "totalPoint": 7},
+        {"uid": 5, "cardId": 10, "totalPoint": 1}, "x", 12]})"));
+    EXPECT_EQ(screen->nodeFor(Watcher)->uiCenter()->viewUser()->countLabel()->text(), "3");
+    EXPECT_EQ(screen->nodeFor(4294967301)->starCount(), 7);
+    screen->handleInitCard(*event<ZQJSInitCardEvent>(R"({"data": [
+        {"uid": "4294967301", "totalPoint": 11}, {"totalPoint": 99}, [], {"uid": -3, "totalPoint": 1}]})"));
+    EXPECT_EQ(screen->nodeFor(4294967301)->starCount(), 11);
+    EXPECT_EQ(screen->nodeFor(Watcher)->uiCenter()->viewUser()->countLabel()->text(), "3");
+
+    // "classroomToClient" signals by action type; others change nothing.
+    auto signal = std::make_shared<ZQMJSClassRoomToClientEvent>();
+    signal->params =
+        QJsonDocument::fromJson(R"({"type": "mute", "actionType": 2, "data": [{"uid": 4242, "mute": true}]})")
+            .object();
+    signal->decodeParams();
+    screen->handleClassroomToClient(*signal);
+    EXPECT_TRUE(screen->nodeFor(Watcher)->state() & ZQRPlayerMode::CameraMuted);
+}
+
+TEST(ReplayScreenStatic, TimeTextsAndEventList) {
+    struct Case {
+        qint64 seconds;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "00:00"}, Case{75, "01:15"}, Case{6000, "100:00"}})
+        EXPECT_EQ(ZQReplayScreen::timeStringBy(c.seconds), QLatin1String(c.text));
+
+    // Registered on a real bridge, the fifteen events answer under their wire
+    // names, in order.
+    ZQWebPage page;
+    auto* bridge = ZQWebViewJavascriptBridge::bridgeForWebView(
+        &page, [](const QUrl&) { return true; }, &page);
+    ZQTestEnvironment env;
+    ZQSettings settings;
+    AlertRecorder alerts;
+    ManualTimerSource timers;
+    ZQReplayScreen screen(QUrl("http://127.0.0.1:9/replay.html"),
+                          {env.user, env.user, settings, alerts, timers});
+    screen.registerJSEvents(std::make_shared<ZQJSEventCenter>(bridge));
+    EXPECT_EQ(bridge->eventNames(),
+              (QStringList{"enterRoom", "returnToList", "camera", "microphone", "moveCamera",
+                           "updateOnlineUserList", "resetCamera", "changeTeacherVideo", "classroomToClient",
+                           "playBySignal", "sendCard", "initCard", "renderVideo", "eventList", "getAppEnv"}));
+}
+
+} // namespace
