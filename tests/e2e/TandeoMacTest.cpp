@@ -7,7 +7,7 @@
 #include "ZQSingleInstance.h"
 #include "ZQTestEnvironment.h"
 #include "ZQWebRootViewController.h"
-#include "classroom-window/ZQPlaceholderMathViewController.h"
+#include "classroom-window/window/ZQNativeMathViewController.h"
 #include "web/container/ZQMainWebPage.h"
 
 #include <QMenuBar>
@@ -77,7 +77,7 @@ TEST_F(TandeoMacEndToEnd, opensOnLoginLogsInAndPresentsTheNativeClassroomOnceUnt
     ASSERT_TRUE(TestSupport::waitFor([&] { return root->mathVC() != nullptr; }, 30000));
     root->loadUrl(classroom);
     QTest::qWait(1000);
-    EXPECT_EQ(root->findChildren<ZQPlaceholderMathViewController*>().size(), 1);
+    EXPECT_EQ(root->findChildren<ZQNativeMathViewController*>().size(), 1);
     EXPECT_EQ(root->mathVC()->classroomId(), "77");
     // The classroom takes the whole visible area; the page and the line menu step aside.
     EXPECT_EQ(program.window.size(), QSize(1440, 870));
@@ -94,8 +94,8 @@ TEST_F(TandeoMacEndToEnd, opensOnLoginLogsInAndPresentsTheNativeClassroomOnceUnt
     EXPECT_EQ(program.window.size(), QSize(1160, 870));
     EXPECT_TRUE(root->webView()->isVisible());
     EXPECT_TRUE(lineSwitching(program)->isVisible());
-    EXPECT_TRUE(TestSupport::waitFor(
-        [&] { return root->findChildren<ZQPlaceholderMathViewController*>().isEmpty(); }));
+    EXPECT_TRUE(
+        TestSupport::waitFor([&] { return root->findChildren<ZQNativeMathViewController*>().isEmpty(); }));
 
     // Without a native classroom the close ends the window.
     program.window.close();
