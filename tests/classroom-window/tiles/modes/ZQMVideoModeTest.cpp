@@ -296,6 +296,28 @@ TEST_F(TileModes, ATileThatGoesTakesItsViewsWithIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(container.isNull());
     EXPECT_EQ(tiles.window.parent.children().size(), 1); // the courseware
+
+    // The roster changes in the middle of a drag of a big tile: the rest of
+    // the drag meets a container whose tile is gone.
+    auto dragged = tiles.make(Tiles::user(Student, 2), 1);
+    dragged->updateOnlineStatus([] {
+        ZQJSBridgeOnlineUser entry;
+        entry.uid = Student;
+        entry.online = true;
+        return entry;
+    }());
+    dragged->onJoined();
+    dragged->doubleClickToRefreshLayout();
+    tiles.window.parent.show();
+    QPointer<ZQMVideoContainer> moving = dragged->uiCenter().viewStatus();
+    TileTestKit::sendMouse(moving, QEvent::MouseButtonPress, QPointF(40, 40));
+    TileTestKit::sendMouse(moving, QEvent::MouseMove, QPointF(80, 60));
+    dragged.reset();
+    ASSERT_FALSE(moving.isNull());
+    TileTestKit::sendMouse(moving, QEvent::MouseMove, QPointF(120, 80));
+    TileTestKit::sendMouse(moving, QEvent::MouseButtonRelease, QPointF(120, 80));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(moving.isNull());
 }
 
 } // namespace
