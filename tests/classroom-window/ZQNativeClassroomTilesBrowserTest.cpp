@@ -5,8 +5,11 @@
 // reach the page.
 #include "GrabArtefact.h"
 #include "NativeWindowFixture.h"
+#include "TileTestKit.h"
 #include "classroom-window/tiles/ZQMPlaceholderView.h"
+#include "classroom-window/tiles/ZQMTileFrame.h"
 #include "classroom-window/tiles/assembler/ZMKVideoUICenter.h"
+#include "classroom-window/tiles/cards/ZQCardAnimation.h"
 #include "classroom-window/tiles/container/ZQMVideoContainer.h"
 #include "classroom-window/tiles/modes/ZQMTSVideoMode.h"
 #include "classroom-window/tiles/modes/ZQMTileFactory.h"
@@ -75,6 +78,8 @@ protected:
 
 TEST_F(NativeTilesBrowser, ATeachersOneToSixClassShowsTheCameraTheSeatsAndAJoiningStudent) {
     login(true);
+    // A minute into the class.
+    classNow = ClassStart + 60000;
     makeWithRealTiles(coursewareUrl(QStringLiteral("classroom_id=77&roomType=1V6")));
     QJsonObject entry = roster(Teacher, 1);
     entry.insert(QStringLiteral("roomid"), channel);
@@ -96,8 +101,12 @@ TEST_F(NativeTilesBrowser, ATeachersOneToSixClassShowsTheCameraTheSeatsAndAJoini
     ASSERT_EQ(amy.join(channel, Student), ZQRtc::Ok);
     ASSERT_TRUE(TestSupport::waitFor([&] { return shown<ZQMVideoContainer>().size() == 2; }, 20000));
     EXPECT_EQ(shown<ZQMPlaceholderView>().size(), 5);
+    // The page lists her online.
+    ask(QStringLiteral("updateOnlineUserList"),
+        QJsonArray{QJsonObject{{"uid", qint64(Student)}, {"role", 2}, {"online", true}}});
     auto tile = std::dynamic_pointer_cast<ZQMTSVideoMode>(window->liveBusiness()->liveNode(Student));
     ASSERT_TRUE(tile);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return tile->isSignalOnline(); }, 20000));
     ZQMVideoContainer* amysTile = tile->uiCenter().viewStatus();
     EXPECT_TRUE(TestSupport::waitFor([&] { return showsPicture(amysTile); }, 20000));
     (void)TestSupport::saveGrab(window.get(), QStringLiteral("window-teacher-real-tiles"));
@@ -109,6 +118,62 @@ TEST_F(NativeTilesBrowser, ATeachersOneToSixClassShowsTheCameraTheSeatsAndAJoini
     EXPECT_EQ(sent.value("type"), "micro");
     EXPECT_EQ(sent.value("data").toArray(),
               (QJsonArray{QJsonObject{{"uid", QString::number(Student)}, {"role", "2"}, {"mute", "1"}}}));
+
+    // Dragged fully out of her slot: the page hears the start, a move and the end.
+    const QRectF slot = window->frameAtIndex(1);
+    ASSERT_EQ(tile->videoFrame(), slot);
+    const auto movesSoFar = [&] { return received(QStringLiteral("moveCamera")).size(); };
+    QPointF at = slot.center();
+    TileTestKit::sendMouse(amysTile, QEvent::MouseButtonPress, at);
+    for (int step = 0; step < 8; ++step) {
+        wallNow += 600;
+        at += QPointF(-60, 20);
+        TileTestKit::sendMouse(amysTile, QEvent::MouseMove, at);
+    }
+    TileTestKit::sendMouse(amysTile, QEvent::MouseButtonRelease, at);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return movesSoFar() >= 3; }, 20000));
+    QStringList actions;
+    for (const QJsonValue& move : received(QStringLiteral("moveCamera")))
+        actions << move.toObject().value("action").toString();
+    EXPECT_EQ(actions.first(), "start");
+    EXPECT_TRUE(actions.contains("moving"));
+    EXPECT_EQ(actions.last(), "end");
+    EXPECT_FALSE(tile->uiCenter().isEmbed());
+
+    // Back to the slot (code 8): there again, reported at the origin with the slot's size.
+    const qsizetype before = movesSoFar();
+    tile->commandExcutedWith(8);
+    EXPECT_EQ(tile->videoFrame(), slot);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return movesSoFar() >= before + 2; }, 20000));
+    const QJsonObject back = received(QStringLiteral("moveCamera")).last().toObject();
+    EXPECT_EQ(back.value("x").toDouble(), 0);
+    EXPECT_EQ(back.value("y").toDouble(), 0);
+    EXPECT_EQ(back.value("width").toDouble(), slot.width());
+
+    // A double click in the slot makes her big across the region at 4:3; another brings her back.
+    const auto doubleClick = [&] {
+        const QPointF middle = ZQMTileFrame::frame(amysTile).center();
+        TileTestKit::sendMouse(amysTile, QEvent::MouseButtonPress, middle);
+        TileTestKit::sendMouse(amysTile, QEvent::MouseButtonRelease, middle);
+        TileTestKit::sendMouse(amysTile, QEvent::MouseButtonDblClick, middle);
+        TileTestKit::sendMouse(amysTile, QEvent::MouseButtonRelease, middle);
+    };
+    doubleClick();
+    const QRectF region = window->frameOfActiveRegion();
+    EXPECT_TRUE(tile->isBigVideoMode());
+    EXPECT_EQ(tile->videoFrame(), QRectF(region.x(), region.y(), region.width(), 0.75 * region.width()));
+    doubleClick();
+    EXPECT_FALSE(tile->isBigVideoMode());
+    EXPECT_EQ(tile->videoFrame(), slot);
+
+    // A "positive" card for Amy plays over her tile for 3 s and sets her stars.
+    ask(QStringLiteral("sendCard"),
+        QJsonObject{
+            {"data", QJsonArray{QJsonObject{{"uid", qint64(Student)}, {"cardId", 2}, {"totalPoint", 7}}}}});
+    ZQCardAnimation* card = tile->uiCenter().viewAnimation();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return card->isVisibleTo(window.get()); }, 20000));
+    timers.advance(3000);
+    EXPECT_TRUE(TestSupport::waitFor([&] { return !card->isVisibleTo(window.get()); }, 5000));
     amy.leave();
 }
 
