@@ -14,6 +14,7 @@
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
 #include "web/container/ZQMainWebPage.h"
 
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSignalSpy>
@@ -128,8 +129,20 @@ TEST_F(TandeoMacEndToEnd, theNativeClassroomShowsTheLocalCameraAndAClassmateWhoJ
     root->loadUrl(platform.pageUrl("students/home.html"));
     ASSERT_TRUE(waitForPage(program, "/pages/students/home.html"));
     ASSERT_TRUE(TestSupport::waitFor([&] { return program.services.user.isWebLogin(); }, 30000));
-    root->page()->runJavaScript("document.getElementById('native-student').click()");
-    ASSERT_TRUE(TestSupport::waitFor([&] { return root->mathVC() != nullptr; }, 30000));
+    // The page may still be settling its login: the link is followed once it is there.
+    QElapsedTimer sinceClick;
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            if (root->mathVC())
+                return true;
+            if (!sinceClick.isValid() || sinceClick.elapsed() > 2000) {
+                root->page()->runJavaScript(
+                    "var link = document.getElementById('native-student'); if (link) link.click();");
+                sinceClick.start();
+            }
+            return false;
+        },
+        30000));
     QWidget* window = root->mathVC()->widget();
 
     // Whether the view's middle shows a picture: neither the slot's backdrop
