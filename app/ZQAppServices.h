@@ -2,6 +2,7 @@
 
 #include "ZQAppQosContext.h"
 #include "ZQCrashCollectionPlace.h"
+#include "ZQNativeClassroom.h"
 #include "cache/audio/ZQNoAudioFileManager.h"
 #include "classroom/audio/ZQAudioPlaySwitch.h"
 #include "classroom/context/ZQClassroomContext.h"
@@ -130,6 +131,8 @@ public:
                                                                     std::move(exit));
                                   },
                                   agoraSessions};
+    // The native classroom window of classroom pages, with its tiles and speech scoring.
+    ZQNativeClassroom nativeClassroom{*this};
 
 private:
     Installed<ZQTimeNow> m_time{time};

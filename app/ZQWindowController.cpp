@@ -72,6 +72,7 @@ void ZQWindowController::resetWebRootViewController(const QRect& frame, const QS
     auto* root = new ZQWebRootViewController(start, context, desktop, m_app.crashCollection,
                                              m_app.browserProfile.get());
     root->setGeometry(frame);
+    root->setMathViewControllerFactory(m_app.nativeClassroom.windowFactory());
     releaseContent();
     m_services = services;
     setCentralWidget(root);

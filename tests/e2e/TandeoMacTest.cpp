@@ -1,5 +1,6 @@
 // The real program, offscreen, against the local platform.
 #include "TandeoMac.h"
+#include "GrabArtefact.h"
 #include "LocalPlatform.h"
 #include "PlatformApi.h"
 #include "ProbeApi.h"
@@ -9,12 +10,16 @@
 #include "ZQSingleInstance.h"
 #include "ZQTestEnvironment.h"
 #include "ZQWebRootViewController.h"
-#include "classroom-window/ZQPlaceholderMathViewController.h"
+#include "classroom-window/tiles/ZQMPlaceholderView.h"
+#include "classroom-window/tiles/container/ZQMVideoContainer.h"
+#include "classroom-window/window/ZQNativeMathViewController.h"
+#include "platform/rtc/local/ZQRtcLocalEngine.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
 #include "session/ZQPlistStorage.h"
 #include "web/container/ZQMainWebPage.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
@@ -27,6 +32,16 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The views of the kind that show in the window.
+template <class View> QList<View*> visibleIn(QWidget* window) {
+    QList<View*> found;
+    for (View* view : window->findChildren<View*>()) {
+        if (view->isVisibleTo(window) && view->width() > 0)
+            found << view;
+    }
+    return found;
+}
 
 ZQScreenAreaSource fixedArea(const QRect& visible) {
     return [visible](const QWidget*) {
@@ -85,7 +100,7 @@ TEST_F(TandeoMacEndToEnd, opensOnLoginLogsInAndPresentsTheNativeClassroomOnceUnt
     ASSERT_TRUE(TestSupport::waitFor([&] { return root->mathVC() != nullptr; }, 30000));
     root->loadUrl(classroom);
     QTest::qWait(1000);
-    EXPECT_EQ(root->findChildren<ZQPlaceholderMathViewController*>().size(), 1);
+    EXPECT_EQ(root->findChildren<ZQNativeMathViewController*>().size(), 1);
     EXPECT_EQ(root->mathVC()->classroomId(), "77");
     // The classroom takes the whole visible area; the page and the line menu step aside.
     EXPECT_EQ(program.window.size(), QSize(1440, 870));
@@ -102,12 +117,76 @@ TEST_F(TandeoMacEndToEnd, opensOnLoginLogsInAndPresentsTheNativeClassroomOnceUnt
     EXPECT_EQ(program.window.size(), QSize(1160, 870));
     EXPECT_TRUE(root->webView()->isVisible());
     EXPECT_TRUE(lineSwitching(program)->isVisible());
-    EXPECT_TRUE(TestSupport::waitFor(
-        [&] { return root->findChildren<ZQPlaceholderMathViewController*>().isEmpty(); }));
+    EXPECT_TRUE(
+        TestSupport::waitFor([&] { return root->findChildren<ZQNativeMathViewController*>().isEmpty(); }));
 
     // Without a native classroom the close ends the window.
     program.window.close();
     EXPECT_FALSE(program.window.isVisible());
+}
+
+// The home page's native classroom: the student's own tile shows the local
+// engine's camera, the teacher's and the classmate's seats their pictures,
+// until the classmate's engine joins the channel and its pattern replaces the
+// picture.
+TEST_F(TandeoMacEndToEnd, theNativeClassroomShowsTheLocalCameraAndAClassmateWhoJoins) {
+    TandeoMac program(fixedArea(QRect(0, 0, 1440, 870)));
+    program.window.show();
+    ASSERT_TRUE(waitForPage(program, ".html"));
+    ZQWebRootViewController* root = program.window.webRootViewController();
+    root->loadUrl(platform.pageUrl("students/home.html"));
+    ASSERT_TRUE(waitForPage(program, "/pages/students/home.html"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return program.services.user.isWebLogin(); }, 30000));
+    // The page may still be settling its login: the link is followed once it is there.
+    QElapsedTimer sinceClick;
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            if (root->mathVC())
+                return true;
+            if (!sinceClick.isValid() || sinceClick.elapsed() > 2000) {
+                root->page()->runJavaScript(
+                    "var link = document.getElementById('native-student'); if (link) link.click();");
+                sinceClick.start();
+            }
+            return false;
+        },
+        30000));
+    QWidget* window = root->mathVC()->widget();
+
+    // Whether the view's middle shows a picture: neither the slot's backdrop
+    // nor the placeholder's ground, and more than one colour along a line.
+    const auto showsPicture = [&](QWidget* view) {
+        const QImage grab = window->grab().toImage();
+        const QRect area(view->mapTo(window, QPoint(0, 0)), view->size());
+        const int y = area.center().y();
+        QSet<QRgb> colours;
+        for (int x = area.left() + 4; x < area.right() - 4; x += 4)
+            colours.insert(grab.pixel(x, y));
+        const QRgb middle = grab.pixel(area.center());
+        return colours.size() > 3 && middle != QColor(52, 52, 82).rgb() && middle != QColor(60, 60, 93).rgb();
+    };
+
+    // The own tile is live; the teacher and the classmate are away.
+    ASSERT_TRUE(
+        TestSupport::waitFor([&] { return visibleIn<ZQMVideoContainer>(window).size() == 1; }, 30000));
+    ZQMVideoContainer* own = visibleIn<ZQMVideoContainer>(window).first();
+    EXPECT_TRUE(TestSupport::waitFor([&] { return showsPicture(own); }, 20000));
+    EXPECT_EQ(visibleIn<ZQMPlaceholderView>(window).size(), 2);
+
+    // The classmate's engine joins the lesson's channel with its camera.
+    ZQRtcLocalEngine classmate;
+    classmate.enableVideo(true);
+    classmate.startPreview();
+    ASSERT_EQ(classmate.join(QStringLiteral("local-77"), 4343), ZQRtc::Ok);
+    ASSERT_TRUE(
+        TestSupport::waitFor([&] { return visibleIn<ZQMVideoContainer>(window).size() == 2; }, 20000));
+    EXPECT_EQ(visibleIn<ZQMPlaceholderView>(window).size(), 1);
+    for (ZQMVideoContainer* tile : visibleIn<ZQMVideoContainer>(window)) {
+        EXPECT_TRUE(TestSupport::waitFor([&] { return showsPicture(tile); }, 20000)) << tile->y();
+    }
+    (void)TestSupport::saveGrab(window, QStringLiteral("program-student-window"));
+    classmate.leave();
+    // During the class a close asks first; the program simply ends with the test.
 }
 
 TEST_F(TandeoMacEndToEnd, sizesItsWindowFourToThreeWithinTheVisibleArea) {

@@ -207,9 +207,10 @@ private:
 // Makes recording tiles and keeps every one it made, in order.
 class RecordingVideoModeFactory : public ZQMVideoModeFactory {
 public:
-    ZQMVideoModePtr modeWithUser(const std::optional<ZQRoomUser>& user, ZQBaseLiveKit* liveKit,
-                                 ZQMLiveViewDelegate* delegate, qint64 index, bool biunique) override {
-        lastLiveKit = liveKit;
+    ZQMVideoModePtr modeWithUser(const std::optional<ZQRoomUser>& user,
+                                 std::shared_ptr<ZQBaseLiveKit> liveKit, ZQMLiveViewDelegate* delegate,
+                                 qint64 index, bool biunique) override {
+        lastLiveKit = liveKit.get();
         auto tile = std::make_shared<RecordingVideoMode>(user, index, biunique);
         tile->delegate = delegate;
         made.append(tile);

@@ -3,6 +3,7 @@
 #include "ZQMVideoMode.h"
 #include "classroom/room/ZQRoomUser.h"
 
+#include <memory>
 #include <optional>
 
 class ZQBaseLiveKit;
@@ -14,6 +15,9 @@ class ZQMLiveViewDelegate;
 class ZQMVideoModeFactory {
 public:
     virtual ~ZQMVideoModeFactory() = default;
-    virtual ZQMVideoModePtr modeWithUser(const std::optional<ZQRoomUser>& user, ZQBaseLiveKit* liveKit,
+    // The tile shares the room's media session, which its participant's node
+    // uses, and reaches the window through the delegate.
+    virtual ZQMVideoModePtr modeWithUser(const std::optional<ZQRoomUser>& user,
+                                         std::shared_ptr<ZQBaseLiveKit> liveKit,
                                          ZQMLiveViewDelegate* delegate, qint64 index, bool biunique) = 0;
 };

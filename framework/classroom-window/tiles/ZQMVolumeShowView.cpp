@@ -5,8 +5,9 @@
 
 ZQMVolumeShowView::ZQMVolumeShowView(QWidget* parent)
     : QWidget(parent) {
-    // The meter lies over the tile: presses reach the tile under it.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The meter only draws: a press on it goes on to the view that holds it,
+    // which counts it as a press on one of its own subviews (the tile's
+    // container takes presses only there).
     auto* background = new ZQLayerView(this);
     background->setObjectName(QStringLiteral("viewBottomBg"));
     m_viewBottomBg = background;

@@ -240,7 +240,7 @@ ZQMVideoModePtr ZQLiveKitBusiness::addNodeForUser(const ZQRoomUser& user, qint64
     if (user.role == Teacher)
         m_services.classroom.setTeacherId(user.userid);
     const ZQMVideoModePtr tile =
-        m_services.tiles.modeWithUser(user, m_zqLiveKit.get(), viewDelegate(), index, m_isDisguise);
+        m_services.tiles.modeWithUser(user, m_zqLiveKit, viewDelegate(), index, m_isDisguise);
     m_liveNodes.insert(QString::number(user.userid), tile);
     tile->enterLiveRoom();
     tile->classBegin(hasStartClass());
@@ -251,8 +251,7 @@ ZQMVideoModePtr ZQLiveKitBusiness::addNodeForUser(const ZQRoomUser& user, qint64
 }
 
 ZQMVideoModePtr ZQLiveKitBusiness::createNullNode(qint64 index) {
-    return m_services.tiles.modeWithUser(std::nullopt, m_zqLiveKit.get(), viewDelegate(), index,
-                                         m_isDisguise);
+    return m_services.tiles.modeWithUser(std::nullopt, m_zqLiveKit, viewDelegate(), index, m_isDisguise);
 }
 
 ZQMVideoModePtr ZQLiveKitBusiness::remveNodeForUserId(const QString& uid) {

@@ -27,5 +27,9 @@ inline constexpr const char* SwitchSdkType = "ZQSwitchSdkTypeNotificatio";
 // permission change.
 inline constexpr const char* StudentMicrophone = "ZQMStudentuMicoNotification";
 inline constexpr const char* StudentMouse = "ZQMStudentuMouseNotification";
+// The teacher's own tile changed all students' microphones or mice; the object
+// is a boolean, true when all are now closed or forbidden.
+inline constexpr const char* TeacherChangeMicrophones = "ZQMMathTeacherChangeMicphonesState";
+inline constexpr const char* TeacherChangeMice = "ZQMMathTeacherChangeMouseState";
 
 } // namespace ZQNotificationNames

@@ -4,7 +4,6 @@
 #include "ZQMainWebPage.h"
 #include "ZQPageStatusController.h"
 #include "ZQWebsiteDataCleaner.h"
-#include "classroom-window/ZQPlaceholderMathViewController.h"
 #include "classroom/states/ZQPageStates.h"
 #include "media/permissions/ZQAVMediaPermission.h"
 #include "network/device/ZQDeviceInfo.h"
@@ -497,10 +496,11 @@ void ZQMainWebViewController::showNativeRoom(const QString& url) {
 }
 
 ZQMathViewController* ZQMainWebViewController::makeMathViewController(const QString& url) {
-    ZQMathViewController* controller =
-        m_mathFactory ? m_mathFactory(url) : new ZQPlaceholderMathViewController(url, m_context.user);
-    if (!controller)
+    ZQMathViewController* controller = m_mathFactory ? m_mathFactory(url) : nullptr;
+    if (!controller) {
+        qCWarning(lcContainer) << "no native classroom window is made for classroom pages";
         return nullptr;
+    }
     m_mathController = controller;
     m_mathWidget = controller->widget();
     return controller;

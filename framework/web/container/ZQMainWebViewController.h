@@ -109,7 +109,8 @@ public:
     // load; made with the browser.
     ZQPageStatusController* pageStatus() const { return m_pageStatus; }
 
-    // The native classroom window, made by the factory (a placeholder by default).
+    // The native classroom window, made by the factory; without one a native
+    // classroom page opens nothing.
     void setMathViewControllerFactory(ZQMathViewControllerFactory factory) {
         m_mathFactory = std::move(factory);
     }

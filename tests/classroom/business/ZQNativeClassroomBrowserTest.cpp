@@ -35,16 +35,14 @@ constexpr const char* kAppId = "0123456789abcdef0123456789abcdef";
 class NodeTile : public RecordingVideoMode {
 public:
     NodeTile(std::optional<ZQRoomUser> user, qint64 index, bool biunique, ZQLiveNodeServices services,
-             ZQBaseLiveKit* liveKit, quint64 self)
+             std::shared_ptr<ZQBaseLiveKit> liveKit, quint64 self)
         : RecordingVideoMode(user, index, biunique) {
         if (!user || !liveKit)
             return;
-        // The window holds the session; the tile only uses it.
-        const std::shared_ptr<ZQBaseLiveKit> session(std::shared_ptr<void>(), liveKit);
         if (user->userid == self)
-            node = std::make_unique<ZQMLiveLocalNode>(services, session, *user);
+            node = std::make_unique<ZQMLiveLocalNode>(services, liveKit, *user);
         else
-            node = std::make_unique<ZQMLiveRemoteNode>(services, session, *user);
+            node = std::make_unique<ZQMLiveRemoteNode>(services, liveKit, *user);
         canvas = ZQAgoraRtcVideoCanvas::canvasWithUserID(user->userid, &view);
     }
 
@@ -103,10 +101,11 @@ public:
     NodeTileFactory(ZQLiveNodeServices services, quint64 self)
         : m_services(services)
         , m_self(self) {}
-    ZQMVideoModePtr modeWithUser(const std::optional<ZQRoomUser>& user, ZQBaseLiveKit* liveKit,
-                                 ZQMLiveViewDelegate* delegate, qint64 index, bool biunique) override {
+    ZQMVideoModePtr modeWithUser(const std::optional<ZQRoomUser>& user,
+                                 std::shared_ptr<ZQBaseLiveKit> liveKit, ZQMLiveViewDelegate* delegate,
+                                 qint64 index, bool biunique) override {
         Q_UNUSED(delegate)
-        lastLiveKit = liveKit;
+        lastLiveKit = liveKit.get();
         auto tile = std::make_shared<NodeTile>(user, index, biunique, m_services, liveKit, m_self);
         made.append(tile);
         return tile;

@@ -80,7 +80,17 @@ void ZQMVideoContainer::setFrame(const QRectF& frame) {
 
 void ZQMVideoContainer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    m_cursorRects.clear();
     placeViews();
+}
+
+void ZQMVideoContainer::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    m_cursorRects.clear();
+}
+
+void ZQMVideoContainer::setCursorRects(QList<CursorRect> rects) {
+    m_cursorRects = std::move(rects);
 }
 
 void ZQMVideoContainer::placeViews() {
@@ -461,6 +471,10 @@ QWidget* ZQMVideoContainer::hitTest(const QPointF& point) const {
 }
 
 std::optional<QCursor> ZQMVideoContainer::zoneCursor(const QPointF& point) const {
+    for (auto it = m_cursorRects.crbegin(); it != m_cursorRects.crend(); ++it) {
+        if (it->first.contains(point))
+            return it->second;
+    }
     const qreal w = frame().width();
     const qreal h = frame().height();
     if (mayMove()) {
@@ -491,19 +505,20 @@ void ZQMVideoContainer::pointerMoved(const std::optional<QPointF>& point) {
     if (parentWidget())
         visible = visible.intersected(QRectF(parentWidget()->rect()));
     const bool inside = point && isVisible() && visible.contains(*point);
-    if (inside) {
-        if (std::optional<QCursor> cursor = zoneCursor(*point - frame().topLeft()))
-            setCursor(*cursor);
+    if (inside != m_pointerInside) {
+        m_pointerInside = inside;
+        // The delegate may set cursor rectangles on entry.
+        if (inside)
+            mouseEntered();
         else
-            unsetCursor();
+            mouseExited();
     }
-    if (inside == m_pointerInside)
+    if (!inside)
         return;
-    m_pointerInside = inside;
-    if (inside)
-        mouseEntered();
+    if (std::optional<QCursor> cursor = zoneCursor(*point - frame().topLeft()))
+        setCursor(*cursor);
     else
-        mouseExited();
+        unsetCursor();
 }
 
 void ZQMVideoContainer::mouseEntered() {

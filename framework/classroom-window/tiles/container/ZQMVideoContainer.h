@@ -5,10 +5,13 @@
 #include "classroom-window/tiles/ZQMHitTestable.h"
 #include "classroom-window/tiles/ZQMWeak.h"
 
+#include <QCursor>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ZQMImageView;
 class ZQMTileLabel;
@@ -66,6 +69,14 @@ public:
     // One step of a corner resize.
     void changeFrameWithChange(qreal dx, qreal dy);
 
+    // A cursor over a rectangle of the container's own coordinates.
+    using CursorRect = std::pair<QRectF, QCursor>;
+    // Cursor rectangles its tap delegate sets while the pointer is over the
+    // tile. They come before the container's own zones, a later one before an
+    // earlier one where they overlap, until the container moves or is resized.
+    void setCursorRects(QList<CursorRect> rects);
+    const QList<CursorRect>& cursorRects() const { return m_cursorRects; }
+
     // ZQMHitTestable: the container takes a point of its frame whose deepest
     // view is one of its direct subviews.
     QWidget* hitTest(const QPointF& point) const override;
@@ -91,6 +102,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -99,8 +111,8 @@ private:
     void pointerMoved(const std::optional<QPointF>& point);
     void mouseEntered();
     void mouseExited();
-    // The cursor of the zones at a point of the container's own coordinates;
-    // none outside them.
+    // The cursor of the cursor rectangles, else of the zones, at a point of
+    // the container's own coordinates; none outside them.
     std::optional<QCursor> zoneCursor(const QPointF& point) const;
     bool tapAnswersNoToShouldResponds() const;
     bool mayScale() const;
@@ -122,6 +134,7 @@ private:
     // release that follows it ends the double click.
     int m_clickCount = 1;
     bool m_pointerInside = false;
+    QList<CursorRect> m_cursorRects;
 
     ZQMTileLabel* m_labTitle = nullptr;
     ZQMTileLabel* m_labSubtitle = nullptr;
