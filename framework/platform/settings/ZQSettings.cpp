@@ -54,6 +54,10 @@ ZQSettings::ZQSettings() {
         {DevHost, QStringLiteral(ZQ_DEFAULT_DEV_HOST)},
         {DevStudentEnvironments, QStringLiteral(ZQ_DEFAULT_DEV_STUDENT_ENVIRONMENTS)},
         {DevTeacherEnvironments, QStringLiteral(ZQ_DEFAULT_DEV_TEACHER_ENVIRONMENTS)},
+        {LocalServerFrontEndHost, QStringLiteral(ZQ_DEFAULT_LOCAL_SERVER_FRONT_END_HOST)},
+        {LocalServerCoursewareHost, QStringLiteral(ZQ_DEFAULT_LOCAL_SERVER_COURSEWARE_HOST)},
+        {LocalServerIdentity, QStringLiteral(ZQ_DEFAULT_LOCAL_SERVER_IDENTITY)},
+        {LocalServerIdentityPassphrase, QStringLiteral(ZQ_DEFAULT_LOCAL_SERVER_IDENTITY_PASSPHRASE)},
     };
     reloadFile();
 }

@@ -2,6 +2,8 @@
 
 #include "ZQMainWebPage.h"
 #include "ZQPageStatusController.h"
+#include "cache/ZQWebDataHelper.h"
+#include "cache/server/ZQLocalWebServerManager.h"
 #include "classroom-window/ZQPlaceholderMathViewController.h"
 #include "classroom/states/ZQPageStates.h"
 #include "media/permissions/ZQAVMediaPermission.h"
@@ -13,6 +15,7 @@
 #include "platform/settings/ZQRegisteredDefaults.h"
 #include "platform/settings/ZQSettings.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
+#include "platform/threading/ZQMainThread.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQStringHelpers.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
@@ -24,6 +27,7 @@
 #include "web/events/container/ZQNativeSupportAllEvent.h"
 #include "web/training/ZQMindflashViewController.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -134,6 +138,8 @@ void ZQMainWebViewController::ensureViewLoaded() {
     if (m_viewLoaded)
         return;
     m_viewLoaded = true;
+    // The index's first start schedules its purge.
+    m_context.webData.ensureStarted();
     checkPermissions();
     initWebView();
     registerCommonEvent();
@@ -374,6 +380,40 @@ void ZQMainWebViewController::startLoad(const QUrl& url) {
             return;
         self->m_loadTimedOut = true;
         self->m_page->triggerAction(QWebEnginePage::Stop);
+    });
+}
+
+void ZQMainWebViewController::startHttpServer() {
+    m_context.localServer.start();
+}
+
+void ZQMainWebViewController::configStartHttpServer() {
+    if (!m_context.localServer.isRunning()) {
+        startHttpServer();
+        return;
+    }
+    if (ZQMathViewController* window = mathViewController())
+        window->addHttpServerScript(true);
+}
+
+void ZQMainWebViewController::configStopHttpServer() {
+    if (ZQMathViewController* window = mathViewController())
+        window->addHttpServerScript(false);
+}
+
+void ZQMainWebViewController::outOfClassroomToRefreshWithJSBridgeEvent(const ZQJSBridgeEventPtr& event) {
+    if (!event) {
+        refresh();
+        return;
+    }
+    QPointer<ZQWebViewJavascriptBridge> bridge(m_bridge);
+    ZQMainThread::run([bridge, event] {
+        event->eventName = QStringLiteral("outOfTheClassroom");
+        event->timestamp = double(QDateTime::currentMSecsSinceEpoch());
+        event->encodeParams();
+        // No reply function: the page is told, not asked.
+        if (bridge)
+            bridge->callHandler(event->eventName, event->params);
     });
 }
 

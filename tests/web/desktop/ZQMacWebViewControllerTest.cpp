@@ -167,9 +167,9 @@ namespace {
 TEST_F(DesktopContainer, answersTheDesktopsPageEvents) {
     make(ZQMacWebViewController::Role::Student);
     delete container;
-    const ZQMainWebContext main{env->user,         env->route,           env->notifications,
-                                env->qos,          ZQSettings::shared(), services,
-                                env->preClassTest, classRoom->services};
+    const ZQMainWebContext main{
+        env->user, env->route,        env->notifications,  env->qos,     ZQSettings::shared(),
+        services,  env->preClassTest, classRoom->services, cache->index, cache->localServer};
     const ZQMacWebContext desktop{classroom, env->location, env->sender, env->userDefaults, workspace};
     container = nullptr;
     auto* profile = new QWebEngineProfile();
