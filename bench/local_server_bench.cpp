@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    settings.setOverrides({{ZQSettings::LocalServerFrontEndHost, frontEnd},
-                           {ZQSettings::LocalServerCoursewareHost, "ppt.tandeo.bench"},
+    settings.setOverrides({{ZQSettings::LocalFrontEndHost, frontEnd},
+                           {ZQSettings::LocalCoursewareHost, "ppt.tandeo.bench"},
                            {ZQSettings::LocalServerIdentity, identity->pkcs12},
                            {ZQSettings::LocalServerIdentityPassphrase, "123456"}});
 

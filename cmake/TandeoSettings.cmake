@@ -33,6 +33,11 @@ set(TANDEO_TRAINING_SITE_HOST "" CACHE STRING "Training site host")
 # ports; the classroom service's scheme): the primary host and its alternative.
 set(TANDEO_ROOM_INFO_HOST "roominfo.tandeo.example" CACHE STRING "Room-information host")
 set(TANDEO_ROOM_INFO_ALTERNATIVE_HOST "roominfo.tandeo-line.example" CACHE STRING "Room-information alternative host")
+# The host names under which the platform's pages reach the local server of
+# cached files (names that resolve to the local machine): front-end files, which
+# the native classroom's page is told, and courseware.
+set(TANDEO_LOCAL_FRONT_END_HOST "local-fe.tandeo.example" CACHE STRING "Local server: front-end host name")
+set(TANDEO_LOCAL_COURSEWARE_HOST "local-ppt.tandeo.example" CACHE STRING "Local server: courseware host name")
 
 # Outside services of the pre-class test. The IP echo page is a whole URL (an
 # HTML page printing "<b>Client IP:</b>" and "<b>DNS IP:</b>" lines); the others
@@ -72,6 +77,12 @@ set(TANDEO_AGORA_FALLBACK_APP_ID "" CACHE STRING "Agora engine: fallback applica
 # unsigned 32-bit number of 10 decimal digits, supplied with the build, empty in
 # the repository.
 set(TANDEO_TENCENT_FALLBACK_APP_ID "" CACHE STRING "Tencent engine: fallback application id")
+# The media server the engines meet on: empty, the engines of one process meet
+# among themselves; a Janus address (wss:// or https://; ws:// or http:// to a
+# loopback address only), lessons run through that server. Its token, when it
+# asks for one, is a secret: never committed.
+set(TANDEO_MEDIA_SERVER "" CACHE STRING "Media engine: Janus server address, empty for the in-process channel")
+set(TANDEO_MEDIA_SERVER_TOKEN "" CACHE STRING "Media engine: token sent with every request to the Janus server")
 # The platform's internal test API (host name and port, plain HTTP), which
 # answers a room's Tencent signature.
 set(TANDEO_INTERNAL_TEST_API_HOST "api-test.tandeo.example:8080" CACHE STRING "Internal test API: host and port")
@@ -84,15 +95,13 @@ set(TANDEO_DEV_HOST "http://dev.tandeo.example" CACHE STRING "Development host o
 set(TANDEO_DEV_STUDENT_ENVIRONMENTS "http://dev.tandeo.example:8001,http://dev.tandeo.example:8002,http://dev.tandeo.example:8003,http://dev.tandeo.example:8004,http://dev.tandeo.example:8005,http://dev.tandeo.example:8006,http://dev.tandeo.example:8007,http://dev.tandeo.example:8008,http://dev.tandeo.example:8009,http://dev.tandeo.example:8010" CACHE STRING "Development environments of the student client, comma separated")
 set(TANDEO_DEV_TEACHER_ENVIRONMENTS "http://dev.tandeo.example:8101,http://dev.tandeo.example:8102,http://dev.tandeo.example:8103,http://dev.tandeo.example:8104,http://dev.tandeo.example:8105,http://dev.tandeo.example:8106,http://dev.tandeo.example:8107,http://dev.tandeo.example:8108,http://dev.tandeo.example:8109,http://dev.tandeo.example:8110" CACHE STRING "Development environments of the teacher client, comma separated")
 
-# The local HTTPS server of cached courseware: the two host names under which
-# pages address it (names that resolve to this machine), and its identity, a
-# PKCS#12 file with the passphrase that opens it. By default the identity is
-# the one the build makes for the two names ("CerResource/server.p12" among the
-# library's resources, protected by the passphrase below); a deployment names
-# one that its users' browsers trust. The passphrase, six digits, is supplied
-# with the build and stays empty in the repository.
-set(TANDEO_LOCAL_SERVER_FRONT_END_HOST "fe.tandeo.localhost" CACHE STRING "Local server: front-end host name")
-set(TANDEO_LOCAL_SERVER_COURSEWARE_HOST "ppt.tandeo.localhost" CACHE STRING "Local server: courseware host name")
+# The local HTTPS server of cached courseware (reached under the two local host
+# names above): its identity, a PKCS#12 file with the passphrase that opens it.
+# By default the identity is the one the build makes for the two names
+# ("CerResource/server.p12" among the library's resources, protected by the
+# passphrase below); a deployment names one that its users' browsers trust. The
+# passphrase, six digits, is supplied with the build and stays empty in the
+# repository.
 set(TANDEO_LOCAL_SERVER_IDENTITY ":/tandeo/CerResource/server.p12" CACHE STRING "Local server: PKCS#12 identity file")
 set(TANDEO_LOCAL_SERVER_IDENTITY_PASSPHRASE "" CACHE STRING "Local server: passphrase of the identity file")
 

@@ -45,8 +45,8 @@ TEST(CacheStore, ConvertsTheConfigurationsUnits) {
 }
 
 TEST(CacheStore, KeepsTheFolderMapAndMapsTheTwoLocalNames) {
-    TestSupport::ScopedSettings names({{ZQSettings::LocalServerFrontEndHost, "FE.Test.Local"},
-                                       {ZQSettings::LocalServerCoursewareHost, "ppt.test.local"}});
+    TestSupport::ScopedSettings names({{ZQSettings::LocalFrontEndHost, "FE.Test.Local"},
+                                       {ZQSettings::LocalCoursewareHost, "ppt.test.local"}});
     ZQCacheDataSingleton store;
     EXPECT_TRUE(store.localDomains().isEmpty());
     store.setupConfigModel(configFrom(R"({"dir": {"cdn": ["cdn.x", "cdn.y:8443", 7, ""],
@@ -119,9 +119,9 @@ TEST(CacheStoreBuiltIdentity, TheBuildsIdentityNamesTheTwoLocalHosts) {
     ASSERT_TRUE(identity);
     const QStringList names = identity->certificate.subjectAlternativeNames().values(QSsl::DnsEntry);
     const ZQSettings& settings = ZQSettings::shared();
-    EXPECT_TRUE(names.contains(settings.value(ZQSettings::LocalServerFrontEndHost)))
+    EXPECT_TRUE(names.contains(settings.value(ZQSettings::LocalFrontEndHost)))
         << names.join(',').toStdString();
-    EXPECT_TRUE(names.contains(settings.value(ZQSettings::LocalServerCoursewareHost)));
+    EXPECT_TRUE(names.contains(settings.value(ZQSettings::LocalCoursewareHost)));
 }
 
 } // namespace

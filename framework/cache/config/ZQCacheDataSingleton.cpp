@@ -16,9 +16,9 @@ ZQCacheDataSingleton& ZQCacheDataSingleton::sharedInstance() {
 void ZQCacheDataSingleton::setupConfigModel(const ZQMConfigModel& config) {
     const ZQSettings& settings = ZQSettings::shared();
     QHash<QString, QString> local;
-    local.insert(settings.value(QLatin1String(ZQSettings::LocalServerFrontEndHost)).trimmed().toLower(),
+    local.insert(settings.value(QLatin1String(ZQSettings::LocalFrontEndHost)).trimmed().toLower(),
                  QLatin1String(FrontEndFolder));
-    local.insert(settings.value(QLatin1String(ZQSettings::LocalServerCoursewareHost)).trimmed().toLower(),
+    local.insert(settings.value(QLatin1String(ZQSettings::LocalCoursewareHost)).trimmed().toLower(),
                  QLatin1String(CoursewareFolder));
     const QMap<QString, QStringList> domains = config.domains();
     QMutexLocker locker(&m_mutex);

@@ -54,8 +54,8 @@ TEST(LocalServerInTheBrowser, APageOnTheFrontEndNameRunsACachedScriptAndAnotherN
                                               " --host-resolver-rules=\"MAP " + kFrontEnd.toLatin1() +
                                               " 127.0.0.1, MAP " + kOther.toLatin1() + " 127.0.0.1\"");
 
-    TestSupport::ScopedSettings settings({{ZQSettings::LocalServerFrontEndHost, kFrontEnd},
-                                          {ZQSettings::LocalServerCoursewareHost, kCourseware},
+    TestSupport::ScopedSettings settings({{ZQSettings::LocalFrontEndHost, kFrontEnd},
+                                          {ZQSettings::LocalCoursewareHost, kCourseware},
                                           {ZQSettings::LocalServerIdentity, identity->pkcs12},
                                           {ZQSettings::LocalServerIdentityPassphrase, "864209"}});
     ZQTestEnvironment env;

@@ -83,8 +83,8 @@ protected:
         identity = TestSupport::makeTlsIdentity(tls.path(), {kFrontEnd, kCourseware}, "135790", &error);
         ASSERT_TRUE(identity) << error.toStdString();
         settings = std::make_unique<TestSupport::ScopedSettings>(
-            QVariantMap{{ZQSettings::LocalServerFrontEndHost, kFrontEnd},
-                        {ZQSettings::LocalServerCoursewareHost, kCourseware},
+            QVariantMap{{ZQSettings::LocalFrontEndHost, kFrontEnd},
+                        {ZQSettings::LocalCoursewareHost, kCourseware},
                         {ZQSettings::LocalServerIdentity, identity->pkcs12},
                         {ZQSettings::LocalServerIdentityPassphrase, "135790"}});
         env.loginInClassroom();
@@ -356,8 +356,8 @@ TEST_F(LocalServer, AnIdleConnectionIsClosed) {
 
 TEST_F(LocalServer, WithoutItsIdentityAHandshakeFailsUntilTheFileIsThere) {
     const QString later = QDir(tls.path()).filePath("later.p12");
-    TestSupport::ScopedSettings missing({{ZQSettings::LocalServerFrontEndHost, kFrontEnd},
-                                         {ZQSettings::LocalServerCoursewareHost, kCourseware},
+    TestSupport::ScopedSettings missing({{ZQSettings::LocalFrontEndHost, kFrontEnd},
+                                         {ZQSettings::LocalCoursewareHost, kCourseware},
                                          {ZQSettings::LocalServerIdentity, later},
                                          {ZQSettings::LocalServerIdentityPassphrase, "135790"}});
     start();
