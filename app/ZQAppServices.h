@@ -1,9 +1,15 @@
 #pragma once
 
+#include "ZQAppDeferredQosSink.h"
 #include "ZQAppQosContext.h"
 #include "ZQCrashCollectionPlace.h"
 #include "ZQNativeClassroom.h"
-#include "cache/audio/ZQNoAudioFileManager.h"
+#include "cache/ZQAudioFileCache.h"
+#include "cache/ZQFileManager.h"
+#include "cache/ZQWebDataHelper.h"
+#include "cache/config/ZQCacheDataSingleton.h"
+#include "cache/manager/ZQCacheForReplayManager.h"
+#include "cache/server/ZQLocalWebServerManager.h"
 #include "classroom/audio/ZQAudioPlaySwitch.h"
 #include "classroom/context/ZQClassroomContext.h"
 #include "classroom/states/ZQClassRoomServices.h"
@@ -86,8 +92,16 @@ private:
 
 public:
     ZQTimeNow time{sender, user, {}, ZQTimeNow::Start::OnStart};
+    // The courseware cache: what the platform told it, the index of the cached
+    // files (whose purge the first container's view load schedules) and their
+    // folders. They record through the QoS recorder, made further down;
+    // nothing records before it exists.
+    ZQAppDeferredQosSink cacheQos{[this]() -> ZQQosSink& { return qos; }};
+    ZQCacheDataSingleton cacheData;
+    ZQWebDataHelper webData{database, cacheData, cacheQos, ZQFileManager::cachesDirectory()};
+    ZQFileManager cacheFiles{webData, cacheQos};
     // The classroom the user is in, with the courseware audio cache it owns.
-    ZQClassroomContext classroom{std::make_unique<ZQNoAudioFileManager>()};
+    ZQClassroomContext classroom{std::make_unique<ZQAudioFileCache>(cacheFiles, cacheQos)};
     ZQAppQosContext qosContext;
     ZQQoSManagerHolder qosManager;
     ZQQosRecorder qos;
@@ -111,6 +125,10 @@ public:
     ZQAudioPlaySwitch audioPlaySwitch;
     // Links and settings opened outside the program.
     ZQWorkspace workspace;
+    // The local HTTPS server of cached courseware, which no page starts, and
+    // the replay's pre-loading of a lesson's courseware, which nothing calls.
+    ZQLocalWebServerManager localServer{cacheData, cacheFiles};
+    ZQCacheForReplayManager replayCache{{sender, user, cacheData, webData, cacheFiles, qos}};
     // The display kept awake while the user is in a classroom's channel.
     ZQDesktopDisplaySleepAssertion displaySleep{QDBusConnection::sessionBus(), QDBusConnection::systemBus()};
     ZQLiveKitSampleCounters mediaSamples;
@@ -145,6 +163,10 @@ private:
     Installed<ZQOSSClient> m_objectStorage{*objectStorage};
     Installed<ZQAgoraLogManager> m_agoraLogs{agoraLogs};
     Installed<ZQAudioPlaySwitch> m_audioPlaySwitch{audioPlaySwitch};
+    Installed<ZQCacheDataSingleton> m_cacheData{cacheData};
+    Installed<ZQWebDataHelper> m_webData{webData};
+    Installed<ZQLocalWebServerManager> m_localServer{localServer};
+    Installed<ZQCacheForReplayManager> m_replayCache{replayCache};
 
     bool m_backgroundStarted = false;
 };

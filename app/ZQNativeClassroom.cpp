@@ -55,6 +55,12 @@ ZQMathViewControllerFactory ZQNativeClassroom::windowFactory() {
         return new ZQNativeMathViewController(
             rootUrl, std::move(services), app.browserProfile.get(),
             ZQNativeMathViewTimes{ZQTimerSource::system(), ZQAnimationClock::system(),
-                                  [&app] { return app.time.correctedTimestamp(); }});
+                                  [&app] { return app.time.correctedTimestamp(); }},
+            // The page learns the local server's address only while it listens.
+            [&app]() -> std::optional<quint16> {
+                if (!app.localServer.isRunning())
+                    return std::nullopt;
+                return app.localServer.listeningPort();
+            });
     };
 }

@@ -65,8 +65,9 @@ void ZQWindowController::resetWebRootViewController(const QRect& frame, const QS
     const QString start = url.isEmpty() ? rootUrl() : url;
     auto* services = new ZQMainWebStandardServices(m_app.polling, m_app.route, m_app.user, m_app.pinger,
                                                    m_app.qosManager, this);
-    const ZQMainWebContext context{m_app.user,     m_app.route, m_app.notifications, m_app.qos,
-                                   m_app.settings, *services,   m_app.preClassTest,  m_app.classRoom};
+    const ZQMainWebContext context{m_app.user,     m_app.route,      m_app.notifications, m_app.qos,
+                                   m_app.settings, *services,        m_app.preClassTest,  m_app.classRoom,
+                                   m_app.webData,  m_app.localServer};
     const ZQMacWebContext desktop{m_app.classroom,    m_app.location,  m_app.sender,
                                   m_app.userDefaults, m_app.workspace, m_screenArea};
     auto* root = new ZQWebRootViewController(start, context, desktop, m_app.crashCollection,

@@ -95,6 +95,16 @@ set(TANDEO_DEV_HOST "http://dev.tandeo.example" CACHE STRING "Development host o
 set(TANDEO_DEV_STUDENT_ENVIRONMENTS "http://dev.tandeo.example:8001,http://dev.tandeo.example:8002,http://dev.tandeo.example:8003,http://dev.tandeo.example:8004,http://dev.tandeo.example:8005,http://dev.tandeo.example:8006,http://dev.tandeo.example:8007,http://dev.tandeo.example:8008,http://dev.tandeo.example:8009,http://dev.tandeo.example:8010" CACHE STRING "Development environments of the student client, comma separated")
 set(TANDEO_DEV_TEACHER_ENVIRONMENTS "http://dev.tandeo.example:8101,http://dev.tandeo.example:8102,http://dev.tandeo.example:8103,http://dev.tandeo.example:8104,http://dev.tandeo.example:8105,http://dev.tandeo.example:8106,http://dev.tandeo.example:8107,http://dev.tandeo.example:8108,http://dev.tandeo.example:8109,http://dev.tandeo.example:8110" CACHE STRING "Development environments of the teacher client, comma separated")
 
+# The local HTTPS server of cached courseware (reached under the two local host
+# names above): its identity, a PKCS#12 file with the passphrase that opens it.
+# By default the identity is the one the build makes for the two names
+# ("CerResource/server.p12" among the library's resources, protected by the
+# passphrase below); a deployment names one that its users' browsers trust. The
+# passphrase, six digits, is supplied with the build and stays empty in the
+# repository.
+set(TANDEO_LOCAL_SERVER_IDENTITY ":/tandeo/CerResource/server.p12" CACHE STRING "Local server: PKCS#12 identity file")
+set(TANDEO_LOCAL_SERVER_IDENTITY_PASSPHRASE "" CACHE STRING "Local server: passphrase of the identity file")
+
 # The application's versions, fixed by the build: the short version that users
 # and pages see ("vs" of the application data, the user agents) and the build
 # number ("vn"). The build number's first four parts are packed one per byte into

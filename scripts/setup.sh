@@ -13,6 +13,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libmp3lame-dev libwebrtc-audio-processing-dev libminizip-dev libspdlog-dev libplist-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang
   flatbuffers-compiler libflatbuffers-dev node-ws nodejs nginx curl iputils-ping openssl
+  libnss3-tools wrk zip unzip
   xvfb fonts-dejavu-core fonts-noto-cjk dbus-daemon python3-dbus python3-gi python3-aiohttp python3-flatbuffers
   espeak-ng sox ffmpeg lame pulseaudio pulseaudio-utils
 )

@@ -1,11 +1,168 @@
 #include "ZQFileManager.h"
 
+#include "ZQLocalPath.h"
+#include "ZQWebDataHelper.h"
+#include "network/qos/ZQQosEvent.h"
+#include "network/qos/ZQQosSink.h"
+#include "platform/threading/ZQBackgroundWork.h"
+#include "platform/zip/ZQZipArchive.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+
+Q_LOGGING_CATEGORY(lcCacheFiles, "tandeo.cache.files")
+
+QString ZQFileManager::cachesDirectory() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return base.isEmpty() ? QDir::tempPath() : base;
+}
+
+QString ZQFileManager::dataDirectory() {
+    return QDir(cachesDirectory()).filePath(QLatin1String(ZQWebDataHelper::DataFolderName));
+}
 
 QString ZQFileManager::logsPath() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    return QDir(base).filePath(QStringLiteral("zqmathlogs"));
+    return QDir(cachesDirectory()).filePath(QLatin1String(LogsFolderName));
+}
+
+bool ZQFileManager::createDirectoryAt(const QString& path) {
+    if (QFileInfo::exists(path))
+        return true;
+    return QDir().mkpath(path);
+}
+
+bool ZQFileManager::isDirectory(const QString& path) {
+    return QFileInfo(path).isDir();
+}
+
+ZQFileManager::ZQFileManager(ZQWebDataHelper& index, ZQQosSink& qos, QObject* parent)
+    : QObject(parent)
+    , m_index(index)
+    , m_qos(qos) {}
+
+QString ZQFileManager::dataPath() const {
+    return m_index.dataDirectory();
+}
+
+QString ZQFileManager::downloadTemporaryPath() const {
+    return QDir(m_index.cachesDirectory()).filePath(QLatin1String(DownloadFolderName));
+}
+
+void ZQFileManager::recordResourceEvent(const QString& kind, const QJsonObject& params) {
+    m_qos.recordEvent(ZQResourceLocalEvent::initEventForWebResLocal(m_qos.context(), kind, params));
+}
+
+void ZQFileManager::saveFileAt(const QString& file, const QString& relativePath, bool decompress, Done done) {
+    if (decompress) {
+        unzipFileAt(file, relativePath, std::move(done));
+        return;
+    }
+    const bool placed = moveFileAt(file, relativePath);
+    if (done)
+        done(placed);
+}
+
+bool ZQFileManager::moveFileAt(const QString& file, const QString& relativePath) {
+    const std::optional<QString> full = LocalPath::inside(dataPath(), relativePath);
+    if (!full) {
+        qCWarning(lcCacheFiles) << "a download would lie outside the cache and is deleted:" << relativePath;
+        QFile::remove(file);
+        return false;
+    }
+    if (QFileInfo::exists(*full)) {
+        updateWebCacheDBInfoWithFilePath(*full, relativePath);
+        QFile::remove(file);
+        return true;
+    }
+    createDirectoryAt(QFileInfo(*full).absolutePath());
+    if (!QFile::rename(file, *full)) {
+        qCWarning(lcCacheFiles) << "cannot move a download into the cache:" << relativePath;
+        QFile::remove(file);
+        return false;
+    }
+    updateWebCacheDBInfoWithFilePath(*full, relativePath);
+    return true;
+}
+
+namespace {
+
+// Unpacks into a folder of its own in the data folder, then moves every file
+// to its place and records it; nothing is moved unless every entry came out
+// whole and every place can take a file.
+bool unpackIntoCache(const QString& archive, const QString& dataPath, ZQWebDataHelper& index) {
+    if (!ZQFileManager::createDirectoryAt(dataPath))
+        return false;
+    QTemporaryDir staging(QDir(dataPath).filePath(QStringLiteral(".unzip-XXXXXX")));
+    if (!staging.isValid())
+        return false;
+    QString error;
+    const std::optional<QStringList> files = ZQZipArchive::unzip(archive, staging.path(), &error);
+    if (!files) {
+        qCWarning(lcCacheFiles).noquote() << "cannot unpack" << archive << ":" << error;
+        return false;
+    }
+    QList<QPair<QString, QString>> moves;
+    for (const QString& relative : *files) {
+        const std::optional<QString> target = LocalPath::inside(dataPath, relative);
+        if (!target || QFileInfo(*target).isDir()) {
+            qCWarning(lcCacheFiles) << "an archive's file has no place in the cache:" << relative;
+            return false;
+        }
+        moves.append({relative, *target});
+    }
+    for (const auto& [relative, target] : moves) {
+        ZQFileManager::createDirectoryAt(QFileInfo(target).absolutePath());
+        // rename() replaces an existing file in one step.
+        const QString staged = QDir(staging.path()).filePath(relative);
+        if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0) {
+            qCWarning(lcCacheFiles) << "cannot move an archive's file into the cache:" << relative;
+            return false;
+        }
+        index.zq_updateWebCacheInfoWithFilePath(target, relative);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ZQFileManager::unzipFileAt(const QString& file, const QString& relativePath, Done done) {
+    const QString data = dataPath();
+    ZQWebDataHelper* index = &m_index;
+    ZQBackgroundWork::run<bool>(
+        this, [file, data, index] { return unpackIntoCache(file, data, *index); },
+        [this, file, relativePath, done](bool unpacked) {
+            bool placed = false;
+            if (unpacked)
+                placed = moveFileAt(file, relativePath);
+            else
+                recordResourceEvent(QStringLiteral("UNZIP_ERROR"), {{QStringLiteral("extra"), relativePath}});
+            if (done)
+                done(unpacked && placed);
+        });
+    return true;
+}
+
+void ZQFileManager::updateWebCacheDBInfoWithFilePath(const QString& fullPath, const QString& relativePath) {
+    m_index.zq_updateWebCacheInfoWithFilePath(fullPath, relativePath);
+}
+
+std::optional<QString> ZQFileManager::filePathWithUrl(const QUrl& url) {
+    return m_index.zq_filePathWithUrl(url);
+}
+
+std::optional<QString> ZQFileManager::filePathWithLocalSubPath(const QString& subPath) {
+    return m_index.zq_filePathWithLocalSubPath(subPath);
+}
+
+void ZQFileManager::clearWebCache() {
+    QDir(downloadTemporaryPath()).removeRecursively();
+    QDir(dataPath()).removeRecursively();
+    m_index.clearWebCacheTable();
+    recordResourceEvent(QStringLiteral("CLEAR_SUCCESS"));
 }

@@ -1,6 +1,7 @@
 // The container with the program's own services: the room probes follow the
 // pages, on the local platform.
 #include "ZQMainWebStandardServices.h"
+#include "CacheTestSupport.h"
 #include "ClassRoomTestSupport.h"
 #include "FakePinger.h"
 #include "LocalPlatform.h"
@@ -35,11 +36,12 @@ TEST(StandardServices, ProbesSwitchBetweenOutsideAndInsideRooms) {
     ZQMainWebStandardServices services(polling, env.route, env.user, pinger, qosManager);
     QWebEngineProfile profile;
     ClassRoomTestServices classRoom(env);
-    auto* container =
-        new ZQMainWebViewController(platform.pageUrl("login.html"),
-                                    {env.user, env.route, env.notifications, env.qos, ZQSettings::shared(),
-                                     services, env.preClassTest, classRoom.services},
-                                    &profile);
+    CacheTestServices cache(env.qos);
+    auto* container = new ZQMainWebViewController(platform.pageUrl("login.html"),
+                                                  {env.user, env.route, env.notifications, env.qos,
+                                                   ZQSettings::shared(), services, env.preClassTest,
+                                                   classRoom.services, cache.index, cache.localServer},
+                                                  &profile);
     container->ensureViewLoaded();
 
     auto probeCalls = [&](const char* path) { return platform.requestsTo(QString::fromLatin1(path)).size(); };

@@ -58,6 +58,8 @@ ZQSettings::ZQSettings() {
         {DevHost, QStringLiteral(ZQ_DEFAULT_DEV_HOST)},
         {DevStudentEnvironments, QStringLiteral(ZQ_DEFAULT_DEV_STUDENT_ENVIRONMENTS)},
         {DevTeacherEnvironments, QStringLiteral(ZQ_DEFAULT_DEV_TEACHER_ENVIRONMENTS)},
+        {LocalServerIdentity, QStringLiteral(ZQ_DEFAULT_LOCAL_SERVER_IDENTITY)},
+        {LocalServerIdentityPassphrase, QStringLiteral(ZQ_DEFAULT_LOCAL_SERVER_IDENTITY_PASSPHRASE)},
     };
     reloadFile();
 }

@@ -93,6 +93,12 @@ public:
     static constexpr const char* DevStudentEnvironments = "devEnvironments/student";
     static constexpr const char* DevTeacherEnvironments = "devEnvironments/teacher";
 
+    // The local HTTPS server of cached courseware (reached under the two
+    // local host names above): its PKCS#12 identity file and the passphrase
+    // that opens it (a secret).
+    static constexpr const char* LocalServerIdentity = "localServer/identity";
+    static constexpr const char* LocalServerIdentityPassphrase = "localServer/identityPassphrase";
+
     // Reads the compile-time defaults and the file named by TANDEO_SETTINGS.
     ZQSettings();
     ZQSettings(const ZQSettings&) = delete;

@@ -4,6 +4,8 @@
 #include "ZQMainWebPage.h"
 #include "ZQPageStatusController.h"
 #include "ZQWebsiteDataCleaner.h"
+#include "cache/ZQWebDataHelper.h"
+#include "cache/server/ZQLocalWebServerManager.h"
 #include "classroom/states/ZQPageStates.h"
 #include "media/permissions/ZQAVMediaPermission.h"
 #include "network/device/ZQDeviceInfo.h"
@@ -12,6 +14,7 @@
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
 #include "platform/settings/ZQSettings.h"
+#include "platform/threading/ZQMainThread.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQStringHelpers.h"
 #include "web/bridge/ZQBrowserSetup.h"
@@ -24,6 +27,7 @@
 #include "web/events/container/ZQNativeSupportAllEvent.h"
 #include "web/training/ZQMindflashViewController.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -131,6 +135,8 @@ void ZQMainWebViewController::ensureViewLoaded() {
     if (m_viewLoaded)
         return;
     m_viewLoaded = true;
+    // The index's first start schedules its purge.
+    m_context.webData.ensureStarted();
     checkPermissions();
     initWebView();
     registerCommonEvent();
@@ -312,6 +318,40 @@ void ZQMainWebViewController::startLoad(const QUrl& url) {
             return;
         self->m_loadTimedOut = true;
         self->m_page->triggerAction(QWebEnginePage::Stop);
+    });
+}
+
+void ZQMainWebViewController::startHttpServer() {
+    m_context.localServer.start();
+}
+
+void ZQMainWebViewController::configStartHttpServer() {
+    if (!m_context.localServer.isRunning()) {
+        startHttpServer();
+        return;
+    }
+    if (ZQMathViewController* window = mathViewController())
+        window->addHttpServerScript(true);
+}
+
+void ZQMainWebViewController::configStopHttpServer() {
+    if (ZQMathViewController* window = mathViewController())
+        window->addHttpServerScript(false);
+}
+
+void ZQMainWebViewController::outOfClassroomToRefreshWithJSBridgeEvent(const ZQJSBridgeEventPtr& event) {
+    if (!event) {
+        refresh();
+        return;
+    }
+    QPointer<ZQWebViewJavascriptBridge> bridge(m_bridge);
+    ZQMainThread::run([bridge, event] {
+        event->eventName = QStringLiteral("outOfTheClassroom");
+        event->timestamp = double(QDateTime::currentMSecsSinceEpoch());
+        event->encodeParams();
+        // No reply function: the page is told, not asked.
+        if (bridge)
+            bridge->callHandler(event->eventName, event->params);
     });
 }
 

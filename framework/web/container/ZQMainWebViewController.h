@@ -20,8 +20,10 @@ class ZQNotificationCenter;
 class ZQPageStatusController;
 class ZQQosSink;
 class ZQSettings;
+class ZQLocalWebServerManager;
 class ZQSwitchRoute;
 class ZQUserManager;
+class ZQWebDataHelper;
 class ZQWebViewJavascriptBridge;
 struct ZQClassRoomServices;
 struct ZQPreClassTestContext;
@@ -38,6 +40,10 @@ struct ZQMainWebContext {
     const ZQPreClassTestContext& preClassTest;
     // What the web classroom's page states use.
     ZQClassRoomServices& classroom;
+    // The web-cache index, which the view load makes sure is running, and
+    // the local server of cached courseware.
+    ZQWebDataHelper& webData;
+    ZQLocalWebServerManager& localServer;
 };
 
 // The container of the platform's pages: the embedded browser with the
@@ -89,6 +95,16 @@ public:
     // The "kez-token" value of a cookie text: the text after the piece's first
     // "=", percent-decoded; none when no piece matches or an escape is malformed.
     static std::optional<QString> tokenFromCookie(const QString& cookie);
+
+    // The local server of cached courseware: starts it; starts it or, when it
+    // runs, has the native classroom window add its local-server script;
+    // has that window remove the script.
+    void startHttpServer();
+    void configStartHttpServer();
+    void configStopHttpServer();
+    // Sends the event to the page as "outOfTheClassroom", expecting no reply;
+    // without an event, reloads the page.
+    void outOfClassroomToRefreshWithJSBridgeEvent(const ZQJSBridgeEventPtr& event);
 
     void userBackFromWebClassroom() override { m_isBackFromWebRoom = true; }
     void userBackFromNativeClassroom(const QString& classroomId);

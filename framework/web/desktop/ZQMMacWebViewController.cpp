@@ -34,6 +34,10 @@ void ZQMMacWebViewController::showNativeRoom(const QString& url) {
         if (self)
             self->dismissNativeRoom(classroomId, windowSize);
     });
+    controller->setDownloadBlock([self](bool start) {
+        if (self && self->m_cacheManager)
+            self->m_cacheManager->startDownloadRes(start);
+    });
     showWebView(false);
     showLineSwitch(false);
     if (QWidget* view = controller->widget()) {
@@ -43,6 +47,8 @@ void ZQMMacWebViewController::showNativeRoom(const QString& url) {
         ZQMPresentationAnimator().animatePresentationOfViewController(view, this);
     }
     darkenWindow(true);
+    if (m_cacheManager)
+        m_cacheManager->enterClass(true, false);
 }
 
 void ZQMMacWebViewController::dismissNativeRoom(const QString& classroomId, const QSize& windowSize) {
@@ -58,6 +64,8 @@ void ZQMMacWebViewController::dismissNativeRoom(const QString& classroomId, cons
     nativeClassroomDismissed(classroomId);
     refresh();
     darkenWindow(false);
+    if (m_cacheManager)
+        m_cacheManager->enterClass(false, true);
     startOutsideProbe();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ZQMacWebViewController.h"
+#include "cache/manager/ZQCacheManager.h"
 #include "replay/ZQReplayViewController.h"
+
+#include <QPointer>
 
 // The top web container, the one that fills the program's window. It presents
 // the native classroom window over the page with a slide, hides the browser
@@ -41,6 +44,12 @@ public:
     // until the user leaves it.
     void showReplay(const QUrl& pageUrl);
 
+    // The courseware cache manager, told when a class is entered and left and
+    // asked by the native classroom window to start or stop its downloads;
+    // none unless set.
+    ZQCacheManager* cacheManager() const { return m_cacheManager; }
+    void setCacheManager(ZQCacheManager* manager) { m_cacheManager = manager; }
+
     // The classroom's screen ratio for a content width: width / 1920 to two
     // decimals, rounded half up in single precision.
     static double screenRatioFor(double width);
@@ -54,6 +63,7 @@ private:
 
     bool m_isRootWebViewHiden = false;
     ZQReplayViewControllerFactory m_replayFactory;
+    QPointer<ZQCacheManager> m_cacheManager;
     QString m_windowTitle;
     QPalette m_windowPalette;
 };

@@ -3,6 +3,7 @@
 // The main web container in the real embedded browser against the local
 // platform: a fresh environment per case, an off-the-record browser profile,
 // and fakes for the services and the native classroom window.
+#include "CacheTestSupport.h"
 #include "ClassRoomTestSupport.h"
 #include "LocalPlatform.h"
 #include "PlatformApi.h"
@@ -26,14 +27,16 @@ public:
     QString classroomId() const override { return "42"; }
     void setZqContentSize(const QSize&) override {}
     void setDismissBlock(DismissBlock block) override { dismiss = std::move(block); }
-    void setDownloadBlock(DownloadBlock) override {}
+    void setDownloadBlock(DownloadBlock block) override { download = std::move(block); }
     void userExit() override {
         if (dismiss)
             dismiss(classroomId());
     }
-    void addHttpServerScript(bool) override {}
+    void addHttpServerScript(bool add) override { httpServerScripts << add; }
     QWidget* widget() override { return this; }
     DismissBlock dismiss;
+    DownloadBlock download;
+    QList<bool> httpServerScripts;
 
 private:
     QString m_url;
@@ -62,6 +65,7 @@ protected:
         settings = std::make_unique<TestSupport::ScopedSettings>(platform.settingsOverrides("login.html"));
         env = std::make_unique<ZQTestEnvironment>();
         classRoom = std::make_unique<ClassRoomTestServices>(*env);
+        cache = std::make_unique<CacheTestServices>(env->qos);
         profile = new QWebEngineProfile(); // off the record: nothing persists
     }
     void TearDown() override {
@@ -71,8 +75,8 @@ protected:
     }
 
     ZQMainWebContext context() {
-        return {env->user, env->route,        env->notifications, env->qos, ZQSettings::shared(),
-                services,  env->preClassTest, classRoom->services};
+        return {env->user, env->route,        env->notifications,  env->qos,     ZQSettings::shared(),
+                services,  env->preClassTest, classRoom->services, cache->index, cache->localServer};
     }
     // The trace records the page states made.
     QStringList traceRecords() const {
@@ -124,6 +128,7 @@ protected:
     std::unique_ptr<TestSupport::ScopedSettings> settings;
     std::unique_ptr<ZQTestEnvironment> env;
     std::unique_ptr<ClassRoomTestServices> classRoom;
+    std::unique_ptr<CacheTestServices> cache;
     QWebEngineProfile* profile = nullptr;
     FakeServices services;
     QStringList& calls = services.calls;

@@ -20,6 +20,7 @@
 #include "web/container/ZQBrowserProfile.h"
 #include "web/container/ZQMainWebPage.h"
 #include "web/events/container/ZQAppBaseDataEvent.h"
+#include "web/events/unregistered/ZQStudentOutOfClassEvent.h"
 #include "web/training/ZQMindflashViewController.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -512,6 +514,44 @@ TEST_F(MainContainer, StartScriptRunsOnlyInTheMainFrameOfPlatformHosts) {
         [&] { return container->page()->url().host() == "localhost" && !container->page()->isLoading(); },
         20000));
     EXPECT_EQ(evaluate("JSON.stringify(window.zqSecret || '')").toString(), "");
+}
+
+} // namespace
+
+namespace {
+
+// The student's way out of a classroom reaches the page as "outOfTheClassroom"
+// with the event's fields and no reply function; without an event the page reloads.
+TEST_F(MainContainer, TellsThePageTheStudentLeftTheClassroomWithoutAskingForAReply) {
+    make(platform.pageUrl("bridge.html"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return results().value("ready").toBool(); }));
+    // The messages as native code hands them to the page: one with a
+    // callback id asks for a reply.
+    evaluate(
+        "(function () { var bridge = window.WebViewJavascriptBridge;"
+        "  var original = bridge._handleMessageFromNative;"
+        "  bridge._handleMessageFromNative = function (text) {"
+        "    var message = JSON.parse(text);"
+        "    if (message.handlerName === 'outOfTheClassroom')"
+        "      window.results.received.push({ data: message.data, callbackId: message.callbackId || null });"
+        "    return original(text); };"
+        "  bridge.registerHandler('outOfTheClassroom', function () {});"
+        "  return true; })()");
+    auto event = std::make_shared<ZQStudentOutOfClassEvent>();
+    event->classroomId = "42";
+    event->userId = 7;
+    event->eventName = "somethingElse";
+    container->outOfClassroomToRefreshWithJSBridgeEvent(event);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return results().value("received").toArray().size() == 1; }));
+    const QJsonObject received = results().value("received").toArray().first().toObject();
+    EXPECT_TRUE(received.value("callbackId").isNull());
+    EXPECT_EQ(received.value("data").toObject().value("classroomId").toString(), "42");
+    EXPECT_EQ(received.value("data").toObject().value("userId").toInt(), 7);
+    EXPECT_EQ(event->eventName, "outOfTheClassroom");
+
+    QSignalSpy loads(container, &ZQMainWebViewController::loadEnded);
+    container->outOfClassroomToRefreshWithJSBridgeEvent(nullptr);
+    EXPECT_TRUE(loads.wait(20000));
 }
 
 } // namespace

@@ -43,6 +43,7 @@ protected:
         settings = std::make_unique<TestSupport::ScopedSettings>(platform.settingsOverrides("plain.html"));
         env = std::make_unique<ZQTestEnvironment>();
         classRoom = std::make_unique<ClassRoomTestServices>(*env);
+        cache = std::make_unique<CacheTestServices>(env->qos);
     }
     void TearDown() override {
         delete container;
@@ -51,9 +52,9 @@ protected:
 
     void make(ZQMacWebViewController::Role role, const QRect& visible = QRect(0, 0, 1440, 878)) {
         visibleArea = visible;
-        const ZQMainWebContext main{env->user,         env->route,           env->notifications,
-                                    env->qos,          ZQSettings::shared(), services,
-                                    env->preClassTest, classRoom->services};
+        const ZQMainWebContext main{
+            env->user, env->route,        env->notifications,  env->qos,     ZQSettings::shared(),
+            services,  env->preClassTest, classRoom->services, cache->index, cache->localServer};
         const ZQMacWebContext desktop{
             classroom, env->location, env->sender, env->userDefaults, workspace, [this](const QWidget*) {
                 ZQScreenArea area;
@@ -74,6 +75,7 @@ protected:
     FakeWorkspace workspace;
     ZQClassroomContext classroom{std::make_unique<ZQNoAudioFileManager>()};
     std::unique_ptr<ClassRoomTestServices> classRoom;
+    std::unique_ptr<CacheTestServices> cache;
     QRect visibleArea;
     FakeClassroomWindow* window = nullptr;
     TestTopContainer* container = nullptr;

@@ -71,3 +71,59 @@ TEST_F(DesktopContainer, closesAtOnceWithoutANativeClassroomAndNeverWithOne) {
 }
 
 } // namespace
+
+namespace {
+
+// The container tells its courseware cache manager when a class is entered
+// and left, and hands the window a block that starts and stops the downloads.
+TEST_F(DesktopContainer, tellsItsCacheManagerWhenAClassIsEnteredAndLeft) {
+    platform.route("GET", "/vorn/api/v1/course/nativeCacheRes", [](const PlatformRequest&) {
+        return PlatformResponse::json(R"({"code": 200, "data": []})");
+    });
+    env->loginInClassroom();
+    ZQCacheManager manager({env->sender, env->user, cache->store, cache->index, cache->files, env->qos});
+    make(ZQMacWebViewController::Role::Student);
+    container->setCacheManager(&manager);
+    container->show();
+    container->showNativeRoom(platform.pageUrl("classroom.html?classroom_id=42&nativeType=true"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(manager.startDownload());
+    QStringList recorded;
+    for (const ZQQosEventPtr& event : env->qos.events())
+        recorded << (event ? event->subEvent() : QString());
+    EXPECT_EQ(recorded.count("ENTER_ROOM_STOP_DOWNLOAD"), 1);
+
+    ASSERT_TRUE(window->download);
+    window->download(true);
+    EXPECT_TRUE(manager.startDownload());
+    window->download(false);
+    EXPECT_FALSE(manager.startDownload());
+
+    window->userExit();
+    EXPECT_TRUE(manager.startDownload());
+    // Leaving asks for a new resource list.
+    EXPECT_TRUE(TestSupport::waitFor(
+        [&] { return platform.requestsTo("/vorn/api/v1/course/nativeCacheRes").size() == 1; }));
+}
+
+// Without a cache manager the window's block and the class calls reach nothing.
+TEST_F(DesktopContainer, startsTheLocalServerAndHasTheWindowAddItsScript) {
+    make(ZQMacWebViewController::Role::Student);
+    container->show();
+    // No window yet: the script calls reach nothing.
+    container->configStopHttpServer();
+    container->showNativeRoom(platform.pageUrl("classroom.html?classroom_id=42&nativeType=true"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->download);
+    window->download(true);
+
+    container->configStartHttpServer();
+    EXPECT_TRUE(cache->localServer.isRunning());
+    EXPECT_TRUE(window->httpServerScripts.isEmpty());
+    container->configStartHttpServer();
+    EXPECT_EQ(window->httpServerScripts, QList<bool>{true});
+    container->configStopHttpServer();
+    EXPECT_EQ(window->httpServerScripts, (QList<bool>{true, false}));
+}
+
+} // namespace

@@ -167,7 +167,8 @@ TEST_F(DesktopContainer, aBrowserBuiltDuringAWebLoginWritesTheLoginCookie) {
         env->user.loginWithAuthToken(c.token);
         const ZQMainWebContext main{env->user,         env->route,           env->notifications,
                                     env->qos,          ZQSettings::shared(), services,
-                                    env->preClassTest, classRoom->services};
+                                    env->preClassTest, classRoom->services,  cache->index,
+                                    cache->localServer};
         const ZQMacWebContext desktop{classroom, env->location, env->sender, env->userDefaults, workspace};
         auto* profile = new QWebEngineProfile();
         container = new TestTopContainer(platform.pageUrl("plain.html"), c.role, main, desktop, profile);
@@ -212,9 +213,9 @@ namespace {
 TEST_F(DesktopContainer, answersTheDesktopsPageEvents) {
     make(ZQMacWebViewController::Role::Student);
     delete container;
-    const ZQMainWebContext main{env->user,         env->route,           env->notifications,
-                                env->qos,          ZQSettings::shared(), services,
-                                env->preClassTest, classRoom->services};
+    const ZQMainWebContext main{
+        env->user, env->route,        env->notifications,  env->qos,     ZQSettings::shared(),
+        services,  env->preClassTest, classRoom->services, cache->index, cache->localServer};
     const ZQMacWebContext desktop{classroom, env->location, env->sender, env->userDefaults, workspace};
     container = nullptr;
     auto* profile = new QWebEngineProfile();

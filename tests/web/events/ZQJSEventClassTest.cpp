@@ -55,6 +55,10 @@ const Registration kRegistrations[] = {
     {"ZQJSWebToastEvent", "toast"},
     {"ZQMJSEnterRoomEvent", "enterRoom"}, // inherits its superclass's key
     {"ZQPreClassTestEvent", "preClassTest"},
+    {"ZQMStartResDownloadEvent", "startResDownload"},
+    {"ZQMStopResDownloadEvent", "stopResDownload"},
+    {"ZQMGetResDownloadStatsEvent", "getResDownloadStats"},
+    {"ZQMGetNativeCacheStatsEvent", "getNativeCacheStats"},
     {"ZQJSReChooseEpEvent", "restartChooseEpPoint"},
     {"ZQJSNativeRoomPingResultEvent", "nativeRoomPingResult"},
     {"ZQMJSClassRoomToClientEvent", "classroomToClient"},

@@ -1,0 +1,3 @@
+#include "ZQMGetNativeCacheStatsEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQMGetNativeCacheStatsEvent)

@@ -1,0 +1,3 @@
+#include "ZQMGetResDownloadStatsEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQMGetResDownloadStatsEvent)

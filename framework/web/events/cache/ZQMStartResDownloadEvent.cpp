@@ -1,0 +1,3 @@
+#include "ZQMStartResDownloadEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQMStartResDownloadEvent)

@@ -1,0 +1,3 @@
+#include "ZQMStopResDownloadEvent.h"
+
+ZQ_REGISTER_JS_EVENT(ZQMStopResDownloadEvent)
