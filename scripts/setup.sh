@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang
   flatbuffers-compiler libflatbuffers-dev node-ws nodejs nginx curl iputils-ping openssl
   xvfb fonts-noto-cjk dbus-daemon python3-dbus python3-gi python3-aiohttp python3-flatbuffers
-  espeak-ng sox ffmpeg lame pulseaudio
+  espeak-ng sox ffmpeg lame pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -140,7 +140,7 @@ protected:
                                                  ZQLiveKitBusinessLiveKits::standard(room.agoraServices()),
                                                  tiles,
                                                  layouts,
-                                                 [] { return false; }};
+                                                 room.audioPlaySwitch};
             },
             [this] {
                 return ZQRoomBusinessServices{room.classroom, env.user, env.qos, env.notifications, env.route,
