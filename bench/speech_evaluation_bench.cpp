@@ -18,7 +18,7 @@
 //   bench/speech_evaluation_bench [runs]
 //   (needs pulseaudio, pacat, python3 with aiohttp, flatc)
 #include "FakeReachabilityMonitor.h"
-#include "PulseAudioServer.h"
+#include "PrivatePulseAudio.h"
 #include "ScoringServicePeer.h"
 #include "SpeechAudioPeers.h"
 #include "ZQQtAudioCaptureDevice.h"
@@ -134,7 +134,7 @@ public:
     bool isReady() const { return m_peer.isRunning() && m_speechEnd > 0; }
 
     // One evaluation of the sentence spoken into the microphone.
-    bool run(const PulseAudioServer& pulse, Figures& figures) {
+    bool run(const PrivatePulseAudio& pulse, Figures& figures) {
         m_stoppedAt = m_stopSentAt = m_succeededAt = -1;
         const qsizetype seen = m_peer.entries().size();
         if (!m_evaluator->start(m_options) || m_evaluator->status() != ZQCloudSpeechEvaluator::Recording) {
@@ -142,7 +142,7 @@ public:
             return false;
         }
         // The sentence as it is spoken: 10 ms at a time, on the clock.
-        const std::unique_ptr<QProcess> player = pulse.player(20);
+        const std::unique_ptr<QProcess> player = pulse.play(QStringLiteral("speech"), 20);
         double lastSpokenAt = -1;
         QElapsedTimer clock;
         clock.start();
@@ -221,10 +221,13 @@ int main(int argc, char** argv) {
     ZQSettings settings;
     ZQSharedObject<ZQSettings>::Installation installed(settings);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    PulseAudioServer pulse;
-    QString why;
-    if (!pulse.start(&why)) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
+    // The microphone is the null sink's monitor remapped as a source: Qt lists no monitor among its inputs.
+    PrivatePulseAudio pulse(
+        {QStringLiteral("module-null-sink sink_name=speech format=s16le rate=16000 channels=1"),
+         QStringLiteral("module-remap-source master=speech.monitor source_name=microphone")},
+        {QStringLiteral("set-default-source microphone")});
+    if (!pulse.problem().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(pulse.problem()));
         return 1;
     }
     if (QMediaDevices::defaultAudioInput().isNull()) {
@@ -234,10 +237,21 @@ int main(int argc, char** argv) {
     // The sentence after half a second of silence, as a child answers.
     const QByteArray sentence = SpeechAudioPeers::pcmOf(SpeechAudioPeers::fixtureSpeech());
     const QByteArray speech = QByteArray(16000, '\0') + sentence;
+    // The recording's tail after the last word is a faint noise (about
+    // -90 dBFS) that the detector takes a while to learn as no voice; the
+    // same sentence with that tail made digital silence shows the
+    // microphone path without it.
+    const qsizetype spokenEnd = endOfSpeech(speech);
+    const QByteArray quietTail = speech.left(spokenEnd) + QByteArray(speech.size() - spokenEnd, '\0');
     QTemporaryDir dir;
     bool sound = true;
-    for (bool audioUrl : {true, false}) {
-        Bench bench(audioUrl, dir, speech);
+    const struct {
+        bool audioUrl;
+        bool recordedTail;
+    } variants[] = {{true, true}, {false, true}, {true, false}};
+    for (const auto& variant : variants) {
+        const bool audioUrl = variant.audioUrl;
+        Bench bench(audioUrl, dir, variant.recordedTail ? speech : quietTail);
         if (!bench.isReady()) {
             std::fprintf(stderr, "the scoring service's stand-in did not start, or the fixture is silent\n");
             return 1;
@@ -252,8 +266,10 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        std::printf("\nLast spoken sample to status 7, reply %s, %lld runs (ms)\n",
-                    audioUrl ? "with audio URL" : "without audio URL", qlonglong(figures.total.size()));
+        std::printf("\nLast spoken sample to status 7, reply %s, %s, %lld runs (ms)\n",
+                    audioUrl ? "with audio URL" : "without audio URL",
+                    variant.recordedTail ? "the recording's own tail" : "a silent tail",
+                    qlonglong(figures.total.size()));
         std::printf("| part        | median |    p95 |\n|-------------|--------|--------|\n");
         printRow("hearing", figures.hearing);
         printRow("hand-over", figures.handOver);

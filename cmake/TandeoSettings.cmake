@@ -33,6 +33,11 @@ set(TANDEO_TRAINING_SITE_HOST "" CACHE STRING "Training site host")
 # ports; the classroom service's scheme): the primary host and its alternative.
 set(TANDEO_ROOM_INFO_HOST "roominfo.tandeo.example" CACHE STRING "Room-information host")
 set(TANDEO_ROOM_INFO_ALTERNATIVE_HOST "roominfo.tandeo-line.example" CACHE STRING "Room-information alternative host")
+# The host names under which the platform's pages reach the local server of
+# cached files (names that resolve to the local machine): front-end files, which
+# the native classroom's page is told, and courseware.
+set(TANDEO_LOCAL_FRONT_END_HOST "local-fe.tandeo.example" CACHE STRING "Local server: front-end host name")
+set(TANDEO_LOCAL_COURSEWARE_HOST "local-ppt.tandeo.example" CACHE STRING "Local server: courseware host name")
 
 # Outside services of the pre-class test. The IP echo page is a whole URL (an
 # HTML page printing "<b>Client IP:</b>" and "<b>DNS IP:</b>" lines); the others
@@ -74,6 +79,12 @@ set(TANDEO_AGORA_FALLBACK_APP_ID "" CACHE STRING "Agora engine: fallback applica
 # unsigned 32-bit number of 10 decimal digits, supplied with the build, empty in
 # the repository.
 set(TANDEO_TENCENT_FALLBACK_APP_ID "" CACHE STRING "Tencent engine: fallback application id")
+# The media server the engines meet on: empty, the engines of one process meet
+# among themselves; a Janus address (wss:// or https://; ws:// or http:// to a
+# loopback address only), lessons run through that server. Its token, when it
+# asks for one, is a secret: never committed.
+set(TANDEO_MEDIA_SERVER "" CACHE STRING "Media engine: Janus server address, empty for the in-process channel")
+set(TANDEO_MEDIA_SERVER_TOKEN "" CACHE STRING "Media engine: token sent with every request to the Janus server")
 # The platform's internal test API (host name and port, plain HTTP), which
 # answers a room's Tencent signature.
 set(TANDEO_INTERNAL_TEST_API_HOST "api-test.tandeo.example:8080" CACHE STRING "Internal test API: host and port")

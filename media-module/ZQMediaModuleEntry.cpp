@@ -1,3 +1,4 @@
+#include "ZQJanusTransport.h"
 #include "ZQQtAudioCaptureDevice.h"
 #include "ZQQtAudioFilePlayer.h"
 #include "ZQQtMediaDevices.h"
@@ -13,6 +14,7 @@ extern "C" __attribute__((visibility("default"))) void* tandeo_media_part(const 
     static ZQQtRtcLocalMedia rtcLocal;
     static ZQQtAudioCaptureDeviceFactory speechCapture;
     static ZQQtAudioFilePlayerFactory audioPlayer;
+    static ZQJanusTransportFactory rtcTransport;
     if (!name)
         return nullptr;
     if (std::strcmp(name, ZQMediaDevices::PartName) == 0)
@@ -21,6 +23,8 @@ extern "C" __attribute__((visibility("default"))) void* tandeo_media_part(const 
         return static_cast<ZQRtcLocalMedia*>(&rtcLocal);
     if (std::strcmp(name, ZQAudioCaptureDeviceFactory::PartName) == 0)
         return static_cast<ZQAudioCaptureDeviceFactory*>(&speechCapture);
+    if (std::strcmp(name, ZQRtcTransportFactory::PartName) == 0)
+        return static_cast<ZQRtcTransportFactory*>(&rtcTransport);
     if (std::strcmp(name, ZMKAudioPlayer::PlayerFactory::PartName) == 0)
         return static_cast<ZMKAudioPlayer::PlayerFactory*>(&audioPlayer);
     return nullptr;

@@ -1,5 +1,6 @@
 #include "ZQQtRtcLocalMedia.h"
 
+#include "ZQGstVoice.h"
 #include "platform/rtc/local/ZQRtcAudioClip.h"
 
 #include <QAudioBuffer>
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <cmath>
 
 namespace {
 
@@ -152,10 +154,13 @@ void ZQQtRtcAudioDecoder::decoded(const QAudioBuffer& buffer) {
     const auto* data = buffer.constData<char>();
     const qsizetype frames = buffer.frameCount();
     const double step = double(format.sampleRate()) / ZQRtcAudioClip::SampleRate;
+    // As many samples as the piece lasts at the engine's rate, so that the
+    // pieces of a file add up to its length.
+    const qsizetype count = qsizetype(std::llround(double(frames) / step));
     QVector<qint16> out;
-    out.reserve(qsizetype(frames / step) + 1);
-    for (double at = 0; at < frames; at += step) {
-        const char* frame = data + qsizetype(at) * bytesPerFrame;
+    out.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const char* frame = data + qMin(frames - 1, qsizetype(double(i) * step)) * bytesPerFrame;
         float sum = 0;
         for (int c = 0; c < channels; ++c)
             sum += format.normalizedSampleValue(frame + c * format.bytesPerSample());
@@ -168,11 +173,20 @@ ZQRtcCameraSource* ZQQtRtcLocalMedia::openCamera(const QString& id, QObject* par
     return new ZQQtRtcCameraSource(id, parent);
 }
 
-ZQRtcMicrophoneSource* ZQQtRtcLocalMedia::openMicrophone(const QString& id, QObject* parent) {
+// Through PulseAudio on GStreamer where it takes the device, so that the
+// voice is processed; else through Qt Multimedia, as recorded.
+ZQRtcMicrophoneSource* ZQQtRtcLocalMedia::openMicrophone(const QString& id,
+                                                         const ZQRtcVoiceProcessing& processing,
+                                                         const ZQRtcSpeakerSink* speaker, QObject* parent) {
+    if (ZQRtcMicrophoneSource* source =
+            ZQGstMicrophoneSource::open(id, processing, speaker ? speaker->echoProbe() : QString(), parent))
+        return source;
     return new ZQQtRtcMicrophoneSource(id, parent);
 }
 
 ZQRtcSpeakerSink* ZQQtRtcLocalMedia::openSpeaker(const QString& id, QObject* parent) {
+    if (ZQRtcSpeakerSink* sink = ZQGstSpeakerSink::open(id, parent))
+        return sink;
     return new ZQQtRtcSpeakerSink(id, parent);
 }
 

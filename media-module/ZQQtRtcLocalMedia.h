@@ -80,7 +80,8 @@ private:
 class ZQQtRtcLocalMedia : public ZQRtcLocalMedia {
 public:
     ZQRtcCameraSource* openCamera(const QString& id, QObject* parent) override;
-    ZQRtcMicrophoneSource* openMicrophone(const QString& id, QObject* parent) override;
+    ZQRtcMicrophoneSource* openMicrophone(const QString& id, const ZQRtcVoiceProcessing& processing,
+                                          const ZQRtcSpeakerSink* speaker, QObject* parent) override;
     ZQRtcSpeakerSink* openSpeaker(const QString& id, QObject* parent) override;
     ZQRtcAudioDecoder* decodeAudio(const QString& file, QObject* parent) override;
 };

@@ -6,11 +6,13 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ pkg-config git clang-format
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libqt6opengl6-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice gstreamer1.0-tools
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev qt6-websockets-dev
+  janus iproute2
   libsqlite3-dev zlib1g-dev libmp3lame-dev libwebrtc-audio-processing-dev libminizip-dev libspdlog-dev libplist-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang
   flatbuffers-compiler libflatbuffers-dev node-ws nodejs nginx curl iputils-ping openssl
-  xvfb fonts-noto-cjk dbus-daemon python3-dbus python3-gi python3-aiohttp python3-flatbuffers
+  xvfb fonts-dejavu-core fonts-noto-cjk dbus-daemon python3-dbus python3-gi python3-aiohttp python3-flatbuffers
   espeak-ng sox ffmpeg lame pulseaudio pulseaudio-utils
 )
 

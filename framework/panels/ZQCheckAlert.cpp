@@ -1,6 +1,7 @@
 #include "ZQCheckAlert.h"
 
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -26,9 +27,7 @@ public:
         , m_image(Math::imageByName(imageName, ZQBundle::framework())) {
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
-        QFont titleFont = font();
-        titleFont.setPointSizeF(20);
-        setFont(titleFont);
+        setFont(ZQFont::system(20));
         QPalette titlePalette = palette();
         titlePalette.setColor(QPalette::ButtonText, Qt::white);
         setPalette(titlePalette);
@@ -98,9 +97,7 @@ ZQCheckAlert::ZQCheckAlert(const QRect& frame, QWidget* parent)
     , m_label(new SpacedLabel(this))
     , m_yesButton(new ImageButton(QStringLiteral("okbutton"), QStringLiteral("Yes"), this))
     , m_noButton(new ImageButton(QStringLiteral("nobutton"), QStringLiteral("No"), this)) {
-    QFont labelFont = m_label->font();
-    labelFont.setPointSizeF(15);
-    m_label->setFont(labelFont);
+    m_label->setFont(ZQFont::system(15));
     if (frame.isValid())
         setGeometry(frame);
     layoutContent();
@@ -114,9 +111,7 @@ void ZQCheckAlert::setAlertText(const QString& text) {
     if (text.isEmpty())
         return;
     m_alertText = text;
-    QFont textFont = m_label->font();
-    textFont.setPointSizeF(17);
-    m_label->setFont(textFont);
+    m_label->setFont(ZQFont::system(17));
     QPalette textPalette = m_label->palette();
     textPalette.setColor(QPalette::WindowText, Qt::black);
     m_label->setPalette(textPalette);

@@ -1,7 +1,8 @@
 #include "ZQControlHelpers.h"
 
+#include "ZQFont.h"
+
 #include <QAbstractButton>
-#include <QApplication>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
@@ -45,6 +46,15 @@ QPixmap imageByContentName(const QString& name, const QString& bundle) {
     return imageByName(name, bundle);
 }
 
+QPixmap scaledImage(const QPixmap& image, const QSize& size, const QWidget* widget) {
+    if (image.isNull() || size.isEmpty())
+        return {};
+    const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
+    QPixmap scaled = image.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
 QPushButton* buttonWithImageName(const QString& name, const QString& bundle, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setFlat(true);
@@ -55,6 +65,7 @@ QPushButton* buttonWithImageName(const QString& name, const QString& bundle, QWi
 QPushButton* buttonWithTitle(const QString& title, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setFlat(true);
+    button->setFont(ZQFont::system(ZQFont::StandardSize));
     math_setTitle(button, title);
     return button;
 }
@@ -102,11 +113,8 @@ QLabel* labelWithString(const QString& text, QWidget* parent) {
     return label;
 }
 
-void zq_setFontSize(QLabel* label, int points) {
-    QFont font = QApplication::font();
-    if (points > 0)
-        font.setPointSize(points);
-    label->setFont(font);
+void zq_setFontSize(QLabel* label, int size) {
+    label->setFont(ZQFont::system(size));
 }
 
 void zq_setLableString(QLabel* label, const QString& text) {

@@ -26,8 +26,12 @@ namespace Math {
 // A null pixmap when there is none.
 QPixmap imageByName(const QString& name, const QString& bundle);
 QPixmap imageByContentName(const QString& name, const QString& bundle);
+// The image fitted into `size` logical pixels keeping its aspect, made at the
+// widget's device pixel ratio so that it stays sharp on a dense screen.
+QPixmap scaledImage(const QPixmap& image, const QSize& size, const QWidget* widget);
 
-// New borderless buttons, owned by `parent` when given.
+// New borderless buttons, owned by `parent` when given; a title is in the
+// standard font.
 QPushButton* buttonWithImageName(const QString& name, const QString& bundle, QWidget* parent = nullptr);
 QPushButton* buttonWithTitle(const QString& title, QWidget* parent = nullptr);
 
@@ -42,8 +46,9 @@ void math_setTitle(QAbstractButton* button, const QString& title);
 // A new borderless, read-only label with a clear background showing `text` as
 // plain text.
 QLabel* labelWithString(const QString& text, QWidget* parent = nullptr);
-// The system font at that many points; zero or less keeps the standard size.
-void zq_setFontSize(QLabel* label, int points);
+// The system font at that many logical pixels (ZQFont::system); zero or less
+// gives the standard size.
+void zq_setFontSize(QLabel* label, int size);
 // Shows "****" for no text.
 void zq_setLableString(QLabel* label, const QString& text);
 

@@ -6,8 +6,7 @@ namespace ZQFont {
 
 QFont system(qreal size, QFont::Weight weight) {
     QFont font = QApplication::font();
-    if (size > 0)
-        font.setPixelSize(qRound(size));
+    font.setPixelSize(qRound(size > 0 ? size : StandardSize));
     font.setWeight(weight);
     return font;
 }

@@ -7,7 +7,11 @@
 // text measured against a frame of the same layout fits it on every screen.
 namespace ZQFont {
 
-// The application's font at `size` logical pixels (zero or less keeps the
+// The size a view gets when it asks for none: the platform's standard
+// control text.
+constexpr qreal StandardSize = 13;
+
+// The application's font at `size` logical pixels (zero or less gives the
 // standard size) and `weight`.
 QFont system(qreal size, QFont::Weight weight = QFont::Normal);
 

@@ -1,5 +1,6 @@
 #include "ZQPresentation.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -9,14 +10,38 @@ namespace {
 
 const char* const HolderName = "zq_presentations";
 
-// Lives as a child of the host, so the list ends with it.
+// Lives as a child of the host, so the list ends with it; keeps what the host
+// presents on the host's frame.
 class Presentations : public QObject {
 public:
     explicit Presentations(QWidget* host)
-        : QObject(host) {
+        : QObject(host)
+        , m_host(host) {
         setObjectName(QLatin1String(HolderName));
+        host->installEventFilter(this);
     }
+
+    void place(QWidget* controller) const {
+        QWidget* window = m_host->window();
+        const QRect frame(m_host == window ? QPoint(0, 0) : m_host->mapTo(window, QPoint(0, 0)),
+                          m_host->size());
+        if (controller->geometry() != frame)
+            controller->setGeometry(frame);
+        controller->raise();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+            for (const QPointer<QWidget>& controller : controllers)
+                if (controller)
+                    place(controller);
+        return QObject::eventFilter(watched, event);
+    }
+
     QList<QPointer<QWidget>> controllers;
+
+private:
+    QWidget* m_host;
 };
 
 Presentations* findPresentations(const QWidget* host) {
@@ -33,11 +58,10 @@ void presentAsModalWindow(QWidget* host, QWidget* controller) {
         holder = new Presentations(host);
     holder->controllers.removeIf([](const QPointer<QWidget>& presented) { return presented.isNull(); });
     holder->controllers.append(controller);
-    controller->setParent(host->window(), controller->windowFlags() | Qt::Window);
-    controller->setWindowModality(Qt::WindowModal);
-    controller->setGeometry(QRect(host->mapToGlobal(QPoint(0, 0)), host->size()));
+    controller->setParent(host->window(), Qt::Widget);
+    holder->place(controller);
     controller->show();
-    controller->activateWindow();
+    controller->setFocus(Qt::OtherFocusReason);
 }
 
 QList<QWidget*> presentedControllers(const QWidget* host) {

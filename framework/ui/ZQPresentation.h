@@ -4,11 +4,14 @@
 
 class QWidget;
 
-// A view controller presenting another one as a modal window: the presented
-// widget becomes a child window of the host's window, laid over the host and
-// blocking the host's window until it is dismissed. The presentation owns
-// the presented widget; dismissing it closes and destroys it, and a host that
-// goes away takes its presentations with it.
+// A view controller presenting another one modally: the presented widget is
+// laid over the host as a child of the host's window, above everything else
+// in it, and follows the host's frame until it is dismissed; covering the host
+// it takes the host's pointer input. It is a child view rather than a window
+// of its own: where no compositor runs (X11 without one) a translucent window
+// is drawn black, while a child view blends over the host. The presentation
+// owns the presented widget; dismissing it closes and destroys it, and a host
+// that goes away takes its presentations with it.
 namespace Presentation {
 
 void presentAsModalWindow(QWidget* host, QWidget* controller);

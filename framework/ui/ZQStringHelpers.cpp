@@ -1,16 +1,15 @@
 #include "ZQStringHelpers.h"
 
+#include "ZQWrappedText.h"
 #include "session/ZQRoleSource.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <limits>
 
 QString ZQZDCustomHttp = QStringLiteral("zqhttp");
 QString ZQZDCustomHttps = QStringLiteral("zqhttps");
@@ -100,9 +99,7 @@ QString md5(const QString& text) {
 namespace Size {
 
 qreal zq_heightWithFont(const QString& text, const QFont& font, qreal width) {
-    const QFontMetricsF metrics(font);
-    const QRectF box(0, 0, width, std::numeric_limits<int>::max() / 2);
-    return metrics.boundingRect(box, Qt::TextWordWrap, text).height();
+    return ZQWrappedText(text, font, width).size().height();
 }
 
 } // namespace Size

@@ -41,7 +41,8 @@ QString md5(const QString& text);
 
 namespace Size {
 
-// Height of the text wrapped at word boundaries within `width`.
+// Height of the text wrapped within `width` at word boundaries, a word wider
+// than a line breaking between characters (ZQWrappedText).
 qreal zq_heightWithFont(const QString& text, const QFont& font, qreal width);
 
 } // namespace Size

@@ -26,7 +26,7 @@ TEST(CheckAlert, LaysOutTextAndButtonsInItsFrame) {
     EXPECT_EQ(label.right() + 1, alert.noButton()->geometry().left() - 20);
     EXPECT_GT(label.height(), 0);
     EXPECT_NEAR(label.center().y(), alert.height() / 2, 1);
-    EXPECT_EQ(alert.label()->font().pointSizeF(), 17);
+    EXPECT_EQ(alert.label()->font().pixelSize(), 17);
 
     // A long text is cut to the label's greatest height, still centred.
     alert.setAlertText(QString("Please ensure you are logged in to portal on your computer. ").repeated(12));

@@ -7,11 +7,15 @@
 namespace TestSupport {
 
 // Saves what the widget draws as "<name>.png" in the "grabs" folder beside the
-// test program, for a person to look at; returns the file's path.
+// test program, for a person to look at; drawn at a device pixel ratio other
+// than 1 the name ends in "@<ratio>x" ("topbar@2x.png"). Returns the file's
+// path.
 inline QString saveGrab(QWidget* widget, const QString& name) {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/grabs");
     QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    const qreal ratio = widget->devicePixelRatioF();
+    const QString suffix = qFuzzyCompare(ratio, 1.0) ? QString() : QStringLiteral("@%1x").arg(ratio);
+    const QString path = folder + QLatin1Char('/') + name + suffix + QStringLiteral(".png");
     widget->grab().save(path);
     return path;
 }

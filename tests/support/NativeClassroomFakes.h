@@ -31,9 +31,12 @@ public:
     std::optional<ZQRoomUser> user;
     qint64 index;
     bool biunique;
+    // The window the factory handed the tile.
+    ZQMLiveViewDelegate* delegate = nullptr;
     QStringList calls;
     QRectF frame{0, 0, 100, 80};
     bool bigMode = false;
+    bool staged = false;
     bool signalOnline = true;
     bool liveKitOnline = false;
     bool audioMuted = false;
@@ -145,8 +148,29 @@ public:
     bool isBigVideoMode() const override { return bigMode; }
     void resetVideoFrame() override {
         bigMode = false;
+        staged = false;
         note("resetVideoFrame()");
     }
+    void resetBigMode() override {
+        bigMode = false;
+        note("resetBigMode()");
+    }
+    void setVideoFrame(const QRectF& rect) override {
+        frame = rect;
+        note(QStringLiteral("setVideoFrame(%1)").arg(describe(rect)));
+    }
+    void setVideoFrameForActive(const QRectF& rect) override {
+        frame = rect;
+        staged = true;
+        note(QStringLiteral("setVideoFrameForActive(%1)").arg(describe(rect)));
+    }
+    void doubleClickToRefreshLayout() override {
+        bigMode = true;
+        staged = true;
+        note("doubleClickToRefreshLayout()");
+    }
+    bool isOnStage() const override { return staged; }
+    bool isTeacher() const override { return user && user->role == 1; }
     void resetToBigMode() override {
         bigMode = true;
         note("resetToBigMode()");
@@ -170,6 +194,11 @@ public:
         note(QStringLiteral("allMousesProhabit(%1)").arg(int(prohibited)));
     }
 
+    // "x,y,w,h" with the figures as they are.
+    static QString describe(const QRectF& rect) {
+        return QStringLiteral("%1,%2,%3,%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    }
+
 private:
     void note(const QString& call) { calls.append(call); }
     void note(const char* call) { calls.append(QString::fromLatin1(call)); }
@@ -180,9 +209,9 @@ class RecordingVideoModeFactory : public ZQMVideoModeFactory {
 public:
     ZQMVideoModePtr modeWithUser(const std::optional<ZQRoomUser>& user, ZQBaseLiveKit* liveKit,
                                  ZQMLiveViewDelegate* delegate, qint64 index, bool biunique) override {
-        Q_UNUSED(delegate)
         lastLiveKit = liveKit;
         auto tile = std::make_shared<RecordingVideoMode>(user, index, biunique);
+        tile->delegate = delegate;
         made.append(tile);
         return tile;
     }

@@ -1,4 +1,5 @@
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,9 +20,9 @@ TEST(FactoryTest, LabelsShowPlainTextAndStarsForNone) {
     Math::zq_setLableString(label.get(), "");
     EXPECT_EQ(label->text(), "");
     Math::zq_setFontSize(label.get(), 15);
-    EXPECT_EQ(label->font().pointSize(), 15);
+    EXPECT_EQ(label->font().pixelSize(), 15);
     Math::zq_setFontSize(label.get(), 0);
-    EXPECT_EQ(label->font().pointSize(), QApplication::font().pointSize());
+    EXPECT_EQ(label->font().pixelSize(), ZQFont::StandardSize);
 }
 
 TEST(FactoryTest, ImagesAndImageButtonsComeFromTheBundle) {

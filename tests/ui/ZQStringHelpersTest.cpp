@@ -125,6 +125,9 @@ TEST(ZQStringTest, HeightGrowsWithWrappedLines) {
     EXPECT_GE(wrapped, 5 * lineHeight);
     EXPECT_LE(wrapped, 7 * lineHeight);
     EXPECT_NEAR(Size::zq_heightWithFont("a\nb\nc", font, 1000), 3 * lineHeight, 2);
+    // A word wider than the line, a pasted link, breaks between characters.
+    const QString link = word.repeated(12);
+    EXPECT_GE(Size::zq_heightWithFont(link, font, wordWidth * 2.5), 4 * lineHeight);
 }
 
 TEST(ZQStringTest, RestoreScheme) {

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-// The notices the room business shows over the classroom window. Every
+// The notices the room business and the tiles show over the classroom window. Every
 // operation is optional: the defaults show nothing.
 class ZQClassRoomAlertDelegate {
 public:
@@ -30,4 +30,6 @@ public:
         Q_UNUSED(buttons)
         Q_UNUSED(tapBlock)
     }
+    // The reminder that the teacher's own camera or microphone is closed.
+    virtual void showMediaTips(bool show) { Q_UNUSED(show) }
 };

@@ -68,9 +68,21 @@ public:
     virtual void forceSetVideoFrame(const QRectF& frame) = 0;
     virtual QRectF videoFrame() const = 0;
     virtual bool isBigVideoMode() const = 0;
-    // Leaves big mode.
+    // Leaves big mode and goes back to the tile's slot.
     virtual void resetVideoFrame() = 0;
     virtual void resetToBigMode() = 0;
+    // Leaves big mode where the tile is.
+    virtual void resetBigMode() = 0;
+    // A frame of the before-class grid.
+    virtual void setVideoFrame(const QRectF& frame) = 0;
+    // Puts the tile on stage at the frame and tells the window, which tells the page.
+    virtual void setVideoFrameForActive(const QRectF& frame) = 0;
+    // Enters big mode across the stage's width.
+    virtual void doubleClickToRefreshLayout() = 0;
+    // Whether the tile has left its slot.
+    virtual bool isOnStage() const = 0;
+    // Whether the tile shows the teacher.
+    virtual bool isTeacher() const = 0;
     // Fetches the frame again when the index changes.
     virtual void adjustFIndex(qint64 index) = 0;
     virtual void retrieveFrame() = 0;

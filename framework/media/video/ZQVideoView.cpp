@@ -40,19 +40,11 @@ ZQVideoView::ZQVideoView(quint64 uid, const QRectF& frame, qint64 type, QWidget*
     background->hide();
     m_bgImageView = background;
 
-    if (type == Tencent || type == Agora) {
-        auto* render = new ZQRtcVideoWidget(this);
-        render->setObjectName(QStringLiteral("videoRenderView"));
-        render->setGeometry(rect());
+    m_parts = std::make_unique<ZQVideoCanvasParts>(uid, type, this);
+    if (ZQRtcVideoWidget* render = m_parts->renderView()) {
         render->raise(); // above the background image
-        m_videoRenderView = render;
-        if (type == Tencent) {
+        if (type == Tencent)
             m_glView = render;
-            m_videoCanvas = render;
-        } else {
-            m_canvas = ZQAgoraRtcVideoCanvas::canvasWithUserID(uid, render);
-            m_videoCanvas = m_canvas.get();
-        }
     } else {
         qCWarning(lcVideoView) << "engine type" << type << "draws no video: user" << uid << "gets no canvas";
     }
@@ -73,8 +65,8 @@ bool ZQVideoView::setFrame(const QRectF& frame) {
 void ZQVideoView::showVideoBgView(bool show) {
     if (m_bgImageView)
         m_bgImageView->setVisible(show);
-    if (m_videoRenderView)
-        m_videoRenderView->setVisible(!show);
+    if (ZQRtcVideoWidget* render = m_parts->renderView())
+        render->setVisible(!show);
 }
 
 void ZQVideoView::setCornerRadius(qreal radius) {
@@ -83,14 +75,13 @@ void ZQVideoView::setCornerRadius(qreal radius) {
 }
 
 void ZQVideoView::clear() {
-    if (m_canvas)
-        m_canvas->view = ZQRtcVideoRenderRef();
-    m_canvas.reset();
+    m_parts->clear();
 }
 
 void ZQVideoView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    for (QWidget* subview : std::initializer_list<QWidget*>{m_bgImageView.data(), m_videoRenderView.data()}) {
+    for (QWidget* subview :
+         std::initializer_list<QWidget*>{m_bgImageView.data(), m_parts ? m_parts->renderView() : nullptr}) {
         if (subview)
             subview->setGeometry(rect());
     }

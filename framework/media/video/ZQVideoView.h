@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZQVideoCanvasParts.h"
 #include "ZQVideoRenderViewDelegate.h"
 #include "platform/rtc/ZQRtcVideoWidget.h"
 
@@ -68,11 +69,11 @@ public:
     }
     ZQVideoRenderViewDelegate* zqDelegate() const { return m_delegateOwner ? m_delegate : nullptr; }
 
-    QObject* videoCanvas() const { return m_videoCanvas; }
+    QObject* videoCanvas() const { return m_parts->videoCanvas(); }
     QLabel* bgImageView() const { return m_bgImageView; }
-    ZQRtcVideoWidget* videoRenderView() const { return m_videoRenderView; }
+    ZQRtcVideoWidget* videoRenderView() const { return m_parts->renderView(); }
     // The Agora engine's canvas; none with another engine or after clear.
-    ZQAgoraRtcVideoCanvas* canvas() const { return m_canvas.get(); }
+    ZQAgoraRtcVideoCanvas* canvas() const { return m_parts->canvas(); }
     // The Tencent engine's render view; none with another engine.
     QWidget* glView() const { return m_glView; }
     QPointF lastMovePoint() const { return m_lastMovePoint; }
@@ -96,9 +97,7 @@ private:
     QPointF m_lastMovePoint;
     QPointer<QObject> m_delegateOwner;
     ZQVideoRenderViewDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_videoCanvas;
     QPointer<QLabel> m_bgImageView;
-    QPointer<ZQRtcVideoWidget> m_videoRenderView;
-    std::unique_ptr<ZQAgoraRtcVideoCanvas> m_canvas;
+    std::unique_ptr<ZQVideoCanvasParts> m_parts;
     QPointer<QWidget> m_glView;
 };

@@ -1,5 +1,7 @@
 #include "ZQMAlertNSButton.h"
 
+#include "ui/ZQFont.h"
+
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +34,8 @@ void ZQMAlertNSButton::setFontColor(const QColor& color, qreal size) {
         return;
     m_titleColor = color;
     m_titleSize = size;
+    // The title's size is the button's font, which draws and measures it.
+    setFont(ZQFont::system(size));
     update();
 }
 
@@ -70,10 +74,7 @@ void ZQMAlertNSButton::updateLook() {
 }
 
 QSize ZQMAlertNSButton::sizeHint() const {
-    QFont titleFont = font();
-    if (m_titleSize > 0)
-        titleFont.setPointSizeF(m_titleSize);
-    const QSize text = QFontMetrics(titleFont).size(Qt::TextSingleLine, this->text());
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
     return text + QSize(24, 12);
 }
 
@@ -93,10 +94,6 @@ void ZQMAlertNSButton::paintEvent(QPaintEvent*) {
         painter.fillPath(shape, m_background);
     if (text().isEmpty())
         return;
-    QFont titleFont = font();
-    if (m_titleSize > 0)
-        titleFont.setPointSizeF(m_titleSize);
-    painter.setFont(titleFont);
     painter.setPen(m_titleColor.isValid() ? m_titleColor : palette().color(QPalette::ButtonText));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }

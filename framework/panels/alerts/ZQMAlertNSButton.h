@@ -45,7 +45,7 @@ public:
     qreal cornerSelectedRadius() const { return m_cornerSelectedRadius; }
     void setCornerSelectedRadius(qreal radius) { m_cornerSelectedRadius = radius; }
 
-    // The title's font size in points; 0 is the standard size.
+    // The title's font size in logical pixels; 0 is the standard size.
     qreal size() const { return m_size; }
     void setSize(qreal size) { m_size = size; }
 
@@ -61,6 +61,8 @@ public:
     // A change of state stores it and shows its look; the same state again
     // changes nothing.
     void setButtonState(uint state);
+    // Shows the present state's look again, after its colours or radii changed.
+    void updateLook();
     bool selected() const { return m_selected; }
     bool hover() const { return m_hover; }
     bool mouseUp() const { return m_mouseUp; }
@@ -83,8 +85,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void updateLook();
-
     QColor m_normalColor{Qt::black};
     QColor m_hoverColor{Qt::black};
     QColor m_highlightColor{Qt::black};

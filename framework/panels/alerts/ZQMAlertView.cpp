@@ -2,6 +2,7 @@
 
 #include "ZQMAlertNSButton.h"
 #include "ui/ZQColor.h"
+#include "ui/ZQFont.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -75,9 +76,7 @@ ZQMAlertView::ZQMAlertView(const QString& message, const QStringList& titles, Ta
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setTextInteractionFlags(Qt::NoTextInteraction);
-    QFont labelFont = m_label->font();
-    labelFont.setPointSizeF(15);
-    m_label->setFont(labelFont);
+    m_label->setFont(ZQFont::system(15));
     QPalette labelPalette = m_label->palette();
     labelPalette.setColor(QPalette::WindowText, ZQColor::colorWithRGB(232, 233, 244));
     m_label->setPalette(labelPalette);

@@ -37,8 +37,7 @@ void ZQNCardSelSwitch::showBackImage(const QPixmap& image) {
     const bool shrink = !image.isNull() &&
                         (image.width() > bounds.width() || image.height() > bounds.height()) &&
                         !bounds.isEmpty();
-    m_backImgView->setPixmap(shrink ? image.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                    : image);
+    m_backImgView->setPixmap(shrink ? Math::scaledImage(image, bounds, this) : image);
 }
 
 void ZQNCardSelSwitch::mousePressEvent(QMouseEvent* event) {

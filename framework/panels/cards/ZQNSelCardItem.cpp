@@ -4,6 +4,7 @@
 #include "ui/ZQColor.h"
 #include "ui/ZQControlHelpers.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -32,8 +33,13 @@ ZQNSelCardItem::ZQNSelCardItem(QWidget* parent)
     Math::zq_setFontSize(m_cardNameLabel, NameFontSize);
     PanelText::setColor(m_cardNameLabel, Qt::white);
     m_cardNameLabel->setAlignment(Qt::AlignCenter);
-    for (QLabel* part : {m_cardImgView, m_cardNameLabel, m_cardPointLabel, m_starView})
+    for (QLabel* part : {m_cardImgView, m_cardNameLabel.data(), m_cardPointLabel, m_starView})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+ZQNSelCardItem::~ZQNSelCardItem() {
+    if (m_cardNameLabel && m_cardNameLabel->parentWidget() != this)
+        delete m_cardNameLabel;
 }
 
 void ZQNSelCardItem::setCardImg(const QPixmap& image) {
@@ -61,9 +67,7 @@ void ZQNSelCardItem::setCardFrame(const QRectF& frame) {
 void ZQNSelCardItem::layoutImage(QSize size) {
     m_imageSize = size;
     m_cardImgView->setGeometry((width() - size.width()) / 2, 0, size.width(), size.height());
-    m_cardImgView->setPixmap(m_cardImg.isNull()
-                                 ? QPixmap()
-                                 : m_cardImg.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_cardImgView->setPixmap(Math::scaledImage(m_cardImg, size, this));
 }
 
 void ZQNSelCardItem::layoutParts() {
@@ -72,9 +76,77 @@ void ZQNSelCardItem::layoutParts() {
     m_starView->setGeometry(centre - StarSize, starTop, StarSize, StarSize);
     m_cardPointLabel->adjustSize();
     m_cardPointLabel->move(centre, starTop + (StarSize - m_cardPointLabel->height()) / 2);
-    m_cardNameLabel->adjustSize();
-    m_cardNameLabel->move(centre - m_cardNameLabel->width() / 2,
-                          starTop - NameGap - m_cardNameLabel->height());
+    if (!m_cardNameLabel)
+        return;
+    const QSize name = m_cardNameLabel->sizeHint();
+    m_cardNameFrame =
+        QRect(centre - name.width() / 2, starTop - NameGap - name.height(), name.width(), name.height());
+    placeName();
+}
+
+void ZQNSelCardItem::placeName() {
+    if (!m_cardNameLabel)
+        return;
+    // The closest view, from the item outwards, that holds the whole name.
+    QWidget* host = this;
+    QPoint origin = m_cardNameFrame.topLeft();
+    if (!rect().contains(m_cardNameFrame)) {
+        for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            const QPoint mapped = mapTo(ancestor, m_cardNameFrame.topLeft());
+            if (ancestor->rect().contains(QRect(mapped, m_cardNameFrame.size()))) {
+                host = ancestor;
+                origin = mapped;
+                break;
+            }
+            if (ancestor->isWindow())
+                break;
+        }
+    }
+    if (m_cardNameLabel->parentWidget() != host)
+        m_cardNameLabel->setParent(host);
+    m_cardNameLabel->setGeometry(QRect(origin, m_cardNameFrame.size()));
+
+    for (const QPointer<QWidget>& watched : std::as_const(m_nameWatched))
+        if (watched)
+            watched->removeEventFilter(this);
+    m_nameWatched.clear();
+    for (QWidget* view = parentWidget(); view && view != host; view = view->parentWidget()) {
+        view->installEventFilter(this);
+        m_nameWatched.append(view);
+    }
+    showNameWithItem();
+}
+
+void ZQNSelCardItem::showNameWithItem() {
+    QWidget* host = m_cardNameLabel ? m_cardNameLabel->parentWidget() : nullptr;
+    if (!host || host == this)
+        return;
+    m_cardNameLabel->setVisible(isVisibleTo(host));
+    m_cardNameLabel->raise();
+}
+
+bool ZQNSelCardItem::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        showNameWithItem();
+        break;
+    case QEvent::Move:
+    case QEvent::ParentChange:
+        placeName();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool ZQNSelCardItem::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        showNameWithItem();
+    else if (event->type() == QEvent::Move)
+        placeName();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ZQNSelCardItem::resizeEvent(QResizeEvent* event) {

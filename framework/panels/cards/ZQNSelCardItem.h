@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -8,6 +10,8 @@ class QLabel;
 // One card of the chooser's grid: its picture at the top (enlarged while the
 // pointer is over it), its name, a star and its point value. It acts on the
 // press. The pointer is tracked only while the item's window is the active one.
+// The item does not clip its name: a name wider than the item is drawn across
+// its edges, in the closest enclosing view that holds it whole.
 class ZQNSelCardItem : public QWidget {
     Q_OBJECT
 public:
@@ -15,6 +19,7 @@ public:
     static constexpr QSize HoverImageSize{120, 130};
 
     explicit ZQNSelCardItem(QWidget* parent = nullptr);
+    ~ZQNSelCardItem() override;
 
     bool isFlipped() const { return true; }
 
@@ -33,7 +38,10 @@ public:
     void setCardFrame(const QRectF& frame);
 
     QLabel* cardImgView() const { return m_cardImgView; }
+    // The name label may live in an enclosing view; `cardNameFrame` is its
+    // frame in the item's coordinates.
     QLabel* cardNameLabel() const { return m_cardNameLabel; }
+    QRect cardNameFrame() const { return m_cardNameFrame; }
     QLabel* cardPointLabel() const { return m_cardPointLabel; }
     QLabel* starView() const { return m_starView; }
 
@@ -41,6 +49,8 @@ signals:
     void clicked();
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -49,6 +59,8 @@ protected:
 private:
     void layoutImage(QSize size);
     void layoutParts();
+    void placeName();
+    void showNameWithItem();
 
     QString m_cardId;
     QPixmap m_cardImg;
@@ -57,7 +69,12 @@ private:
     QRectF m_cardFrame;
     QSize m_imageSize = ImageSize;
     QLabel* m_cardImgView = nullptr;
-    QLabel* m_cardNameLabel = nullptr;
+    // Not always a child of the item, so it may go first at teardown.
+    QPointer<QLabel> m_cardNameLabel;
+    QRect m_cardNameFrame;
+    // The views between the item and its name label's host, watched for being
+    // shown and hidden.
+    QList<QPointer<QWidget>> m_nameWatched;
     QLabel* m_cardPointLabel = nullptr;
     QLabel* m_starView = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "panels/ZQPanelText.h"
 #include "ui/ZQColor.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -107,10 +108,9 @@ void ZQNStarCardView::configLayout() {
     m_cardNumLabel->setGeometry(qRound(image.right() + BadgeOverhang) - badgeWidth,
                                 qRound(image.top() - BadgeOverhang), badgeWidth, BadgeHeight);
 
-    QFont nameFont = m_cardNameLabel->font();
+    // Fonts come in whole pixels: the size is the nearest one.
     if (imageWidth > 0)
-        nameFont.setPointSizeF(imageWidth / 40 * 7);
-    m_cardNameLabel->setFont(nameFont);
+        m_cardNameLabel->setFont(ZQFont::system(imageWidth / 40 * 7));
     m_cardNameLabel->adjustSize();
     m_cardNameLabel->move(qRound(image.center().x() - m_cardNameLabel->width() / 2.0),
                           qRound(image.bottom() + NameGap));

@@ -7,6 +7,7 @@
 #include "session/ZQUserManager.h"
 #include "ui/ZQColor.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 #include "ui/ZQStringHelpers.h"
 
 #include <QLabel>
@@ -59,9 +60,7 @@ ZQChatBoxView::ZQChatBoxView(const ZQUserManager& user, QWidget* parent)
     m_msgInputView = new ZQChatInputView(m_inputContentView);
     m_msgInputView->setFrameShape(QFrame::NoFrame);
     m_msgInputView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont inputFont = m_msgInputView->font();
-    inputFont.setPointSizeF(InputFontSize);
-    m_msgInputView->setFont(inputFont);
+    m_msgInputView->setFont(ZQFont::system(InputFontSize));
     QPalette inputPalette = m_msgInputView->palette();
     inputPalette.setColor(QPalette::Base, panelColor());
     inputPalette.setColor(QPalette::Text, ZQColor::colorWithRGB(172, 174, 178));
@@ -167,7 +166,10 @@ QPointF ZQChatBoxView::pointerInSuperview(const QMouseEvent* event) const {
 }
 
 void ZQChatBoxView::mousePressEvent(QMouseEvent* event) {
-    m_dragging = event->button() == Qt::LeftButton && parentWidget();
+    // Only the title bar moves the box: a press on the messages or the input
+    // area that no control takes is not a drag.
+    m_dragging = event->button() == Qt::LeftButton && parentWidget() &&
+                 m_topBar->geometry().contains(event->position().toPoint());
     if (!m_dragging) {
         QWidget::mousePressEvent(event);
         return;

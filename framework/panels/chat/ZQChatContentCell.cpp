@@ -3,9 +3,12 @@
 #include "ZQChatContentModel.h"
 #include "panels/ZQPanelText.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
+#include "ui/ZQWrapLabel.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <QtMath>
 #include <qdrawutil.h>
 
 namespace {
@@ -38,11 +41,10 @@ ZQChatContentCell::ZQChatContentCell(const QString& identifier, QWidget* parent)
     : ZQChatBaseCell(identifier, parent)
     , m_nameLabel(Math::labelWithString(QString(), this))
     , m_bubbleView(new BubbleView(this))
-    , m_textLabel(Math::labelWithString(QString(), m_bubbleView)) {
+    , m_textLabel(new ZQWrapLabel(m_bubbleView)) {
     Math::zq_setFontSize(m_nameLabel, 12);
     PanelText::setColor(m_nameLabel, Qt::white);
-    Math::zq_setFontSize(m_textLabel, ZQChatContentModel::TextFontSize);
-    m_textLabel->setWordWrap(true);
+    m_textLabel->setFont(ZQFont::system(ZQChatContentModel::TextFontSize));
 }
 
 void ZQChatContentCell::configModel(const ZQChatModelProtocol& model, quint64 ownUserId) {
@@ -63,7 +65,7 @@ void ZQChatContentCell::layoutParts() {
     const int nameHeight = m_nameLabel->sizeHint().height();
     m_nameLabel->setGeometry(m_own ? width() - SideInset - nameWidth : SideInset, 0, nameWidth, nameHeight);
 
-    const int oneLine = m_textLabel->fontMetrics().horizontalAdvance(m_textLabel->text()) + 1;
+    const int oneLine = qCeil(m_textLabel->textSize(TextWrapWidth).width());
     const int textWidth = qMax(1, qMin(oneLine, TextWrapWidth));
     const int textHeight = m_textLabel->heightForWidth(textWidth);
     const QSize bubble(textWidth + 2 * TextInsetX, textHeight + 2 * TextInsetY);

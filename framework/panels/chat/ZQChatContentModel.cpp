@@ -1,14 +1,11 @@
 #include "ZQChatContentModel.h"
 
 #include "ZQChatContentCell.h"
+#include "ui/ZQFont.h"
 #include "ui/ZQStringHelpers.h"
 
-#include <QApplication>
-
 qreal ZQChatContentModel::cellHeight() const {
-    QFont font = QApplication::font();
-    font.setPointSizeF(TextFontSize);
-    return Size::zq_heightWithFont(content, font, TextWidth) + 27 + 5 + 16;
+    return Size::zq_heightWithFont(content, ZQFont::system(TextFontSize), TextWidth) + 27 + 5 + 16;
 }
 
 ZQChatBaseCell* ZQChatContentModel::makeTableCellView() const {

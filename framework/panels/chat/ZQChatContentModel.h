@@ -13,7 +13,9 @@ class ZQChatContentModel : public ZQChatBaseModel {
 public:
     static QString cellId() { return QStringLiteral("ZQChatContentCellId"); }
     static constexpr int TextFontSize = 14;
-    static constexpr qreal TextWidth = 330;
+    // The width the message cell wraps its text at: the row is measured with
+    // the layout the cell draws.
+    static constexpr qreal TextWidth = 350;
 
     qint64 userId = 0;
     qint64 roleType = 0;
@@ -22,8 +24,8 @@ public:
 
     ZQChatBaseCell* makeTableCellView() const override;
     QString cellIdnString() const override { return cellId(); }
-    // The text's height at the list's text width, with room for the name and
-    // the bubble's margins.
+    // The text's height wrapped at the cell's text width (ZQWrappedText), with
+    // room for the name and the bubble's margins.
     qreal cellHeight() const override;
 };
 Q_DECLARE_METATYPE(ZQChatContentModel)

@@ -1,8 +1,8 @@
 #include "ZQChatInputView.h"
 
 #include "ui/ZQColor.h"
+#include "ui/ZQFont.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -38,9 +38,7 @@ void ZQChatInputView::paintEvent(QPaintEvent* event) {
     if (!showsPlaceholder())
         return;
     QPainter painter(viewport());
-    QFont font = QApplication::font();
-    font.setPointSizeF(PlaceholderFontSize);
-    painter.setFont(font);
+    painter.setFont(ZQFont::system(PlaceholderFontSize));
     painter.setPen(ZQColor::colorWithRGB(172, 174, 178));
     painter.drawText(QRectF(PlaceholderOrigin, QSizeF(viewport()->width(), viewport()->height())),
                      Qt::AlignLeft | Qt::AlignTop, placeholder());

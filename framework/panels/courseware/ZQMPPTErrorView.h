@@ -10,8 +10,10 @@ class ZQRoleSource;
 
 // The courseware error overlay: the network-error picture, the advice, the
 // error code 1001 and a reload button, centred on a dark blue ground and
-// scaled for a view 1350 wide. The reload button runs the completion, then
-// takes the overlay away.
+// scaled for a view 1350 wide: the width of the view it is made for, or, made
+// for none or for one 0 wide, the first width it gets. The advice wraps in the
+// picture's width. The reload button runs the completion, then takes the
+// overlay away.
 class ZQMPPTErrorView : public ZQLayerView {
     Q_OBJECT
 
@@ -41,7 +43,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    const qreal m_radio;
+    void applyScale();
+
+    qreal m_radio;
     Completion m_block;
     QWidget* m_container;
     QLabel* m_iconView;

@@ -1,8 +1,8 @@
 #include "ZQMCusTitleView.h"
 
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,8 +10,7 @@
 
 ZQMCusTitleView::ZQMCusTitleView(QWidget* parent)
     : QAbstractButton(parent) {
-    m_titleFont = QApplication::font();
-    m_titleFont.setPointSize(16);
+    m_titleFont = ZQFont::system(16);
     m_txtLabel = Math::labelWithString(QString(), this);
     m_txtLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(true);
@@ -122,12 +121,20 @@ void ZQMCusTitleView::leaveEvent(QEvent* event) {
 }
 
 void ZQMCusTitleView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mousePressEvent(event);
+        return;
+    }
     event->accept();
     if (!selected())
         setViewState(Pressed);
 }
 
 void ZQMCusTitleView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mouseReleaseEvent(event);
+        return;
+    }
     event->accept();
     emit clicked(false);
     if (!selected())

@@ -3,6 +3,7 @@
 #include "ZQMCusTitleView.h"
 #include "ZQMHelpPalette.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -47,8 +48,10 @@ ZQMFeedView::ZQMFeedView(const QList<ZQRoomUser>& feeds, QWidget* parent)
     m_arrView->setGeometry(230, 14, 16, 11);
     showArrow(QStringLiteral("arrow_open"));
 
+    // The list opens under the selector rather than over it, so that the
+    // selector stays there to close it, also when the list is empty.
     m_scrollView = new QScrollArea(this);
-    m_scrollView->setGeometry(0, 59, 300, 155);
+    m_scrollView->setGeometry(0, m_selView->geometry().bottom() + 1, 300, 155);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBackground(m_scrollView->viewport(), Dark);
@@ -58,7 +61,7 @@ ZQMFeedView::ZQMFeedView(const QList<ZQRoomUser>& feeds, QWidget* parent)
     for (int i = 0; i < feeds.size(); ++i) {
         auto* row = new ZQMCusTitleView(QRect(20, 32 * i, 260, 32), nullptr);
         row->setLeftSpace(10);
-        row->setTitleFont(systemFont(16));
+        row->setTitleFont(ZQFont::system(16));
         row->setNormalBackColor(Row);
         row->setHoverBackColor(Hover);
         row->setTitleString(rowTitle(feeds.at(i)));

@@ -2,15 +2,7 @@
 
 #include "ui/ZQControlHelpers.h"
 
-#include <QApplication>
-
 namespace ZQMHelpPalette {
-
-QFont systemFont(int points) {
-    QFont font = QApplication::font();
-    font.setPointSize(points);
-    return font;
-}
 
 QLabel* sectionTitle(const QString& text, const QRect& frame, QWidget* parent) {
     QLabel* label = Math::labelWithString(text, parent);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QLabel>
 #include <QString>
 
@@ -14,8 +13,7 @@ inline const QColor Hover{85, 85, 126};
 inline const QColor Selected{99, 129, 250};
 inline const QColor GreyText{187, 192, 206};
 
-QFont systemFont(int points);
-// A white label in the 18-point system font at `frame`.
+// A white label in the 18 px system font at `frame`.
 QLabel* sectionTitle(const QString& text, const QRect& frame, QWidget* parent);
 void setTextColour(QWidget* view, const QColor& colour);
 void setBackground(QWidget* view, const QColor& colour);

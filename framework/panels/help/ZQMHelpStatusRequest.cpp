@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
 
 ZQMHelpStatusRequest::ZQMHelpStatusRequest(const ZQRoleSource& role, QString roomId, HelpText helpText)
     : m_role(role)
@@ -18,7 +19,8 @@ ZQMHelpStatusRequest::ZQMHelpStatusRequest(const ZQRoleSource& role, QString roo
 
 QString ZQMHelpStatusRequest::requestUrl() const {
     const QString base = m_role.isTeacher() ? ZQM_HELP_STATUS_API_TEACHER() : ZQM_HELP_STATUS_API_STUDENT();
-    return Enviroment::decorateURLString(base) + m_roomId;
+    // The id is one segment of the path, whatever it holds.
+    return Enviroment::decorateURLString(base) + QString::fromLatin1(QUrl::toPercentEncoding(m_roomId));
 }
 
 QVariant ZQMHelpStatusRequest::parseJSON(const QJsonValue& data) {

@@ -17,7 +17,8 @@ public:
 
     const QString& roomId() const { return m_roomId; }
 
-    // The role's status endpoint (read when sent) followed by the room id.
+    // The role's status endpoint (read when sent) followed by the room id,
+    // percent-encoded.
     QString requestUrl() const override;
     // A non-empty list of tickets.
     bool validResponse(const QJsonValue& response) const override {

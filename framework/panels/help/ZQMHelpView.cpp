@@ -7,6 +7,7 @@
 #include "ZQMTxtViewPlacer.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QJsonArray>
@@ -44,7 +45,7 @@ void ZQMHelpView::build() {
     m_remarkView = new ZQMTxtViewPlacer(m_contentView);
     m_remarkView->setGeometry(20, 407, 260, 100);
     m_remarkView->setFrameShape(QFrame::NoFrame);
-    m_remarkView->setFont(systemFont(16));
+    m_remarkView->setFont(ZQFont::system(16));
     setTextColour(m_remarkView, GreyText);
     setBackground(m_remarkView->viewport(), Row);
     setBackground(m_remarkView, Row);
@@ -62,7 +63,7 @@ void ZQMHelpView::build() {
 
     m_commitBtn = new ZQMCusTitleView(QRect(20, 548, 260, 38), nullptr);
     m_commitBtn->setNormalTitleColor(QColor(232, 232, 246));
-    m_commitBtn->setTitleFont(systemFont(16));
+    m_commitBtn->setTitleFont(ZQFont::system(16));
     m_commitBtn->setNormalBackColor(Row);
     m_commitBtn->setNormalCornerRadius(4);
     m_commitBtn->setTitleString(QStringLiteral("提交"));

@@ -2,6 +2,7 @@
 
 #include "ZQMCusTitleView.h"
 #include "ZQMHelpPalette.h"
+#include "ui/ZQFont.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,7 +29,7 @@ ZQMQuestionView::ZQMQuestionView(const QList<ZQMHelpProsModel>& questions, QWidg
         auto* row = new ZQMCusTitleView(QRect(20, 48 * i, 260, 38), nullptr);
         row->setProperty("tag", FirstTag + i);
         row->setLeftSpace(14);
-        row->setTitleFont(systemFont(16));
+        row->setTitleFont(ZQFont::system(16));
         row->setNormalBackColor(Row);
         row->setHoverBackColor(Hover);
         row->setSelBackColor(Selected);

@@ -10,6 +10,7 @@
 #include "session/ZQUserManager.h"
 #include "ui/ZQColor.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 #include "ui/ZQStringHelpers.h"
 
 #include <QJsonArray>
@@ -92,10 +93,7 @@ void ZQNHelpView::showAtRect(const QRectF& anchor, std::function<void()> complet
 
 QLabel* ZQNHelpView::addSectionTitle(const QString& key, int top) {
     QLabel* title = Math::labelWithString(ZQLocalize::helpTitle(m_user, key), m_contentView);
-    QFont font = title->font();
-    font.setPointSizeF(TitleFontSize);
-    font.setBold(true);
-    title->setFont(font);
+    title->setFont(ZQFont::system(TitleFontSize, QFont::Bold));
     PanelText::setColor(title, Qt::white);
     title->adjustSize();
     title->setGeometry(Inset, top, qMin(title->width(), PanelSize.width() - 2 * Inset), title->height());
@@ -164,9 +162,7 @@ void ZQNHelpView::buildDetailsSection() {
     m_detailTxtView->setFrameShape(QFrame::NoFrame);
     m_detailTxtView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_detailTxtView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QFont font = m_detailTxtView->font();
-    font.setPointSizeF(13);
-    m_detailTxtView->setFont(font);
+    m_detailTxtView->setFont(ZQFont::system(13));
     QPalette palette = m_detailTxtView->palette();
     palette.setColor(QPalette::Base, panelColor());
     palette.setColor(QPalette::Text, Qt::white);
@@ -302,9 +298,15 @@ void ZQNHelpView::dismiss() {
         m_completionBlock();
     hide();
     m_dismissed = true;
-    // A ticket on its way keeps the panel until it has gone out.
-    if (!m_pendingSubmit)
-        deleteLater();
+    // A ticket still waiting for the clicks to settle goes out now: no click
+    // can come any more. The panel then goes at once, so that the classroom
+    // window, which holds it weakly, opens a new one on the next help click
+    // rather than taking the old one for open.
+    if (m_pendingSubmit) {
+        m_timers.cancel(m_pendingSubmit);
+        submit();
+    }
+    deleteLater();
 }
 
 void ZQNHelpView::mousePressEvent(QMouseEvent* event) {

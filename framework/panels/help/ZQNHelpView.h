@@ -25,8 +25,9 @@ class ZQUserManager;
 // types, picks whose problem it is and may add details; submitting builds the
 // ticket for the helper (the classroom window), which sends it. Clicks on the
 // submit button that come quicker than 0.3 s apart make one ticket, sent
-// 0.3 s after the last; a pending ticket is still sent when the panel is
-// dismissed in between. A press outside the panel dismisses it.
+// 0.3 s after the last; when the panel is dismissed in between, the pending
+// ticket is sent at once and the panel goes. A press outside the panel
+// dismisses it.
 class ZQNHelpView : public QWidget, public ZQHelpViewProtocol {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "ZQNTextView.h"
 
-#include <QApplication>
+#include "ui/ZQFont.h"
+
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -45,9 +46,7 @@ void ZQNTextView::paintEvent(QPaintEvent* event) {
     if (!showsPlaceholder())
         return;
     QPainter painter(viewport());
-    QFont font = QApplication::font();
-    font.setPointSizeF(m_placeholderFontSize);
-    painter.setFont(font);
+    painter.setFont(ZQFont::system(m_placeholderFontSize));
     painter.setPen(m_placeholderColour);
     painter.drawText(QRectF(m_placeholderOrigin, QSizeF(viewport()->size())),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_placeholder);

@@ -2,6 +2,7 @@
 
 #include "panels/alerts/ZQMAlertNSButton.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 #include "ui/ZQTimerSource.h"
 
 #include <QLabel>
@@ -34,10 +35,7 @@ ZQMTips::ZQMTips(const QString& message, qint64 hideTime, const QStringList& tit
     m_imgTips->setPixmap(Math::imageByName(QStringLiteral("Tips_warning"), ZQBundle::framework()));
     m_imgTips->setScaledContents(true);
 
-    QFont font = m_labMessage->font();
-    font.setPointSize(13);
-    font.setBold(true);
-    m_labMessage->setFont(font);
+    m_labMessage->setFont(ZQFont::system(13, QFont::Bold));
     m_labMessage->setWordWrap(true);
     m_labMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette palette = m_labMessage->palette();

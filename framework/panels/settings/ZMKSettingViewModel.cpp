@@ -1,9 +1,9 @@
 #include "ZMKSettingViewModel.h"
 
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 #include "ui/ZQStringHelpers.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 
 namespace {
@@ -143,9 +143,7 @@ qreal ZMKSettingViewModel::settingWidthForSubRowAtRow(qint64 index) const {
         if (title.size() > longest.size())
             longest = title;
     }
-    QFont font = QApplication::font();
-    font.setPointSize(14);
-    return QFontMetricsF(font).horizontalAdvance(longest) + SubPadding;
+    return QFontMetricsF(ZQFont::system(14)).horizontalAdvance(longest) + SubPadding;
 }
 
 QString ZMKSettingViewModel::hoverTitleForMainRowAt(qint64 index) const {

@@ -46,7 +46,7 @@ public:
     qreal settingWidthForMainRow() const override { return MainWidth; }
     qreal settingHeightForSubRow() const override { return RowHeight; }
     // The longest side title (by characters, the first of equal ones) in the
-    // 14-point system font, plus 68.
+    // 14 px system font, plus 68.
     qreal settingWidthForSubRowAtRow(qint64 row) const override;
     QString hoverTitleForMainRowAt(qint64 row) const override;
 

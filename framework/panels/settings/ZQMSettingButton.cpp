@@ -1,6 +1,6 @@
 #include "ZQMSettingButton.h"
+#include "ui/ZQFont.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,9 +15,7 @@ const qreal ImageDrop = 30;
 
 ZQMSettingButton::ZQMSettingButton(QWidget* parent)
     : QAbstractButton(parent) {
-    QFont font = QApplication::font();
-    font.setPointSize(16);
-    setFont(font);
+    setFont(ZQFont::system(16));
     setMouseTracking(true);
 }
 
@@ -130,6 +128,10 @@ void ZQMSettingButton::leaveEvent(QEvent* event) {
 }
 
 void ZQMSettingButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mousePressEvent(event);
+        return;
+    }
     event->accept();
     m_mouseUp = false;
     if (isEnabled() && !m_selected)
@@ -137,6 +139,10 @@ void ZQMSettingButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void ZQMSettingButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mouseReleaseEvent(event);
+        return;
+    }
     event->accept();
     m_mouseUp = true;
     if (isEnabled())

@@ -4,9 +4,9 @@
 #include "ZQMSettingMenu.h"
 #include "ZQSettingDataSource.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 #include "ui/ZQViewHelpers.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -49,8 +49,10 @@ ZQMSettingView::ZQMSettingView(QWidget* superView)
 }
 
 ZQMSettingView::~ZQMSettingView() {
-    delete m_subMenuView;
-    delete m_menuView;
+    // The menu may be dropped by its delegate inside one of its buttons'
+    // clicks: the lists, and that button with them, go from the event loop.
+    removeFromSuperview(m_subMenuView);
+    removeFromSuperview(m_menuView);
 }
 
 ZQSettingDataSource* ZQMSettingView::dataSource() const {
@@ -124,11 +126,19 @@ void ZQMSettingView::buildMainMenu() {
 }
 
 void ZQMSettingView::mainRowClick(ZQMSettingButton* button) {
+    // The data source and the delegate may drop the menu from inside their
+    // answers; nothing of it is touched after that.
+    const QPointer<ZQMSettingView> self(this);
     const qint64 index = button->property("tag").toInt() - MainTagBase;
     // Closing does not stop the click: the delegate still hears of the row.
     ZQSettingDataSource* source = dataSource();
-    if (source && source->settingHideAfterClickAtRow(index))
+    if (source && source->settingHideAfterClickAtRow(index)) {
+        if (!self)
+            return;
         hideSelf();
+    }
+    if (!self)
+        return;
 
     if (index != m_selectedMenuIndex) {
         button->setButtonState(ZQMSettingButton::Selected);
@@ -139,19 +149,21 @@ void ZQMSettingView::mainRowClick(ZQMSettingButton* button) {
         m_selectedMenuIndex = index;
         if (ZQSettingDelegate* delegate = delegete())
             delegate->settingDidSelectAtRow(index);
+        if (!self)
+            return;
 
         source = dataSource();
         if (!source || !m_superV)
             return;
         const QStringList titles = source->settingButtonSubTitlesAtRow(index);
+        if (!self)
+            return;
         QString longest;
         for (const QString& title : titles) {
             if (title.length() > longest.length())
                 longest = title;
         }
-        QFont font = QApplication::font();
-        font.setPointSize(16);
-        m_subMenuWidth = QFontMetricsF(font).horizontalAdvance(longest) + SubPadding;
+        m_subMenuWidth = QFontMetricsF(ZQFont::system(16)).horizontalAdvance(longest) + SubPadding;
         const qint64 count = titles.size();
         if (count <= 0)
             return;
@@ -181,10 +193,12 @@ void ZQMSettingView::mainRowClick(ZQMSettingButton* button) {
 }
 
 void ZQMSettingView::subRowClick(ZQMSettingButton* button) {
+    const QPointer<ZQMSettingView> self(this);
     const qint64 subRow = button->property("tag").toInt() - SubTagBase;
     if (ZQSettingDelegate* delegate = delegete())
         delegate->settingDidSelectSubRow(subRow, m_selectedMenuIndex);
-    hideSelf();
+    if (self)
+        hideSelf();
 }
 
 void ZQMSettingView::removeSubMenu() {

@@ -4,9 +4,9 @@
 #include "ZQMRecordTimeView.h"
 #include "ZQMTopBarButton.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 #include "ui/ZQTimerSource.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <cmath>
@@ -76,9 +76,8 @@ void ZQMTopBar::updateFrameWithStatus(const QString& text) {
     if (text.length() < 2)
         return;
     m_btnOrder->setStatusTitle(text);
-    QFont font = QApplication::font();
-    font.setPointSize(16);
-    m_orderSize = QSize(static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 36, 40);
+    const QFontMetricsF metrics(ZQFont::system(16));
+    m_orderSize = QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 36, 40);
     layoutBar();
 }
 

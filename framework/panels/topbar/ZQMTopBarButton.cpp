@@ -103,11 +103,19 @@ void ZQMTopBarButton::leaveEvent(QEvent* event) {
 }
 
 void ZQMTopBarButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mousePressEvent(event);
+        return;
+    }
     event->accept();
     showBack(m_backHighColor);
 }
 
 void ZQMTopBarButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mouseReleaseEvent(event);
+        return;
+    }
     event->accept();
     showBack(m_backColor);
     if (m_doubleClick)

@@ -12,6 +12,8 @@ const QColor Good(27, 162, 97);
 const QColor Fair(245, 160, 58);
 const QColor Bad(255, 65, 60);
 constexpr int Spacing = 2;
+// The pop-up's sizes hold rows of this height: two in 38, four in 76.
+constexpr int RowHeight = 17;
 
 QColor byBounds(quint64 value, quint64 goodUpTo, quint64 fairUpTo) {
     if (value <= goodUpTo)
@@ -87,15 +89,16 @@ void ZQNetTipsView::setValue(Row row, const QString& text, const QColor& colour)
 }
 
 void ZQNetTipsView::layoutRows() {
+    // Rows stand at their own height rather than the labels' size hints: a
+    // Chinese text's line is taller than its 12 px, and four such lines would
+    // not fit the pop-up.
     int top = Spacing;
     for (int row = 0; row < m_captions.size(); ++row) {
         QLabel* caption = m_captions.at(row);
         QLabel* value = m_values.at(row);
-        caption->setGeometry(QRect(QPoint(Spacing, top), caption->sizeHint()));
-        const QSize valueSize = value->sizeHint();
-        value->setGeometry(caption->geometry().right() + 1 + Spacing,
-                           caption->y() + (caption->height() - valueSize.height()) / 2, valueSize.width(),
-                           valueSize.height());
-        top = caption->geometry().bottom() + 1 + Spacing;
+        caption->setGeometry(Spacing, top, caption->sizeHint().width(), RowHeight);
+        value->setGeometry(caption->geometry().right() + 1 + Spacing, top, value->sizeHint().width(),
+                           RowHeight);
+        top += RowHeight + Spacing;
     }
 }

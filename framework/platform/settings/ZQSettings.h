@@ -39,6 +39,11 @@ public:
     // ports): the primary and its alternative.
     static constexpr const char* RoomInfoHost = "hosts/roomInfo";
     static constexpr const char* RoomInfoAlternativeHost = "hosts/roomInfoAlternative";
+    // The two host names (resolving to this machine) under which the
+    // platform's pages reach the local server of cached files: front-end files
+    // and courseware. The native classroom's page is told the first.
+    static constexpr const char* LocalFrontEndHost = "hosts/localFrontEnd";
+    static constexpr const char* LocalCoursewareHost = "hosts/localCourseware";
     // The verification text agreed with the speech scoring service.
     static constexpr const char* SpeechVerifyCode = "speech/verifyCode";
     // The speech scoring service: its base address (scheme, host, optional
@@ -77,6 +82,11 @@ public:
     // The Tencent engine's application id for media lines that carry none (a
     // number of 10 decimal digits); empty unless the build supplies it.
     static constexpr const char* TencentFallbackAppId = "media/tencentFallbackAppId";
+    // The media server the engines meet on (a Janus address with its scheme);
+    // empty, the engines of one process meet among themselves. Its token is a
+    // secret, sent with every request when set.
+    static constexpr const char* MediaServer = "media/server";
+    static constexpr const char* MediaServerToken = "media/serverToken";
     // The platform's internal test API: host name and port, reached by plain HTTP.
     static constexpr const char* InternalTestApiHost = "hosts/internalTestApi";
 

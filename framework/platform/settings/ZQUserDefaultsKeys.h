@@ -50,5 +50,7 @@ inline constexpr const char* RoomStateStrategy = "ZQ_ROOM_STATE_KEY";
 inline constexpr const char* TandeoCrashed = "ZQTandeoCrashed";
 // The mute records of one own user: this prefix followed by the user id.
 inline constexpr const char* MuteRecordPrefix = "ZQMSSRecordKey";
+// A help request was sent from the classroom ("%1") by the user ("%2").
+inline constexpr const char* HelpSentFormat = "%1-%2";
 
 } // namespace ZQUserDefaultsKeys

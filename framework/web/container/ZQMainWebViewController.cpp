@@ -10,11 +10,10 @@
 #include "network/route/ZQSwitchRoute.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
-#include "platform/settings/ZQRegisteredDefaults.h"
 #include "platform/settings/ZQSettings.h"
-#include "platform/settings/ZQUserDefaultsKeys.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQStringHelpers.h"
+#include "web/bridge/ZQBrowserSetup.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/events/catalogue/ZQJSEventAnswer.h"
 #include "web/events/container/ZQAppBaseDataEvent.h"
@@ -24,10 +23,8 @@
 #include "web/events/container/ZQNativeSupportAllEvent.h"
 #include "web/training/ZQMindflashViewController.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineCookieStore>
@@ -190,20 +187,6 @@ void ZQMainWebViewController::checkPermissions() {
         });
 }
 
-QString ZQMainWebViewController::userAgentFor(const QString& engineAgent) {
-    // The platform's pages expect "Mac" as the desktop client's platform.
-    return QStringLiteral("%1 %2/%3/%4")
-        .arg(engineAgent, QStringLiteral("Tandeo"), ZQDeviceInfo::appVersionString(), QStringLiteral("Mac"));
-}
-
-bool ZQMainWebViewController::developerToolsEnabled() {
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
-}
-
 void ZQMainWebViewController::initWebView() {
     if (m_view) {
         m_view->disconnect(this);
@@ -214,32 +197,9 @@ void ZQMainWebViewController::initWebView() {
     m_view->setPage(m_page);
     layout()->addWidget(m_view);
 
-    // The engine's own agent is kept on the profile, so a second container on
-    // the same profile does not append the suffix twice.
-    QVariant engineAgent = m_profile->property("zqEngineUserAgent");
-    if (!engineAgent.isValid()) {
-        engineAgent = m_profile->httpUserAgent();
-        m_profile->setProperty("zqEngineUserAgent", engineAgent);
-    }
-    if (!engineAgent.toString().isEmpty()) {
-        const QString agent = userAgentFor(engineAgent.toString());
-        m_profile->setHttpUserAgent(agent);
-        ZQRegisteredDefaults::registerDefault(QLatin1String(ZQUserDefaultsKeys::UserAgent), agent);
-        ZQRegisteredDefaults::registerDefault(QLatin1String(ZQUserDefaultsKeys::WebUserAgent), agent);
-    }
-
+    ZQBrowserSetup::applyUserAgent(m_profile);
     m_page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-    if (developerToolsEnabled()) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F12), m_view);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            auto* tools = new QWebEngineView;
-            tools->setAttribute(Qt::WA_DeleteOnClose);
-            tools->page()->setInspectedPage(m_page);
-            tools->show();
-        });
-    } else {
-        m_view->pageAction(QWebEnginePage::InspectElement)->setVisible(false);
-    }
+    ZQBrowserSetup::setUpDeveloperTools(m_view, m_page);
     installCookieScript();
 
     const ZQSettings& settings = m_context.settings;
@@ -271,32 +231,8 @@ void ZQMainWebViewController::initWebView() {
 }
 
 void ZQMainWebViewController::installCookieScript() {
-    if (!m_page)
-        return;
-    const QString script = injectCookieScript();
-    if (script.isEmpty())
-        return;
-    // The script may carry the login token: third-party frames and hosts
-    // outside the platform must never run it.
-    QStringList hosts = m_context.settings.platformHosts().values();
-    hosts.sort();
-    const QString guarded =
-        QStringLiteral(
-            "(function () {\n"
-            "    var hosts = %1;\n"
-            "    if (window.top !== window || hosts.indexOf(location.hostname.toLowerCase()) < 0) return;\n"
-            "%2\n"
-            "})();")
-            .arg(QString::fromUtf8(
-                     QJsonDocument(QJsonArray::fromStringList(hosts)).toJson(QJsonDocument::Compact)),
-                 script);
-    QWebEngineScript entry;
-    entry.setName(QLatin1String(CookieScriptName));
-    entry.setSourceCode(guarded);
-    entry.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    entry.setWorldId(QWebEngineScript::MainWorld);
-    entry.setRunsOnSubFrames(false);
-    m_page->scripts().insert(entry);
+    ZQBrowserSetup::installCookieScript(m_page, QLatin1String(CookieScriptName), injectCookieScript(),
+                                        m_context.settings.platformHosts(), false);
 }
 
 void ZQMainWebViewController::registerJSEvent(const ZQJSEventClass& cls, ZQJSEventCenter::Callback callback) {

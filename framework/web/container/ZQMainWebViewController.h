@@ -108,11 +108,6 @@ public:
     // load; made with the browser.
     ZQPageStatusController* pageStatus() const { return m_pageStatus; }
 
-    // The page-level user agent: the engine's own, then " Tandeo/<version>/Mac".
-    static QString userAgentFor(const QString& engineAgent);
-    // Developer tools come only with debug builds.
-    static bool developerToolsEnabled();
-
     // The native classroom window, made by the factory (a placeholder by default).
     void setMathViewControllerFactory(ZQMathViewControllerFactory factory) {
         m_mathFactory = std::move(factory);

@@ -3,6 +3,7 @@
 #include "ZQNSView.h"
 #include "ui/ZQColor.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 #include "ui/ZQStringHelpers.h"
 
 #include <QLabel>
@@ -30,6 +31,7 @@ ZQMacErrorView::ZQMacErrorView(const ZQRoleSource& role, QWidget* parent)
     m_errorTipLabel->setWordWrap(true);
     m_errorTipLabel->setAlignment(Qt::AlignCenter);
     Math::zq_setFontSize(m_errorTipLabel, 16);
+    m_refreshBtn->setFont(ZQFont::system(ZQFont::StandardSize));
     m_refreshBtn->setFixedSize(RefreshButtonSize);
     m_line->setFixedSize(LineSize);
     m_line->setBackgroundColor(ZQColor::colorWithHex(0xE5E5E5));

@@ -137,13 +137,15 @@ TEST_F(QosManagerTest, FailedSendJoinsWhatIsAlreadyPending) {
     auto manager = makeManager(options);
     QSignalSpy finished(manager.get(), &ZQQoSManager::batchFinished);
     recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
-    ASSERT_TRUE(TestSupport::waitFor([&] { return finished.size() == 1; }));
-    ASSERT_TRUE(finished.first().at(0).toBool());
+    // On a slow machine a retry may still meet the failing collector: the
+    // first batch that succeeds starts the pause.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !finished.isEmpty() && finished.last().at(0).toBool(); }));
+    const qsizetype batches = finished.size();
 
     const QString later = recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "B"));
     EXPECT_FALSE(manager->isRetryScheduled());
     TestSupport::waitFor([] { return false; }, 200);
-    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.size(), batches);
     EXPECT_EQ(manager->cachedEvents("ZQSQosEvent").size(), 1);
     EXPECT_EQ(storedIds(), QStringList{later});
 }

@@ -51,19 +51,28 @@ protected:
     ZQMAlertTool tool;
 };
 
-TEST_F(AlertFixture, PresentsAFramelessTranslucentModalChildWindowOverTheHost) {
+// A view of the host's window rather than a window: a translucent window of
+// its own is drawn black where no compositor runs.
+TEST_F(AlertFixture, PresentsATranslucentViewOverTheHostThatTakesItsClicks) {
     ZQMAlertController* controller = show({QStringLiteral("OK")}, nullptr);
     ASSERT_TRUE(controller);
-    EXPECT_TRUE(controller->isWindow());
+    EXPECT_FALSE(controller->isWindow());
     EXPECT_TRUE(controller->isVisible());
     EXPECT_EQ(controller->parentWidget(), &window);
     EXPECT_EQ(controller->preVC(), host);
-    EXPECT_TRUE(controller->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(controller->testAttribute(Qt::WA_TranslucentBackground));
-    EXPECT_EQ(controller->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(QApplication::activeModalWidget(), controller);
-    EXPECT_EQ(controller->geometry(), QRect(host->mapToGlobal(QPoint(0, 0)), host->size()));
+    EXPECT_EQ(controller->geometry(), QRect(QPoint(50, 40), host->size()));
     EXPECT_EQ(controller->alertView()->geometry(), controller->rect());
+    // Laid over the host and above the host's later siblings, it is what a
+    // click on the host reaches; it follows the host's frame.
+    auto* later = new QWidget(&window);
+    later->setGeometry(host->geometry());
+    later->show();
+    host->setGeometry(60, 50, 700, 500);
+    EXPECT_EQ(controller->geometry(), QRect(60, 50, 700, 500));
+    QWidget* hit = window.childAt(QPoint(70, 60));
+    EXPECT_TRUE(hit == controller || controller->isAncestorOf(hit));
+    host->setGeometry(50, 40, 800, 600);
 
     // Outside the box nothing is drawn; the box is the dark, slightly see-through one.
     const QImage image = controller->grab().toImage();
@@ -99,7 +108,7 @@ TEST_F(AlertFixture, LaysOutOneTwoAndThreeTitles) {
         EXPECT_EQ(label, QRect(box.left() + 14, box.top() + 16, 292, label.height()));
         EXPECT_GT(label.height(), 0);
         EXPECT_EQ(alert->label()->text(), QStringLiteral("确定要退出教室吗？"));
-        EXPECT_EQ(alert->label()->font().pointSizeF(), 15);
+        EXPECT_EQ(alert->label()->font().pixelSize(), 15);
         EXPECT_EQ(alert->label()->palette().color(QPalette::WindowText), QColor(232, 233, 244));
         EXPECT_EQ(row.top(), label.bottom() + 1 + 24);
         EXPECT_EQ(box.bottom() - row.bottom(), 18);

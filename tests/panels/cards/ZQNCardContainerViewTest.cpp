@@ -1,4 +1,5 @@
 #include "panels/cards/ZQNCardContainerView.h"
+#include "GrabArtefact.h"
 #include "PanelTestKit.h"
 #include "panels/cards/ZQNStarCardView.h"
 
@@ -116,7 +117,8 @@ TEST_F(CardShelf, LaysOutTheCardsPartsForItsSize) {
     // The picture is 4 from the top and 4 short of the right edge, 1.25 times as high as wide.
     EXPECT_EQ(card->cardImgView()->geometry(), QRectF(0, 4, 38, 47.5).toRect());
     EXPECT_EQ(card->cardNumLabel()->geometry(), QRect(22, 0, 20, 20));
-    EXPECT_DOUBLE_EQ(card->cardNameLabel()->font().pointSizeF(), 38.0 / 40 * 7);
+    // 38 / 40 × 7 = 6.65, in whole pixels.
+    EXPECT_EQ(card->cardNameLabel()->font().pixelSize(), 7);
     EXPECT_EQ(card->cardNameLabel()->y(), qRound(4 + 47.5 + 5));
     EXPECT_NEAR(card->cardNameLabel()->geometry().center().x(), 19, 1);
 }
@@ -147,9 +149,9 @@ TEST_F(CardShelf, ANinthKindFindsNoSlot) {
 TEST_F(CardShelf, SavesPictures) {
     shelf.resize(426, 400);
     shelf.layoutForRect();
-    EXPECT_TRUE(QFile::exists(PanelTestKit::saveShot(&shelf, QStringLiteral("card-shelf-empty"))));
+    EXPECT_TRUE(QFile::exists(TestSupport::saveGrab(&shelf, QStringLiteral("card-shelf-empty"))));
     shelf.creatCardWithCardIds({{5, 3}, {2, 1}, {6, -1}, {9, 12}, {7, 0}});
-    EXPECT_TRUE(QFile::exists(PanelTestKit::saveShot(&shelf, QStringLiteral("card-shelf-student"))));
+    EXPECT_TRUE(QFile::exists(TestSupport::saveGrab(&shelf, QStringLiteral("card-shelf-student"))));
 }
 
 } // namespace

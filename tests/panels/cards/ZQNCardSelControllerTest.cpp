@@ -1,4 +1,5 @@
 #include "panels/cards/ZQNCardSelController.h"
+#include "GrabArtefact.h"
 #include "PanelTestKit.h"
 #include "panels/cards/ZQNCardSelSwitch.h"
 #include "panels/cards/ZQNCardSelView.h"
@@ -107,6 +108,14 @@ TEST_F(CardChooser, FillsEachTabsGridInTableOrder) {
 
 TEST_F(CardChooser, LaysOutThePanelInTheMiddleOfItsHost) {
     present(QStringLiteral("0"), QString());
+    // A view of the host's window, dimming the host where it is drawn over
+    // it: a translucent window of its own would be black without a compositor.
+    EXPECT_FALSE(chooser->isWindow());
+    EXPECT_EQ(chooser->parentWidget(), &host);
+    const QColor behind = host.palette().color(QPalette::Window);
+    const QColor dimmed = host.grab().toImage().pixelColor(5, 5);
+    EXPECT_NEAR(dimmed.red(), 0.8 * 19 + 0.2 * behind.red(), 2);
+    EXPECT_NEAR(dimmed.blue(), 0.8 * 26 + 0.2 * behind.blue(), 2);
     EXPECT_EQ(chooser->geometry().size(), host.size());
     EXPECT_EQ(chooser->cardView()->geometry(), QRect(300, 123, 600, 554));
     EXPECT_EQ(chooser->closeButton()->geometry(), QRect(552, 0, 36, 32));
@@ -118,7 +127,7 @@ TEST_F(CardChooser, LaysOutThePanelInTheMiddleOfItsHost) {
     EXPECT_EQ(item->cardImgView()->geometry(), QRect(15, 0, 108, 117));
     EXPECT_EQ(item->starView()->geometry(), QRect(49, 160, 20, 20));
     EXPECT_EQ(item->cardPointLabel()->x(), 69);
-    EXPECT_EQ(item->cardNameLabel()->geometry().bottom() + 1, 150);
+    EXPECT_EQ(item->cardNameFrame().bottom() + 1, 150);
 }
 
 TEST_F(CardChooser, AChosenCardGoesToTheDelegateAndCloses) {
@@ -200,10 +209,10 @@ TEST_F(CardChooser, SavesPictures) {
         controller.setUserName(QStringLiteral("Amy"));
         const QString suffix = teacher ? QStringLiteral("teacher") : QStringLiteral("student");
         EXPECT_TRUE(QFile::exists(
-            PanelTestKit::saveShot(&controller, QStringLiteral("card-chooser-positive-") + suffix)));
+            TestSupport::saveGrab(&controller, QStringLiteral("card-chooser-positive-") + suffix)));
         controller.needWorkBtnClick();
         EXPECT_TRUE(QFile::exists(
-            PanelTestKit::saveShot(&controller, QStringLiteral("card-chooser-needs-work-") + suffix)));
+            TestSupport::saveGrab(&controller, QStringLiteral("card-chooser-needs-work-") + suffix)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "panels/chat/ZQChatBoxView.h"
+#include "GrabArtefact.h"
 #include "PanelTestKit.h"
+#include "TextFit.h"
 #include "ZQTestEnvironment.h"
 #include "panels/ZQPanelText.h"
 #include "panels/chat/ZQChatContentCell.h"
@@ -9,6 +11,8 @@
 #include "panels/chat/ZQChatTimeCell.h"
 #include "panels/chat/ZQChatTimeModel.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
+#include "ui/ZQWrapLabel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -133,9 +137,7 @@ TEST_F(ChatBox, ThePlaceholderShowsOnlyWhileEmptyAndNotTypedIn) {
 }
 
 TEST_F(ChatBox, AMessageRowIsItsTextsHeightPlus48) {
-    QFont font = QApplication::font();
-    font.setPointSizeF(14);
-    const qreal line = QFontMetricsF(font).height();
+    const qreal line = QFontMetricsF(ZQFont::system(14)).lineSpacing();
     const ZQChatContentModel oneLine =
         *std::static_pointer_cast<const ZQChatContentModel>(message(1, QStringLiteral("Hi")));
     EXPECT_NEAR(oneLine.cellHeight(), line + 48, 1);
@@ -197,6 +199,36 @@ TEST_F(ChatBox, PageTextsStayPlainAndHugeOnesFit) {
     EXPECT_GT(box->chatTableView()->rectOfRow(2).height(), 1000);
 }
 
+// A pasted link has no place to break between words: it breaks between
+// characters and shows whole, and every row is as high as the text it draws.
+TEST_F(ChatBox, LongWordsWrapAndRowsHoldExactlyTheirDrawnText) {
+    const QString link = QStringLiteral("https://meet.example.com/join/"
+                                        "aW52aXRlZC10by10aGUtbGVzc29uLWxldmVsLTMtdW5pd"
+                                        "C0yLWxlc3Nvbi00LXBhZ2UtMTctc3R1ZGVudC1hbGV4YW");
+    ASSERT_EQ(link.size(), 120);
+    const QString sentence =
+        QStringLiteral("Please open your book to page twelve and read aloud. ").repeated(4);
+    box->addChatData({message(2, link), message(qint64(OwnId), sentence)});
+    const qreal line = QFontMetricsF(ZQFont::system(14)).lineSpacing();
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        box->chatTableView()->scrollRowToVisible(row);
+        auto* cell = qobject_cast<ZQChatContentCell*>(box->chatTableView()->viewAtRow(row));
+        ASSERT_NE(cell, nullptr);
+        ZQWrapLabel* text = cell->textLabel();
+        EXPECT_EQ(text->text(), row == 0 ? link : sentence);
+        EXPECT_LE(text->width(), ZQChatContentCell::TextWrapWidth);
+        EXPECT_GE(text->height(), 3 * line - 1);
+        // The row, the bubble and the label all hold the height the text is drawn at.
+        const qreal drawn = text->textSize(text->width()).height();
+        EXPECT_EQ(text->height(), qCeil(drawn));
+        EXPECT_EQ(cell->bubbleView()->height(), text->height() + 16);
+        EXPECT_NEAR(box->chatTableView()->rectOfRow(row).height(), drawn + 48, 1);
+        const QStringList problems = TestSupport::textFitProblems(cell);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_F(ChatBox, AddingRowsScrollsToTheLastAndReusesCells) {
     for (int i = 0; i < 200; ++i)
         box->addChatData({message(i % 2 ? 2 : qint64(OwnId), QStringLiteral("message %1").arg(i))});
@@ -240,6 +272,21 @@ TEST_F(ChatBox, TheTitleBarDragsTheBoxButNeverPastAnEdge) {
     EXPECT_EQ(box->pos(), QPoint(600, 300));
 }
 
+TEST_F(ChatBox, APressOnTheMessagesOrTheInputAreaDoesNotDrag) {
+    box->addChatData({message(2, QStringLiteral("one"))});
+    for (QWidget* view : {box->chatTableView()->viewport(), static_cast<QWidget*>(box->inputContentView())}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        const QPoint start = view->rect().bottomLeft() + QPoint(40, -4);
+        QTest::mousePress(view, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(30, 20)),
+                         view->mapToGlobal(QPointF(start + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, start + QPoint(30, 20));
+        EXPECT_EQ(box->pos(), QPoint(300, 150));
+    }
+}
+
 TEST_F(ChatBox, ClosingHidesTellsTheDelegateAndKeepsTheRows) {
     box->addChatData({message(2, QStringLiteral("one")), message(2, QStringLiteral("two"))});
     box->hideBtn()->click();
@@ -256,7 +303,7 @@ TEST_F(ChatBox, SavesAPicture) {
                       message(qint64(OwnId), QStringLiteral("Hello Amy, please open your book to page 12."),
                               QStringLiteral("Tom(T)")),
                       message(3, QStringLiteral("word ").repeated(30), QStringLiteral("Bob(S)"))});
-    EXPECT_TRUE(QFile::exists(PanelTestKit::saveShot(box, QStringLiteral("chat-box-teacher"))));
+    EXPECT_TRUE(QFile::exists(TestSupport::saveGrab(box, QStringLiteral("chat-box-teacher"))));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "panels/command/ZQChineseCmdController.h"
+#include "GrabArtefact.h"
 #include "PanelTestKit.h"
 #include "panels/command/ZQChineseCmdItem.h"
 #include "ui/ZQPresentation.h"
@@ -66,6 +67,14 @@ protected:
     QWidget host;
     QPointer<ZQChineseCmdController> panel;
 };
+
+TEST_F(CommandPanel, IsAViewOfTheHostsWindowDrawnOverTheHost) {
+    present({});
+    EXPECT_FALSE(panel->isWindow());
+    EXPECT_EQ(panel->parentWidget(), &host);
+    const QPoint middle = panel->contentView()->geometry().center();
+    EXPECT_EQ(host.grab().toImage().pixelColor(middle), QColor(59, 66, 72));
+}
 
 TEST_F(CommandPanel, SharesTheRecipientRowEquallyWithAllFirstAndSelected) {
     const struct {
@@ -229,7 +238,7 @@ TEST_F(CommandPanel, HoverLightsUnselectedButtonsAndLeavesTheSelectedOne) {
 TEST_F(CommandPanel, SavesAPicture) {
     ZQChineseCmdController controller(threeStudents(), role);
     const QString path =
-        PanelTestKit::saveShot(controller.contentView(), QStringLiteral("command-panel-teacher"));
+        TestSupport::saveGrab(controller.contentView(), QStringLiteral("command-panel-teacher"));
     EXPECT_TRUE(QFile::exists(path));
 }
 

@@ -57,8 +57,8 @@ TEST(ZQPPLoadingToolTest, OverlaysScaleWithTheViewWidth) {
             ASSERT_TRUE(error);
             EXPECT_EQ(error->geometry(), courseware.rect());
             EXPECT_EQ(error->iconView()->size(), c.icon);
-            EXPECT_EQ(error->tipLabel()->font().pointSize(), c.tipFont);
-            EXPECT_EQ(error->codeLabel()->font().pointSize(), c.codeFont);
+            EXPECT_EQ(error->tipLabel()->font().pixelSize(), c.tipFont);
+            EXPECT_EQ(error->codeLabel()->font().pixelSize(), c.codeFont);
             EXPECT_EQ(error->refreshBtn()->geometry().size(), c.button);
             EXPECT_DOUBLE_EQ(error->refreshBtn()->cornerNormalRadius(), c.radius);
             EXPECT_EQ(error->refreshBtn()->backgroundColor(), QColor(99, 129, 250)); // what it shows
@@ -100,6 +100,37 @@ TEST(ZQPPLoadingToolTest, ReloadRunsTheCompletionTheToolsHideDoesNot) {
     QTest::mouseClick(reload, Qt::LeftButton, {}, reload->rect().center());
     EXPECT_EQ(runs, QStringList({"third"}));
     EXPECT_FALSE(tool.errorView()->parentWidget());
+}
+
+// The classroom window may ask for the error overlay before its courseware
+// view has a size, or without one: the overlay then takes its scale from the
+// first width it gets, so that its reload button does not stay at size 0.
+TEST(ZQPPLoadingToolTest, AnErrorOverlayMadeWithoutAWidthShowsItsReloadButtonOnceSized) {
+    for (bool withView : {false, true}) {
+        SCOPED_TRACE(withView ? "a view 0 wide" : "no view");
+        Role role(true);
+        QWidget courseware;
+        courseware.resize(0, 0);
+        courseware.show();
+        ZQPPLoadingTool tool(role);
+        tool.showErrorAtView(withView ? &courseware : nullptr, [] {});
+        ASSERT_TRUE(tool.errorView());
+        EXPECT_DOUBLE_EQ(tool.errorView()->radio(), 0);
+        if (!withView)
+            tool.showErrorAtView(&courseware, [] {});
+        courseware.resize(1350, 1000);
+        ZQMPPTErrorView* error = tool.errorView();
+        EXPECT_EQ(error->geometry(), courseware.rect());
+        EXPECT_DOUBLE_EQ(error->radio(), 1);
+        EXPECT_EQ(error->refreshBtn()->geometry().size(), QSize(140, 50));
+        EXPECT_DOUBLE_EQ(error->refreshBtn()->cornerRadius(), 25);
+        EXPECT_EQ(error->iconView()->size(), QSize(250, 180));
+        EXPECT_EQ(error->tipLabel()->font().pixelSize(), 25);
+        EXPECT_TRUE(error->refreshBtn()->isVisible());
+        // Once taken, the scale stays.
+        courseware.resize(675, 500);
+        EXPECT_DOUBLE_EQ(error->radio(), 1);
+    }
 }
 
 TEST(ZQPPLoadingToolTest, LoadingShowsOnceAndNotWithoutAView) {

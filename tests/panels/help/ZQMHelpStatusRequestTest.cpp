@@ -40,6 +40,19 @@ TEST_F(PlatformRequestsTest, HelpStatusWalk) {
     EXPECT_EQ(empty->error->code, ZQRequestError::InvalidReply);
 }
 
+// A classroom id is one path segment: a slash, a question mark or a hash in
+// it reaches the platform escaped, not as a path, a query or a fragment.
+TEST_F(PlatformRequestsTest, HelpStatusEscapesTheClassroomId) {
+    api->helpTickets = QJsonArray{QJsonObject{{"status", 0}, {"ticketId", 1}}};
+    platform.clearRequests();
+    auto outcome = sendAndWait(std::make_shared<ZQMHelpStatusRequest>(
+        env.user, "a/b?c#d e", [](const QString& key) { return key; }));
+    ASSERT_FALSE(outcome->error) << describe(outcome->error);
+    ASSERT_EQ(platform.requests().size(), 1);
+    EXPECT_EQ(platform.requests().first().target,
+              "/student/api/v1/fire/ticket/status/classroom/a%2Fb%3Fc%23d%20e");
+}
+
 // Without a text function the status reads the role's help table.
 TEST_F(PlatformRequestsTest, HelpStatusTextsComeFromTheRolesTable) {
     api->helpTickets = QJsonArray{QJsonObject{{"status", 1}, {"ticketId", 1}}};

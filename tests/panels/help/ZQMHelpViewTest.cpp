@@ -1,4 +1,5 @@
 #include "panels/help/ZQMHelpView.h"
+#include "GrabArtefact.h"
 #include "ManualAnimationDriver.h"
 #include "PanelTestKit.h"
 #include "ZQTestEnvironment.h"
@@ -152,7 +153,7 @@ TEST_F(OlderHelpForm, FeedListOpensClosesAndNamesUsersByRole) {
     EXPECT_EQ(feed->arrowName(), QStringLiteral("arrow_close"));
     form->showAtPoint(QPointF(500, 60));
     animations.play(250);
-    PanelTestKit::saveShot(form, QStringLiteral("older-help-form-open"));
+    TestSupport::saveGrab(form, QStringLiteral("older-help-form-open"));
 
     click(feed->selView());
     EXPECT_EQ(feed->geometry(), QRect(0, 256, 300, 97));
@@ -202,12 +203,40 @@ TEST_F(OlderHelpForm, ShowsUnderThePointAndDismissTakesTheHost) {
     form->loadProblem({});
     EXPECT_TRUE(form->quesView()->rows().isEmpty());
     EXPECT_EQ(form->quesView()->scrollView()->widget()->height(), 15);
-    PanelTestKit::saveShot(form, QStringLiteral("older-help-form"));
+    TestSupport::saveGrab(form, QStringLiteral("older-help-form"));
 
     form->dismiss();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(host.isNull());
     EXPECT_TRUE(form.isNull());
+}
+
+// Clicks go to what lies on top at their point of the window, as a person's
+// do: the open list must leave its selector clickable, so that its arrow
+// closes it, with users in the list or none. The right button does nothing.
+TEST_F(OlderHelpForm, TheSelectorClosesItsOpenListAlsoWhenTheListIsEmpty) {
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "no users" : "three users");
+        if (empty)
+            helper.users.clear();
+        delete form;
+        form = new ZQMHelpView(env.user, host);
+        form->setHelper(&helper);
+        form->show();
+        ZQMFeedView* feed = form->feedView();
+        const QPoint arrow = feed->arrView()->mapTo(&classroom, feed->arrView()->rect().center());
+        QTest::mouseClick(classroom.windowHandle(), Qt::RightButton, {}, arrow);
+        EXPECT_FALSE(feed->isOpen());
+        QTest::mouseClick(classroom.windowHandle(), Qt::LeftButton, {}, arrow);
+        ASSERT_TRUE(feed->isOpen());
+        EXPECT_EQ(feed->arrowName(), QStringLiteral("arrow_close"));
+        EXPECT_TRUE(feed->rowsView()->isVisible());
+        QTest::mouseClick(classroom.windowHandle(), Qt::LeftButton, {}, arrow);
+        EXPECT_FALSE(feed->isOpen());
+        EXPECT_FALSE(feed->rowsView()->isVisible());
+        EXPECT_EQ(feed->arrowName(), QStringLiteral("arrow_open"));
+        EXPECT_FALSE(feed->selUser().has_value());
+    }
 }
 
 TEST(OlderHelpFormAlone, NoUsersAndNoProblems) {

@@ -1,4 +1,5 @@
 #include "panels/help/ZQNHelpView.h"
+#include "GrabArtefact.h"
 #include "ManualTimerSource.h"
 #include "PanelTestKit.h"
 #include "ZQTestEnvironment.h"
@@ -193,6 +194,8 @@ TEST_F(HelpPanel, KeepsTickedProblemsInTickOrderAndEnablesSubmitWhenComplete) {
 
 TEST_F(HelpPanel, TheHeaderOpensTheListAndAChoiceClosesIt) {
     open();
+    // The header asks for a person, under the title asking who has the problem.
+    EXPECT_EQ(panel->chooseView()->titleLabel()->text(), QStringLiteral("Choose a participant"));
     press(panel->chooseView());
     EXPECT_TRUE(panel->chooseView()->selected());
     EXPECT_FALSE(panel->userView()->isHidden());
@@ -290,19 +293,27 @@ TEST_F(HelpPanel, AStudentsTicketCarriesTheDetailsAndAccountType2) {
     EXPECT_EQ(helper.tickets.at(0).value(QStringLiteral("role")).toInteger(), 1);
 }
 
-TEST_F(HelpPanel, ATicketOnItsWayIsSentAfterAClickOutside) {
+// The window opens a panel only while it holds none (weakly): a panel
+// dismissed with its ticket still waiting must not keep the next help click
+// from opening a fresh one.
+TEST_F(HelpPanel, ATicketOnItsWayGoesOutWhenThePanelIsDismissedAndANewOneOpensAtOnce) {
     open();
     tick(0);
     choose(0);
     press(panel->commitBtn());
     QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(50, 600));
-    EXPECT_EQ(completions, 1);
-    EXPECT_TRUE(panel->isHidden());
-    EXPECT_FALSE(isGone());
-    timers.advance(300);
+    // Dismissed by the click, then once more by the helper as it takes the ticket.
     ASSERT_EQ(helper.tickets.size(), 1);
+    EXPECT_EQ(helper.tickets.at(0).value(QStringLiteral("problemIds")).toArray().size(), 1);
     EXPECT_EQ(completions, 2);
     EXPECT_TRUE(isGone());
+
+    open();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->flagProblems().isEmpty());
+    timers.advance(300);
+    EXPECT_EQ(helper.tickets.size(), 1);
+    EXPECT_FALSE(isGone());
 }
 
 TEST_F(HelpPanel, OnlyAPressOutsideThePanelDismissesIt) {
@@ -347,11 +358,11 @@ TEST_F(HelpPanel, SavesPictures) {
         panel->detailTxtView()->setPlainText(teacher ? QStringLiteral("The student's microphone is silent.")
                                                      : QStringLiteral("老师听不到我的声音"));
         const QString role = teacher ? QStringLiteral("teacher") : QStringLiteral("student");
-        EXPECT_TRUE(QFile::exists(
-            PanelTestKit::saveShot(panel->contentView(), QStringLiteral("help-panel-") + role)));
+        EXPECT_TRUE(
+            QFile::exists(TestSupport::saveGrab(panel->contentView(), QStringLiteral("help-panel-") + role)));
         press(panel->chooseView());
         EXPECT_TRUE(QFile::exists(
-            PanelTestKit::saveShot(panel->contentView(), QStringLiteral("help-panel-open-list-") + role)));
+            TestSupport::saveGrab(panel->contentView(), QStringLiteral("help-panel-open-list-") + role)));
         panel->dismiss();
     }
 }

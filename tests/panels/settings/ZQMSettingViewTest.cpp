@@ -1,10 +1,12 @@
 #include "panels/settings/ZQMSettingView.h"
+#include "GrabArtefact.h"
 #include "ManualAnimationDriver.h"
 #include "PanelTestKit.h"
 #include "panels/settings/ZQMCusContentView.h"
 #include "panels/settings/ZQMSettingButton.h"
 #include "panels/settings/ZQMSettingMenu.h"
 #include "panels/settings/ZQSettingDataSource.h"
+#include "ui/ZQFont.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -48,9 +50,7 @@ public:
 };
 
 qreal textWidth(const QString& text) {
-    QFont font = QApplication::font();
-    font.setPointSize(16);
-    return QFontMetricsF(font).horizontalAdvance(text);
+    return QFontMetricsF(ZQFont::system(16)).horizontalAdvance(text);
 }
 
 // An overlay over a 1200 × 800 window hosting the menu.
@@ -110,7 +110,7 @@ TEST_F(OlderSettingMenu, MainListHangsCentredUnderTheAnchor) {
     EXPECT_DOUBLE_EQ(fade->opacity(), 0.0);
     animations.play(500);
     EXPECT_DOUBLE_EQ(fade->opacity(), 1.0);
-    PanelTestKit::saveShot(&window, QStringLiteral("older-settings-menu"));
+    TestSupport::saveGrab(&window, QStringLiteral("older-settings-menu"));
 
     source.rows = 0;
     menu->showAtPoint(QPointF(1000, 60));
@@ -140,7 +140,7 @@ TEST_F(OlderSettingMenu, SideListOpensLeftOfTheClickedRow) {
         EXPECT_EQ(list.at(j)->text(), titles.at(j));
     }
     animations.play(500);
-    PanelTestKit::saveShot(&window, QStringLiteral("older-settings-side-list"));
+    TestSupport::saveGrab(&window, QStringLiteral("older-settings-side-list"));
 
     // The open row again builds nothing.
     QPointer<ZQMSettingMenu> side = menu->subMenuView();
@@ -181,6 +181,55 @@ TEST_F(OlderSettingMenu, ClosingRowStillTellsTheDelegateAfterTheListsAreGone) {
     EXPECT_TRUE(overlay.isNull());
 }
 
+// The classroom window may drop the menu from inside the delegate's call, on
+// a main row (which has side titles) or on a side entry.
+TEST_F(OlderSettingMenu, SurvivesADelegateThatDropsItInsideItsCallback) {
+    class Dropping : public QObject, public ZQSettingDelegate {
+    public:
+        void settingDidSelectAtRow(qint64) override {
+            if (onRow)
+                drop();
+        }
+        void settingDidSelectSubRow(qint64, qint64) override { drop(); }
+        void drop() {
+            delete *menu;
+            *menu = nullptr;
+        }
+        ZQMSettingView** menu = nullptr;
+        bool onRow = false;
+    };
+    for (bool onRow : {true, false}) {
+        SCOPED_TRACE(onRow ? "main row" : "side entry");
+        if (!menu) {
+            overlay = new ZQMCusContentView(&window);
+            overlay->setGeometry(window.rect());
+            overlay->show();
+            menu = new ZQMSettingView(overlay);
+            menu->setDataSource(&source);
+        }
+        Dropping dropping;
+        dropping.menu = &menu;
+        dropping.onRow = onRow;
+        menu->setDelegete(&dropping);
+        source.subTitles[0] = QStringList{QStringLiteral("流畅"), QStringLiteral("高清")};
+        menu->showAtPoint(QPointF(600, 40));
+        QPointer<ZQMSettingButton> first = row(0);
+        click(first);
+        if (!onRow) {
+            ASSERT_EQ(entries().size(), 2);
+            click(entries().at(1));
+        }
+        EXPECT_EQ(menu, nullptr);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The lists went with the menu, and no side list was made after it.
+        EXPECT_TRUE(first.isNull());
+        if (overlay) {
+            EXPECT_TRUE(overlay->findChildren<ZQMSettingMenu*>().isEmpty());
+        }
+    }
+}
+
 TEST_F(OlderSettingMenu, PressOutsideEveryListClosesTheOverlay) {
     menu->showAtPoint(QPointF(600, 40));
     QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(600, 100));
@@ -218,6 +267,11 @@ TEST(OlderSettingButton, StatesColoursAndCellOffsets) {
     EXPECT_FALSE(button.mouseUp());
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(button.mouseUp());
+    EXPECT_EQ(clicks, 1);
+
+    // Only the left button clicks.
+    for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(&button, other, {}, QPoint(5, 5));
     EXPECT_EQ(clicks, 1);
 
     button.setEnabled(false);

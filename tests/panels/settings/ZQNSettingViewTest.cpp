@@ -5,6 +5,7 @@
 #include "panels/settings/ZQNContainerView.h"
 #include "panels/settings/ZQNCusControlItem.h"
 #include "session/ZQRoleSource.h"
+#include "ui/ZQFont.h"
 #include "ui/ZQMButton.h"
 
 #include <QApplication>
@@ -122,9 +123,8 @@ TEST_F(SettingsFixture, MenuTypesGiveTheirRowsAndHeights) {
 TEST_F(SettingsFixture, ADeviceRowOpensItsSideListAsWideAsTheLongestName) {
     ZMKSettingViewModel model(2, teacher);
     model.configureData(Microphones, ZQMSettingData::Microphone);
-    QFont font = QApplication::font();
-    font.setPointSize(14);
-    const qreal width = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Built-in Microphone")) + 68;
+    const qreal width =
+        QFontMetricsF(ZQFont::system(14)).horizontalAdvance(QStringLiteral("Built-in Microphone")) + 68;
     EXPECT_DOUBLE_EQ(model.settingWidthForSubRowAtRow(0), width);
     EXPECT_DOUBLE_EQ(model.settingWidthForSubRowAtRow(1), 68); // no speakers yet
 

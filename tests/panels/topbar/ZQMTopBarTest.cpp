@@ -1,10 +1,12 @@
 #include "panels/topbar/ZQMTopBar.h"
+#include "GrabArtefact.h"
 #include "ManualTimerSource.h"
 #include "PanelTestKit.h"
 #include "panels/topbar/ZQMNetStatusView.h"
 #include "panels/topbar/ZQMRecordTimeView.h"
 #include "panels/topbar/ZQMTopBarButton.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQFont.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -65,7 +67,7 @@ TEST_F(OlderTopBar, PlacesItsElementsCentredOnTheBar) {
     // A resize keeps the right-hand group against the right edge.
     bar->resize(900, 60);
     EXPECT_EQ(bar->viewNetStatus()->geometry(), QRect(900 - 64, 21, 28, 18));
-    PanelTestKit::saveShot(bar, QStringLiteral("older-top-bar"));
+    TestSupport::saveGrab(bar, QStringLiteral("older-top-bar"));
 }
 
 TEST_F(OlderTopBar, HelpStatusOfTwoOrMoreCharactersResizesThePill) {
@@ -79,16 +81,14 @@ TEST_F(OlderTopBar, HelpStatusOfTwoOrMoreCharactersResizesThePill) {
 
     const QString status = QStringLiteral("老师正在处理您的问题");
     bar->refreshHelpStatus(status);
-    QFont font = QApplication::font();
-    font.setPointSize(16);
-    const int width = int(std::ceil(QFontMetricsF(font).horizontalAdvance(status))) + 36;
+    const int width = int(std::ceil(QFontMetricsF(ZQFont::system(16)).horizontalAdvance(status))) + 36;
     EXPECT_EQ(bar->btnOrder()->titleLabel()->text(), status);
     EXPECT_EQ(bar->btnOrder()->geometry(), QRect(936 - 20 - width, 10, width, 40));
 
     // The new size survives a relayout.
     bar->resize(1000, 60);
     EXPECT_EQ(bar->btnOrder()->geometry(), QRect(736 - 20 - width, 10, width, 40));
-    PanelTestKit::saveShot(bar, QStringLiteral("older-top-bar-help-status"));
+    TestSupport::saveGrab(bar, QStringLiteral("older-top-bar-help-status"));
 }
 
 TEST_F(OlderTopBar, ButtonsFireOnReleaseOncePerHalfSecond) {
@@ -109,6 +109,13 @@ TEST_F(OlderTopBar, ButtonsFireOnReleaseOncePerHalfSecond) {
         QObject target;
         (bar->*c.wire)(&target, [&fired] { ++fired; });
         const QPoint middle = c.button->rect().center();
+        // Other buttons than the left one neither press nor fire.
+        for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+            QTest::mousePress(c.button, other, {}, middle);
+            EXPECT_EQ(c.button->currentBackColor(), c.button->backColor()) << c.name;
+            QTest::mouseRelease(c.button, other, {}, middle);
+            EXPECT_EQ(fired, 0) << c.name;
+        }
         QTest::mousePress(c.button, Qt::LeftButton, {}, middle);
         EXPECT_EQ(fired, 0) << c.name;
         EXPECT_EQ(c.button->currentBackColor(), QColor(41, 41, 68)) << c.name;

@@ -1,5 +1,5 @@
 #include "ZQQtAudioCaptureDevice.h"
-#include "PulseAudioServer.h"
+#include "PrivatePulseAudio.h"
 #include "SpeechAudioPeers.h"
 #include "TestSupport.h"
 #include "speech/capture/ZQCloudAudioSession.h"
@@ -144,10 +144,13 @@ TEST(ZQQtAudioCaptureDeviceTest, WithoutAnyInputTheCaptureDoesNotStart) {
 // whatever size the recorder's buffers are: a private PulseAudio server's null
 // sink plays a tone, and its monitor is the microphone.
 TEST(ZQQtAudioCaptureDeviceTest, TheMicrophoneHandsOverAudioAtMost150MsApart) {
-    PulseAudioServer pulse;
-    QString why;
-    if (!pulse.start(&why))
-        GTEST_SKIP() << why.toStdString();
+    // Qt lists no monitor among the inputs: the microphone is the sink's
+    // monitor remapped as a source of its own.
+    PrivatePulseAudio pulse({"module-null-sink sink_name=speech format=s16le rate=16000 channels=1",
+                             "module-remap-source master=speech.monitor source_name=microphone"},
+                            {"set-default-source microphone"});
+    if (!pulse.problem().isEmpty())
+        GTEST_SKIP() << pulse.problem().toStdString();
     if (QMediaDevices::defaultAudioInput().isNull())
         GTEST_SKIP() << "Qt sees no input on the test's PulseAudio server";
     QByteArray tone(16000 * 2 * 2, Qt::Uninitialized); // 2 s of 440 Hz at half scale
@@ -173,7 +176,7 @@ TEST(ZQQtAudioCaptureDeviceTest, TheMicrophoneHandsOverAudioAtMost150MsApart) {
     device.setMeteringEnabled(true);
     clock.start();
     ASSERT_EQ(device.start(), std::nullopt);
-    const std::unique_ptr<QProcess> player = pulse.player();
+    const std::unique_ptr<QProcess> player = pulse.play("speech");
     player->write(tone);
     player->closeWriteChannel();
     float loudest = -160;
@@ -196,5 +199,7 @@ TEST(ZQQtAudioCaptureDeviceTest, TheMicrophoneHandsOverAudioAtMost150MsApart) {
     QStringList times;
     for (const qint64 at : std::as_const(arrivals))
         times << QString::number(at);
+    RecordProperty("longestGapMs", int(longest));
+    RecordProperty("pieces", int(arrivals.size()));
     EXPECT_LE(longest, 150) << "pieces at (ms): " << times.join(' ').toStdString();
 }

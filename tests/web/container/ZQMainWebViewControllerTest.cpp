@@ -15,6 +15,7 @@
 #include "platform/settings/ZQUserDefaultsKeys.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQStringHelpers.h"
+#include "web/bridge/ZQBrowserSetup.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/container/ZQBrowserProfile.h"
 #include "web/container/ZQMainWebPage.h"
@@ -89,11 +90,6 @@ TEST(CookieLogin, TakesTheTokenAfterTheFirstEquals) {
         EXPECT_EQ(ZQMainWebViewController::tokenFromCookie(QString::fromUtf8(c.cookie)), c.token) << c.cookie;
 }
 
-TEST(UserAgent, AppendsTheProgramToTheEnginesOwn) {
-    EXPECT_EQ(ZQMainWebViewController::userAgentFor("Mozilla/5.0 Engine/1"),
-              "Mozilla/5.0 Engine/1 Tandeo/" + ZQDeviceInfo::appVersionString() + "/Mac");
-}
-
 TEST_F(MainContainer, AdviceTextsComeFromTheRolesTipTable) {
     const struct {
         qint64 code;
@@ -124,7 +120,7 @@ TEST_F(MainContainer, AdviceTextsComeFromTheRolesTipTable) {
 
 TEST_F(MainContainer, InspectorOnlyWhereDeveloperToolsAreOn) {
     make(QString());
-    const bool enabled = ZQMainWebViewController::developerToolsEnabled();
+    const bool enabled = ZQBrowserSetup::developerToolsEnabled();
 #ifdef NDEBUG
     EXPECT_FALSE(enabled) << "a release build has no developer tools";
 #endif

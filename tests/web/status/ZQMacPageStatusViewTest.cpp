@@ -205,7 +205,7 @@ TEST_F(PageStatusView, OwnViewsShowTableTexts) {
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text(), QString::fromUtf8("暂无内容"));
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
-        EXPECT_EQ(label->font().pointSize(), 18);
+        EXPECT_EQ(label->font().pixelSize(), 18);
 
         std::unique_ptr<QWidget> error(ZQMacPageStatusView::defaultErrorView(role));
         auto* errorView = qobject_cast<ZQMacErrorView*>(error.get());

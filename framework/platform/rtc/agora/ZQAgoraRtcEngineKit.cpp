@@ -257,6 +257,9 @@ int ZQAgoraRtcEngineKit::setParameters(const QString& json) {
         encoding.bitrateKbps = p.value(QLatin1String("bitRate")).toInt();
         return e->setLowStreamEncoding(encoding);
     }
+    const QJsonValue aec = parameters.value(QLatin1String("che.audio.enable.aec"));
+    if (aec.isBool())
+        return e->setEchoCancellation(aec.toBool());
     return ZQRtc::Ok;
 }
 

@@ -52,8 +52,9 @@ public:
     int setClientRole(int role);
     int enableDualStreamMode(bool enabled);
     // A JSON object of private parameters: "che.video.lowBitRateStreamParameter"
-    // ({"width", "height", "frameRate", "bitRate"}) sets the low stream;
-    // others are accepted and have no effect here.
+    // ({"width", "height", "frameRate", "bitRate"}) sets the low stream,
+    // "che.audio.enable.aec" (true or false) the echo cancellation; others
+    // are accepted and have no effect here.
     int setParameters(const QString& json);
     // 0 high, 1 low.
     int setRemoteDefaultVideoStreamType(int streamType);

@@ -47,7 +47,9 @@ void ZQRtcAudioClip::setPositionMs(qint64 positionMs) {
 }
 
 qint64 ZQRtcAudioClip::durationMs() const {
-    return m_ready ? qint64(m_samples.size()) * 1000 / SampleRate : 0;
+    // Resampling to the engine's rate may end a file a few samples short of
+    // its length: the nearest millisecond is the file's.
+    return m_ready ? (qint64(m_samples.size()) * 1000 + SampleRate / 2) / SampleRate : 0;
 }
 
 QVector<qint16> ZQRtcAudioClip::read(int count, double gain) {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ZQRtcLocalTypes.h"
+
 #include <QObject>
 #include <QString>
 #include <QVector>
 
 class ZQRtcAudioDecoder;
 
-// One sound file decoded to the engine's audio format (16 kHz mono) and
+// One sound file decoded to the engine's audio format (48 kHz mono) and
 // played out by the engine's audio clock: each read takes the next samples
 // and moves the position on. A file is a local path, a Qt resource path
 // (":/...") or a URL. Decoding runs in the background in the media module;
@@ -15,7 +17,7 @@ class ZQRtcAudioDecoder;
 class ZQRtcAudioClip : public QObject {
     Q_OBJECT
 public:
-    static constexpr int SampleRate = 16000;
+    static constexpr int SampleRate = ZQRtc::AudioSampleRate;
 
     // Plays the whole file `plays` times; a negative count plays it forever.
     ZQRtcAudioClip(const QString& file, int plays, QObject* parent = nullptr);

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QVector>
 
-// One sound file decoded to the engine's audio format (16 kHz mono, 16 bit)
+// One sound file decoded to the engine's audio format (48 kHz mono, 16 bit)
 // in the background: samples() follows for each decoded piece, then
 // finished() at the end of the file or failed() at an error.
 class ZQRtcAudioDecoder : public QObject {

@@ -40,7 +40,7 @@ signals:
     void failed(const QString& reason);
 };
 
-// A real microphone in the engine's audio format (16 kHz mono).
+// A real microphone in the engine's audio format (48 kHz mono).
 class ZQRtcMicrophoneSource : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +60,18 @@ public:
 
     virtual bool isOpen() const = 0;
     virtual void write(const QVector<qint16>& samples) = 0;
+    // The name under which a microphone's echo canceller hears what the
+    // speaker plays; empty when it cannot.
+    virtual QString echoProbe() const { return {}; }
+};
+
+// How the own voice is processed before it is sent, as on a call: the echo
+// of what the speaker plays is taken out of what the microphone hears, and
+// noise and level are evened out.
+struct ZQRtcVoiceProcessing {
+    bool echoCancellation = true;
+    bool noiseSuppression = true;
+    bool gainControl = true;
 };
 
 // What the media module makes for the local engine. Every object is a child
@@ -75,7 +87,10 @@ public:
 
     // Opens the camera with the id; failed() follows when it cannot.
     virtual ZQRtcCameraSource* openCamera(const QString& id, QObject* parent) = 0;
-    virtual ZQRtcMicrophoneSource* openMicrophone(const QString& id, QObject* parent) = 0;
+    // The voice it records is processed as asked, its echo cancelled
+    // against what the speaker plays, where the speaker allows it.
+    virtual ZQRtcMicrophoneSource* openMicrophone(const QString& id, const ZQRtcVoiceProcessing& processing,
+                                                  const ZQRtcSpeakerSink* speaker, QObject* parent) = 0;
     virtual ZQRtcSpeakerSink* openSpeaker(const QString& id, QObject* parent) = 0;
     // A decoder of the file (see ZQRtcAudioClip) that calls back on the parent's thread.
     virtual ZQRtcAudioDecoder* decodeAudio(const QString& file, QObject* parent) = 0;

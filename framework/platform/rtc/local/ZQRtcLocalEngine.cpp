@@ -120,6 +120,14 @@ int ZQRtcLocalEngine::setRecordingVolume(int volume) {
     return m_thread->call<int>([=, this] { return m_core->setRecordingVolume(volume); });
 }
 
+int ZQRtcLocalEngine::setPlaybackVolume(int volume) {
+    return m_thread->call<int>([=, this] { return m_core->setPlaybackVolume(volume); });
+}
+
+int ZQRtcLocalEngine::setEchoCancellation(bool enabled) {
+    return m_thread->call<int>([=, this] { return m_core->setEchoCancellation(enabled); });
+}
+
 QList<ZQRtc::Device> ZQRtcLocalEngine::devices(ZQRtc::DeviceKind kind) const {
     return m_thread->call<QList<ZQRtc::Device>>([kind] { return ZQRtcLocalDevices::list(kind); });
 }

@@ -15,9 +15,11 @@ struct ZQRtcLocalEngineOptions {
     int echoRecordMs = 10000;     // the echo test records this long, then plays it back
 };
 
-// The program's own real-time media engine. It joins channels of the
-// process-wide hub (ZQRtcLocalHub), so that the engines of one channel see
-// each other join, leave, mute and speak, and receive each other's pictures.
+// The program's own real-time media engine. It joins channels through a
+// transport (ZQRtcTransport): the process-wide hub when the settings name no
+// media server, else the media server they name. The engines of one channel
+// see each other join, leave and mute, and receive each other's pictures and
+// sound; each plays the others' sound, mixed, on its speaker.
 // Its camera is a real one through Qt Multimedia when the machine has one,
 // else the test pattern; its microphone and speaker are the machine's, where
 // there are any. Mixing audio and effects are decoded by Qt Multimedia and
@@ -157,6 +159,11 @@ public:
     int enableVolumeIndication(int intervalMs, int smooth);
     // 0 to 400, 100 as recorded.
     int setRecordingVolume(int volume);
+    // How loud the others are played: 0 to 400 percent, 100 as received.
+    int setPlaybackVolume(int volume);
+    // Whether the echo of what the speaker plays is taken out of the voice
+    // sent (on by default). Noise suppression and level control stay on.
+    int setEchoCancellation(bool enabled);
 
     QList<ZQRtc::Device> devices(ZQRtc::DeviceKind kind) const;
     // Refused, with nothing changed, for an id the machine does not list.

@@ -2,24 +2,30 @@
 
 #include "ZQRtcAudioClip.h"
 #include "ZQRtcCameraFrame.h"
+#include "ZQRtcHubTransport.h"
 #include "ZQRtcLocalDevices.h"
+#include "ZQRtcLocalHub.h"
+#include "ZQRtcMediaServer.h"
 #include "ZQRtcTestPattern.h"
 #include "platform/media/ZQMediaDevices.h"
+#include "platform/settings/ZQSettings.h"
 #include "platform/threading/ZQMainThread.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QImageWriter>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcRtcEngine, "tandeo.rtc.engine")
 
 namespace {
 
-constexpr int kAudioTickMs = 20;
-constexpr int kSamplesPerTick = ZQRtcAudioClip::SampleRate * kAudioTickMs / 1000;
+constexpr int kAudioTickMs = ZQRtc::AudioFrameMs;
+constexpr int kSamplesPerTick = ZQRtc::AudioFrameSamples;
+// Received sound waits at most this many frames to be played: more, and the
+// oldest goes, so that a late burst does not add to the delay for good.
+constexpr size_t kMaxQueuedFrames = 6;
 
 // The loudest sample as a level from 0 to 255.
 int levelOf(const QVector<qint16>& samples) {
@@ -34,11 +40,18 @@ void mixInto(QVector<qint16>& into, const QVector<qint16>& samples) {
         into[i] = qint16(qBound(-32768, int(into[i]) + int(samples[i]), 32767));
 }
 
+void scale(QVector<qint16>& samples, int percent) {
+    if (percent == 100)
+        return;
+    for (qint16& s : samples)
+        s = qint16(qBound(-32768, int(s) * percent / 100, 32767));
+}
+
 } // namespace
 
-// The engine as the hub reaches it: everything is queued onto the engine's
-// thread, and nothing once the engine has gone.
-class ZQRtcLocalEngine::Core::Link : public ZQRtcLocalHub::Member {
+// The engine as its transport reaches it: everything is queued onto the
+// engine's thread, and nothing once the engine has gone.
+class ZQRtcLocalEngine::Core::Link : public ZQRtcTransport::Member {
 public:
     explicit Link(Core* core)
         : m_core(core) {}
@@ -48,23 +61,32 @@ public:
         m_core = nullptr;
     }
 
-    void peerJoined(quint64 uid, ZQRtcLocalHub::PeerState state) override {
+    void joined() override {
+        post([](Core* core) { core->transportJoined(); });
+    }
+    void joinFailed(int code) override {
+        post([=](Core* core) { core->transportJoinFailed(code); });
+    }
+    void peerJoined(quint64 uid, ZQRtcTransport::PeerState state) override {
         post([=](Core* core) { core->peerJoined(uid, state); });
     }
     void peerLeft(quint64 uid, ZQRtc::OfflineReason reason) override {
         post([=](Core* core) { core->peerLeft(uid, reason); });
     }
-    void peerStateChanged(quint64 uid, ZQRtcLocalHub::PeerState state) override {
+    void peerStateChanged(quint64 uid, ZQRtcTransport::PeerState state) override {
         post([=](Core* core) { core->peerStateChanged(uid, state); });
     }
     void videoArrived(quint64 uid, const ZQRtc::VideoPacket& packet) override {
         post([=](Core* core) { core->videoArrived(uid, packet); });
     }
-    void audioArrived(quint64 uid, int level, qint64 sentAtMs) override {
-        post([=](Core* core) { core->audioArrived(uid, level, sentAtMs); });
+    void audioArrived(quint64 uid, const ZQRtc::AudioFrame& frame) override {
+        post([=](Core* core) { core->audioArrived(uid, frame); });
     }
     void linkChanged(bool up) override {
         post([=](Core* core) { core->linkChanged(up); });
+    }
+    void failed(int code) override {
+        post([=](Core* core) { core->transportFailed(code); });
     }
 
 private:
@@ -98,9 +120,12 @@ ZQRtcLocalEngine::Core::Core(ZQRtcLocalEngineOptions options)
         if (!m_joined || m_linkUp)
             return;
         m_lost = true;
-        for (Remote& remote : m_remotes)
+        for (Remote& remote : m_remotes) {
             remote.present = false;
-        ZQRtcLocalHub::instance().drop(m_channel, m_uid);
+            remote.sound.clear();
+        }
+        if (m_transport)
+            m_transport->drop();
         log(QStringLiteral("connection lost"));
         report([](Observer& o) { o.onConnectionLost(); });
     });
@@ -189,6 +214,7 @@ int ZQRtcLocalEngine::Core::enableLocalVideo(bool enabled) {
 
 int ZQRtcLocalEngine::Core::enableDualStream(bool enabled) {
     m_dualStream = enabled;
+    applyEncoding();
     return ZQRtc::Ok;
 }
 
@@ -199,6 +225,7 @@ int ZQRtcLocalEngine::Core::setVideoEncoding(const ZQRtc::VideoEncoding& encodin
     m_encoding.frameRate = qMin(m_encoding.frameRate, 60);
     if (m_capturing)
         m_captureTimer->setInterval(1000 / m_encoding.frameRate);
+    applyEncoding();
     return ZQRtc::Ok;
 }
 
@@ -206,7 +233,13 @@ int ZQRtcLocalEngine::Core::setLowStreamEncoding(const ZQRtc::VideoEncoding& enc
     if (encoding.size.isEmpty() || encoding.frameRate <= 0 || encoding.bitrateKbps <= 0)
         return ZQRtc::InvalidArgument;
     m_lowEncoding = encoding;
+    applyEncoding();
     return ZQRtc::Ok;
+}
+
+void ZQRtcLocalEngine::Core::applyEncoding() {
+    if (m_transport)
+        m_transport->setVideoEncoding(m_encoding, m_lowEncoding, m_dualStream);
 }
 
 int ZQRtcLocalEngine::Core::setRemoteDefaultStream(ZQRtc::StreamType stream) {
@@ -243,14 +276,40 @@ int ZQRtcLocalEngine::Core::setRemoteView(quint64 uid, const ZQRtcVideoRenderRef
 int ZQRtcLocalEngine::Core::setRemoteStream(quint64 uid, ZQRtc::StreamType stream) {
     if (!m_remotes.contains(uid))
         return ZQRtc::InvalidArgument;
-    Remote& remote = m_remotes[uid];
-    remote.stream = stream;
-    if (m_joined && remote.present)
-        ZQRtcLocalHub::instance().subscribe(m_channel, m_uid, uid, stream);
+    m_remotes[uid].stream = stream;
+    applyReceive(uid);
     return ZQRtc::Ok;
 }
 
+void ZQRtcLocalEngine::Core::applyReceive(quint64 uid) {
+    const auto found = m_remotes.constFind(uid);
+    if (!m_transport || found == m_remotes.cend() || !found->present)
+        return;
+    std::optional<ZQRtc::StreamType> video;
+    if (!found->videoMutedByMe)
+        video = found->stream.value_or(m_remoteDefault);
+    m_transport->receive(uid, !found->audioMutedByMe, video);
+}
+
 // ---- channel
+
+std::unique_ptr<ZQRtcTransport> ZQRtcLocalEngine::Core::makeTransport() {
+    const ZQSettings& settings = ZQSettings::shared();
+    const QString server = settings.value(QLatin1String(ZQSettings::MediaServer)).trimmed();
+    if (server.isEmpty())
+        return std::make_unique<ZQRtcHubTransport>(m_link);
+    QString why;
+    if (!ZQRtcMediaServer::isUsable(server, &why)) {
+        log(QStringLiteral("media server not used: %1").arg(why));
+        return nullptr;
+    }
+    ZQRtcTransportFactory* factory = ZQRtcTransportFactory::system();
+    if (!factory) {
+        log(QStringLiteral("media server not reachable: the media module is not available"));
+        return nullptr;
+    }
+    return factory->make(server, settings.value(QLatin1String(ZQSettings::MediaServerToken)), m_link);
+}
 
 int ZQRtcLocalEngine::Core::join(const QString& channel, quint64 uid) {
     if (m_joined)
@@ -259,41 +318,77 @@ int ZQRtcLocalEngine::Core::join(const QString& channel, quint64 uid) {
         return ZQRtc::InvalidArgument;
     if (uid == 0)
         uid = quint64(QDateTime::currentMSecsSinceEpoch() % 0x7fffffff) + 1;
-    const ZQRtcLocalHub::PeerState state{m_audioMuted, m_videoMuted, m_localVideoEnabled};
-    if (!ZQRtcLocalHub::instance().join(channel, uid, m_link, state)) {
-        log(QStringLiteral("channel %1 refused user %2: the id is in use there").arg(channel).arg(uid));
-        reportLater([](Observer& o) { o.onError(ZQRtc::JoinTimedOut); });
-        return ZQRtc::Ok;
+    m_transport = makeTransport();
+    if (!m_transport) {
+        reportLater([](Observer& o) { o.onError(ZQRtc::GeneralFailure); });
+        return ZQRtc::Refused;
     }
+    applyEncoding();
     m_channel = channel;
     m_uid = uid;
     m_joined = true;
+    m_confirmed = false;
     m_linkUp = true;
     m_lost = false;
     m_joinedFor.start();
     m_txBytes = m_rxBytes = 0;
-    log(QStringLiteral("joined channel %1 as %2").arg(channel).arg(uid));
-    reportLater([channel, uid](Observer& o) { o.onJoinedChannel(channel, uid, 0); });
+    const int result = m_transport->join(channel, uid, {m_audioMuted, m_videoMuted, m_localVideoEnabled});
+    if (result < 0) {
+        log(QStringLiteral("channel %1 cannot be entered as user %2").arg(channel).arg(uid));
+        endChannel();
+        return result;
+    }
     update();
     return ZQRtc::Ok;
 }
 
-int ZQRtcLocalEngine::Core::leave() {
+void ZQRtcLocalEngine::Core::transportJoined() {
+    if (!m_joined || m_confirmed)
+        return;
+    m_confirmed = true;
+    log(QStringLiteral("joined channel %1 as %2").arg(m_channel).arg(m_uid));
+    const QString channel = m_channel;
+    const quint64 uid = m_uid;
+    const int elapsed = int(m_joinedFor.elapsed());
+    report([&](Observer& o) { o.onJoinedChannel(channel, uid, elapsed); });
+}
+
+void ZQRtcLocalEngine::Core::transportJoinFailed(int code) {
     if (!m_joined)
-        return ZQRtc::Ok;
-    ZQRtcLocalHub::instance().leave(m_channel, m_uid);
-    log(QStringLiteral("left channel %1").arg(m_channel));
+        return;
+    log(QStringLiteral("channel %1 did not take user %2 (error %3)").arg(m_channel).arg(m_uid).arg(code));
+    endChannel();
+    report([code](Observer& o) { o.onError(code); });
+}
+
+void ZQRtcLocalEngine::Core::transportFailed(int code) {
+    if (m_joined)
+        report([code](Observer& o) { o.onError(code); });
+}
+
+void ZQRtcLocalEngine::Core::endChannel() {
+    if (m_transport)
+        m_transport->leave();
+    m_transport.reset();
     for (const Remote& remote : std::as_const(m_remotes)) {
         if (!remote.view.isEmpty())
             render(remote.view, QImage(), remote.mode);
     }
     m_remotes.clear();
     m_joined = false;
+    m_confirmed = false;
     m_lostTimer->stop();
     m_channel.clear();
     m_uid = 0;
-    reportLater([](Observer& o) { o.onLeftChannel(); });
     update();
+}
+
+int ZQRtcLocalEngine::Core::leave() {
+    if (!m_joined)
+        return ZQRtc::Ok;
+    log(QStringLiteral("left channel %1").arg(m_channel));
+    endChannel();
+    reportLater([](Observer& o) { o.onLeftChannel(); });
     return ZQRtc::Ok;
 }
 
@@ -313,10 +408,14 @@ void ZQRtcLocalEngine::Core::linkChanged(bool up) {
     const QString channel = m_channel;
     const quint64 uid = m_uid;
     const int elapsed = int(m_joinedFor.elapsed());
+    if (!m_confirmed) {
+        transportJoined();
+        return;
+    }
     report([&](Observer& o) { o.onRejoinedChannel(channel, uid, elapsed); });
 }
 
-void ZQRtcLocalEngine::Core::peerJoined(quint64 uid, ZQRtcLocalHub::PeerState state) {
+void ZQRtcLocalEngine::Core::peerJoined(quint64 uid, ZQRtcTransport::PeerState state) {
     if (!m_joined)
         return;
     Remote& remote = m_remotes[uid];
@@ -327,7 +426,8 @@ void ZQRtcLocalEngine::Core::peerJoined(quint64 uid, ZQRtcLocalHub::PeerState st
     remote.present = true;
     remote.state = state;
     remote.size = QSize();
-    ZQRtcLocalHub::instance().subscribe(m_channel, m_uid, uid, remote.stream.value_or(m_remoteDefault));
+    remote.sound.clear();
+    applyReceive(uid);
     const int elapsed = int(m_joinedFor.elapsed());
     log(QStringLiteral("user %1 joined").arg(uid));
     report([&](Observer& o) {
@@ -347,11 +447,12 @@ void ZQRtcLocalEngine::Core::peerLeft(quint64 uid, ZQRtc::OfflineReason reason) 
         return;
     found->present = false;
     found->windowLevel = 0;
+    found->sound.clear();
     log(QStringLiteral("user %1 left").arg(uid));
     report([&](Observer& o) { o.onRemoteOffline(uid, reason); });
 }
 
-void ZQRtcLocalEngine::Core::peerStateChanged(quint64 uid, ZQRtcLocalHub::PeerState state) {
+void ZQRtcLocalEngine::Core::peerStateChanged(quint64 uid, ZQRtcTransport::PeerState state) {
     auto found = m_remotes.find(uid);
     if (!m_joined || found == m_remotes.end() || !found->present)
         return;
@@ -367,9 +468,8 @@ void ZQRtcLocalEngine::Core::peerStateChanged(quint64 uid, ZQRtcLocalHub::PeerSt
 }
 
 void ZQRtcLocalEngine::Core::publishState() {
-    if (m_joined)
-        ZQRtcLocalHub::instance().setState(m_channel, m_uid,
-                                           {m_audioMuted, m_videoMuted, m_localVideoEnabled});
+    if (m_transport)
+        m_transport->setState({m_audioMuted, m_videoMuted, m_localVideoEnabled});
 }
 
 int ZQRtcLocalEngine::Core::muteLocalAudio(bool muted) {
@@ -389,6 +489,16 @@ int ZQRtcLocalEngine::Core::muteRemote(quint64 uid, bool audio, bool muted) {
     if (found == m_remotes.end())
         return ZQRtc::InvalidArgument;
     (audio ? found->audioMutedByMe : found->videoMutedByMe) = muted;
+    if (audio && muted)
+        found->sound.clear();
+    applyReceive(uid);
+    return ZQRtc::Ok;
+}
+
+int ZQRtcLocalEngine::Core::setPlaybackVolume(int volume) {
+    if (volume < 0 || volume > 400)
+        return ZQRtc::InvalidArgument;
+    m_playbackVolume = volume;
     return ZQRtc::Ok;
 }
 
@@ -413,8 +523,11 @@ int ZQRtcLocalEngine::Core::setDevice(ZQRtc::DeviceKind kind, const QString& id)
             openMicrophone();
         break;
     case ZQRtc::DeviceKind::Speaker:
-        if (m_speaker)
+        if (m_speaker) {
+            closeMicrophone();
             openSpeaker();
+            update();
+        }
         break;
     }
     return ZQRtc::Ok;
@@ -445,16 +558,33 @@ void ZQRtcLocalEngine::Core::openCamera() {
 }
 
 void ZQRtcLocalEngine::Core::openMicrophone() {
-    delete std::exchange(m_microphone, nullptr);
+    closeMicrophone();
     const QString id = currentDevice(ZQRtc::DeviceKind::Microphone);
     if (id.isEmpty())
         return; // no microphone: the own audio is silence
     ZQRtcLocalMedia* media = ZQRtcLocalMedia::system();
-    m_microphone = media ? media->openMicrophone(id, this) : nullptr;
+    // The echo canceller listens to the speaker, which is therefore opened first.
+    if (!m_speaker && audioWanted())
+        openSpeaker();
+    m_microphone = media ? media->openMicrophone(id, m_processing, m_speaker, this) : nullptr;
     if (!m_microphone || !m_microphone->isOpen()) {
         log(QStringLiteral("microphone %1 could not be started").arg(id));
         reportLater([](Observer& o) { o.onError(ZQRtc::RecordingStartFailed); });
     }
+}
+
+void ZQRtcLocalEngine::Core::closeMicrophone() {
+    delete std::exchange(m_microphone, nullptr);
+}
+
+int ZQRtcLocalEngine::Core::setEchoCancellation(bool enabled) {
+    if (m_processing.echoCancellation == enabled)
+        return ZQRtc::Ok;
+    m_processing.echoCancellation = enabled;
+    log(QStringLiteral("echo cancellation %1").arg(enabled ? "on" : "off"));
+    if (m_microphone)
+        openMicrophone();
+    return ZQRtc::Ok;
 }
 
 void ZQRtcLocalEngine::Core::openSpeaker() {
@@ -501,14 +631,17 @@ void ZQRtcLocalEngine::Core::update() {
 
     const bool audio = audioWanted();
     const bool recording = (m_audioEnabled && m_joined) || m_recordingTest || m_echo == Echo::Recording;
+    // The speaker before the microphone, whose echo canceller listens to it.
+    if (audio && !m_speaker)
+        openSpeaker();
+    else if (!audio && m_speaker) {
+        closeMicrophone();
+        delete std::exchange(m_speaker, nullptr);
+    }
     if (recording && !m_microphone)
         openMicrophone();
     else if (!recording && m_microphone)
-        delete std::exchange(m_microphone, nullptr);
-    if (audio && !m_speaker)
-        openSpeaker();
-    else if (!audio && m_speaker)
-        delete std::exchange(m_speaker, nullptr);
+        closeMicrophone();
     if (audio && !m_audioTimer->isActive())
         m_audioTimer->start();
     else if (!audio)
@@ -523,7 +656,7 @@ void ZQRtcLocalEngine::Core::update() {
     const bool stats = m_joined || m_lastmileTest;
     if (stats && !m_statsTimer->isActive()) {
         m_statsDueAt = ZQRtcLocalHub::nowMs() + m_statsTimer->interval();
-        m_sentBytes = m_lowSentBytes = 0;
+        m_sentBytes = 0;
         m_sentFrames = 0;
         m_statsTimer->start();
     } else if (!stats) {
@@ -538,18 +671,6 @@ void ZQRtcLocalEngine::Core::render(const ZQRtcVideoRenderRef& view, const QImag
         if (ZQRtcVideoRenderTarget* target = view.target())
             target->renderVideoFrame(frame, mode);
     });
-}
-
-ZQRtc::VideoPacket ZQRtcLocalEngine::Core::encode(const QImage& frame, ZQRtc::StreamType stream,
-                                                  int quality) const {
-    ZQRtc::VideoPacket packet;
-    packet.stream = stream;
-    packet.size = frame.size();
-    QBuffer buffer(&packet.jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    frame.save(&buffer, "JPG", quality);
-    packet.sentAtMs = ZQRtcLocalHub::nowMs();
-    return packet;
 }
 
 void ZQRtcLocalEngine::Core::captureTick() {
@@ -574,26 +695,20 @@ void ZQRtcLocalEngine::Core::captureTick() {
         render(m_localView, shown, m_localMode);
     render(m_captureTestView, shown, m_localMode);
 
-    if (!m_joined || !m_linkUp || m_videoMuted || !m_videoEnabled || !m_localVideoEnabled)
+    if (!m_confirmed || !m_linkUp || m_videoMuted || !m_videoEnabled || !m_localVideoEnabled)
         return;
-    ZQRtcLocalHub& hub = ZQRtcLocalHub::instance();
-    if (hub.wantsStream(m_channel, m_uid, ZQRtc::StreamType::High)) {
-        const ZQRtc::VideoPacket packet = encode(frame, ZQRtc::StreamType::High, m_jpegQuality);
-        m_sentBytes += packet.jpeg.size();
+    if (m_transport->wantsVideo(ZQRtc::StreamType::High)) {
+        const int bytes = m_transport->publishVideo(frame, ZQRtc::StreamType::High);
+        m_sentBytes += bytes;
         ++m_sentFrames;
-        m_txBytes += quint64(packet.jpeg.size());
-        hub.publishVideo(m_channel, m_uid, packet);
+        m_txBytes += quint64(bytes);
     }
     // The low stream at its own rate, out of the frames captured.
     const int every = qMax(1, m_encoding.frameRate / qMax(1, m_lowEncoding.frameRate));
-    if (m_dualStream && m_frameIndex % every == 0 &&
-        hub.wantsStream(m_channel, m_uid, ZQRtc::StreamType::Low)) {
+    if (m_dualStream && m_frameIndex % every == 0 && m_transport->wantsVideo(ZQRtc::StreamType::Low)) {
         const QImage small =
             frame.scaled(m_lowEncoding.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const ZQRtc::VideoPacket packet = encode(small, ZQRtc::StreamType::Low, m_lowJpegQuality);
-        m_lowSentBytes += packet.jpeg.size();
-        m_txBytes += quint64(packet.jpeg.size());
-        hub.publishVideo(m_channel, m_uid, packet);
+        m_txBytes += quint64(m_transport->publishVideo(small, ZQRtc::StreamType::Low));
     }
 }
 
@@ -601,15 +716,17 @@ void ZQRtcLocalEngine::Core::videoArrived(quint64 uid, const ZQRtc::VideoPacket&
     auto found = m_remotes.find(uid);
     if (!m_joined || !m_linkUp || found == m_remotes.end() || !found->present || found->videoMutedByMe)
         return;
-    m_rxBytes += quint64(packet.jpeg.size());
-    const QImage frame = QImage::fromData(packet.jpeg, "JPG");
+    m_rxBytes += quint64(packet.encodedBytes);
+    const QImage frame = packet.image.isNull() ? QImage::fromData(packet.jpeg, "JPG") : packet.image;
     if (frame.isNull())
         return;
     Remote& remote = *found;
-    remote.videoBytes += packet.jpeg.size();
+    remote.videoBytes += packet.encodedBytes;
     ++remote.videoFrames;
-    remote.delaySum += ZQRtcLocalHub::nowMs() - packet.sentAtMs;
-    ++remote.delayCount;
+    if (packet.sentAtMs >= 0) {
+        remote.delaySum += ZQRtcLocalHub::nowMs() - packet.sentAtMs;
+        ++remote.delayCount;
+    }
     if (frame.size() != remote.size) {
         remote.size = frame.size();
         const QSize size = frame.size();
@@ -627,17 +744,17 @@ void ZQRtcLocalEngine::Core::audioTick() {
         for (qint16& s : recorded)
             s = qint16(qBound(-32768, int(s) * m_recordingVolume / 100, 32767));
     }
-    QVector<qint16> sent = recorded;
+    // What the others get besides the voice: published mixing and effects.
+    QVector<qint16> published(kSamplesPerTick, 0);
+    bool replaced = false;
     QVector<qint16> played(kSamplesPerTick, 0);
 
     if (m_mixing) {
         const QVector<qint16> mixed = m_mixing->read(kSamplesPerTick, m_mixingVolume / 100.0);
         mixInto(played, mixed);
         if (!m_mixingLoopback) {
-            if (m_mixingReplace)
-                sent = mixed;
-            else
-                mixInto(sent, mixed);
+            mixInto(published, mixed);
+            replaced = m_mixingReplace;
         }
         if (m_mixing->isFinished())
             stopMixing();
@@ -646,7 +763,7 @@ void ZQRtcLocalEngine::Core::audioTick() {
         const QVector<qint16> effect = it->clip->read(kSamplesPerTick, it->gain);
         mixInto(played, effect);
         if (it->publish)
-            mixInto(sent, effect);
+            mixInto(published, effect);
         if (it->clip->isFinished()) {
             delete it->clip;
             it = m_effects.erase(it);
@@ -656,6 +773,7 @@ void ZQRtcLocalEngine::Core::audioTick() {
     }
     if (m_playbackTest)
         mixInto(played, m_playbackTest->read(kSamplesPerTick));
+    mixRemotes(played);
     if (m_echo == Echo::Recording) {
         m_echoSamples += recorded;
         if (m_echoSamples.size() * 1000 / ZQRtcAudioClip::SampleRate >= m_options.echoRecordMs)
@@ -669,26 +787,53 @@ void ZQRtcLocalEngine::Core::audioTick() {
     if (m_speaker)
         m_speaker->write(played);
 
+    QVector<qint16> sent = recorded;
+    if (replaced)
+        sent = published;
+    else
+        mixInto(sent, published);
+
     const int level = levelOf(sent);
     m_windowLevel = qMax(m_windowLevel, level);
-    if (m_joined && m_linkUp && m_audioEnabled && !m_audioMuted) {
+    if (m_confirmed && m_linkUp && m_audioEnabled && !m_audioMuted) {
         m_txBytes += quint64(sent.size()) * 2;
-        ZQRtcLocalHub::instance().publishAudio(m_channel, m_uid, level, ZQRtcLocalHub::nowMs());
+        m_transport->publishAudio({sent, ZQRtcLocalHub::nowMs(), 0});
     }
     if (!audioWanted())
         update();
 }
 
-void ZQRtcLocalEngine::Core::audioArrived(quint64 uid, int level, qint64 sentAtMs) {
+void ZQRtcLocalEngine::Core::audioArrived(quint64 uid, const ZQRtc::AudioFrame& frame) {
     auto found = m_remotes.find(uid);
     if (!m_joined || !m_linkUp || found == m_remotes.end() || !found->present)
         return;
-    m_rxBytes += quint64(kSamplesPerTick) * 2;
+    m_rxBytes += quint64(frame.encodedBytes);
+    found->bytes += frame.encodedBytes;
     ++found->audioPackets;
-    found->delaySum += ZQRtcLocalHub::nowMs() - sentAtMs;
-    ++found->delayCount;
-    if (!found->audioMutedByMe)
-        found->windowLevel = qMax(found->windowLevel, level);
+    if (frame.sentAtMs >= 0) {
+        found->delaySum += ZQRtcLocalHub::nowMs() - frame.sentAtMs;
+        ++found->delayCount;
+    }
+    if (found->audioMutedByMe)
+        return;
+    found->sound.push_back(frame.samples);
+    while (found->sound.size() > kMaxQueuedFrames)
+        found->sound.pop_front();
+}
+
+void ZQRtcLocalEngine::Core::mixRemotes(QVector<qint16>& played) {
+    if (!m_joined)
+        return;
+    for (Remote& remote : m_remotes) {
+        if (remote.sound.empty())
+            continue;
+        QVector<qint16> samples = std::move(remote.sound.front());
+        remote.sound.pop_front();
+        samples.resize(kSamplesPerTick);
+        scale(samples, m_playbackVolume);
+        remote.windowLevel = qMax(remote.windowLevel, levelOf(samples));
+        mixInto(played, samples);
+    }
 }
 
 int ZQRtcLocalEngine::Core::enableVolumeIndication(int intervalMs, int smooth) {
@@ -932,24 +1077,12 @@ void ZQRtcLocalEngine::Core::statsTick() {
     m_statsDueAt = now + m_statsTimer->interval();
     const double seconds = m_statsTimer->interval() / 1000.0;
 
-    // The encoder keeps near its bitrate by the picture quality it spends.
-    const auto steer = [](int& q, double kbps, int target) {
-        if (kbps > target * 1.1)
-            q = qMax(5, q - 5);
-        else if (kbps < target * 0.9)
-            q = qMin(95, q + 5);
-    };
     const double sentKbps = m_sentBytes * 8 / 1000.0 / seconds;
-    if (m_sentFrames > 0)
-        steer(m_jpegQuality, sentKbps, m_encoding.bitrateKbps);
-    if (m_lowSentBytes > 0)
-        steer(m_lowJpegQuality, m_lowSentBytes * 8 / 1000.0 / seconds, m_lowEncoding.bitrateKbps);
-
     if (m_lastmileTest) {
         const int q = quality(m_lastLateness, 0);
         report([&](Observer& o) { o.onLastmileQuality(q); });
     }
-    if (m_joined) {
+    if (m_confirmed) {
         const ZQRtc::LocalVideoStats local{int(std::lround(sentKbps)),
                                            int(std::lround(m_sentFrames / seconds))};
         QList<ZQRtc::RemoteVideoStats> videos;
@@ -958,13 +1091,23 @@ void ZQRtcLocalEngine::Core::statsTick() {
         qint64 delaySum = 0;
         int delayCount = 0;
         const int expectedAudio = m_statsTimer->interval() / kAudioTickMs;
+        // Where the transport measures the way itself (a media server's round
+        // trip and packet loss), its figures count; else those of the frames.
+        const ZQRtcTransport::Stats measured = m_transport ? m_transport->stats() : ZQRtcTransport::Stats{};
         for (auto it = m_remotes.begin(); it != m_remotes.end(); ++it) {
             Remote& r = *it;
             if (!r.present)
                 continue;
-            const qint64 delay = r.delayCount ? r.delaySum / r.delayCount : m_lastLateness;
-            delaySum += r.delaySum;
-            delayCount += r.delayCount;
+            const ZQRtcTransport::PeerStats peer = measured.peers.value(it.key());
+            qint64 delay = r.delayCount ? r.delaySum / r.delayCount : m_lastLateness;
+            if (peer.delayMs) {
+                delay = *peer.delayMs;
+                delaySum += delay;
+                ++delayCount;
+            } else {
+                delaySum += r.delaySum;
+                delayCount += r.delayCount;
+            }
             if (r.state.videoEnabled && !r.state.videoMuted && !r.videoMutedByMe) {
                 videos.append({it.key(), r.size.width(), r.size.height(),
                                int(std::lround(r.videoBytes * 8 / 1000.0 / seconds)),
@@ -972,7 +1115,9 @@ void ZQRtcLocalEngine::Core::statsTick() {
                                r.stream.value_or(m_remoteDefault)});
             }
             if (!r.state.audioMuted) {
-                const int loss = qBound(0, 100 - r.audioPackets * 100 / qMax(1, expectedAudio), 100);
+                const int loss = peer.audioLossPercent
+                                     ? qBound(0, *peer.audioLossPercent, 100)
+                                     : qBound(0, 100 - r.audioPackets * 100 / qMax(1, expectedAudio), 100);
                 audios.append({it.key(), quality(delay, loss), int(delay), loss});
             }
             qualities.append({it.key(), quality(delay, 0)});
@@ -980,9 +1125,10 @@ void ZQRtcLocalEngine::Core::statsTick() {
             r.videoFrames = r.audioPackets = r.delayCount = 0;
         }
         const int own = quality(delayCount ? delaySum / delayCount : m_lastLateness, 0);
-        const int ownTx = quality(m_lastLateness, 0);
-        ZQRtc::ChannelStats channel{cpuUsage(), int(ZQRtcLocalHub::instance().members(m_channel).size()),
-                                    m_txBytes, m_rxBytes};
+        const int ownTx = quality(measured.rttMs ? *measured.rttMs / 2 : m_lastLateness, 0);
+        const int users = 1 + int(std::count_if(m_remotes.cbegin(), m_remotes.cend(),
+                                                [](const Remote& r) { return r.present; }));
+        ZQRtc::ChannelStats channel{cpuUsage(), users, m_txBytes, m_rxBytes};
         report([&](Observer& o) {
             o.onChannelStats(channel);
             o.onLocalVideoStats(local);
@@ -996,6 +1142,6 @@ void ZQRtcLocalEngine::Core::statsTick() {
             o.onStatsReported();
         });
     }
-    m_sentBytes = m_lowSentBytes = 0;
+    m_sentBytes = 0;
     m_sentFrames = 0;
 }

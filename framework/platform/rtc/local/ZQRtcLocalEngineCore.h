@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ZQRtcLocalDevices.h"
 #include "ZQRtcLocalEngine.h"
-#include "ZQRtcLocalHub.h"
+#include "ZQRtcTransport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -51,8 +52,10 @@ public:
     int muteLocalAudio(bool muted);
     int muteLocalVideo(bool muted);
     int muteRemote(quint64 uid, bool audio, bool muted);
+    int setPlaybackVolume(int volume);
     int enableVolumeIndication(int intervalMs, int smooth);
     int setRecordingVolume(int volume);
+    int setEchoCancellation(bool enabled);
     int setDevice(ZQRtc::DeviceKind kind, const QString& id);
     QString currentDevice(ZQRtc::DeviceKind kind) const;
     int startMixing(const QString& file, bool loopback, bool replace, int cycles);
@@ -80,7 +83,7 @@ private:
 
     struct Remote {
         bool present = false;
-        ZQRtcLocalHub::PeerState state;
+        ZQRtcTransport::PeerState state;
         ZQRtcVideoRenderRef view;
         RenderMode mode = ZQRtcVideoRenderTarget::Hidden;
         bool audioMutedByMe = false;
@@ -88,10 +91,13 @@ private:
         std::optional<ZQRtc::StreamType> stream;
         QSize size;
         int windowLevel = 0;
+        // Frames received and not yet played, oldest first.
+        std::deque<QVector<qint16>> sound;
         // Over the statistics period.
         qint64 videoBytes = 0;
         int videoFrames = 0;
         int audioPackets = 0;
+        qint64 bytes = 0;
         qint64 delaySum = 0;
         int delayCount = 0;
     };
@@ -101,13 +107,23 @@ private:
         bool publish = false;
     };
 
-    // From the hub, queued onto this thread.
-    void peerJoined(quint64 uid, ZQRtcLocalHub::PeerState state);
+    // From the transport, queued onto this thread.
+    void transportJoined();
+    void transportJoinFailed(int code);
+    void transportFailed(int code);
+    void peerJoined(quint64 uid, ZQRtcTransport::PeerState state);
     void peerLeft(quint64 uid, ZQRtc::OfflineReason reason);
-    void peerStateChanged(quint64 uid, ZQRtcLocalHub::PeerState state);
+    void peerStateChanged(quint64 uid, ZQRtcTransport::PeerState state);
     void videoArrived(quint64 uid, const ZQRtc::VideoPacket& packet);
-    void audioArrived(quint64 uid, int level, qint64 sentAtMs);
+    void audioArrived(quint64 uid, const ZQRtc::AudioFrame& frame);
     void linkChanged(bool up);
+
+    // The transport the settings name, or null with the reason logged.
+    std::unique_ptr<ZQRtcTransport> makeTransport();
+    // Tells the transport what this engine takes of the user.
+    void applyReceive(quint64 uid);
+    void applyEncoding();
+    void endChannel();
 
     void report(const std::function<void(Observer&)>& call);
     // Reports after the current operation has returned, as an engine's
@@ -121,14 +137,16 @@ private:
     bool audioWanted() const;
     void openCamera();
     void openMicrophone();
+    void closeMicrophone();
     void openSpeaker();
     void captureTick();
     void audioTick();
+    // Plays one frame of each remote user heard, at the playback volume.
+    void mixRemotes(QVector<qint16>& played);
     void indicationTick();
     void statsTick();
     void publishState();
     void render(const ZQRtcVideoRenderRef& view, const QImage& frame, RenderMode mode);
-    ZQRtc::VideoPacket encode(const QImage& frame, ZQRtc::StreamType stream, int quality) const;
     ZQRtcAudioClip* makeClip(const QString& file, int plays);
     int quality(qint64 delayMs, int lossPercent) const;
     double cpuUsage();
@@ -137,6 +155,7 @@ private:
     QMutex m_observerMutex;
     Observer* m_observer = nullptr;
     std::shared_ptr<Link> m_link;
+    std::unique_ptr<ZQRtcTransport> m_transport;
     QFile m_log;
 
     // Modules and settings.
@@ -155,7 +174,8 @@ private:
     // Channel.
     QString m_channel;
     quint64 m_uid = 0;
-    bool m_joined = false;
+    bool m_joined = false;    // in the channel or entering it
+    bool m_confirmed = false; // the transport has taken the user
     bool m_linkUp = true;
     bool m_lost = false;
     QElapsedTimer m_joinedFor;
@@ -175,11 +195,8 @@ private:
     bool m_capturing = false;
     bool m_cameraReady = false;
     qint64 m_frameIndex = 0;
-    int m_jpegQuality = 60;
-    int m_lowJpegQuality = 50;
-    qint64 m_sentBytes = 0;    // high stream, this period
-    int m_sentFrames = 0;      // high stream, this period
-    qint64 m_lowSentBytes = 0; // low stream, this period
+    qint64 m_sentBytes = 0; // high stream, this period
+    int m_sentFrames = 0;   // high stream, this period
 
     // Audio.
     QTimer* m_audioTimer;
@@ -189,6 +206,8 @@ private:
     bool m_mixingLoopback = false;
     bool m_mixingReplace = false;
     int m_mixingVolume = 100;
+    int m_playbackVolume = 100;
+    ZQRtcVoiceProcessing m_processing;
     QHash<int, Effect> m_effects;
     ZQRtcAudioClip* m_playbackTest = nullptr;
     bool m_recordingTest = false;

@@ -115,9 +115,7 @@ void ZQRtcLocalHub::publishVideo(const QString& channel, quint64 uid, const ZQRt
         if (found == m_channels.cend() || !found->contains(uid) || !found->value(uid).reachable())
             return;
         for (auto it = found->cbegin(); it != found->cend(); ++it) {
-            if (it.key() == uid || !it->reachable())
-                continue;
-            if (it->subscriptions.value(uid, ZQRtc::StreamType::High) != packet.stream)
+            if (it.key() == uid || !it->reachable() || it->subscriptions.value(uid).video != packet.stream)
                 continue;
             if (auto member = it->member.lock())
                 receivers.append(member);
@@ -127,25 +125,30 @@ void ZQRtcLocalHub::publishVideo(const QString& channel, quint64 uid, const ZQRt
         receiver->videoArrived(uid, packet);
 }
 
-void ZQRtcLocalHub::publishAudio(const QString& channel, quint64 uid, int level, qint64 sentAtMs) {
+void ZQRtcLocalHub::publishAudio(const QString& channel, quint64 uid, const ZQRtc::AudioFrame& frame) {
     QList<std::shared_ptr<Member>> receivers;
     {
         QMutexLocker locker(&m_mutex);
         auto found = m_channels.constFind(channel);
         if (found == m_channels.cend() || !found->contains(uid) || !found->value(uid).reachable())
             return;
-        receivers = othersOf(*found, uid, true);
+        for (auto it = found->cbegin(); it != found->cend(); ++it) {
+            if (it.key() == uid || !it->reachable() || !it->subscriptions.value(uid).audio)
+                continue;
+            if (auto member = it->member.lock())
+                receivers.append(member);
+        }
     }
     for (const auto& receiver : receivers)
-        receiver->audioArrived(uid, level, sentAtMs);
+        receiver->audioArrived(uid, frame);
 }
 
-void ZQRtcLocalHub::subscribe(const QString& channel, quint64 receiver, quint64 sender,
-                              ZQRtc::StreamType stream) {
+void ZQRtcLocalHub::receive(const QString& channel, quint64 receiver, quint64 sender, bool audio,
+                            std::optional<ZQRtc::StreamType> video) {
     QMutexLocker locker(&m_mutex);
     auto found = m_channels.find(channel);
     if (found != m_channels.end() && found->contains(receiver))
-        (*found)[receiver].subscriptions.insert(sender, stream);
+        (*found)[receiver].subscriptions.insert(sender, Subscription{audio, video});
 }
 
 bool ZQRtcLocalHub::wantsStream(const QString& channel, quint64 sender, ZQRtc::StreamType stream) const {
@@ -154,8 +157,7 @@ bool ZQRtcLocalHub::wantsStream(const QString& channel, quint64 sender, ZQRtc::S
     if (found == m_channels.cend())
         return false;
     for (auto it = found->cbegin(); it != found->cend(); ++it) {
-        if (it.key() != sender && it->reachable() &&
-            it->subscriptions.value(sender, ZQRtc::StreamType::High) == stream)
+        if (it.key() != sender && it->reachable() && it->subscriptions.value(sender).video == stream)
             return true;
     }
     return false;

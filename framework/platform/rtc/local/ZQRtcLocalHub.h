@@ -1,16 +1,18 @@
 #pragma once
 
 #include "ZQRtcLocalTypes.h"
+#include "ZQRtcTransport.h"
 
 #include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The process-wide meeting place of the local media engines: a channel is a
 // set of engines by user id, and whatever one member publishes (its joining
-// and leaving, its mute states, its pictures and its audio level) reaches the
+// and leaving, its mute states, its pictures and its sound) reaches the
 // others through the hub. Tests also cut and restore a member's connection
 // here, as a network would.
 //
@@ -19,26 +21,8 @@
 // told.
 class ZQRtcLocalHub {
 public:
-    // What a member shows the others of itself.
-    struct PeerState {
-        bool audioMuted = false;
-        bool videoMuted = false;
-        bool videoEnabled = true; // the member's camera capture is on
-        bool operator==(const PeerState&) const = default;
-    };
-
-    // An engine as the hub reaches it.
-    class Member {
-    public:
-        virtual ~Member() = default;
-        virtual void peerJoined(quint64 uid, PeerState state) = 0;
-        virtual void peerLeft(quint64 uid, ZQRtc::OfflineReason reason) = 0;
-        virtual void peerStateChanged(quint64 uid, PeerState state) = 0;
-        virtual void videoArrived(quint64 uid, const ZQRtc::VideoPacket& packet) = 0;
-        virtual void audioArrived(quint64 uid, int level, qint64 sentAtMs) = 0;
-        // The member's own connection was cut (false) or is back (true).
-        virtual void linkChanged(bool up) = 0;
-    };
+    using PeerState = ZQRtcTransport::PeerState;
+    using Member = ZQRtcTransport::Member;
 
     static ZQRtcLocalHub& instance();
     // Milliseconds on one monotonic clock shared by every engine of the process.
@@ -54,9 +38,12 @@ public:
     void drop(const QString& channel, quint64 uid);
 
     void publishVideo(const QString& channel, quint64 uid, const ZQRtc::VideoPacket& packet);
-    void publishAudio(const QString& channel, quint64 uid, int level, qint64 sentAtMs);
-    // Which of the sender's streams the receiver takes.
-    void subscribe(const QString& channel, quint64 receiver, quint64 sender, ZQRtc::StreamType stream);
+    void publishAudio(const QString& channel, quint64 uid, const ZQRtc::AudioFrame& frame);
+    // What the receiver takes of the sender: its audio or not, and which
+    // video stream if any. Until told, a receiver takes the audio and the
+    // high stream.
+    void receive(const QString& channel, quint64 receiver, quint64 sender, bool audio,
+                 std::optional<ZQRtc::StreamType> video);
     bool wantsStream(const QString& channel, quint64 sender, ZQRtc::StreamType stream) const;
 
     // The users that the others of the channel see now.
@@ -66,12 +53,16 @@ public:
     bool setLinkUp(const QString& channel, quint64 uid, bool up);
 
 private:
+    struct Subscription {
+        bool audio = true;
+        std::optional<ZQRtc::StreamType> video = ZQRtc::StreamType::High;
+    };
     struct Entry {
         std::weak_ptr<Member> member;
         PeerState state;
         bool linkUp = true;
         bool dropped = false;
-        QHash<quint64, ZQRtc::StreamType> subscriptions; // by sender
+        QHash<quint64, Subscription> subscriptions; // by sender
         bool visible() const { return !dropped; }
         bool reachable() const { return linkUp && !dropped; }
     };

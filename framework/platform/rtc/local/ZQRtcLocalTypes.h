@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QVector>
 
 // The values the local media engine takes and reports. User ids are numbers;
 // 0 stands for the engine's own user in its reports.
@@ -24,6 +25,7 @@ enum Result : int {
 
 // Errors and warnings the engine reports through its observer.
 enum ErrorCode : int {
+    GeneralFailure = 1,          // the media server refused or garbled a request, or a stream failed
     JoinTimedOut = 10,           // the channel did not take the user (its id is in use there)
     PlayoutStartFailed = 1009,   // the speaker could not be started
     RecordingStartFailed = 1012, // the microphone could not be started
@@ -86,12 +88,27 @@ struct ChannelStats {
     quint64 rxBytes = 0;
 };
 
-// One encoded picture of one stream on its way through the hub.
+// The engine's sound: 48 kHz, one channel, 16 bit, in frames of 20 ms.
+inline constexpr int AudioSampleRate = 48000;
+inline constexpr int AudioFrameMs = 20;
+inline constexpr int AudioFrameSamples = AudioSampleRate * AudioFrameMs / 1000;
+
+// One frame of a user's sound on its way to the others.
+struct AudioFrame {
+    QVector<qint16> samples;
+    qint64 sentAtMs = -1; // on the process's monotonic clock; -1 when the sender is elsewhere
+    int encodedBytes = 0; // what it took on the way
+};
+
+// One picture of one stream on its way to the others: encoded (the
+// in-process channel) or already decoded (a network transport).
 struct VideoPacket {
     StreamType stream = StreamType::High;
     QByteArray jpeg;
+    QImage image;
     QSize size;
-    qint64 sentAtMs = 0; // on the engine's monotonic clock
+    qint64 sentAtMs = -1; // on the process's monotonic clock; -1 when the sender is elsewhere
+    int encodedBytes = 0;
 };
 
 } // namespace ZQRtc

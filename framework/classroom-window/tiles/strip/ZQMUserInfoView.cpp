@@ -1,0 +1,154 @@
+#include "ZQMUserInfoView.h"
+
+#include "classroom-window/tiles/ZQMImageView.h"
+#include "classroom-window/tiles/ZQMTileFrame.h"
+#include "classroom-window/tiles/ZQMTileLabel.h"
+#include "classroom-window/tiles/ZQMTileReference.h"
+#include "ui/ZQControlHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal PenLeft = 14;
+constexpr qreal PenBottom = 6;
+constexpr qreal PenSide = 20;
+constexpr qreal NameGap = 5;
+constexpr qreal NameRight = 10;
+constexpr qreal NameRightBesideCounter = 75;
+constexpr qreal CounterRight = 10;
+constexpr qreal StarSide = 20;
+constexpr qreal CountGap = 5;
+constexpr qreal ShadowBottom = 2;
+constexpr QSizeF StageBackdrop(42, 43);
+constexpr qreal LabelFont = 12;
+constexpr qreal StageFont = 15;
+
+QPixmap image(const char* name) {
+    return Math::imageByName(QLatin1String(name), ZQBundle::framework());
+}
+
+} // namespace
+
+ZQMUserInfoView::ZQMUserInfoView(QWidget* parent)
+    : QWidget(parent) {
+    setProperty("flipped", true);
+    // Stacking order, lowest first: shadow, stage-count backdrop, name, pen,
+    // stage count, then the star counter.
+    m_imgShadow = new ZQMImageView(ZQMImageView::Scaling::Stretch, this);
+    m_imgShadow->setImage(image("userinfo_shadow"));
+    m_starCountImgShadow = new ZQMImageView(ZQMImageView::Scaling::Stretch, this);
+    m_starCountImgShadow->setImage(image("bg_stage"));
+    m_starCountImgShadow->hide();
+    m_labName = new ZQMTileLabel(true, this);
+    m_labName->setWholeFontSize(LabelFont * radio());
+    m_viewColor = new ZQMImageView(ZQMImageView::Scaling::Stretch, this);
+    m_labStageCount = new ZQMTileLabel(false, this);
+    m_labStageCount->setLabelString(QStringLiteral("0"));
+    m_labStageCount->setWholeFontSize(StageFont * radio());
+    m_labStageCount->hide();
+
+    m_starHolder = new QWidget(this);
+    m_starHolder->hide();
+    m_imgStar = new ZQMImageView(ZQMImageView::Scaling::Fit, m_starHolder);
+    m_imgStar->setImage(image("star_icon"));
+    m_countLabel = new ZQMTileLabel(false, m_starHolder);
+    m_countLabel->setLabelString(QStringLiteral("0"));
+    m_countLabel->setWholeFontSize(LabelFont * radio());
+    layoutControl();
+}
+
+void ZQMUserInfoView::showName(const QString& name) {
+    m_labName->setLabelString(name);
+    placeViews();
+}
+
+void ZQMUserInfoView::showPen(const QPixmap& pen) {
+    m_viewColor->setImage(pen);
+}
+
+void ZQMUserInfoView::configureStar() {
+    m_hasStarCounter = true;
+    m_starHolder->raise();
+    m_starHolder->show();
+    placeViews();
+}
+
+void ZQMUserInfoView::starArrival(qint64 count) {
+    m_countLabel->setLabelString(QString::number(count));
+    placeViews();
+}
+
+void ZQMUserInfoView::refreshStageCount(qint64 count) {
+    m_labStageCount->setLabelString(QString::number(count));
+    placeViews();
+}
+
+void ZQMUserInfoView::hideStageCount() {
+    m_labStageCount->hide();
+    m_starCountImgShadow->hide();
+}
+
+void ZQMUserInfoView::showStageCount() {
+    m_labStageCount->show();
+    m_starCountImgShadow->show();
+}
+
+void ZQMUserInfoView::setRadio(qreal value) {
+    const qreal stored = std::min<qreal>(value, 1);
+    if (stored == m_radio)
+        return;
+    m_radio = stored;
+    relayoutViewBy(stored);
+}
+
+void ZQMUserInfoView::relayoutViewBy(qreal radio) {
+    if (!(radio > 0))
+        return;
+    m_layoutRadio = radio;
+    m_countLabel->setWholeFontSize(LabelFont * radio);
+    m_labName->setWholeFontSize(LabelFont * radio);
+    placeViews();
+}
+
+void ZQMUserInfoView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    setRadio(width() / ZQMTileReference::Width);
+    placeViews();
+}
+
+void ZQMUserInfoView::layoutControl() {
+    placeViews();
+}
+
+void ZQMUserInfoView::placeViews() {
+    const qreal w = width();
+    const qreal h = height();
+    const qreal r = m_layoutRadio;
+
+    ZQMTileFrame::setFrame(m_imgShadow, QRectF(0, 0, w, h - ShadowBottom));
+    ZQMTileFrame::setFrame(m_starCountImgShadow,
+                           QRectF(QPointF(w - StageBackdrop.width(), 0), StageBackdrop));
+    const QRectF pen(PenLeft * r, h - PenBottom * r - PenSide * r, PenSide * r, PenSide * r);
+    ZQMTileFrame::setFrame(m_viewColor, pen);
+
+    const QSizeF stage = m_labStageCount->intrinsicSize();
+    ZQMTileFrame::setFrame(m_labStageCount, QRectF(QPointF(w - stage.width(), 0), stage));
+
+    const qreal nameHeight = m_labName->intrinsicSize().height();
+    const qreal nameLeft = pen.right() + NameGap;
+    const qreal nameRight = w - (m_hasStarCounter ? NameRightBesideCounter * r : NameRight);
+    const qreal centreY = pen.center().y();
+    ZQMTileFrame::setFrame(m_labName,
+                           QRectF(nameLeft, centreY - nameHeight / 2, nameRight - nameLeft, nameHeight));
+
+    const qreal star = StarSide * r;
+    const QSizeF count = m_countLabel->intrinsicSize();
+    const qreal holderWidth = star + CountGap * r + count.width();
+    ZQMTileFrame::setFrame(m_starHolder,
+                           QRectF(w - CounterRight - holderWidth, centreY - star / 2, holderWidth, star));
+    ZQMTileFrame::setFrame(m_imgStar, QRectF(0, 0, star, star));
+    ZQMTileFrame::setFrame(m_countLabel,
+                           QRectF(QPointF(star + CountGap * r, (star - count.height()) / 2), count));
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/rtc/local/ZQRtcLocalTypes.h"
+
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+typedef struct _GstElement GstElement;
+
+// One GStreamer webrtcbin in a pipeline of its own: either the publisher of
+// the engine's sound and pictures (Opus, and VP8 in one or two sizes) or the
+// receiver of one other user's streams. Its signals come on the thread the
+// object lives on; what it receives goes to the sinks from GStreamer's own
+// threads.
+class ZQWebRtcPeer : public QObject {
+    Q_OBJECT
+public:
+    struct Sinks {
+        std::function<void(const ZQRtc::AudioFrame&)> audio;
+        std::function<void(const ZQRtc::VideoPacket&)> video;
+        ZQRtc::StreamType stream = ZQRtc::StreamType::High; // what the pictures are
+    };
+    struct Figures {
+        std::optional<int> rttMs;
+        std::optional<int> lossPercent;
+    };
+
+    // Null, with the reason, when the pipeline cannot be made.
+    static std::unique_ptr<ZQWebRtcPeer>
+    publisher(const ZQRtc::VideoEncoding& high, const std::optional<ZQRtc::VideoEncoding>& low, QString* why);
+    static std::unique_ptr<ZQWebRtcPeer> receiver(Sinks sinks, QString* why);
+    ~ZQWebRtcPeer() override;
+
+    // Publisher: makes the offer once every input has its format, since an
+    // offer made earlier lacks the streams' SSRCs and the server then drops
+    // their packets. offerReady() or failed() follows.
+    void makeOffer();
+    void takeAnswer(const QString& sdp);
+    // Receiver: takes the server's offer; answerReady() or failed() follows.
+    void takeOffer(const QString& sdp);
+
+    void pushAudio(const QVector<qint16>& samples);
+    // The encoded bytes of the stream since the last call.
+    int pushVideo(const QImage& frame, ZQRtc::StreamType stream);
+    void setEncoding(const ZQRtc::VideoEncoding& high, const std::optional<ZQRtc::VideoEncoding>& low);
+
+    // The latest figures; asks the pipeline for new ones.
+    Figures figures();
+    // Receiver: every byte of the other user's streams that arrived so far.
+    qint64 receivedBytes() const;
+
+    // What GStreamer's callbacks reach.
+    struct Private;
+
+signals:
+    void offerReady(const QString& sdp);
+    void answerReady(const QString& sdp);
+    void candidate(int mline, const QString& candidate);
+    void gatheringDone();
+    void failed(const QString& why);
+
+private:
+    explicit ZQWebRtcPeer(std::unique_ptr<Private> d);
+    void start();
+
+    std::unique_ptr<Private> d;
+    QTimer m_capsWait;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// Media through Janus never touches the machine's interfaces: a test that
+// moves media through it runs again inside a network namespace of its own
+// (loopback up, a veth pair with two private addresses, both ends inside).
+namespace TestNetworkNamespace {
+
+// Whether this process is the copy that runs inside the test's namespace.
+bool inside();
+// Runs this test program again inside a new namespace on the one test, and
+// gives its exit code; -1 with the reason when no namespace can be made.
+int runInside(const QString& gtestFilter, QString* output);
+
+} // namespace TestNetworkNamespace
+
+// A Janus server of the test's own: the VideoRoom plugin and the HTTP API on
+// 127.0.0.1 at a free port, no admin API; stopped with the object.
+class JanusServer {
+public:
+    JanusServer() = default;
+    ~JanusServer();
+
+    // Empty when it answers; else why not.
+    QString start();
+    void stop();
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // The API's address, "http://127.0.0.1:<port>/janus".
+    QString url() const;
+    QString log() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+};
