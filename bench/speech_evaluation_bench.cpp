@@ -36,6 +36,7 @@
 #include <QMediaDevices>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -65,6 +66,58 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
 
 struct Figures {
     QList<double> hearing, handOver, roundTrip, upload, total;
+};
+
+// The voice in the room: feeds the player 10 ms at a time on the clock, for
+// the whole run, silence when nobody speaks. A stream that runs dry and
+// starts again, or a sink that has had no stream, holds the next audio back
+// (up to two seconds measured), which no microphone in a room does.
+class Speaker {
+public:
+    explicit Speaker(QProcess& player)
+        : m_player(player) {
+        m_clock.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(PieceMs / 2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { pump(); });
+        m_timer.start();
+    }
+
+    // Speaks the PCM from the next piece on; `spokenEnd` is the byte just past
+    // its last spoken sample.
+    void say(const QByteArray& pcm, qsizetype spokenEnd) {
+        m_speech = pcm;
+        m_at = 0;
+        m_spokenEnd = spokenEnd;
+        m_lastSpokenAt = -1;
+    }
+    void hush() { m_speech.clear(); }
+    bool isDone() const { return m_at >= m_speech.size(); }
+    // The wall-clock time the last spoken sample went to the player; -1 before.
+    double lastSpokenAt() const { return m_lastSpokenAt; }
+
+private:
+    void pump() {
+        constexpr qsizetype PieceBytes = PieceMs * BytesPerMs;
+        while (m_writtenMs + PieceMs <= m_clock.elapsed()) {
+            QByteArray piece = m_speech.mid(m_at, PieceBytes);
+            m_at += piece.size();
+            if (m_lastSpokenAt < 0 && !m_speech.isEmpty() && m_at >= m_spokenEnd)
+                m_lastSpokenAt = now();
+            piece.append(QByteArray(PieceBytes - piece.size(), '\0'));
+            m_player.write(piece);
+            m_writtenMs += PieceMs;
+        }
+    }
+
+    QProcess& m_player;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_writtenMs = 0;
+    QByteArray m_speech;
+    qsizetype m_at = 0;
+    qsizetype m_spokenEnd = 0;
+    double m_lastSpokenAt = -1;
 };
 
 double percentile(QList<double> values, double p) {
@@ -134,47 +187,31 @@ public:
     bool isReady() const { return m_peer.isRunning() && m_speechEnd > 0; }
 
     // One evaluation of the sentence spoken into the microphone.
-    bool run(const PrivatePulseAudio& pulse, Figures& figures) {
+    bool run(Speaker& speaker, Figures& figures) {
         m_stoppedAt = m_stopSentAt = m_succeededAt = -1;
         const qsizetype seen = m_peer.entries().size();
         if (!m_evaluator->start(m_options) || m_evaluator->status() != ZQCloudSpeechEvaluator::Recording) {
             std::fprintf(stderr, "the evaluation did not start recording\n");
             return false;
         }
-        // The sentence as it is spoken: 10 ms at a time, on the clock.
-        const std::unique_ptr<QProcess> player = pulse.play(QStringLiteral("speech"), 20);
-        double lastSpokenAt = -1;
-        QElapsedTimer clock;
-        clock.start();
-        qsizetype written = 0;
+        speaker.say(m_speech, m_speechEnd);
         spinUntil(
-            [&] {
-                const qsizetype due = qMin<qsizetype>(m_speech.size(), clock.elapsed() * BytesPerMs);
-                while (written + PieceMs * BytesPerMs <= due || (written < due && due == m_speech.size())) {
-                    const qsizetype piece = qMin<qsizetype>(PieceMs * BytesPerMs, m_speech.size() - written);
-                    player->write(m_speech.mid(written, piece));
-                    written += piece;
-                    if (lastSpokenAt < 0 && written >= m_speechEnd)
-                        lastSpokenAt = now();
-                }
-                return written == m_speech.size() ||
-                       m_evaluator->status() != ZQCloudSpeechEvaluator::Recording;
-            },
+            [&] { return speaker.isDone() || m_evaluator->status() != ZQCloudSpeechEvaluator::Recording; },
             m_speech.size() / BytesPerMs + 2000);
         if (!spinUntil(
                 [&] { return m_succeededAt > 0 || m_evaluator->status() == ZQCloudSpeechEvaluator::Failed; },
                 20000) ||
-            m_succeededAt < 0 || m_stoppedAt < 0 || lastSpokenAt < 0) {
+            m_succeededAt < 0 || m_stoppedAt < 0 || speaker.lastSpokenAt() < 0) {
             std::fprintf(stderr, "no score: status %lld\n", qlonglong(m_evaluator->status()));
             return false;
         }
-        player->closeWriteChannel();
-        player->waitForFinished(3000);
         double uploadCalledAt = -1;
         const QList<QJsonObject> entries = m_peer.entries();
         for (qsizetype i = seen; i < entries.size(); ++i)
             if (entries[i].value("call").toString() == QStringLiteral("zos/getToken"))
                 uploadCalledAt = entries[i].value("t").toDouble();
+        const double lastSpokenAt = speaker.lastSpokenAt();
+        speaker.hush();
         figures.hearing.append(m_stoppedAt - lastSpokenAt);
         figures.handOver.append(m_stopSentAt - m_stoppedAt);
         if (uploadCalledAt > 0) {
@@ -237,12 +274,13 @@ int main(int argc, char** argv) {
     // The sentence after half a second of silence, as a child answers.
     const QByteArray sentence = SpeechAudioPeers::pcmOf(SpeechAudioPeers::fixtureSpeech());
     const QByteArray speech = QByteArray(16000, '\0') + sentence;
-    // The recording's tail after the last word is a faint noise (about
-    // -90 dBFS) that the detector takes a while to learn as no voice; the
-    // same sentence with that tail made digital silence shows the
-    // microphone path without it.
+    // The recording's tail after the last word is a faint dither (about
+    // -90 dBFS); the same sentence with that tail made digital silence shows
+    // whether the detector's decision depends on it.
     const qsizetype spokenEnd = endOfSpeech(speech);
     const QByteArray quietTail = speech.left(spokenEnd) + QByteArray(speech.size() - spokenEnd, '\0');
+    const std::unique_ptr<QProcess> player = pulse.play(QStringLiteral("speech"), 20);
+    Speaker speaker(*player);
     QTemporaryDir dir;
     bool sound = true;
     const struct {
@@ -259,9 +297,9 @@ int main(int argc, char** argv) {
         Figures figures;
         // The first evaluation warms the connection's code paths up and is not counted.
         Figures warmUp;
-        bench.run(pulse, warmUp);
+        bench.run(speaker, warmUp);
         for (int i = 0; i < runs; ++i) {
-            if (!bench.run(pulse, figures)) {
+            if (!bench.run(speaker, figures)) {
                 sound = false;
                 break;
             }
@@ -278,5 +316,7 @@ int main(int argc, char** argv) {
         printRow("total", figures.total);
         std::fflush(stdout);
     }
+    player->closeWriteChannel();
+    player->waitForFinished(3000);
     return sound ? 0 : 1;
 }
