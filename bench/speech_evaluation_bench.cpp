@@ -99,6 +99,11 @@ public:
 private:
     void pump() {
         constexpr qsizetype PieceBytes = PieceMs * BytesPerMs;
+        // Silence the loop could not write in time (a stand-in starting, an
+        // evaluation being made) is left out: written late, it would stay in
+        // the player's queue as a lag of everything said after it.
+        if (m_at >= m_speech.size() && m_clock.elapsed() - m_writtenMs > 2 * PieceMs)
+            m_writtenMs = m_clock.elapsed() - PieceMs;
         while (m_writtenMs + PieceMs <= m_clock.elapsed()) {
             QByteArray piece = m_speech.mid(m_at, PieceBytes);
             m_at += piece.size();
