@@ -7,9 +7,12 @@
 // once, with the audio URL in its reply or without (then the recording is
 // uploaded first). The fixture is written to the player in real time, 10 ms
 // at a time, into a stream of 20 ms latency; the last spoken sample (the last
-// louder than -40 dBFS) is stamped when it is written. Each figure is split
-// into
-//   hearing     the last spoken sample to the detector's end of speech,
+// louder than -40 dBFS) is stamped when a recording of the sink's monitor
+// (parec, 20 ms) hears it pass. Each figure is split into
+//   playing     the last spoken sample written to the player to its passing
+//               the sink (not part of the total: the test rig's own queue),
+//   hearing     the last spoken sample passing the sink to the detector's end
+//               of speech,
 //   hand-over   the detector's end of speech to the stop package sent,
 //   round trip  the stop package sent to the reply taken (without an audio
 //               URL: to the upload's first call reaching the service),
@@ -65,7 +68,7 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 struct Figures {
-    QList<double> hearing, handOver, roundTrip, upload, total;
+    QList<double> playing, hearing, handOver, roundTrip, upload, total;
 };
 
 // The voice in the room: feeds the player 10 ms at a time on the clock, for
@@ -192,21 +195,38 @@ public:
     bool isReady() const { return m_peer.isRunning() && m_speechEnd > 0; }
 
     // One evaluation of the sentence spoken into the microphone.
-    bool run(Speaker& speaker, Figures& figures) {
+    bool run(Speaker& speaker, const PrivatePulseAudio& pulse, Figures& figures) {
         m_stoppedAt = m_stopSentAt = m_succeededAt = -1;
         const qsizetype seen = m_peer.entries().size();
         if (!m_evaluator->start(m_options) || m_evaluator->status() != ZQCloudSpeechEvaluator::Recording) {
             std::fprintf(stderr, "the evaluation did not start recording\n");
             return false;
         }
+        // What the room hears: the sink's monitor, where the last spoken
+        // sample is stamped as it passes.
+        const std::unique_ptr<PrivatePulseAudio::Recording> room =
+            pulse.record(QStringLiteral("speech.monitor"));
+        double heardAt = -1;
+        auto listen = [&] {
+            const QVector<qint16> heard = room->take();
+            if (std::any_of(heard.cbegin(), heard.cend(),
+                            [](qint16 sample) { return std::abs(int(sample)) > SpokenLevel; }))
+                heardAt = now();
+        };
         speaker.say(m_speech, m_speechEnd);
         spinUntil(
-            [&] { return speaker.isDone() || m_evaluator->status() != ZQCloudSpeechEvaluator::Recording; },
+            [&] {
+                listen();
+                return speaker.isDone() || m_evaluator->status() != ZQCloudSpeechEvaluator::Recording;
+            },
             m_speech.size() / BytesPerMs + 2000);
         if (!spinUntil(
-                [&] { return m_succeededAt > 0 || m_evaluator->status() == ZQCloudSpeechEvaluator::Failed; },
+                [&] {
+                    listen();
+                    return m_succeededAt > 0 || m_evaluator->status() == ZQCloudSpeechEvaluator::Failed;
+                },
                 20000) ||
-            m_succeededAt < 0 || m_stoppedAt < 0 || speaker.lastSpokenAt() < 0) {
+            m_succeededAt < 0 || m_stoppedAt < 0 || speaker.lastSpokenAt() < 0 || heardAt < 0) {
             std::fprintf(stderr, "no score: status %lld\n", qlonglong(m_evaluator->status()));
             return false;
         }
@@ -215,7 +235,8 @@ public:
         for (qsizetype i = seen; i < entries.size(); ++i)
             if (entries[i].value("call").toString() == QStringLiteral("zos/getToken"))
                 uploadCalledAt = entries[i].value("t").toDouble();
-        const double lastSpokenAt = speaker.lastSpokenAt();
+        const double lastSpokenAt = heardAt;
+        figures.playing.append(heardAt - speaker.lastSpokenAt());
         speaker.hush();
         figures.hearing.append(m_stoppedAt - lastSpokenAt);
         figures.handOver.append(m_stopSentAt - m_stoppedAt);
@@ -302,9 +323,9 @@ int main(int argc, char** argv) {
         Figures figures;
         // The first evaluation warms the connection's code paths up and is not counted.
         Figures warmUp;
-        bench.run(speaker, warmUp);
+        bench.run(speaker, pulse, warmUp);
         for (int i = 0; i < runs; ++i) {
-            if (!bench.run(speaker, figures)) {
+            if (!bench.run(speaker, pulse, figures)) {
                 sound = false;
                 break;
             }
@@ -314,6 +335,7 @@ int main(int argc, char** argv) {
                     variant.recordedTail ? "the recording's own tail" : "a silent tail",
                     qlonglong(figures.total.size()));
         std::printf("| part        | median |    p95 |\n|-------------|--------|--------|\n");
+        printRow("playing", figures.playing);
         printRow("hearing", figures.hearing);
         printRow("hand-over", figures.handOver);
         printRow("round trip", figures.roundTrip);
