@@ -141,7 +141,7 @@ public:
     ZQClassRoomServices classRoom{{{user, classroom, qos, displaySleep},
                                    classroom,
                                    ZQWebRoomLiveKits::standard(agoraSessions),
-                                   [this] { return audioPlaySwitch.isPlayLocation(); }},
+                                   audioPlaySwitch},
                                   user,
                                   chooseEp,
                                   [this](QWidget* controller, std::function<void()> exit) {

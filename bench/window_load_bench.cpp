@@ -74,7 +74,7 @@ struct Bench {
                         },
                         tiles,
                         layouts,
-                        [] { return false; }};
+                        room.audioPlaySwitch};
                 },
                 [this] {
                     return ZQRoomBusinessServices{room.classroom,

@@ -1,4 +1,5 @@
-# Refuses an include that runs upward through the library's layers.
+# Refuses an include that runs upward through the library's layers, and a
+# class name defined by two headers.
 #
 #   cmake -DSOURCE_DIR=<checkout> -DSTAMP=<file> -P CheckLayers.cmake
 #
@@ -83,5 +84,29 @@ endforeach()
 
 if(errors)
   message(FATAL_ERROR "Includes that run against the layers of ARCHITECTURE.md:${errors}")
+endif()
+
+# One definition per class name: the library, the media module and the
+# program share one namespace, and two classes of one name in it are
+# undefined behaviour that neither the compiler nor the linker reports.
+set(definitions "")
+file(GLOB_RECURSE headers "${SOURCE_DIR}/framework/*.h" "${SOURCE_DIR}/media-module/*.h" "${SOURCE_DIR}/app/*.h")
+foreach(header IN LISTS headers)
+  file(RELATIVE_PATH shown "${SOURCE_DIR}" "${header}")
+  file(STRINGS "${header}" heads REGEX "^(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*([ \t]|$|[{:])")
+  foreach(head IN LISTS heads)
+    if(head MATCHES ";[ \t]*$" OR head MATCHES "^(class|struct)[ \t]+[A-Za-z0-9_]+::")
+      continue() # a declaration, or a nested class defined outside its class
+    endif()
+    string(REGEX REPLACE "^(class|struct)[ \t]+([A-Za-z_][A-Za-z0-9_]*).*$" "\\2" name "${head}")
+    if(DEFINED defined_${name})
+      string(APPEND errors "\n  ${name}: ${defined_${name}} and ${shown}")
+    else()
+      set(defined_${name} "${shown}")
+    endif()
+  endforeach()
+endforeach()
+if(errors)
+  message(FATAL_ERROR "Classes defined twice under one name:${errors}")
 endif()
 file(WRITE "${STAMP}" "")

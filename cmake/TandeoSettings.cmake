@@ -59,8 +59,10 @@ set(TANDEO_SPEECH_VERIFY_CODE "" CACHE STRING "Speech service: verification text
 set(TANDEO_SPEECH_SERVER "" CACHE STRING "Speech service: base address of the scoring service")
 set(TANDEO_SPEECH_APP_ID "" CACHE STRING "Speech service: application id")
 # Where recordings go when the speech service names the Kodo object storage:
-# the form-upload host of its automatic region.
+# the region query names the upload host of the bucket's region; the
+# form-upload host takes the uploads whose region it cannot tell.
 set(TANDEO_KODO_UPLOAD_HOST "https://upload.qiniup.com" CACHE STRING "Speech recordings: Kodo form-upload host")
+set(TANDEO_KODO_REGION_QUERY_HOST "https://uc.qiniuapi.com" CACHE STRING "Speech recordings: Kodo region query host")
 # Object storage: the service's endpoint of the region that holds the log
 # bucket (with its scheme), the bucket, and the access key pair. The key pair is
 # supplied with the build and stays empty in the repository; without it every

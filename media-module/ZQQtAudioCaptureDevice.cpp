@@ -6,6 +6,13 @@
 #include <cmath>
 
 // Lives on the device's thread with the source it drives.
+//
+// Qt's PulseAudio source takes the buffer it is given as its period: the
+// audio arrives in pieces of that size, and nothing in between. The speech
+// detector is to hear the end of speech soon after it happens, so the source
+// gets a buffer of at most MaxBufferMs however large the recorder's buffers
+// are, and what it reads is handed over as it comes, in whole frames, at most
+// one recorder buffer at a time.
 class ZQQtAudioCaptureWorker : public QObject {
 public:
     explicit ZQQtAudioCaptureWorker(ZQQtAudioCaptureDevice* owner)
@@ -18,8 +25,9 @@ public:
         m_channels = format.channelCount();
         m_callbacks = std::move(callbacks);
         m_source = new QAudioSource(device, format, this);
-        m_source->setBufferSize(
-            qsizetype(qMin<quint64>(quint64(bufferSize) * qMax<quint64>(bufferCount, 1), 1 << 24)));
+        const quint64 asked = quint64(bufferSize) * qMax<quint64>(bufferCount, 1);
+        const quint64 bound = quint64(format.bytesForDuration(ZQQtAudioCaptureDevice::MaxBufferMs * 1000));
+        m_source->setBufferSize(qsizetype(qMax<quint64>(qMin(asked, bound), quint64(m_bytesPerFrame))));
         connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) { onState(state); });
     }
 
@@ -60,10 +68,13 @@ private:
             return;
         m_owner->meter(data.constData(), data.size(), m_channels);
         m_pending.append(data);
+        const qsizetype frame = qMax(m_bytesPerFrame, 1);
+        const qsizetype most =
+            qMax<qsizetype>(qsizetype(m_bufferSize) - qsizetype(m_bufferSize) % frame, frame);
         qsizetype at = 0;
-        for (; m_pending.size() - at >= qsizetype(m_bufferSize); at += m_bufferSize)
+        for (qsizetype whole; (whole = qMin(m_pending.size() - at, most) / frame * frame) > 0; at += whole)
             if (m_callbacks.buffer)
-                m_callbacks.buffer(m_pending.constData() + at, m_bufferSize);
+                m_callbacks.buffer(m_pending.constData() + at, whole);
         m_pending.remove(0, at);
     }
 

@@ -11,10 +11,14 @@
 class ZQQtAudioCaptureWorker;
 
 // The microphone through Qt Multimedia's QAudioSource, run on a thread of its
-// own ("ZQCRecorder.input"): what the source reads is gathered into buffers of
-// the size asked for and metered (peak and RMS per channel).
+// own ("ZQCRecorder.input"): what the source reads is metered (peak and RMS
+// per channel) and handed over as it comes, in buffers of at most the size
+// asked for, at most MaxBufferMs apart.
 class ZQQtAudioCaptureDevice : public ZQAudioCaptureDevice {
 public:
+    // The longest audio the source gathers before it hands it on.
+    static constexpr int MaxBufferMs = 50;
+
     // The system's default input at the time of `open`.
     ZQQtAudioCaptureDevice();
     explicit ZQQtAudioCaptureDevice(const QAudioDevice& device);

@@ -6,4 +6,6 @@ class ZQRoleSource {
 public:
     virtual ~ZQRoleSource() = default;
     virtual bool isTeacher() const = 0;
+    // A role may be neither: a user record of another type, or nobody logged in.
+    virtual bool isStudent() const { return !isTeacher(); }
 };

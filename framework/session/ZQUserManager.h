@@ -46,7 +46,7 @@ public:
     UserType userType() const { return m_userType; }
     void setUserType(UserType type) { m_userType = type; }
     bool isTeacher() const override { return m_userType == Teacher; }
-    bool isStudent() const { return m_userType == Student; }
+    bool isStudent() const override { return m_userType == Student; }
     // The teacher's container marks its user a teacher; the record is written at the next login.
     void teacherOnTheWay() { m_userType = Teacher; }
 

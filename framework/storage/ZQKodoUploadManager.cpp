@@ -1,37 +1,88 @@
 #include "ZQKodoUploadManager.h"
 
+#include "ZQStorageEndpoint.h"
 #include "platform/settings/ZQSettings.h"
 #include "platform/threading/ZQWorkerThread.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
+#include <QHash>
 #include <QHttpMultiPart>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QUrlQuery>
 
 Q_LOGGING_CATEGORY(lcKodo, "tandeo.storage.kodo")
 
 namespace {
 
-bool isLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 // Why the host cannot take uploads; empty when it can.
 QString hostProblem(const QUrl& host) {
-    const QString scheme = host.scheme().toLower();
-    if (!host.isValid() || host.host().isEmpty() ||
-        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        return QStringLiteral("the upload host \"%1\" is no http or https URL").arg(host.toString());
-    if (scheme == QLatin1String("http") && !isLoopbackHost(host.host()))
-        return QStringLiteral("plain http is only allowed to loopback hosts: %1").arg(host.toString());
-    return {};
+    const QString problem = ZQStorageEndpoint::problem(host);
+    return problem.isEmpty() ? problem : QStringLiteral("the upload host %1").arg(problem);
+}
+
+// The upload hosts the region query named, per query host and bucket, for
+// the rest of the run: a bucket does not move between regions.
+class RegionHosts {
+public:
+    static RegionHosts& shared() {
+        static RegionHosts hosts;
+        return hosts;
+    }
+    QUrl find(const QString& bucket) const {
+        QMutexLocker locker(&m_mutex);
+        return m_hosts.value(bucket);
+    }
+    void keep(const QString& bucket, const QUrl& host) {
+        QMutexLocker locker(&m_mutex);
+        m_hosts.insert(bucket, host);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, QUrl> m_hosts;
+};
+
+// The first upload host of a region query's answer: the answer lists the
+// bucket's regions ("hosts"), each with its upload domains ("up" "domains");
+// an older form names them under "up" "acc" "main". A domain is a host name,
+// with a port at most; it takes the query host's scheme.
+QUrl uploadHostOf(const QJsonObject& answer, const QUrl& queryHost) {
+    QString domain;
+    const QJsonArray regions = answer.value(QLatin1String("hosts")).toArray();
+    if (!regions.isEmpty())
+        domain = regions.at(0)
+                     .toObject()
+                     .value(QLatin1String("up"))
+                     .toObject()
+                     .value(QLatin1String("domains"))
+                     .toArray()
+                     .at(0)
+                     .toString();
+    else
+        domain = answer.value(QLatin1String("up"))
+                     .toObject()
+                     .value(QLatin1String("acc"))
+                     .toObject()
+                     .value(QLatin1String("main"))
+                     .toArray()
+                     .at(0)
+                     .toString();
+    domain = domain.trimmed();
+    if (domain.isEmpty() || domain.contains(QLatin1Char('/')) || domain.contains(QLatin1Char('@')))
+        return {};
+    const QUrl host(queryHost.scheme() + QStringLiteral("://") + domain);
+    return host.isValid() && !host.host().isEmpty() ? host : QUrl();
+}
+
+QString cacheKey(const QUrl& queryHost, const QString& bucket) {
+    return queryHost.toString() + QLatin1Char(' ') + bucket;
 }
 
 // One form upload. Lives on the manager's thread as a child of the worker;
@@ -51,9 +102,61 @@ public:
         }
     }
 
-    void start(QNetworkAccessManager& network, const QUrl& host, int idleTimeoutMs, const QString& filePath,
-               const QString& key, const QString& token) {
+    // Asks the region query first, unless the bucket's host is known or
+    // there is no query to ask.
+    void start(QNetworkAccessManager& network, const ZQKodoHosts& hosts, int idleTimeoutMs,
+               const QString& filePath, const QString& key, const QString& token) {
         m_key = key;
+        const QString bucket = ZQKodoUploadManager::bucketOf(token);
+        const QString accessKey = ZQKodoUploadManager::accessKeyOf(token);
+        if (hosts.regionQuery.isEmpty() || bucket.isEmpty() || accessKey.isEmpty())
+            return upload(network, hosts.upload, idleTimeoutMs, filePath, token);
+        const QString cached = cacheKey(hosts.regionQuery, bucket);
+        if (const QUrl known = RegionHosts::shared().find(cached); !known.isEmpty())
+            return upload(network, known, idleTimeoutMs, filePath, token);
+        if (const QString problem = ZQStorageEndpoint::problem(hosts.regionQuery); !problem.isEmpty()) {
+            qCWarning(lcKodo).noquote()
+                << "the region query host" << problem << "; uploading to" << hosts.upload.toString();
+            return upload(network, hosts.upload, idleTimeoutMs, filePath, token);
+        }
+        QUrl query = hosts.regionQuery;
+        query.setPath(query.path() + QStringLiteral("/v4/query"));
+        query.setQuery(QUrlQuery{{QStringLiteral("ak"), accessKey}, {QStringLiteral("bucket"), bucket}});
+        QNetworkRequest request(query);
+        request.setTransferTimeout(ZQKodoUploadManager::RegionQueryTimeoutMs);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        m_reply = network.get(request);
+        connect(m_reply, &QNetworkReply::finished, this, [=, this, &network] {
+            QNetworkReply* reply = m_reply;
+            m_reply = nullptr;
+            reply->deleteLater();
+            if (m_option.cancellationSignal && m_option.cancellationSignal()) {
+                m_cancelled = true;
+                return finish({0, QStringLiteral("the upload was cancelled"), true}, {});
+            }
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QUrl regionHost =
+                status == 200
+                    ? uploadHostOf(QJsonDocument::fromJson(reply->readAll()).object(), hosts.regionQuery)
+                    : QUrl();
+            if (regionHost.isEmpty()) {
+                qCWarning(lcKodo).noquote()
+                    << "the region query named no upload host for the bucket" << bucket
+                    << QStringLiteral("(HTTP %1 %2);").arg(status).arg(reply->errorString()) << "uploading to"
+                    << hosts.upload.toString();
+                return upload(network, hosts.upload, idleTimeoutMs, filePath, token);
+            }
+            qCInfo(lcKodo).noquote() << "the bucket" << bucket << "takes uploads at" << regionHost.toString();
+            RegionHosts::shared().keep(cached, regionHost);
+            upload(network, regionHost, idleTimeoutMs, filePath, token);
+        });
+    }
+
+private:
+    void upload(QNetworkAccessManager& network, const QUrl& host, int idleTimeoutMs, const QString& filePath,
+                const QString& token) {
+        const QString& key = m_key;
         if (const QString problem = hostProblem(host); !problem.isEmpty())
             return finish({0, problem, false}, {});
         auto* file = new QFile(filePath);
@@ -89,7 +192,6 @@ public:
         connect(m_reply, &QNetworkReply::finished, this, [this] { onFinished(); });
     }
 
-private:
     static QHttpPart textPart(const char* name, const QByteArray& value) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
@@ -161,8 +263,14 @@ private:
 
 } // namespace
 
-ZQKodoUploadManager::ZQKodoUploadManager(QUrl uploadHost, int idleTimeoutMs)
-    : m_uploadHost(std::move(uploadHost))
+ZQKodoHosts ZQKodoHosts::configured() {
+    const ZQSettings& settings = ZQSettings::shared();
+    return {QUrl(settings.hostBase(ZQSettings::KodoUploadHost)),
+            QUrl(settings.hostBase(ZQSettings::KodoRegionQueryHost))};
+}
+
+ZQKodoUploadManager::ZQKodoUploadManager(ZQKodoHosts hosts, int idleTimeoutMs)
+    : m_hosts(std::move(hosts))
     , m_idleTimeoutMs(idleTimeoutMs)
     , m_thread(std::make_unique<ZQWorkerThread>(QStringLiteral("kodo upload"))) {
     m_worker = m_thread->adopt(new KodoWorker);
@@ -170,18 +278,43 @@ ZQKodoUploadManager::ZQKodoUploadManager(QUrl uploadHost, int idleTimeoutMs)
 
 ZQKodoUploadManager::~ZQKodoUploadManager() = default;
 
-QUrl ZQKodoUploadManager::configuredUploadHost() {
-    return QUrl(ZQSettings::shared().hostBase(ZQSettings::KodoUploadHost));
+namespace {
+
+// The parts of an upload token: the access key, the signature and the
+// URL-safe Base64 of the policy, whose "scope" is the bucket, or the bucket
+// and a key after a colon.
+QStringList tokenParts(const QString& token) {
+    const QStringList parts = token.split(QLatin1Char(':'));
+    return parts.size() == 3 ? parts : QStringList();
+}
+
+} // namespace
+
+QString ZQKodoUploadManager::accessKeyOf(const QString& token) {
+    const QStringList parts = tokenParts(token);
+    return parts.isEmpty() ? QString() : parts.first();
+}
+
+QString ZQKodoUploadManager::bucketOf(const QString& token) {
+    const QStringList parts = tokenParts(token);
+    if (parts.isEmpty())
+        return {};
+    const QByteArray::FromBase64Result policy = QByteArray::fromBase64Encoding(
+        parts.at(2).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!policy)
+        return {};
+    const QString scope = QJsonDocument::fromJson(*policy).object().value(QLatin1String("scope")).toString();
+    return scope.section(QLatin1Char(':'), 0, 0);
 }
 
 void ZQKodoUploadManager::putFile(const QString& filePath, const QString& key, const QString& token,
                                   ZQKodoUploadOption option, Completion completion) {
-    m_thread->post([worker = m_worker, host = m_uploadHost, idle = m_idleTimeoutMs, filePath, key, token,
+    m_thread->post([worker = m_worker, hosts = m_hosts, idle = m_idleTimeoutMs, filePath, key, token,
                     option = std::move(option), completion = std::move(completion)]() mutable {
         auto* kodo = static_cast<KodoWorker*>(worker.data());
         if (!kodo)
             return;
         auto* upload = new KodoUpload(kodo, std::move(option), std::move(completion));
-        upload->start(kodo->network(), host, idle, filePath, key, token);
+        upload->start(kodo->network(), hosts, idle, filePath, key, token);
     });
 }

@@ -1,6 +1,7 @@
 #include "ZQOSSClient.h"
 
 #include "ZQOSSSignature.h"
+#include "ZQStorageEndpoint.h"
 #include "platform/threading/ZQWorkerThread.h"
 
 #include <QCryptographicHash>
@@ -74,12 +75,11 @@ public:
             return finish(
                 clientError(ZQOSSError::InvalidArgument, QStringLiteral("the object key is empty")));
         const QUrl& endpoint = m_setup.endpoint;
-        const QString scheme = endpoint.scheme().toLower();
-        if (!endpoint.isValid() || endpoint.host().isEmpty() ||
-            (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-            return finish(clientError(
-                ZQOSSError::InvalidArgument,
-                QStringLiteral("the endpoint \"%1\" is not an http or https URL").arg(endpoint.toString())));
+        // The puts are signed with the account's keys and carry logs: they go
+        // out over TLS.
+        if (const QString problem = ZQStorageEndpoint::problem(endpoint); !problem.isEmpty())
+            return finish(
+                clientError(ZQOSSError::InvalidArgument, QStringLiteral("the endpoint %1").arg(problem)));
         m_file.setFileName(m_request.uploadingFile);
         if (m_request.uploadingFile.isEmpty() || !QFileInfo(m_file).isFile() ||
             !m_file.open(QIODevice::ReadOnly))

@@ -81,7 +81,7 @@ protected:
                         },
                         tiles,
                         layouts,
-                        [] { return false; }};
+                        room.audioPlaySwitch};
                 },
                 [this] {
                     return ZQRoomBusinessServices{room.classroom, env.user, env.qos, env.notifications,

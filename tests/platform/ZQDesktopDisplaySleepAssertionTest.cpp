@@ -1,16 +1,19 @@
 // Keeping the display awake over D-Bus, against a private message bus of the
 // reference daemon and a desktop stand-in on dbus-python: the screen saver's
 // inhibition first, the login manager's idle inhibitor where there is no
-// screen saver, and nothing (with a log line) where neither answers.
+// screen saver, and nothing (with a log line) where neither answers; the
+// calls never hold the main thread.
 #include "platform/power/ZQDesktopDisplaySleepAssertion.h"
 #include "TestSupport.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,7 +104,7 @@ TEST_F(DesktopDisplaySleep, TheScreenSaverIsInhibitedAndTakesItBack) {
         EXPECT_NE(second, ZQDisplaySleepAssertion::NoAssertion);
         EXPECT_NE(second, first);
         EXPECT_EQ(desktop.nextJson().value("cookie"), 1);
-        EXPECT_EQ(assertion.heldCount(), 2);
+        EXPECT_TRUE(TestSupport::waitFor([&] { return assertion.heldCount() == 2; }));
 
         // The cookie of 0 goes back as it came.
         assertion.release(first);
@@ -155,8 +158,45 @@ TEST_F(DesktopDisplaySleep, WhereNeitherAnswersNothingIsHeld) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ZQDesktopDisplaySleepAssertion assertion(c.session, c.system);
-        EXPECT_EQ(assertion.create(QStringLiteral("Tandeo in class")), ZQDisplaySleepAssertion::NoAssertion);
+        const auto id = assertion.create(QStringLiteral("Tandeo in class"));
+        // Buses are asked; without any there is nobody to ask.
+        EXPECT_EQ(id == ZQDisplaySleepAssertion::NoAssertion, !c.session.isConnected());
+        EXPECT_TRUE(TestSupport::waitFor([&] { return assertion.pendingCount() == 0; }));
         EXPECT_EQ(assertion.heldCount(), 0);
-        assertion.release(ZQDisplaySleepAssertion::NoAssertion);
+        assertion.release(id);
     }
+}
+
+// Class entry asks while the page waits: a desktop that takes its time holds
+// nothing up, the assertion holds once it answers, and one given up before
+// the answer goes back when the answer comes.
+TEST_F(DesktopDisplaySleep, ASlowDesktopNeverHoldsTheMainThread) {
+    Child desktop;
+    serve(desktop, "slow-screensaver");
+    QDBusConnection session = connect();
+    ZQDesktopDisplaySleepAssertion assertion(session, session, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    const auto kept = assertion.create(QStringLiteral("Tandeo in class"));
+    const auto dropped = assertion.create(QStringLiteral("Tandeo in class"));
+    EXPECT_LT(clock.elapsed(), 200);
+    ASSERT_NE(kept, ZQDisplaySleepAssertion::NoAssertion);
+    ASSERT_NE(dropped, ZQDisplaySleepAssertion::NoAssertion);
+    EXPECT_EQ(assertion.pendingCount(), 2);
+    assertion.release(dropped);
+    EXPECT_EQ(desktop.nextJson().value("call"), "Inhibit");
+    EXPECT_EQ(desktop.nextJson().value("call"), "Inhibit");
+    // The main thread goes on turning while the desktop thinks.
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+    ticker.start(20);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return assertion.heldCount() == 1; }, 10000));
+    EXPECT_GE(turns, 20);
+    EXPECT_EQ(assertion.pendingCount(), 0);
+    EXPECT_EQ(desktop.nextJson(), (QJsonObject{{"call", "answered"}, {"cookie", 0}}));
+    EXPECT_EQ(desktop.nextJson(), (QJsonObject{{"call", "answered"}, {"cookie", 1}}));
+    EXPECT_EQ(desktop.nextJson(), (QJsonObject{{"call", "UnInhibit"}, {"cookie", 1}, {"known", true}}));
+    assertion.release(kept);
+    EXPECT_EQ(desktop.nextJson(), (QJsonObject{{"call", "UnInhibit"}, {"cookie", 0}, {"known", true}}));
 }

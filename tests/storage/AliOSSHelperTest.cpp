@@ -91,6 +91,16 @@ TEST_F(ObjectStorageTest, FailedPutsReportWhyAndKeepTheFile) {
              return s;
          }(),
          LogKey, Present, nullptr, 0, "OSSClientError", ZQOSSError::InvalidArgument, "endpoint"},
+        // The log bucket's endpoint takes plain http only on loopback, where the stand-in is.
+        {"plain http to another host",
+         [&] {
+             QVariantMap s = storage.settings();
+             s.insert(ZQSettings::ObjectStorageEndpoint,
+                      QStringLiteral("http://oss-cn-beijing.aliyuncs.com"));
+             return s;
+         }(),
+         LogKey, Present, nullptr, 0, "OSSClientError", ZQOSSError::InvalidArgument,
+         "plain http is only allowed to loopback hosts"},
         {"empty key", storage.settings(), QString(), Present, nullptr, 0, "OSSClientError",
          ZQOSSError::InvalidArgument, "object key is empty"},
         {"missing file", storage.settings(), LogKey, Missing, nullptr, 0, "OSSClientError",

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "FakeAudioCache.h"
 #include "RecordingLiveKit.h"
 #include "ZQTestEnvironment.h"
-#include "cache/audio/ZQNoAudioFileManager.h"
+#include "classroom/audio/ZQAudioPlaySwitch.h"
 #include "classroom/context/ZQClassroomContext.h"
 #include "classroom/states/ZQClassRoomServices.h"
 #include "media/logs/ZQAgoraLogManager.h"
@@ -42,13 +43,13 @@ struct ClassRoomTestServices {
                     lines.append(line);
                     return liveKits ? liveKits(line) : ZQWebRoomLiveKits::standard(agoraServices())(line);
                 },
-                [this] { return playsLocalAudio; },
+                audioPlaySwitch,
                 [this] { return std::exchange(seconds, seconds + clockStep); }};
     }
 
     ZQTestEnvironment& env;
     ZQClassroomContext classroom{
-        std::make_unique<ZQNoAudioFileManager>(),
+        std::make_unique<FakeAudioCache>(),
         {[] { return QStringLiteral("WIFI"); }, [] { return QStringLiteral("Test,1"); }}};
     ZQLiveKitSampleCounters counters;
     QTemporaryDir testData;
@@ -61,7 +62,9 @@ struct ClassRoomTestServices {
                                ZQChooseEpTimings{24 * 3600 * 1000}};
     ZQWebRoomLiveKitFactory liveKits;
     QList<ZQWebRoomMediaLine> lines;
-    bool playsLocalAudio = true;
+    // The courseware audio switch, local as at start, and the cache it reads.
+    ZQAudioPlaySwitch audioPlaySwitch;
+    FakeAudioCache& audioCache() { return static_cast<FakeAudioCache&>(classroom.audioFileManager()); }
     double seconds = 1000;
     double clockStep = 0; // how far the clock moves at each reading
     QList<QWidget*> alertsOver;

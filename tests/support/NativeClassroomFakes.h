@@ -302,8 +302,8 @@ public:
         calls.append(QStringLiteral("startInitialCards(%1)")
                          .arg(QString::fromUtf8(QJsonDocument(cards).toJson(QJsonDocument::Compact))));
     }
-    void reportVideoQulity(bool clear, bool fluent) override {
-        calls.append(QStringLiteral("reportVideoQulity(%1,%2)").arg(int(clear)).arg(int(fluent)));
+    void reportVideoQulity(bool limited, bool fluent) override {
+        calls.append(QStringLiteral("reportVideoQulity(%1,%2)").arg(int(limited)).arg(int(fluent)));
     }
     std::optional<ZQMOfflineUserFrame> offlineUserFrame() const override { return drag; }
 

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <cmath>
 
-PrivatePulseAudio::PrivatePulseAudio(const QStringList& modules) {
+PrivatePulseAudio::PrivatePulseAudio(const QStringList& modules, const QStringList& commands) {
     if (QStandardPaths::findExecutable("pulseaudio").isEmpty() ||
         QStandardPaths::findExecutable("parec").isEmpty()) {
         m_problem = QStringLiteral("pulseaudio and parec are needed");
@@ -23,6 +23,8 @@ PrivatePulseAudio::PrivatePulseAudio(const QStringList& modules) {
                      .toUtf8());
     for (const QString& module : modules)
         script.write(("load-module " + module + "\n").toUtf8());
+    for (const QString& command : commands)
+        script.write((command + "\n").toUtf8());
     script.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", m_dir.path());
@@ -59,6 +61,16 @@ PrivatePulseAudio::~PrivatePulseAudio() {
 
 std::unique_ptr<PrivatePulseAudio::Recording> PrivatePulseAudio::record(const QString& source) const {
     return std::make_unique<Recording>("unix:" + m_socket, source);
+}
+
+std::unique_ptr<QProcess> PrivatePulseAudio::play(const QString& sink, int latencyMs) const {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start("pacat",
+                   {"--server=unix:" + m_socket, "--playback", "--raw", "--device=" + sink, "--format=s16le",
+                    "--rate=16000", "--channels=1", QStringLiteral("--latency-msec=%1").arg(latencyMs)});
+    process->waitForStarted();
+    return process;
 }
 
 PrivatePulseAudio::Recording::Recording(const QString& server, const QString& source) {

@@ -13,8 +13,9 @@
 // only its devices; it must be made before the process first asks for any.
 class PrivatePulseAudio {
 public:
-    // Each line is one "load-module ..." of the server's start script.
-    explicit PrivatePulseAudio(const QStringList& modules);
+    // Each line of modules is one "load-module ..." of the server's start
+    // script; the commands ("set-default-source ...") follow them as they stand.
+    explicit PrivatePulseAudio(const QStringList& modules, const QStringList& commands = {});
     ~PrivatePulseAudio();
 
     // Empty when the server runs; else why it does not (the test skips).
@@ -34,6 +35,11 @@ public:
         QByteArray m_pending;
     };
     std::unique_ptr<Recording> record(const QString& source) const;
+
+    // A player of 16 kHz 16-bit mono PCM into a sink, written to its standard
+    // input, with a stream latency of the milliseconds given: it plays what it
+    // is given as it is given, in real time.
+    std::unique_ptr<QProcess> play(const QString& sink, int latencyMs = 20) const;
 
 private:
     QTemporaryDir m_dir;

@@ -431,11 +431,10 @@ void ZQLiveKitBusiness::onHanleLiveKitEvent(const ZQLiveKitEvent& liveEvent) {
     case ZQLiveKitEvent::RemoteAudioMute: {
         const QJsonObject mute = payload.toJsonObject();
         const auto event = makeEvent<ZQMuteChangeEvent>();
-        if (mute.value(QLatin1String("uid")).isDouble())
-            event->userId = mute.value(QLatin1String("uid")).toDouble();
-        if (mute.value(QLatin1String("mute")).isDouble() || mute.value(QLatin1String("mute")).isBool())
-            event->mute =
-                mute.value(QLatin1String("mute")).toDouble(mute.value(QLatin1String("mute")).toBool());
+        // Read as the page's events are read: an adapter that hands the id as
+        // the engine's text of it gives the same number.
+        event->fillWithInfo(QJsonObject{{QStringLiteral("userId"), mute.value(QLatin1String("uid"))},
+                                        {QStringLiteral("mute"), mute.value(QLatin1String("mute"))}});
         send(event);
         return;
     }

@@ -3,6 +3,7 @@
 #include "ZQLiveKitBusiness.h"
 
 #include "classroom-window/services/ZQMLiveViewDelegate.h"
+#include "classroom/audio/ZQAudioPlaySwitch.h"
 #include "classroom/context/ZQClassroomContext.h"
 #include "media/livekit/ZQBaseLiveKit.h"
 #include "media/livekit/ZQMAgoraProtocol.h"
@@ -359,13 +360,7 @@ bool ZQLiveKitBusiness::ignoresRemotePlay(bool isRemotePlay) const {
 }
 
 QString ZQLiveKitBusiness::audioSource(const QString& src) {
-    if (!m_services.playsLocalAudio || !m_services.playsLocalAudio())
-        return src;
-    const std::optional<QString> path = m_services.classroom.filePathSearchByAudioUrl(src);
-    if (path && !path->isEmpty())
-        return *path;
-    m_services.classroom.downLoadAudioUrl(src);
-    return src;
+    return m_services.audioPlaySwitch.playableAudio(src, m_services.classroom.audioFileManager());
 }
 
 void ZQLiveKitBusiness::handleZQJSMixAudioEvent(ZQJSBridgeEventPtr event) {

@@ -29,8 +29,8 @@ struct ZQLiveKitBusinessServices {
     ZQWebRoomLiveKitFactory makeLiveKit;
     ZQMVideoModeFactory& tiles;
     ZQMVideoLayouts& layouts;
-    // Whether courseware audio plays from the local cache when it holds the file.
-    std::function<bool()> playsLocalAudio;
+    // Where courseware audio plays from: the tool menu's switch.
+    const ZQAudioPlaySwitch& audioPlaySwitch;
     // With these the business also scores the student's speech for the page.
     std::optional<ZQLiveKitSpeechServices> speech = std::nullopt;
 };

@@ -109,6 +109,7 @@ public:
     void cleanLiveKitInfo();
 
     // The courseware audio cache.
+    ZQAudioFileManager& audioFileManager() const { return *m_audioManager; }
     void downLoadArray(const QStringList& urls);
     void downLoadAudioUrl(const QString& url);
     std::optional<QString> filePathSearchByAudioUrl(const QString& url) const;

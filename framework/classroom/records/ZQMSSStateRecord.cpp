@@ -51,8 +51,12 @@ void ZQMSSStateRecord::zq_recordSSStatusWith(const QString& classroomId, quint64
     QVariantMap classes = isMap(stored) ? stored.toMap() : QVariantMap();
     const QString student = QString::number(studentUserId);
     const QVariant existing = classes.value(classroomId);
+    const double now = secondsSince1970(m_clock());
+    const std::optional<double> expiry = expiryOf(existing);
     QVariantMap record;
-    if (expiryOf(existing)) {
+    // A class record that has expired is read as none, so a mute kept in it
+    // would be lost at once: it starts a new record instead.
+    if (expiry && *expiry >= now) {
         record = existing.toMap();
         QVariantMap students = record.value(StudentsKey).toMap();
         QVariantMap entry = isMap(students.value(student)) ? students.value(student).toMap() : QVariantMap();
@@ -62,9 +66,8 @@ void ZQMSSStateRecord::zq_recordSSStatusWith(const QString& classroomId, quint64
         students.insert(student, entry);
         record.insert(StudentsKey, students);
     } else {
-        const double expiry = secondsSince1970(m_clock()) + Lifetime;
         record = {{ClassRoomIdKey, classroomId},
-                  {ExpirationTimeKey, QString::asprintf("%lf", expiry)},
+                  {ExpirationTimeKey, QString::asprintf("%lf", now + Lifetime)},
                   {StudentsKey, QVariantMap{{student, QVariantMap{{UserIdKey, studentUserId},
                                                                   {IsMuteKey, isMute ? 1 : 0}}}}}};
     }

@@ -21,6 +21,8 @@ public:
     ZQMSSStateRecord(QSettings& userDefaults, UserIdSource ownUserId,
                      ZQRecordClock clock = ZQSystemRecordClock);
 
+    // A class record keeps its expiry while it lasts; one that has expired is
+    // replaced by a new record of this student.
     void zq_recordSSStatusWith(const QString& classroomId, quint64 studentUserId, bool isMute);
     // The student's recorded mute in a class whose record has not expired; an
     // expired class record is removed.

@@ -2,6 +2,7 @@
 // events of the web-room facade.
 #include "ZQWebRoomFacade.h"
 
+#include "classroom/audio/ZQAudioPlaySwitch.h"
 #include "classroom/context/ZQClassroomContext.h"
 #include "media/devices/ZQLiveKitDeviceEvents.h"
 #include "media/livekit/ZQBaseLiveKit.h"
@@ -226,13 +227,7 @@ bool ZQWebRoomFacade::ignoresRemotePlay(bool isRemotePlay) const {
 }
 
 QString ZQWebRoomFacade::audioSource(const QString& src) {
-    if (!m_services.playsLocalAudio || !m_services.playsLocalAudio())
-        return src;
-    const std::optional<QString> path = m_services.classroom.filePathSearchByAudioUrl(src);
-    if (path && !path->isEmpty())
-        return *path;
-    m_services.classroom.downLoadAudioUrl(src);
-    return src;
+    return m_services.audioPlaySwitch.playableAudio(src, m_services.classroom.audioFileManager());
 }
 
 void ZQWebRoomFacade::playMixAudio(const ZQJSMixAudioEvent& event) {
@@ -427,11 +422,10 @@ void ZQWebRoomFacade::onHanleLiveKitEvent(const ZQLiveKitEvent& liveEvent) {
     case ZQLiveKitEvent::RemoteAudioMute: {
         const QJsonObject mute = payload.toJsonObject();
         ZQMuteChangeEvent* page = made<ZQMuteChangeEvent>(event);
-        if (mute.value(QLatin1String("uid")).isDouble())
-            page->userId = mute.value(QLatin1String("uid")).toDouble();
-        if (mute.value(QLatin1String("mute")).isDouble() || mute.value(QLatin1String("mute")).isBool())
-            page->mute =
-                mute.value(QLatin1String("mute")).toDouble(mute.value(QLatin1String("mute")).toBool());
+        // Read as the page's events are read: an adapter that hands the id as
+        // the engine's text of it gives the same number.
+        page->fillWithInfo(QJsonObject{{QStringLiteral("userId"), mute.value(QLatin1String("uid"))},
+                                       {QStringLiteral("mute"), mute.value(QLatin1String("mute"))}});
         break;
     }
     case ZQLiveKitEvent::CameraError: {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class ZQAudioPlaySwitch;
 class ZQBaseLiveKit;
 class ZQClassroomContext;
 class ZQNotificationCenter;
@@ -39,8 +40,8 @@ struct ZQWebRoomServices {
     ZQLiveNodeServices nodes;
     ZQClassroomContext& classroom;
     ZQWebRoomLiveKitFactory makeLiveKit;
-    // Whether courseware audio plays from the local cache when it holds the file.
-    std::function<bool()> playsLocalAudio;
+    // Where courseware audio plays from: the tool menu's switch.
+    const ZQAudioPlaySwitch& audioPlaySwitch;
     // Seconds since 1970.
     std::function<double()> clock = &systemSeconds;
 

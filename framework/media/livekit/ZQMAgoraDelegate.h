@@ -20,8 +20,9 @@ public:
     virtual void reportMicrophones(const QList<ZQDeviceItem>& devices) { Q_UNUSED(devices) }
     virtual void reportCameras(const QList<ZQDeviceItem>& devices) { Q_UNUSED(devices) }
     virtual void reportSpeakers(const QList<ZQDeviceItem>& devices) { Q_UNUSED(devices) }
-    virtual void reportVideoQulity(bool clear, bool fluent) {
-        Q_UNUSED(clear)
+    // The page's "downGrading": the video is limited, and whether it is kept fluent.
+    virtual void reportVideoQulity(bool limited, bool fluent) {
+        Q_UNUSED(limited)
         Q_UNUSED(fluent)
     }
     virtual void showToast(const QString& text, qint64 level) {

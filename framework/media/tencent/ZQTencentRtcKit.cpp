@@ -323,7 +323,7 @@ qint32 ZQTencentRtcKit::setSelectedDevice(const ZQDeviceItem& device) {
 
 void ZQTencentRtcKit::audioPlayMixing(const QString& filePath, bool isLoopback, qint64 positionMs) {
     Q_UNUSED(isLoopback)
-    if (!m_user.isTeacher() || !m_liveKit)
+    if (m_user.isStudent() || !m_liveKit)
         return;
     m_liveKit->playBGM(filePath);
     m_liveKit->setBGMPosition(int(positionMs));
@@ -471,13 +471,14 @@ void ZQTencentRtcKit::onUserVideoAvailable(const QString& userId, bool available
 
 void ZQTencentRtcKit::onUserAudioAvailable(const QString& userId, bool available) {
     onMain([this, userId, available] {
-        const double uid = double(uidOf(userId));
         const int muted = available ? 0 : 1;
-        recordAgoraSubEvent(QStringLiteral("USER_MUTE_AUDIO"),
-                            extra({{QStringLiteral("uid"), uid}, {QStringLiteral("code"), muted}}));
+        recordAgoraSubEvent(
+            QStringLiteral("USER_MUTE_AUDIO"),
+            extra({{QStringLiteral("uid"), double(uidOf(userId))}, {QStringLiteral("code"), muted}}));
+        // The engine's own text of the id: the page's event reads the number out of it.
         if (m_user.isTeacher())
             emitEvent(ZQLiveKitEvent::RemoteAudioMute,
-                      QJsonObject{{QStringLiteral("uid"), uid}, {QStringLiteral("mute"), muted}});
+                      QJsonObject{{QStringLiteral("uid"), userId}, {QStringLiteral("mute"), muted}});
     });
 }
 

@@ -12,12 +12,13 @@
 Q_LOGGING_CATEGORY(lcSignal, "tandeo.signal")
 
 ZQRoomSignalTask::ZQRoomSignalTask(QString roomId, Handler handler, ZQRequestManager& sender, ZQQosSink& qos,
-                                   int intervalMs, QObject* parent)
+                                   int intervalMs, QObject* parent, int requestTimeoutMs)
     : QObject(parent)
     , m_roomId(std::move(roomId))
     , m_handler(std::move(handler))
     , m_sender(sender)
-    , m_qos(qos) {
+    , m_qos(qos)
+    , m_requestTimeoutMs(requestTimeoutMs) {
     m_lineTimer.setInterval(intervalMs);
     connect(&m_lineTimer, &QTimer::timeout, this, &ZQRoomSignalTask::requestStart);
     timerStart();
@@ -61,7 +62,7 @@ void ZQRoomSignalTask::requestStart() {
         return;
     }
     m_inFlight = true;
-    m_sender.sendRequest(ZQChooseLineRequest::requestWithRoomId(m_roomId), this,
+    m_sender.sendRequest(ZQChooseLineRequest::requestWithRoomId(m_roomId, m_requestTimeoutMs), this,
                          [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
                              m_inFlight = false;
                              if (!m_stopped)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/ZQRequestError.h"
+#include "network/signal/ZQChooseLineRequest.h"
 
 #include <QObject>
 #include <QString>
@@ -28,9 +29,11 @@ public:
     static constexpr quint64 OtherSdk = 1;
     static constexpr quint64 TencentSdk = 2;
 
-    // Sends the first poll at once, through the sender; records go to the QoS sink.
+    // Sends the first poll at once, through the sender; records go to the QoS
+    // sink. Each poll may wait `requestTimeoutMs` for its answer.
     ZQRoomSignalTask(QString roomId, Handler handler, ZQRequestManager& sender, ZQQosSink& qos,
-                     int intervalMs = IntervalMs, QObject* parent = nullptr);
+                     int intervalMs = IntervalMs, QObject* parent = nullptr,
+                     int requestTimeoutMs = ZQChooseLineRequest::TimeoutMs);
     ~ZQRoomSignalTask() override;
 
     // Ends the polling for good and forgets the handler; an answer still out is
@@ -72,6 +75,7 @@ private:
     Handler m_handler;
     ZQRequestManager& m_sender;
     ZQQosSink& m_qos;
+    const int m_requestTimeoutMs;
     QTimer m_lineTimer;
     bool m_inFlight = false;
     bool m_stopped = false;

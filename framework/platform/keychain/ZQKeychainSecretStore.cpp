@@ -82,6 +82,41 @@ void ZQKeychainSecretStore::write(const QString& account, const QString& secret)
     job->start();
 }
 
+bool ZQKeychainSecretStore::writeAndWait(const QString& account, const QString& secret) {
+    m_memory.write(account, secret);
+    if (m_inMemoryOnly)
+        return false;
+    QKeychain::WritePasswordJob job(m_service);
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    job.setKey(account);
+    job.setTextData(secret);
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&finished, &loop] {
+        finished = true;
+        loop.quit();
+    });
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    job.start();
+    timeout.start(m_readTimeoutMs);
+    if (!finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished) {
+        useMemory(QStringLiteral("no answer in %1 ms").arg(m_readTimeoutMs));
+        return false;
+    }
+    if (job.error() == QKeychain::NoError)
+        return true;
+    if (isServiceMissing(job.error()))
+        useMemory(job.errorString());
+    else
+        qCWarning(lcSecrets) << "the secret service did not keep a secret:" << job.errorString();
+    return false;
+}
+
 void ZQKeychainSecretStore::remove(const QString& account) {
     m_memory.remove(account);
     if (m_inMemoryOnly)

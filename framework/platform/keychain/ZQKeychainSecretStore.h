@@ -19,6 +19,9 @@ public:
     std::optional<QString> read(const QString& account) override;
     // Writing and removing do not wait; a failure is logged.
     void write(const QString& account, const QString& secret) override;
+    // Waits at most the read time-out. A secret held in memory only, for want
+    // of a secret service, counts as not kept.
+    bool writeAndWait(const QString& account, const QString& secret) override;
     void remove(const QString& account) override;
 
     // No secret service has answered: secrets are held in memory only.

@@ -12,6 +12,10 @@ public:
         return it == m_secrets.constEnd() ? std::nullopt : std::optional<QString>(*it);
     }
     void write(const QString& account, const QString& secret) override { m_secrets.insert(account, secret); }
+    bool writeAndWait(const QString& account, const QString& secret) override {
+        write(account, secret);
+        return true;
+    }
     void remove(const QString& account) override { m_secrets.remove(account); }
 
 private:

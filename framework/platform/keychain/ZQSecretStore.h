@@ -11,5 +11,8 @@ public:
     // The secret kept under the account, or nothing. May wait, but not for long.
     virtual std::optional<QString> read(const QString& account) = 0;
     virtual void write(const QString& account, const QString& secret) = 0;
+    // Writes and waits, not for long, for the outcome: true only when the
+    // store keeps the secret.
+    virtual bool writeAndWait(const QString& account, const QString& secret) = 0;
     virtual void remove(const QString& account) = 0;
 };

@@ -2,7 +2,10 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QLoggingCategory>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcDisplaySleep, "tandeo.platform.power")
 
@@ -22,82 +25,117 @@ ZQDesktopDisplaySleepAssertion::ZQDesktopDisplaySleepAssertion(QDBusConnection s
     , m_timeoutMs(timeoutMs) {}
 
 ZQDesktopDisplaySleepAssertion::~ZQDesktopDisplaySleepAssertion() {
-    for (const Held& held : std::as_const(m_held))
-        releaseHeld(held);
+    // The login manager's inhibitors end with their descriptors; the screen
+    // saver is told, without waiting for its answer.
+    for (const Held& held : std::as_const(m_held)) {
+        if (!held.pending && !held.loginInhibitor.isValid())
+            unInhibitScreenSaver(held.screenSaverCookie);
+    }
 }
 
 ZQDisplaySleepAssertion::AssertionID ZQDesktopDisplaySleepAssertion::create(const QString& reason) {
-    Held held;
-    if (!inhibitScreenSaver(reason, held) && !inhibitLogin(reason, held)) {
-        qCInfo(lcDisplaySleep) << "the display may sleep during" << reason
-                               << ": neither the screen saver nor the login manager answers on D-Bus";
+    if (!m_sessionBus.isConnected() && !m_systemBus.isConnected()) {
+        qCInfo(lcDisplaySleep) << "the display may sleep during" << reason << ": no D-Bus to ask";
         return NoAssertion;
     }
     // Identifiers of our own, so that a cookie of 0 or a descriptor is never mistaken for none.
     do
         ++m_lastId;
     while (m_lastId == NoAssertion || m_held.contains(m_lastId));
-    m_held.insert(m_lastId, held);
+    m_held.insert(m_lastId, Held{});
+    ask(m_lastId, m_sessionBus.isConnected() ? Step::ScreenSaver : Step::Login, reason);
     return m_lastId;
 }
 
 void ZQDesktopDisplaySleepAssertion::release(AssertionID id) {
-    const auto it = m_held.constFind(id);
-    if (it == m_held.cend())
+    const auto it = m_held.find(id);
+    if (it == m_held.end())
         return;
     const Held held = *it;
     m_held.erase(it);
-    releaseHeld(held);
+    // The login manager's inhibitor ends when the last copy of its descriptor
+    // closes, which `held` going out of scope does; a pending one is given
+    // back when its answer comes and finds it gone.
+    if (!held.pending && !held.loginInhibitor.isValid())
+        unInhibitScreenSaver(held.screenSaverCookie);
 }
 
-bool ZQDesktopDisplaySleepAssertion::inhibitScreenSaver(const QString& reason, Held& held) {
-    if (!m_sessionBus.isConnected())
-        return false;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(ScreenSaverService, ScreenSaverPath, ScreenSaverInterface, "Inhibit");
-    call << QString::fromLatin1(ApplicationName) << reason;
-    const QDBusMessage reply = m_sessionBus.call(call, QDBus::Block, m_timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
-        reply.arguments().constFirst().metaType() != QMetaType::fromType<uint>()) {
+int ZQDesktopDisplaySleepAssertion::heldCount() const {
+    return int(std::count_if(m_held.cbegin(), m_held.cend(), [](const Held& held) { return !held.pending; }));
+}
+
+int ZQDesktopDisplaySleepAssertion::pendingCount() const {
+    return int(m_held.size()) - heldCount();
+}
+
+void ZQDesktopDisplaySleepAssertion::ask(AssertionID id, Step step, const QString& reason) {
+    QDBusMessage call;
+    QDBusConnection bus = step == Step::ScreenSaver ? m_sessionBus : m_systemBus;
+    if (step == Step::ScreenSaver) {
+        call = QDBusMessage::createMethodCall(ScreenSaverService, ScreenSaverPath, ScreenSaverInterface,
+                                              QStringLiteral("Inhibit"));
+        call << QString::fromLatin1(ApplicationName) << reason;
+    } else {
+        call = QDBusMessage::createMethodCall(LoginService, LoginPath, LoginInterface,
+                                              QStringLiteral("Inhibit"));
+        call << QStringLiteral("idle") << QString::fromLatin1(ApplicationName) << reason
+             << QStringLiteral("block");
+    }
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, m_timeoutMs), &m_callContext);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_callContext,
+                     [this, id, step, reason](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         answered(id, step, reason, finished);
+                     });
+}
+
+void ZQDesktopDisplaySleepAssertion::answered(AssertionID id, Step step, const QString& reason,
+                                              QDBusPendingCallWatcher* watcher) {
+    const QDBusMessage reply = watcher->reply();
+    const bool wanted = m_held.contains(id);
+    if (step == Step::ScreenSaver) {
+        const QDBusPendingReply<uint> cookie = *watcher;
+        if (!cookie.isError() && reply.arguments().size() == 1) {
+            if (wanted) {
+                Held& held = m_held[id];
+                held.pending = false;
+                held.screenSaverCookie = cookie.value();
+            } else {
+                unInhibitScreenSaver(cookie.value());
+            }
+            return;
+        }
         qCDebug(lcDisplaySleep) << "the screen saver keeps nothing awake:" << reply.errorName()
                                 << reply.errorMessage();
-        return false;
-    }
-    held.screenSaverCookie = reply.arguments().constFirst().toUInt();
-    return true;
-}
-
-bool ZQDesktopDisplaySleepAssertion::inhibitLogin(const QString& reason, Held& held) {
-    if (!m_systemBus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(LoginService, LoginPath, LoginInterface, "Inhibit");
-    call << QStringLiteral("idle") << QString::fromLatin1(ApplicationName) << reason
-         << QStringLiteral("block");
-    const QDBusMessage reply = m_systemBus.call(call, QDBus::Block, m_timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
+    } else {
+        const QDBusPendingReply<QDBusUnixFileDescriptor> descriptor = *watcher;
+        if (!descriptor.isError() && descriptor.value().isValid()) {
+            if (wanted) {
+                Held& held = m_held[id];
+                held.pending = false;
+                held.loginInhibitor = descriptor.value();
+            }
+            return;
+        }
         qCDebug(lcDisplaySleep) << "the login manager keeps nothing awake:" << reply.errorName()
                                 << reply.errorMessage();
-        return false;
     }
-    const auto descriptor = qdbus_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
-    if (!descriptor.isValid()) {
-        qCDebug(lcDisplaySleep) << "the login manager answered no file descriptor";
-        return false;
+    if (!wanted)
+        return;
+    if (step == Step::ScreenSaver && m_systemBus.isConnected()) {
+        ask(id, Step::Login, reason);
+        return;
     }
-    held.loginInhibitor = descriptor;
-    return true;
+    m_held.remove(id);
+    qCInfo(lcDisplaySleep) << "the display may sleep during" << reason
+                           << ": neither the screen saver nor the login manager answers on D-Bus";
 }
 
-void ZQDesktopDisplaySleepAssertion::releaseHeld(const Held& held) {
-    // The login manager's inhibitor ends when the last copy of its descriptor
-    // closes, which the caller's copy going out of scope does.
-    if (held.loginInhibitor.isValid())
-        return;
+void ZQDesktopDisplaySleepAssertion::unInhibitScreenSaver(quint32 cookie) {
     QDBusMessage call = QDBusMessage::createMethodCall(ScreenSaverService, ScreenSaverPath,
-                                                       ScreenSaverInterface, "UnInhibit");
-    call << held.screenSaverCookie;
-    const QDBusMessage reply = m_sessionBus.call(call, QDBus::Block, m_timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        qCWarning(lcDisplaySleep) << "the screen saver did not take back its inhibition:" << reply.errorName()
-                                  << reply.errorMessage();
+                                                       ScreenSaverInterface, QStringLiteral("UnInhibit"));
+    call << cookie;
+    if (!m_sessionBus.send(call))
+        qCWarning(lcDisplaySleep) << "the screen saver could not be told to take back its inhibition:"
+                                  << m_sessionBus.lastError().message();
 }

@@ -14,8 +14,9 @@ public:
 
     virtual ~ZQDisplaySleepAssertion() = default;
 
-    // Takes a new assertion with the reason the desktop may show; NoAssertion
-    // when the machine offers no way to keep the display awake.
+    // Takes a new assertion with the reason the desktop may show, without
+    // waiting for the machine; NoAssertion when it is plain at once that the
+    // machine offers no way to keep the display awake.
     virtual AssertionID create(const QString& reason) = 0;
     // Gives up an assertion that create answered; other values change nothing.
     virtual void release(AssertionID id) = 0;

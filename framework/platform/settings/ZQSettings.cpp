@@ -40,6 +40,7 @@ ZQSettings::ZQSettings() {
         {SpeechServer, QStringLiteral(ZQ_DEFAULT_SPEECH_SERVER)},
         {SpeechAppId, QStringLiteral(ZQ_DEFAULT_SPEECH_APP_ID)},
         {KodoUploadHost, QStringLiteral(ZQ_DEFAULT_KODO_UPLOAD_HOST)},
+        {KodoRegionQueryHost, QStringLiteral(ZQ_DEFAULT_KODO_REGION_QUERY_HOST)},
         {ObjectStorageEndpoint, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_ENDPOINT)},
         {ObjectStorageLogBucket, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_LOG_BUCKET)},
         {ObjectStorageAccessKeyId, QStringLiteral(ZQ_DEFAULT_OBJECT_STORAGE_ACCESS_KEY_ID)},

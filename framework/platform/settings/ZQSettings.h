@@ -54,6 +54,10 @@ public:
     // The Kodo object storage's form-upload host (a base URL with its
     // scheme), where speech recordings go when the speech service names Kodo.
     static constexpr const char* KodoUploadHost = "objectStorage/kodoUploadHost";
+    // The Kodo object storage's region query (a base URL with its scheme),
+    // which names the upload host of a bucket's region; the upload host above
+    // takes the uploads it cannot place.
+    static constexpr const char* KodoRegionQueryHost = "objectStorage/kodoRegionQueryHost";
     // Object storage: the endpoint of the log bucket's region (a base URL with
     // its scheme), the log bucket, and the access key pair (secrets, empty
     // unless the build supplies them).

@@ -8,7 +8,8 @@
 #include <optional>
 
 // The system's audio input as the recorder uses it: it records in the
-// format and hands over full buffers of the size asked for on a thread of its
+// format and hands over what it records in buffers of at most the size asked
+// for (the microphone as soon as the system delivers it) on a thread of its
 // own, and meters the level of what it read. The microphone is
 // ZQQtAudioCaptureDevice of the media module; tests play a file.
 class ZQAudioCaptureDevice {
@@ -18,7 +19,7 @@ public:
         float peakPower = -160;
     };
     struct Callbacks {
-        // A recorded buffer; the last one before a stop may be shorter.
+        // A recorded buffer, of whole frames.
         std::function<void(const char* bytes, qsizetype count)> buffer;
         // The input started or stopped running.
         std::function<void(bool running)> running;

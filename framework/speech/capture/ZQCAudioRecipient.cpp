@@ -1,29 +1,49 @@
 #include "ZQCAudioRecipient.h"
 
-#include "speech/audio/ZQCloudSpeechUtility.h"
+#include "speech/audio/ZQCloudSpeechAudioFiles.h"
 #include "speech/audio/ZQSpeechTemporaryFolder.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace {
+
+// A new empty file of its own in the speech client's private folder; empty
+// when none can be made.
+QString newTemporaryPcmFile() {
+    const QString folder = ZQSpeechTemporaryFolder::path();
+    if (folder.isEmpty())
+        return {};
+    QTemporaryFile file(folder + QStringLiteral("/zqcloudspeech.XXXXXX.pcm"));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        qWarning() << "speech: cannot make a temporary file in" << folder;
+        return {};
+    }
+    return file.fileName();
+}
+
+} // namespace
 
 ZQCAudioRecipient::ZQCAudioRecipient() = default;
 
-// The I/O thread finishes the file work queued before it ends.
-ZQCAudioRecipient::~ZQCAudioRecipient() = default;
-
-QString ZQCAudioRecipient::temporaryPcmPath() {
-    return ZQSpeechTemporaryFolder::filePath(QStringLiteral("zqcloudspeech.pcm"));
+// The I/O thread finishes the file work queued before it ends; a temporary
+// file that no stop has turned into the recording goes with it.
+ZQCAudioRecipient::~ZQCAudioRecipient() {
+    if (m_ioQueue && !m_temporaryPath.isEmpty())
+        m_ioQueue->post([temporary = m_temporaryPath] { QFile::remove(temporary); });
 }
 
 bool ZQCAudioRecipient::prepare() {
     m_bufferSize = 16000;
     if (!m_ioQueue)
         m_ioQueue = std::make_unique<ZQWorkerThread>(QStringLiteral("ZQCAudioRecipient.io"));
-    m_temporaryPath = temporaryPcmPath();
-    if (!writeFilePath().isEmpty() && !m_temporaryPath.isEmpty())
+    if (!m_temporaryPath.isEmpty())
         m_ioQueue->post([temporary = m_temporaryPath] { QFile::remove(temporary); });
+    m_temporaryPath = writeFilePath().isEmpty() ? QString() : newTemporaryPcmFile();
     return true;
 }
 
@@ -39,12 +59,12 @@ void ZQCAudioRecipient::stop() {
     const QString path = writeFilePath();
     if (path.isEmpty() || !m_ioQueue)
         return;
-    m_ioQueue->post([path, temporary = m_temporaryPath, format = m_format] {
+    m_ioQueue->post([path, temporary = std::exchange(m_temporaryPath, QString()), format = m_format] {
         QFile pcmFile(temporary);
         const QByteArray pcm =
             !temporary.isEmpty() && pcmFile.open(QIODevice::ReadOnly) ? pcmFile.readAll() : QByteArray();
         pcmFile.close();
-        const std::optional<QByteArray> wav = ZQCloudSpeechUtility::pcmFormatWavWithPcmData(pcm, format);
+        const std::optional<QByteArray> wav = ZQCloudSpeechAudioFiles::pcmFormatWavWithPcmData(pcm, format);
         QSaveFile file(path);
         if (!wav || !file.open(QIODevice::WriteOnly) || file.write(*wav) != wav->size() || !file.commit())
             qWarning() << "speech: cannot write the recording" << path;
@@ -64,7 +84,7 @@ void ZQCAudioRecipient::newDataReady(const QByteArray& bytes) {
         handler(bytes.constData(), quint32(bytes.size()));
     if (!writeFilePath().isEmpty() && m_ioQueue && !m_temporaryPath.isEmpty())
         m_ioQueue->post(
-            [bytes, temporary = m_temporaryPath] { ZQCloudSpeechUtility::writeData(bytes, temporary); });
+            [bytes, temporary = m_temporaryPath] { ZQCloudSpeechAudioFiles::writeData(bytes, temporary); });
 }
 
 ZQCAudioOutput::BufferHandler ZQCAudioRecipient::bufferHandler() const {

@@ -10,15 +10,17 @@
 #include <memory>
 
 // Takes the audio that the caller hands in, on the caller's thread. With a
-// write path the audio gathers in the temporary "zqcloudspeech.pcm" and
-// becomes the WAV file at the path when the recording stops; the file work
-// runs in order on an I/O thread of its own.
+// write path the audio gathers in a temporary "zqcloudspeech.*.pcm" of this
+// recording's own and becomes the WAV file at the path when the recording
+// stops; the file work runs in order on an I/O thread of its own. Two
+// recordings at once (an evaluation and a detection, or one whose file is
+// still being written when the next starts) never share a temporary file.
 class ZQCAudioRecipient : public ZQCAudioOutput, public ZQCAudioInput {
 public:
     ZQCAudioRecipient();
     ~ZQCAudioRecipient() override;
 
-    // 16000-byte buffers; clears an old temporary file when there is a write path.
+    // 16000-byte buffers; with a write path, a new temporary file.
     bool prepare() override;
     void start() override;
     // Once per recording: with a write path the gathered audio becomes the WAV file.
@@ -43,8 +45,9 @@ public:
     void setWriteFilePath(const QString& path) override;
 
     ZQAudioFormatDescription formatDescription() const { return m_format; }
-    // Where the handed-in audio gathers; empty when the private folder cannot be had.
-    static QString temporaryPcmPath();
+    // Where this recording's handed-in audio gathers; empty before prepare, and
+    // when the private folder cannot be had.
+    QString temporaryPcmPath() const { return m_temporaryPath; }
 
 private:
     const ZQAudioFormatDescription m_format = ZQAudioFormatDescription::speech();

@@ -170,6 +170,10 @@ QString ZQCloudSpeechEvaluator::currentFilePath() const {
     return QDir(m_options.audioDirectory).filePath(name);
 }
 
+float ZQCloudSpeechEvaluator::volume() const {
+    return m_status == Recording ? m_recording.peakPower() : 0.0f;
+}
+
 void ZQCloudSpeechEvaluator::startAudioSession() {
     QPointer<ZQCloudSpeechEvaluator> self(this);
     ZQCloudSpeechRecording::Handlers handlers =
@@ -361,18 +365,27 @@ void ZQCloudSpeechEvaluator::uploadRecording(const QVariantMap& result,
     const QString path = currentFilePath();
     const QString extension = m_options.audioPathExtension();
     const QString appId = m_configuration->appId();
+    const QString server = m_configuration->cloudServer();
+    const QString userId = m_configuration->userId();
     QPointer<ZQCloudSpeechEvaluator> self(this);
     QPointer<ZQCloudSpeechReporterHolder> reporters = m_reporters;
     // The upload is queued even when the evaluator goes first; only the
     // evaluator's own steps need it alive.
-    ZQMainThread::post([self, reporters, scoreId, path, extension, appId, then] {
+    ZQMainThread::post([self, reporters, scoreId, path, extension, appId, server, userId, then] {
         if (scoreId.isEmpty() || !reporters) {
             // Nothing to name the recording by: the score goes out without one.
             if (then)
                 then(QString());
             return;
         }
-        reporters->sharedInstance().uploadFile(
+        // An evaluator that went since discarded the reporter it started; the
+        // one made now learns the service of this recording.
+        ZQCloudSpeechReporter& reporter = reporters->sharedInstance();
+        if (reporter.server().isEmpty()) {
+            reporter.setServer(server);
+            reporter.setUserId(userId);
+        }
+        reporter.uploadFile(
             path, appId, scoreId + u'.' + extension,
             [self, scoreId, then](const QString& url, const std::optional<ZQCloudServiceError>& error) {
                 if (self && self->m_uploadHandler)

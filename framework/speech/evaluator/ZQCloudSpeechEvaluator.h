@@ -89,6 +89,8 @@ public:
     }
     // The current evaluation's recording file.
     QString currentFilePath() const;
+    // The level of what is being recorded, 0 to 1, while recording; 0 otherwise.
+    float volume() const;
 
     Status status() const { return m_status; }
     const std::optional<ZQCloudSpeechError>& error() const { return m_error; }

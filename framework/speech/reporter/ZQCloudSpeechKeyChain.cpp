@@ -36,8 +36,7 @@ bool ZQCloudSpeechKeyChain::setData(const std::optional<QByteArray>& data, const
         m_store.remove(key);
         return true;
     }
-    m_store.write(key, QString::fromLatin1(data->toBase64()));
-    return true;
+    return m_store.writeAndWait(key, QString::fromLatin1(data->toBase64()));
 }
 
 bool ZQCloudSpeechKeyChain::deleteEntryForKey(const QString& key) {

@@ -15,7 +15,8 @@ public:
     std::optional<QString> stringForKey(const QString& key) const;
     std::optional<QByteArray> dataForKey(const QString& key) const;
     bool hasValueForKey(const QString& key) const;
-    // False without a key. Storing no bytes deletes the item.
+    // False without a key, and when the store did not keep the bytes. Storing
+    // no bytes deletes the item.
     bool setString(const QString& string, const QString& key);
     bool setData(const std::optional<QByteArray>& data, const QString& key);
     // False without a key.

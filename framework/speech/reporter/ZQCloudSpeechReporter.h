@@ -19,8 +19,9 @@ class ZQCloudSpeechReporter : public QObject {
     Q_OBJECT
 
 public:
-    // Kodo uploads go to the host given (the build's setting when empty).
-    explicit ZQCloudSpeechReporter(ZQCloudSpeechUtility& utility, QUrl kodoUploadHost = {},
+    // Kodo uploads go where the hosts given say (the build's settings when
+    // they name no upload host).
+    explicit ZQCloudSpeechReporter(ZQCloudSpeechUtility& utility, ZQKodoHosts kodoHosts = {},
                                    QObject* parent = nullptr);
     // Cancels the running upload and every running call.
     ~ZQCloudSpeechReporter() override;

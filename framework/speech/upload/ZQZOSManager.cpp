@@ -2,10 +2,9 @@
 
 #include "platform/threading/ZQMainThread.h"
 #include "platform/threading/ZQWorkerThread.h"
-#include "speech/websocket/ZQCloudWebSocket.h"
 #include "storage/AliOSSHelper.h"
-#include "storage/ZQKodoUploadManager.h"
 #include "storage/ZQOSSClient.h"
+#include "storage/ZQStorageEndpoint.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -60,12 +59,23 @@ template <class T> std::shared_ptr<T> deletedOnMainThread(T* client) {
     return std::shared_ptr<T>(client, [](T* doomed) { ZQMainThread::post([doomed] { delete doomed; }); });
 }
 
-bool isUsableEndpoint(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    return scheme == QLatin1String("https") ||
-           (scheme == QLatin1String("http") && ZQCloudWebSocket::isLoopbackHost(url.host()));
+// The OSS endpoint of an access token over TLS: the temporary keys sign the
+// puts and the recordings are a child's voice. A token that names plain http
+// for another host than a loopback one gets https on that host, with one log
+// line in the run (which, like every line here, leaves out what the token
+// holds).
+QUrl secureOssEndpoint(const QString& named) {
+    QUrl endpoint(named.contains(QLatin1String("://")) ? named : QStringLiteral("https://") + named);
+    if (endpoint.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 ||
+        ZQStorageEndpoint::isLoopbackHost(endpoint.host()))
+        return endpoint;
+    endpoint.setScheme(QStringLiteral("https"));
+    if (endpoint.port() == 80)
+        endpoint.setPort(-1);
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        qCWarning(lcZos) << "the access token names a plain http OSS endpoint; its uploads go over https";
+    return endpoint;
 }
 
 } // namespace
@@ -159,9 +169,8 @@ struct ZQZOSManager::State {
     }
 };
 
-ZQZOSManager::ZQZOSManager(QUrl kodoUploadHost)
-    : m_kodoUploadHost(kodoUploadHost.isEmpty() ? ZQKodoUploadManager::configuredUploadHost()
-                                                : std::move(kodoUploadHost))
+ZQZOSManager::ZQZOSManager(ZQKodoHosts kodoHosts)
+    : m_kodoHosts(kodoHosts.upload.isEmpty() ? ZQKodoHosts::configured() : std::move(kodoHosts))
     , m_state(std::make_shared<State>()) {
     UploadLane::shared();
 }
@@ -286,7 +295,7 @@ void ZQZOSManager::upload(const QString& accessToken, const QStringList& keyArr,
 }
 
 void ZQZOSManager::uploadByKodo(const std::shared_ptr<Batch>& batch, const QString& token) {
-    batch->kodo = deletedOnMainThread(new ZQKodoUploadManager(m_kodoUploadHost));
+    batch->kodo = deletedOnMainThread(new ZQKodoUploadManager(m_kodoHosts));
     ZQKodoUploadOption option;
     option.progress = [state = m_state](const QString& key, double fraction) {
         state->fileProgress(key, fraction);
@@ -312,12 +321,9 @@ void ZQZOSManager::uploadByKodo(const std::shared_ptr<Batch>& batch, const QStri
 }
 
 void ZQZOSManager::uploadByOss(const std::shared_ptr<Batch>& batch, const ZQZOSAccessToken& token) {
-    QUrl endpoint(token.endpoint.contains(QLatin1String("://"))
-                      ? token.endpoint
-                      : QStringLiteral("https://") + token.endpoint);
-    if (!isUsableEndpoint(endpoint)) {
-        qCWarning(lcZos).noquote()
-            << "upload refused: the OSS endpoint is no https URL (plain http only to loopback)";
+    const QUrl endpoint = secureOssEndpoint(token.endpoint);
+    if (const QString problem = ZQStorageEndpoint::problem(endpoint); !problem.isEmpty()) {
+        qCWarning(lcZos).noquote() << "upload refused: the OSS endpoint" << problem;
         return m_state->reportFailure({});
     }
     ZQOSSClientConfiguration configuration;

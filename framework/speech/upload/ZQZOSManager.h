@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQZOSManagerDelegate.h"
+#include "storage/ZQKodoUploadManager.h"
 
 #include <QMap>
 #include <QMutex>
@@ -35,8 +36,9 @@ class ZQZOSManager {
 public:
     static constexpr int DefaultMaxConcurrentUploadCount = 10;
 
-    // Kodo uploads go to the host given (the build's setting by default).
-    explicit ZQZOSManager(QUrl kodoUploadHost = {});
+    // Kodo uploads go where the hosts given say; without an upload host, where
+    // the build's settings say.
+    explicit ZQZOSManager(ZQKodoHosts kodoHosts = {});
     ~ZQZOSManager();
     ZQZOSManager(const ZQZOSManager&) = delete;
     ZQZOSManager& operator=(const ZQZOSManager&) = delete;
@@ -81,6 +83,6 @@ private:
     void uploadByKodo(const std::shared_ptr<Batch>& batch, const QString& token);
     void uploadByOss(const std::shared_ptr<Batch>& batch, const ZQZOSAccessToken& token);
 
-    QUrl m_kodoUploadHost;
+    ZQKodoHosts m_kodoHosts;
     std::shared_ptr<State> m_state;
 };

@@ -5,6 +5,7 @@
 #include "ui/ZQStringHelpers.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -57,7 +58,18 @@ ZQMindflashViewController::ZQMindflashViewController(ZQNotificationCenter& notif
     : QWidget(parent)
     , m_notifications(notifications)
     , m_role(role)
-    , m_profile(profile ? profile : QWebEngineProfile::defaultProfile()) {}
+    , m_profile(profile ? profile : QWebEngineProfile::defaultProfile()) {
+    // The panel lies over the window's content: it takes the content's size
+    // whenever the window is resized.
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool ZQMindflashViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
 
 void ZQMindflashViewController::showEvent(QShowEvent* event) {
     ensureViewLoaded();

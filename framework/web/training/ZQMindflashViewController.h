@@ -40,7 +40,8 @@ public:
 
     // The centre hears the reload request of the exit report and must outlive
     // the report; the role picks the panel's title. Without a profile the
-    // browser uses the default one.
+    // browser uses the default one. The panel covers its parent and follows
+    // its size.
     ZQMindflashViewController(ZQNotificationCenter& notifications, const ZQRoleSource& role,
                               QWebEngineProfile* profile = nullptr, QWidget* parent = nullptr);
 
@@ -64,6 +65,7 @@ public:
     void backAction();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,6 @@
 #include "classroom/audio/ZQAudioPlaySwitch.h"
+#include "FakeAudioCache.h"
 #include "TestSupport.h"
-#include "cache/audio/ZQAudioFileManager.h"
 #include "classroom/audio/ZMKAudioPlayer.h"
 
 #include <QTemporaryDir>
@@ -16,18 +16,6 @@ TEST(ZQAudioPlaySwitch, startsLocalAndFlipsBackAndForth) {
     audio.changePlayStatus();
     EXPECT_TRUE(audio.isPlayLocationFile());
 }
-
-class FakeAudioCache : public ZQAudioFileManager {
-public:
-    void downLoadAudioUrl(const QString& url) override { downloads << url; }
-    void downLoadArray(const QStringList& urls) override { downloads << urls; }
-    std::optional<QString> filePathSearchByAudioUrl(const QString& url) const override {
-        return cached.contains(url) ? std::optional<QString>(cached.value(url)) : std::nullopt;
-    }
-    void clearAllDownLoad() override {}
-    QHash<QString, QString> cached;
-    QStringList downloads;
-};
 
 TEST(ZQAudioPlaySwitch, playsTheCachedCopyOnlyWhileLocalAndFetchesWhatIsMissing) {
     const QString cachedUrl = "https://cdn.example.com/a.mp3";

@@ -34,7 +34,7 @@ protected:
                 },
                 tiles,
                 layouts,
-                [this] { return room.playsLocalAudio; }};
+                room.audioPlaySwitch};
     }
     ZQLiveKitBusiness& make(quint64 seats = 4, ZQLiveKitBusinessOptions options = {}) {
         business = std::make_unique<ZQLiveKitBusiness>(center, services(), options);

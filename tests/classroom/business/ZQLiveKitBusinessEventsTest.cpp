@@ -190,12 +190,29 @@ TEST_F(LiveBusinessEvents, OfflineDraggedParticipantEndsTheDrag) {
 TEST_F(LiveBusinessEvents, LessonAudio) {
     enterAsTeacher();
     RecordingNativeLiveKit& kit = *kits.last();
-    room.playsLocalAudio = false;
-    kit.calls.clear();
-    business->handleZQJSMixAudioEvent(event<ZQJSMixAudioEvent>(
-        json(R"({"src":"http://a/b.mp3","action":"play","time":1.5,"isRemotePlay":false})")));
-    business->handleZQJSMixAudioEvent(event<ZQJSMixAudioEvent>(json(R"({"action":"rewind"})")));
-    EXPECT_EQ(kit.calls, QStringList({"audioPlayMixing(http://a/b.mp3,1,1500)"}));
+    // The tool menu's switch decides, and the cache is asked only while it is local.
+    room.audioCache().cached.insert("http://a/kept.mp3", "/cache/kept.mp3");
+    const struct {
+        bool local;
+        const char* src;
+        const char* played;
+        QStringList downloads;
+    } cases[] = {
+        {true, "http://a/kept.mp3", "/cache/kept.mp3", {}},
+        {true, "http://a/b.mp3", "http://a/b.mp3", {"http://a/b.mp3"}},
+        {false, "http://a/kept.mp3", "http://a/kept.mp3", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.src);
+        room.audioPlaySwitch.setIsPlayLocation(c.local);
+        room.audioCache().downloads.clear();
+        kit.calls.clear();
+        business->handleZQJSMixAudioEvent(event<ZQJSMixAudioEvent>(
+            QJsonObject{{"src", c.src}, {"action", "play"}, {"time", 1.5}, {"isRemotePlay", false}}));
+        business->handleZQJSMixAudioEvent(event<ZQJSMixAudioEvent>(json(R"({"action":"rewind"})")));
+        EXPECT_EQ(kit.calls, QStringList({QStringLiteral("audioPlayMixing(%1,1,1500)").arg(c.played)}));
+        EXPECT_EQ(room.audioCache().downloads, c.downloads);
+    }
 
     env.login(1, ZQUserManager::Student);
     kit.calls.clear();

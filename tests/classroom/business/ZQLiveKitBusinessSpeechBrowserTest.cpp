@@ -90,7 +90,7 @@ protected:
                     },
                     tiles,
                     layouts,
-                    [] { return false; }};
+                    room.audioPlaySwitch};
                 services.speech = ZQLiveKitSpeechServices{
                     reporters.get(), [] { return QStringLiteral("device-7"); },
                     [this]() -> std::unique_ptr<ZQAudioCaptureDevice> {

@@ -143,7 +143,10 @@ TEST_F(LiveBusiness, AdapterEventsReachTilesAndPage) {
         {"video on", ZQLiveKitEvent(14, quint64(3)), 3, "onVideoMuted(0)", nullptr, nullptr},
         {"nobody's tile", ZQLiveKitEvent(13, quint64(77)), 0, nullptr, nullptr, nullptr},
         {"mute change", ZQLiveKitEvent(16, QJsonObject{{"uid", 2}, {"mute", 1}}), 0, nullptr, "muteChange",
-         nullptr},
+         R"({"userId":2,"mute":1})"},
+        // The Tencent adapter hands the engine's text of the id.
+        {"mute change by id text", ZQLiveKitEvent(16, QJsonObject{{"uid", "5000000007"}, {"mute", 0}}), 0,
+         nullptr, "muteChange", R"({"userId":5000000007,"mute":0})"},
         {"camera error", ZQLiveKitEvent(17, QJsonObject{{"code", "1003"}, {"message", "no camera"}}), 0,
          nullptr, "cameraError", nullptr},
         {"connection up", ZQLiveKitEvent(18), 0, nullptr, "agoraNetworkQuality", R"({"isOnline":1})"},

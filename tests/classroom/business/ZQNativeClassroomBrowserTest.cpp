@@ -139,7 +139,7 @@ protected:
                                                  ZQLiveKitBusinessLiveKits::standard(room.agoraServices()),
                                                  tiles,
                                                  layouts,
-                                                 [] { return false; }};
+                                                 room.audioPlaySwitch};
             },
             [this] {
                 return ZQRoomBusinessServices{room.classroom, env.user, env.qos, env.notifications, env.route,

@@ -66,6 +66,26 @@ TEST_F(MuteRecordTest, ExpiryAfterTwoDays) {
     EXPECT_TRUE(record().zq_ssrecordMuteWithClassId(QStringLiteral("4711"), 7));
 }
 
+// A mute recorded into a class record that has expired, but was not read
+// since, starts a new record with a new expiry instead of being lost.
+TEST_F(MuteRecordTest, AMuteAfterTheExpiryStartsAFreshRecord) {
+    record().zq_recordSSStatusWith(QStringLiteral("4711"), 7, true);
+    record().zq_recordSSStatusWith(QStringLiteral("4711"), 8, true);
+    now = start.addSecs(49 * 3600);
+    record().zq_recordSSStatusWith(QStringLiteral("4711"), 9, true);
+    EXPECT_TRUE(record().zq_ssrecordMuteWithClassId(QStringLiteral("4711"), 9));
+    EXPECT_FALSE(record().zq_ssrecordMuteWithClassId(QStringLiteral("4711"), 7)) << "the old mutes are gone";
+    const QVariantMap klass = classes().value(QStringLiteral("4711")).toMap();
+    EXPECT_EQ(klass.value("expirationTime").toString(), QStringLiteral("1709968029.250000"))
+        << "49 + 48 hours";
+    EXPECT_EQ(klass.value("students").toMap().keys(), QStringList{QStringLiteral("9")});
+    // At the expiry itself the record still holds.
+    now = start.addSecs(49 * 3600 + ZQMSSStateRecord::Lifetime);
+    record().zq_recordSSStatusWith(QStringLiteral("4711"), 10, true);
+    EXPECT_EQ(classes().value(QStringLiteral("4711")).toMap().value("expirationTime").toString(),
+              QStringLiteral("1709968029.250000"));
+}
+
 // Each own user has records of their own.
 TEST_F(MuteRecordTest, RecordsArePerOwnUser) {
     record().zq_recordSSStatusWith(QStringLiteral("4711"), 7, true);

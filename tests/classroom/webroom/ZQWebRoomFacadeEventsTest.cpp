@@ -66,6 +66,11 @@ TEST_F(WebRoomEvents, AdapterCodesBecomePageEvents) {
           {"isLowVideo", 1},
           {"isOldDevice", 0}}},
         {16, QJsonObject{{"uid", 2}, {"mute", 1}}, "muteChange", {{"userId", 2}, {"mute", 1}}},
+        // The Tencent adapter hands the engine's text of the id.
+        {16,
+         QJsonObject{{"uid", "5000000007"}, {"mute", 0}},
+         "muteChange",
+         {{"userId", 5000000007.0}, {"mute", 0}}},
         {17,
          QJsonObject{{"code", 12}, {"message", "busy"}},
          "cameraError",
@@ -213,7 +218,7 @@ TEST_F(WebRoomEvents, CoursewareAudioAndVolumeByRole) {
         {"not a teacher's", T, 1, event<ZQJSSetVoumeEvent>(QJsonObject{{"uid", 1}, {"volume", 80}}), {}},
         {"not support staff's", T, 3, event<ZQJSSetVoumeEvent>(QJsonObject{{"uid", 1}, {"volume", 80}}), {}},
     };
-    room.playsLocalAudio = false;
+    room.audioPlaySwitch.setIsPlayLocation(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         env.login(1, c.loggedIn);
@@ -223,6 +228,34 @@ TEST_F(WebRoomEvents, CoursewareAudioAndVolumeByRole) {
         facade->handleRoomEvent(c.event);
         EXPECT_EQ(kit().calls, c.calls);
         facade.reset();
+    }
+}
+
+// The tool menu's switch decides where courseware audio plays from, and the
+// cache is asked only while it is local.
+TEST_F(WebRoomEvents, CoursewareAudioFollowsTheAudioSwitch) {
+    room.audioCache().cached.insert("http://a/kept.mp3", "/cache/kept.mp3");
+    const struct {
+        bool local;
+        const char* src;
+        const char* played;
+        QStringList downloads;
+    } cases[] = {
+        {true, "http://a/kept.mp3", "/cache/kept.mp3", {}},
+        {true, "http://a/b.mp3", "http://a/b.mp3", {"http://a/b.mp3"}},
+        {false, "http://a/kept.mp3", "http://a/kept.mp3", {}},
+    };
+    env.login(1, ZQUserManager::Teacher);
+    make();
+    facade->handleEnterRoomEvent(*event<ZQJSEnterRoomEvent>(enterParams(1, 1, {})));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.src);
+        room.audioPlaySwitch.setIsPlayLocation(c.local);
+        room.audioCache().downloads.clear();
+        kit().takeCalls();
+        facade->handleRoomEvent(event<ZQJSMixAudioEvent>(QJsonObject{{"action", "play"}, {"src", c.src}}));
+        EXPECT_EQ(kit().calls, QStringList{QStringLiteral("audioPlayMixing(%1,1,0)").arg(c.played)});
+        EXPECT_EQ(room.audioCache().downloads, c.downloads);
     }
 }
 

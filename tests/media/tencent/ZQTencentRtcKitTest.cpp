@@ -2,7 +2,7 @@
 // reports become the session's events and records on the main thread, a
 // second engine in the room is seen entering, muting, speaking and leaving,
 // rooms that are no number and sessions without engine are refused at the
-// join, devices are chosen by id, the music plays only for a teacher, and the
+// join, devices are chosen by id, the music plays for anyone but a student, and the
 // engine ends when the room was left.
 #include "media/tencent/ZQTencentRtcKit.h"
 #include "MediaTestSupport.h"
@@ -223,8 +223,9 @@ TEST_F(TencentRtcKitTest, EngineReportsBecomeEventsAndRecordsOnTheMainThread) {
     }
     EXPECT_EQ(last(ZQLiveKitEvent::UserJoined)->obj.value<quint64>(), 77u);
     EXPECT_EQ(last(ZQLiveKitEvent::RemoteVideoOn)->obj.value<quint64>(), 77u);
+    // The page's event takes the id's number out of the engine's text.
     EXPECT_EQ(last(ZQLiveKitEvent::RemoteAudioMute)->obj.toJsonObject(),
-              (QJsonObject{{"uid", 77}, {"mute", 0}}));
+              (QJsonObject{{"uid", "77"}, {"mute", 0}}));
 }
 
 TEST_F(TencentRtcKitTest, UserIdsBeyond32BitsStayWhole) {
@@ -277,7 +278,7 @@ TEST_F(TencentRtcKitTest, ATeachersSessionSeesASecondEngineEnterMuteSpeakAndLeav
     student.muteLocalAudio(true);
     ASSERT_TRUE(waitForCode(ZQLiveKitEvent::RemoteAudioMute));
     EXPECT_EQ(last(ZQLiveKitEvent::RemoteAudioMute)->obj.toJsonObject(),
-              (QJsonObject{{"uid", 7}, {"mute", 1}}));
+              (QJsonObject{{"uid", "7"}, {"mute", 1}}));
     student.muteLocalVideo(true);
     ASSERT_TRUE(waitForCode(ZQLiveKitEvent::RemoteVideoOff));
     EXPECT_EQ(last(ZQLiveKitEvent::RemoteVideoOff)->obj.value<quint64>(), 7u);
@@ -410,23 +411,36 @@ TEST_F(TencentRtcKitTest, ApplicationIdsAreNumbersWithTheFallbackSettingForNone)
     }
 }
 
-TEST_F(TencentRtcKitTest, MusicPlaysOnlyForATeacherFromTheGivenPosition) {
-    ZQTencentRtcKit& student = makeKit(freshRoom());
-    load();
-    student.audioPlayMixing(kTone, false, 500);
-    EXPECT_LT(student.liveKit()->getBGMPosition(), 0);
-
-    media.loginTeacher();
-    ZQTencentRtcKit& teacher = makeKit(freshRoom());
-    load();
-    teacher.audioPlayMixing(kTone, true, 500);
-    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.liveKit()->getBGMPosition() > 550; }));
-    teacher.pasueMix();
-    const int paused = teacher.liveKit()->getBGMPosition();
-    spin(150);
-    EXPECT_EQ(teacher.liveKit()->getBGMPosition(), paused);
-    teacher.stopMix();
-    EXPECT_LT(teacher.liveKit()->getBGMPosition(), 0);
+TEST_F(TencentRtcKitTest, MusicPlaysForAnyoneButAStudentFromTheGivenPosition) {
+    const struct {
+        const char* name;
+        ZQUserManager::UserType type;
+        bool plays;
+    } cases[] = {
+        {"student", ZQUserManager::Student, false},
+        {"teacher", ZQUserManager::Teacher, true},
+        // A user record of another type is no student either.
+        {"other role", ZQUserManager::UserType(2), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        media.env.login(4242, c.type);
+        ZQTencentRtcKit& session = makeKit(freshRoom());
+        load();
+        session.audioPlayMixing(kTone, c.plays, 500);
+        if (!c.plays) {
+            spin(150);
+            EXPECT_LT(session.liveKit()->getBGMPosition(), 0);
+            continue;
+        }
+        ASSERT_TRUE(TestSupport::waitFor([&] { return session.liveKit()->getBGMPosition() > 550; }));
+        session.pasueMix();
+        const int paused = session.liveKit()->getBGMPosition();
+        spin(150);
+        EXPECT_EQ(session.liveKit()->getBGMPosition(), paused);
+        session.stopMix();
+        EXPECT_LT(session.liveKit()->getBGMPosition(), 0);
+    }
 }
 
 TEST_F(TencentRtcKitTest, FixedResultsAndTheRemoteViewsKept) {

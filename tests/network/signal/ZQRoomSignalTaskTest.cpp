@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -245,4 +246,77 @@ TEST_F(SignalFixture, StopEndsPollingAndDropsTheAnswerOut) {
     EXPECT_FALSE(task->timerActive());
     EXPECT_FALSE(task->isValid());
     EXPECT_EQ(task->currentLineType(), 0);
+}
+
+namespace {
+
+// A signal node that takes every connection and never answers, on Python's
+// standard library.
+class SilentNode {
+public:
+    ~SilentNode() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    // The node's base URL, empty when it did not start.
+    QString start() {
+        m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import socket
+node = socket.socket()
+node.bind(("127.0.0.1", 0))
+node.listen(16)
+print(node.getsockname()[1], flush=True)
+held = []
+while True:
+    held.append(node.accept()[0])
+)")});
+        if (!m_process.waitForStarted() || !waitFor([&] { return m_process.canReadLine(); }, 10000))
+            return {};
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_process.readLine().trimmed().toInt());
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+// A node that hangs holds each poll for the request's time-out: the failures
+// come one time-out apart, plus at most one poll interval, and the third is
+// the owner's to report.
+TEST_F(SignalFixture, ASilentNodeFailsOnceATimeOut) {
+    SilentNode node;
+    const QString base = node.start();
+    ASSERT_FALSE(base.isEmpty());
+    TestSupport::ScopedSettings silent({{QStringLiteral("hosts/classroom"), base}});
+    constexpr int intervalMs = 100;
+    constexpr int timeoutMs = 600;
+    QList<qint64> failures;
+    QElapsedTimer clock;
+    clock.start();
+    task = std::make_unique<ZQRoomSignalTask>(
+        "room-77",
+        [&](ZQRoomSignalTask* t) {
+            failures << clock.elapsed();
+            seen << Seen{t->isValid(),  t->hasLineChange(),   t->hasLiveSdkChange(), t->needReport(),
+                         t->errCount(), t->currentLineType(), t->curModifyTime(),    t->nodeUrlString()};
+        },
+        env.sender, env.qos, intervalMs, nullptr, timeoutMs);
+    ASSERT_TRUE(waitFor([&] { return failures.size() >= 3; }, 10000));
+    task->stop();
+    EXPECT_GE(failures[0], timeoutMs - 50);
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(failures[i] - failures[i - 1], timeoutMs - 50);
+        EXPECT_LE(failures[i] - failures[i - 1], timeoutMs + intervalMs + 400);
+    }
+    EXPECT_EQ(seen[2].errCount, 3u);
+    EXPECT_TRUE(seen[2].needReport);
+    EXPECT_FALSE(seen[1].needReport);
+    ASSERT_EQ(records("network:initForSignal").size(), 1);
+
+    // With the program's figures a silent node is reported in a little over a minute.
+    const double defaultTimeout = ZQChooseLineRequest::requestWithRoomId("room-77")->timeout();
+    EXPECT_EQ(defaultTimeout, 20.0);
+    EXPECT_LE(3 * defaultTimeout + 2 * ZQRoomSignalTask::IntervalMs / 1000.0, 75.0);
 }

@@ -1,6 +1,6 @@
 #include "speech/audio/ZQWavWriter.h"
 #include "SpeechAudioPeers.h"
-#include "speech/audio/ZQCloudSpeechUtility.h"
+#include "speech/audio/ZQCloudSpeechAudioFiles.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -63,19 +63,19 @@ TEST(ZQWavWriterTest, SizesAreWrittenAtStopAndWhenTheWriterGoes) {
     EXPECT_FALSE(closed.open(dir.filePath("missing/folder.wav"), ZQAudioFormatDescription::speech()));
 }
 
-TEST(ZQCloudSpeechUtilityTest, FilesOfHandedInAudio) {
+TEST(ZQCloudSpeechAudioFiles, FilesOfHandedInAudio) {
     QTemporaryDir dir;
     const QString pcmPath = dir.filePath("audio.pcm");
-    ASSERT_TRUE(ZQCloudSpeechUtility::writeData("abcd", pcmPath));
-    ASSERT_TRUE(ZQCloudSpeechUtility::writeBytes("efgh", 2, pcmPath));
+    ASSERT_TRUE(ZQCloudSpeechAudioFiles::writeData("abcd", pcmPath));
+    ASSERT_TRUE(ZQCloudSpeechAudioFiles::writeBytes("efgh", 2, pcmPath));
     QFile file(pcmPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "abcdef");
-    EXPECT_FALSE(ZQCloudSpeechUtility::writeData("abcd", dir.filePath("missing/audio.pcm")));
+    EXPECT_FALSE(ZQCloudSpeechAudioFiles::writeData("abcd", dir.filePath("missing/audio.pcm")));
 
     const QByteArray pcm = ramp(32000);
     const std::optional<QByteArray> wav =
-        ZQCloudSpeechUtility::pcmFormatWavWithPcmData(pcm, ZQAudioFormatDescription::speech());
+        ZQCloudSpeechAudioFiles::pcmFormatWavWithPcmData(pcm, ZQAudioFormatDescription::speech());
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->left(44), ZQWavWriter::header(ZQAudioFormatDescription::speech(), 32000));
     QFile out(dir.filePath("audio.wav"));

@@ -2,6 +2,7 @@
 #include "SpeechAudioPeers.h"
 #include "TestSupport.h"
 #include "WavFileSource.h"
+#include "speech/capture/ZQCAudioRecipient.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,4 +234,46 @@ TEST_F(CaptureTest, HandedInAudioBecomesChunksAndAWavFile) {
     ASSERT_TRUE(wav);
     EXPECT_EQ(QByteArray::fromBase64(wav->value("pcm").toString().toLatin1()), m_pcm);
     EXPECT_EQ(wav->value("framerate").toInt(), 16000);
+}
+
+// Two recordings of handed-in audio at once (an evaluation beside a
+// detection): each gathers in a temporary file of its own, each WAV holds
+// only its own audio, and the temporary files go once the WAVs are written.
+TEST_F(CaptureTest, TwoHandedInRecordingsAtOnceKeepTheirOwnAudio) {
+    const QByteArray first = m_pcm.left(16000);
+    const QByteArray second = m_pcm.mid(16000, 12800);
+    struct Recording {
+        std::unique_ptr<ZQCloudAudioSession> session;
+        QString path;
+        QString temporary;
+    } recordings[2];
+    for (int i = 0; i < 2; ++i) {
+        recordings[i].session = std::make_unique<ZQCloudAudioSession>();
+        recordings[i].session->setEnableRecord(false);
+        recordings[i].path = m_dir.filePath(QStringLiteral("handed-in-%1.wav").arg(i));
+        recordings[i].session->setRecordFilePath(recordings[i].path);
+    }
+    ASSERT_EQ(recordings[0].session->start(), std::nullopt);
+    recordings[0].session->writeData(first.left(8000));
+    ASSERT_EQ(recordings[1].session->start(), std::nullopt);
+    for (Recording& recording : recordings) {
+        const auto* recipient = dynamic_cast<ZQCAudioRecipient*>(recording.session->audioOutput());
+        ASSERT_TRUE(recipient);
+        recording.temporary = recipient->temporaryPcmPath();
+        EXPECT_FALSE(recording.temporary.isEmpty());
+    }
+    EXPECT_NE(recordings[0].temporary, recordings[1].temporary);
+    recordings[1].session->writeData(second);
+    recordings[0].session->writeData(first.mid(8000));
+    recordings[0].session->stop();
+    recordings[1].session->stop();
+    const QByteArray expected[] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(TestSupport::waitFor([&] { return QFile::exists(recordings[i].path); }));
+        const std::optional<QJsonObject> wav = SpeechAudioPeers::readWav(recordings[i].path);
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(QByteArray::fromBase64(wav->value("pcm").toString().toLatin1()), expected[i]);
+        EXPECT_TRUE(TestSupport::waitFor([&] { return !QFile::exists(recordings[i].temporary); }));
+    }
 }

@@ -1,4 +1,5 @@
 #include "ZQQtAudioCaptureDevice.h"
+#include "PrivatePulseAudio.h"
 #include "SpeechAudioPeers.h"
 #include "TestSupport.h"
 #include "speech/capture/ZQCloudAudioSession.h"
@@ -7,9 +8,11 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QMediaDevices>
+#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,4 +138,68 @@ TEST(ZQQtAudioCaptureDeviceTest, WithoutAnyInputTheCaptureDoesNotStart) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, ZQAudioCaptureError::NoInputDevice);
     EXPECT_FALSE(session.isRecording());
+}
+
+// The microphone's audio reaches the recorder in pieces at most 150 ms apart,
+// whatever size the recorder's buffers are: a private PulseAudio server's null
+// sink plays a tone, and its monitor is the microphone.
+TEST(ZQQtAudioCaptureDeviceTest, TheMicrophoneHandsOverAudioAtMost150MsApart) {
+    // Qt lists no monitor among the inputs: the microphone is the sink's
+    // monitor remapped as a source of its own.
+    PrivatePulseAudio pulse({"module-null-sink sink_name=speech format=s16le rate=16000 channels=1",
+                             "module-remap-source master=speech.monitor source_name=microphone"},
+                            {"set-default-source microphone"});
+    if (!pulse.problem().isEmpty())
+        GTEST_SKIP() << pulse.problem().toStdString();
+    if (QMediaDevices::defaultAudioInput().isNull())
+        GTEST_SKIP() << "Qt sees no input on the test's PulseAudio server";
+    QByteArray tone(16000 * 2 * 2, Qt::Uninitialized); // 2 s of 440 Hz at half scale
+    auto* samples = reinterpret_cast<qint16*>(tone.data());
+    for (int i = 0; i < tone.size() / 2; ++i)
+        samples[i] = qint16(16384 * std::sin(2 * M_PI * 440 * i / 16000.0));
+
+    QMutex mutex;
+    QList<qint64> arrivals;
+    qint64 bytes = 0;
+    QElapsedTimer clock;
+    ZQQtAudioCaptureDevice device;
+    ZQAudioCaptureDevice::Callbacks callbacks;
+    callbacks.buffer = [&](const char*, qsizetype count) {
+        QMutexLocker locker(&mutex);
+        arrivals << clock.elapsed();
+        bytes += count;
+        EXPECT_EQ(count % 2, 0);
+        EXPECT_LE(count, 16000);
+    };
+    // The recorder's buffers: three of 0.5 s.
+    ASSERT_EQ(device.open(ZQAudioFormatDescription::speech(), 16000, 3, callbacks), std::nullopt);
+    device.setMeteringEnabled(true);
+    clock.start();
+    ASSERT_EQ(device.start(), std::nullopt);
+    const std::unique_ptr<QProcess> player = pulse.play("speech");
+    player->write(tone);
+    player->closeWriteChannel();
+    float loudest = -160;
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            if (!device.levels().isEmpty())
+                loudest = qMax(loudest, device.levels().first().peakPower);
+            return player->state() == QProcess::NotRunning;
+        },
+        15000));
+    device.stop();
+    EXPECT_GT(loudest, -12.0f) << "the microphone heard the tone";
+
+    QMutexLocker locker(&mutex);
+    ASSERT_GE(arrivals.size(), 10);
+    EXPECT_GE(bytes, tone.size() / 2);
+    qint64 longest = 0;
+    for (qsizetype i = 1; i < arrivals.size(); ++i)
+        longest = qMax(longest, arrivals[i] - arrivals[i - 1]);
+    QStringList times;
+    for (const qint64 at : std::as_const(arrivals))
+        times << QString::number(at);
+    RecordProperty("longestGapMs", int(longest));
+    RecordProperty("pieces", int(arrivals.size()));
+    EXPECT_LE(longest, 150) << "pieces at (ms): " << times.join(' ').toStdString();
 }

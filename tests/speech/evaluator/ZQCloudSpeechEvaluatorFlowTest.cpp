@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "WavFileSource.h"
 #include "platform/keychain/ZQMemorySecretStore.h"
+#include "platform/threading/ZQMainThread.h"
 #include "speech/evaluator/ZQCloudSpeechEvaluator.h"
 #include "speech/reporter/ZQCloudSpeechKeyChain.h"
 #include "speech/reporter/ZQCloudSpeechReporterHolder.h"
@@ -313,6 +314,55 @@ TEST(ZQCloudSpeechEvaluatorFlow, FinalRepliesThatNeedCare) {
             EXPECT_FALSE(results.value("view").toMap().contains("audioUrl"));
         }
     }
+}
+
+// The level of what is recorded, while it is recorded.
+TEST(ZQCloudSpeechEvaluatorFlow, TheVolumeFollowsTheRecording) {
+    Flow f;
+    ASSERT_TRUE(f.peer.isRunning());
+    // The fixture as it is spoken.
+    f.evaluator->setMicrophone([&f]() -> std::unique_ptr<ZQAudioCaptureDevice> {
+        auto device = std::make_unique<WavFileSource>(SpeechAudioPeers::fixtureSpeech());
+        device->setRealTime(true);
+        f.source = device.get();
+        return device;
+    });
+    EXPECT_EQ(f.evaluator->volume(), 0.0f) << "before the start";
+    ASSERT_TRUE(f.evaluator->start(f.options));
+    float loudest = 0;
+    ASSERT_TRUE(waitFor([&] {
+        EXPECT_LE(f.evaluator->volume(), 1.0f);
+        loudest = qMax(loudest, f.evaluator->volume());
+        return f.source && f.source->isDrained();
+    }));
+    EXPECT_GT(loudest, 0.3f) << "the fixture's speech";
+    f.evaluator->stop();
+    ASSERT_TRUE(f.finished());
+    EXPECT_EQ(f.evaluator->volume(), 0.0f) << "after the recording";
+}
+
+// A score whose recording is still to be uploaded when the evaluator goes,
+// in the same turn: the upload runs on the process's next reporter, which
+// learns the evaluation's service from it.
+TEST(ZQCloudSpeechEvaluatorFlow, AnUploadLeftByAnEvaluatorThatWentKeepsItsService) {
+    Flow f(QJsonObject{
+        {"stream", QJsonObject{{"finalExtra",
+                                QJsonObject{{"scoreId", "q18"},
+                                            {"view", QJsonObject{{"audioUrl", "https://cdn.test/x"}}}}}}}});
+    ASSERT_TRUE(f.peer.isRunning());
+    f.options.wantsAudioPath = false;
+    f.evaluator->setHandler([&f] {
+        if (f.evaluator->status() == ZQCloudSpeechEvaluator::Succeeded)
+            ZQMainThread::post([&f] { f.evaluator.reset(); });
+    });
+    f.runToTheEnd();
+    ASSERT_TRUE(waitFor([&] { return !f.evaluator; }));
+    ASSERT_TRUE(waitFor([&] { return f.calls("result/save").size() == 1; }));
+    for (const char* call : {"zos/getToken", "zos/uploadComplete"})
+        EXPECT_EQ(f.calls(call).size(), 1) << call;
+    EXPECT_EQ(f.calls("result/save").first().value("body").toObject().value("userId").toString(),
+              QStringLiteral("42"));
+    EXPECT_TRUE(f.peer.storageStats().value("stored").toArray().contains("records/q18.wav"));
 }
 
 } // namespace

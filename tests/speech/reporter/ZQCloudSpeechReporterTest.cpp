@@ -2,6 +2,7 @@
 #include "FakeReachabilityMonitor.h"
 #include "ScoringServicePeer.h"
 #include "TestSupport.h"
+#include "platform/keychain/ZQKeychainSecretStore.h"
 #include "platform/keychain/ZQMemorySecretStore.h"
 #include "speech/evaluator/ZQCloudSpeechEvaluator.h"
 #include "speech/reporter/ZQCloudSpeechKeyChain.h"
@@ -243,6 +244,42 @@ TEST(ZQCloudSpeechKeyChain, ItemsHoldBytesAndTexts) {
     EXPECT_FALSE(keyChain.setString("x", QString()));
     EXPECT_FALSE(keyChain.deleteEntryForKey(QString()));
     EXPECT_FALSE(keyChain.hasValueForKey(QString()));
+}
+
+// A write the store does not keep is reported: the desktop's store without a
+// secret service keeps the device id for the run only. The id is the same
+// all run long, and a new one is made at the next start.
+TEST(ZQCloudSpeechKeyChain, AWriteTheStoreDoesNotKeepFails) {
+    QTemporaryDir home;
+    const bool hadBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("no-bus").toLocal8Bit());
+    FakeReachabilityMonitor reachability;
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<ZQSecretStore>()> store;
+        bool kept;
+    } cases[] = {
+        {"without secret service",
+         [] { return std::make_unique<ZQKeychainSecretStore>(QStringLiteral("TandeoSpeechTest"), 2000); },
+         false},
+        {"in a store that keeps it", [] { return std::make_unique<ZQMemorySecretStore>(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<ZQSecretStore> secrets = c.store();
+        ZQCloudSpeechKeyChain keyChain(*secrets);
+        EXPECT_EQ(keyChain.setString(QStringLiteral("id-1"), QStringLiteral("device")), c.kept);
+        EXPECT_EQ(keyChain.setData(QByteArray("\x01\x02", 2), QStringLiteral("raw")), c.kept);
+        ZQCloudSpeechUtility utility(reachability, keyChain);
+        const QString id = utility.uuidForDevice();
+        EXPECT_EQ(id.size(), 36);
+        EXPECT_EQ(utility.uuidForDevice(), id);
+    }
+    if (hadBus)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
+    else
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 } // namespace

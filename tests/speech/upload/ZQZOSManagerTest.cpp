@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -130,8 +133,8 @@ TEST(ZQZOSManager, ABatchThatCannotStartFailsAtOnceWithoutAKey) {
         {"not JSON", tokenWithContent("{cloud"), {"k"}, {path}},
         {"no files", kodo, {}, {}},
         {"lists of different lengths", kodo, {"k", "l"}, {path}},
-        {"OSS over plain http elsewhere",
-         tokenWithContent(R"({"cloud":"oss","token":"{}","bucket":"b","endpoint":"http://oss.test"})"),
+        {"OSS over ftp",
+         tokenWithContent(R"({"cloud":"oss","token":"{}","bucket":"b","endpoint":"ftp://oss.test"})"),
          {"k"},
          {path}},
     };
@@ -153,6 +156,137 @@ TEST(ZQZOSManager, KodoOverPlainHttpToAnotherHostIsRefused) {
     manager.upload(tokenWithContent(R"({"cloud":"kodo","token":"t"})"), {"k"}, {f.file("a.wav")});
     ASSERT_TRUE(waitFor([&] { return reports->ended(); }));
     EXPECT_EQ(reports->seen(), (QStringList{"failed:k", "failed"}));
+}
+
+// Kodo uploads go to the upload host of the bucket's region, which the region
+// query names from the token's access key and bucket and which is kept for the
+// bucket; the configured host takes what the query cannot place, and the
+// stand-in's regions refuse each other's buckets as the service does.
+TEST(ZQZOSManager, KodoUploadsGoToTheBucketsRegion) {
+    const struct {
+        const char* name;
+        QJsonObject service;
+        bool askRegion;
+        QString uploadedIn; // the region the upload reached
+        bool stored;
+    } cases[] = {
+        {"a bucket in another region", {{"kodoRegion", "z1"}}, true, "z1", true},
+        {"a bucket in the configured host's region", {{"kodoRegion", "z0"}}, true, "z0", true},
+        {"a query that fails: the configured host, of the wrong region",
+         {{"kodoRegion", "z1"}, {"regionQuery", "fail"}},
+         true,
+         "z0",
+         false},
+        {"a query that names the wrong region",
+         {{"kodoRegion", "z1"}, {"regionQuery", "wrong"}},
+         true,
+         "z0",
+         false},
+        {"no region query", {{"kodoRegion", "z0"}}, false, "z0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        ScoringServicePeer peer(c.service);
+        ASSERT_TRUE(peer.isRunning());
+        const ZQKodoHosts hosts(QUrl(peer.storageBase()), c.askRegion ? QUrl(peer.storageBase()) : QUrl());
+        for (const QString name : {"first.wav", "second.wav"}) {
+            SCOPED_TRACE(name.toStdString());
+            auto reports = std::make_shared<Reports>();
+            ZQZOSManager manager(hosts);
+            manager.setDelegate(reports);
+            const QString key = "records/" + name;
+            manager.upload(accessTokenFrom(peer, {name}), {key}, {f.file(name)});
+            ASSERT_TRUE(waitFor([&] { return reports->ended(); }));
+            const QStringList outcome =
+                c.stored ? QStringList{"done:" + key, "all:" + key} : QStringList{"failed:" + key, "failed"};
+            EXPECT_EQ(reports->seen(), outcome);
+            const QJsonObject upload = peer.entriesWith("storage", 1).last();
+            EXPECT_EQ(upload.value("key").toString(), key);
+            EXPECT_EQ(upload.value("region").toString(), c.uploadedIn);
+            // One upload per batch.
+            EXPECT_EQ(peer.entriesWith("storage", 2, 0).size(), name == "first.wav" ? 1 : 2);
+        }
+        // A region the query named is kept for the bucket; a failed query is asked again.
+        const QList<QJsonObject> queries = peer.entriesWith("regionQuery", 1, c.askRegion ? 10000 : 300);
+        EXPECT_EQ(queries.size(), !c.askRegion ? 0 : QString(c.name).contains("fails") ? 2 : 1);
+        for (const QJsonObject& query : queries)
+            EXPECT_EQ(query.value("regionQuery").toObject(),
+                      (QJsonObject{{"ak", "kodoTestAccessKey"}, {"bucket", ScoringServicePeer::KodoBucket}}));
+    }
+}
+
+TEST(ZQZOSManager, KodoTokensNameTheirBucketAndAccessKey) {
+    const QString policy =
+        ZQZOSManager::safeUrlBase64Encode(R"({"scope":"speech-records:q17.wav","deadline":1})");
+    const struct {
+        QString token;
+        QString bucket;
+        QString accessKey;
+    } cases[] = {
+        {"ak-1:c2lnbg==:" + policy, "speech-records", "ak-1"},
+        {"ak-1:sign:" + ZQZOSManager::safeUrlBase64Encode(R"({"scope":"speech-records"})"), "speech-records",
+         "ak-1"},
+        {"ak-1:" + policy, "", ""},
+        {"ak-1:sign:%%%", "", "ak-1"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token.toStdString());
+        EXPECT_EQ(ZQKodoUploadManager::bucketOf(c.token), c.bucket);
+        EXPECT_EQ(ZQKodoUploadManager::accessKeyOf(c.token), c.accessKey);
+    }
+}
+
+// A token that names plain http for an OSS endpoint of another host than a
+// loopback one: the puts go to that host over https (seen here by a proxy
+// that notes the tunnels asked of it and grants none), with one log line.
+TEST(ZQZOSManager, APlainHttpOssEndpointIsUsedOverHttps) {
+    Fixture f;
+    QTcpServer proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
+    QStringList asked;
+    QObject::connect(&proxy, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* client = proxy.nextPendingConnection()) {
+            QObject::connect(client, &QTcpSocket::readyRead, client, [client, &asked] {
+                if (!client->canReadLine())
+                    return;
+                asked << QString::fromLatin1(client->readLine().trimmed());
+                client->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                client->disconnectFromHost();
+            });
+        }
+    });
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", proxy.serverPort()));
+    static constexpr char category[] = "tandeo.speech.upload";
+    TestSupport::CategoryWarnings<category> warnings;
+    for (const char* endpoint :
+         {"http://oss-cn-beijing.aliyuncs.com", "http://oss-cn-beijing.aliyuncs.com:80"}) {
+        SCOPED_TRACE(endpoint);
+        auto reports = std::make_shared<Reports>();
+        ZQZOSManager manager(QUrl("http://127.0.0.1:9"));
+        manager.setDelegate(reports);
+        const QJsonObject keys{
+            {"accessKeyId", "STS.id"}, {"accessKeySecret", "secret"}, {"securityToken", "st"}};
+        manager.upload(
+            tokenWithContent(
+                QJsonDocument(QJsonObject{{"cloud", "oss"},
+                                          {"token", QString::fromUtf8(QJsonDocument(keys).toJson())},
+                                          {"bucket", "speech-oss"},
+                                          {"endpoint", endpoint}})
+                    .toJson(QJsonDocument::Compact)),
+            {"k"}, {f.file("a.wav")});
+        ASSERT_TRUE(waitFor([&] { return reports->ended(); }));
+        EXPECT_EQ(reports->seen(), (QStringList{"failed:k", "failed"})) << "tried, not refused";
+    }
+    QNetworkProxy::setApplicationProxy(before);
+    ASSERT_FALSE(asked.isEmpty());
+    for (const QString& line : asked)
+        EXPECT_EQ(line, "CONNECT speech-oss.oss-cn-beijing.aliyuncs.com:443 HTTP/1.1");
+    const QStringList told = warnings.lines().filter("plain http OSS endpoint");
+    EXPECT_EQ(told.size(), 1) << warnings.text();
 }
 
 TEST(ZQZOSManager, OnlyTheFirstFailureOfABatchIsReported) {

@@ -388,6 +388,13 @@ TEST_F(MainContainer, TrainingPanelLiesOverTheContainerAndReportsTheExit) {
     EXPECT_EQ(panel->parentWidget(), container);
     EXPECT_EQ(panel->geometry(), container->rect());
     EXPECT_TRUE(panel->isVisible());
+    // The window grows and shrinks: the panel keeps covering its content.
+    for (const QSize size : {container->size() + QSize(300, 200), QSize(700, 500)}) {
+        container->resize(size);
+        ASSERT_TRUE(TestSupport::waitFor([&] { return container->size() == size; }));
+        EXPECT_EQ(panel->geometry(), container->rect());
+        EXPECT_EQ(panel->webView()->width(), size.width());
+    }
     EXPECT_EQ(panel->token(), "tok/en==");
     ASSERT_TRUE(panel->textField());
     EXPECT_EQ(panel->textField()->text(), "Intro");

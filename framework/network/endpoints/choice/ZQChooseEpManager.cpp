@@ -67,7 +67,7 @@ void ZQChooseEpManager::haveEnterStart() {
             if (self)
                 self->onCallChooseLineRequest(task);
         },
-        m_sender, m_qos, m_timings.signalIntervalMs, this);
+        m_sender, m_qos, m_timings.signalIntervalMs, this, m_timings.signalTimeoutMs);
 }
 
 void ZQChooseEpManager::onCallChooseLineRequest(ZQRoomSignalTask* task) {

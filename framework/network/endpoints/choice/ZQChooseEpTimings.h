@@ -9,6 +9,7 @@
 // shorten them.
 struct ZQChooseEpTimings {
     int signalIntervalMs = ZQRoomSignalTask::IntervalMs;
+    int signalTimeoutMs = ZQChooseLineRequest::TimeoutMs;
     int listRetryDelayMs = ZQEplistRequestTask::RetryDelayMs;
     ZQEpListPingTask::Options sweep = ZQEpListPingTask::defaultOptions();
     int rePingIntervalMs = ZQEpSinglePingTask::IntervalMs;

@@ -1,6 +1,7 @@
 #include "ZQRtcLocalEngineCore.h"
 
 #include "ZQRtcAudioClip.h"
+#include "ZQRtcCameraFrame.h"
 #include "ZQRtcHubTransport.h"
 #include "ZQRtcLocalDevices.h"
 #include "ZQRtcLocalHub.h"
@@ -677,8 +678,7 @@ void ZQRtcLocalEngine::Core::captureTick() {
     if (m_camera) {
         const QImage latest = m_camera->latestFrame();
         if (!latest.isNull())
-            frame = latest.scaled(m_encoding.size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                        .copy(QRect(QPoint(0, 0), m_encoding.size));
+            frame = ZQRtcCameraFrame::filled(latest, m_encoding.size);
     } else {
         frame = ZQRtcTestPattern::frame(m_encoding.size, m_uid, m_frameIndex, m_encoding.frameRate);
     }

@@ -1,14 +1,16 @@
-#include "ZQCloudSpeechUtility.h"
+#include "ZQCloudSpeechAudioFiles.h"
 
 #include "ZQWavWriter.h"
 
 #include <QFile>
 
-bool ZQCloudSpeechUtility::writeData(const QByteArray& data, const QString& path) {
+namespace ZQCloudSpeechAudioFiles {
+
+bool writeData(const QByteArray& data, const QString& path) {
     return writeBytes(data.constData(), data.size(), path);
 }
 
-bool ZQCloudSpeechUtility::writeBytes(const char* bytes, qsizetype length, const QString& path) {
+bool writeBytes(const char* bytes, qsizetype length, const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
@@ -17,9 +19,11 @@ bool ZQCloudSpeechUtility::writeBytes(const char* bytes, qsizetype length, const
     return file.write(bytes, length) == length;
 }
 
-std::optional<QByteArray>
-ZQCloudSpeechUtility::pcmFormatWavWithPcmData(const QByteArray& pcm, const ZQAudioFormatDescription& format) {
+std::optional<QByteArray> pcmFormatWavWithPcmData(const QByteArray& pcm,
+                                                  const ZQAudioFormatDescription& format) {
     if (pcm.size() > ZQWavWriter::MaxDataBytes)
         return std::nullopt;
     return ZQWavWriter::header(format, quint32(pcm.size())) + pcm;
 }
+
+} // namespace ZQCloudSpeechAudioFiles
