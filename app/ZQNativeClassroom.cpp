@@ -39,7 +39,7 @@ ZQMathViewControllerFactory ZQNativeClassroom::windowFactory() {
                                                ZQLiveKitBusinessLiveKits::standard(app.agoraSessions),
                                                m_tiles,
                                                m_layouts,
-                                               [&app] { return app.audioPlaySwitch.isPlayLocation(); }};
+                                               app.audioPlaySwitch};
                 live.speech = ZQLiveKitSpeechServices{&m_speechReporters,
                                                       [this] { return m_speechUtility.uuidForDevice(); }};
                 return live;

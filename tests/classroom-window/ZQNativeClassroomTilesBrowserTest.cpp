@@ -39,7 +39,7 @@ protected:
                                              ZQLiveKitBusinessLiveKits::standard(room.agoraServices()),
                                              realTiles,
                                              layouts,
-                                             [] { return false; }};
+                                             room.audioPlaySwitch};
         };
         window = std::make_unique<ZQNativeMathViewController>(
             url, std::move(wiring), profile,

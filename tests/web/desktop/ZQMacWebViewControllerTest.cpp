@@ -165,10 +165,9 @@ TEST_F(DesktopContainer, aBrowserBuiltDuringAWebLoginWritesTheLoginCookie) {
         SCOPED_TRACE(c.name);
         env->user.setUserType(ZQUserManager::Student);
         env->user.loginWithAuthToken(c.token);
-        const ZQMainWebContext main{env->user,         env->route,           env->notifications,
-                                    env->qos,          ZQSettings::shared(), services,
-                                    env->preClassTest, classRoom->services,  cache->index,
-                                    cache->localServer};
+        const ZQMainWebContext main{
+            env->user, env->route,        env->notifications,  env->qos,     ZQSettings::shared(),
+            services,  env->preClassTest, classRoom->services, cache->index, cache->localServer};
         const ZQMacWebContext desktop{classroom, env->location, env->sender, env->userDefaults, workspace};
         auto* profile = new QWebEngineProfile();
         container = new TestTopContainer(platform.pageUrl("plain.html"), c.role, main, desktop, profile);
