@@ -220,13 +220,7 @@ bool ZQCDownloadManager::runningExclusively(const std::shared_ptr<ZQCDownloader>
         }
     }
     m_mode = ExclusiveMode;
-    const std::vector<std::shared_ptr<ZQCDownloader>> suspended = downloadersCouldSuspendBy(requester);
-    if (!suspended.empty()) {
-        requester->recoredMemo(suspended);
-        m_modeLaunchers.add(requester);
-    } else if (error) {
-        *error = errorWithCode(-7);
-    }
+    suspendLowerFor(requester, error, -7);
     return true;
 }
 
@@ -238,14 +232,19 @@ bool ZQCDownloadManager::runningGreedy(const std::shared_ptr<ZQCDownloader>& req
         return false;
     }
     m_mode = GreedyMode;
+    suspendLowerFor(requester, error, -6);
+    return true;
+}
+
+void ZQCDownloadManager::suspendLowerFor(const std::shared_ptr<ZQCDownloader>& requester,
+                                         std::optional<ZQCDError>* error, int noneSuspendedCode) {
     const std::vector<std::shared_ptr<ZQCDownloader>> suspended = downloadersCouldSuspendBy(requester);
     if (!suspended.empty()) {
         requester->recoredMemo(suspended);
         m_modeLaunchers.add(requester);
     } else if (error) {
-        *error = errorWithCode(-6);
+        *error = errorWithCode(noneSuspendedCode);
     }
-    return true;
 }
 
 bool ZQCDownloadManager::running(const std::shared_ptr<ZQCDownloader>& downloader, int mode,

@@ -72,6 +72,10 @@ public:
     bool running(const std::shared_ptr<ZQCDownloader>& downloader, int mode, std::optional<ZQCDError>* error);
     bool runningExclusively(const std::shared_ptr<ZQCDownloader>& requester, std::optional<ZQCDError>* error);
     bool runningGreedy(const std::shared_ptr<ZQCDownloader>& requester, std::optional<ZQCDError>* error);
+    // Suspends what the requester may suspend and remembers it as the mode's launcher; when there is
+    // nothing to suspend, the error says so with the mode's code.
+    void suspendLowerFor(const std::shared_ptr<ZQCDownloader>& requester, std::optional<ZQCDError>* error,
+                         int noneSuspendedCode);
     std::vector<std::shared_ptr<ZQCDownloader>>
     downloadersCouldSuspendBy(const std::shared_ptr<ZQCDownloader>& requester);
     void runAllDownloadersInDefaultMode();
