@@ -96,14 +96,14 @@ std::optional<ZQCDContentRange> ZQCDContentRange::parse(const QByteArray& header
     const qsizetype space = value.indexOf(' ');
     if (space < 0 || value.left(space).toLower() != "bytes")
         return std::nullopt;
-    const QByteArray spec = value.mid(space + 1).trimmed();
-    const qsizetype dash = spec.indexOf('-');
-    const qsizetype slash = spec.indexOf('/');
+    const QByteArray rangeText = value.mid(space + 1).trimmed();
+    const qsizetype dash = rangeText.indexOf('-');
+    const qsizetype slash = rangeText.indexOf('/');
     if (dash <= 0 || slash <= dash + 1)
         return std::nullopt;
-    const std::optional<qint64> first = digits(QByteArrayView(spec).first(dash));
-    const std::optional<qint64> last = digits(QByteArrayView(spec).sliced(dash + 1, slash - dash - 1));
-    const std::optional<qint64> complete = digits(QByteArrayView(spec).sliced(slash + 1));
+    const std::optional<qint64> first = digits(QByteArrayView(rangeText).first(dash));
+    const std::optional<qint64> last = digits(QByteArrayView(rangeText).sliced(dash + 1, slash - dash - 1));
+    const std::optional<qint64> complete = digits(QByteArrayView(rangeText).sliced(slash + 1));
     if (!first || !last || !complete || *first > *last || *last >= *complete)
         return std::nullopt;
     return ZQCDContentRange{*first, *last, *complete};

@@ -95,17 +95,17 @@ ZQHttpRange ZQHttpRange::parse(const QByteArray& header, qint64 size) {
     // Another unit is not ours to serve, and several ranges are served whole.
     if (!value.startsWith("bytes="))
         return range;
-    const QByteArray spec = value.mid(6).trimmed();
-    if (spec.contains(','))
+    const QByteArray rangeText = value.mid(6).trimmed();
+    if (rangeText.contains(','))
         return range;
     // Past this point a range that cannot be served, malformed ones included,
     // is answered 416, as nginx answers it.
     range.kind = Kind::Unsatisfiable;
-    const qsizetype dash = spec.indexOf('-');
+    const qsizetype dash = rangeText.indexOf('-');
     if (dash < 0)
         return range;
-    const QByteArray firstText = spec.left(dash).trimmed();
-    const QByteArray lastText = spec.mid(dash + 1).trimmed();
+    const QByteArray firstText = rangeText.left(dash).trimmed();
+    const QByteArray lastText = rangeText.mid(dash + 1).trimmed();
     const auto number = [](const QByteArray& text, qint64* out) {
         if (text.isEmpty() || text.size() > 18)
             return false;
