@@ -5,22 +5,14 @@
 #include "classroom-window/tiles/ZQMTileFrame.h"
 #include "classroom-window/tiles/ZQMTileLabel.h"
 #include "classroom-window/tiles/ZQMTileReference.h"
+#include "classroom-window/tiles/strip/ZQMStripRow.h"
 #include "ui/ZQControlHelpers.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr qreal PenLeft = 14;
-constexpr qreal PenBottom = 6;
-constexpr qreal PenSide = 20;
-constexpr qreal NameGap = 5;
-constexpr qreal NameRight = 10;
-constexpr qreal NameRightBesideCounter = 75;
-constexpr qreal CounterRight = 10;
-constexpr qreal StarSide = 20;
-constexpr qreal CountGap = 5;
-constexpr qreal LabelFont = 12;
+constexpr qreal LabelFont = ZQMStripRow::LabelFont;
 
 QPixmap image(const char* name) {
     return Math::imageByName(QLatin1String(name), ZQBundle::framework());
@@ -106,23 +98,13 @@ void ZQRUserInfoView::placeViews() {
     const qreal r = m_layoutRadio;
 
     ZQMTileFrame::setFrame(m_imgShadow, QRectF(0, 0, w, h));
-    const QRectF pen(PenLeft * r, h - PenBottom * r - PenSide * r, PenSide * r, PenSide * r);
-    ZQMTileFrame::setFrame(m_viewColor, pen);
-
-    const qreal nameHeight = m_labName->intrinsicSize().height();
-    const qreal nameLeft = pen.right() + NameGap;
-    const qreal nameRight = w - (m_starBox ? NameRightBesideCounter * r : NameRight);
-    const qreal centreY = pen.center().y();
-    ZQMTileFrame::setFrame(m_labName,
-                           QRectF(nameLeft, centreY - nameHeight / 2, nameRight - nameLeft, nameHeight));
+    const ZQMStripRow row = ZQMStripRow::layout(
+        size(), r, m_starBox != nullptr, m_labName->intrinsicSize().height(), m_countLabel->intrinsicSize());
+    ZQMTileFrame::setFrame(m_viewColor, row.pen);
+    ZQMTileFrame::setFrame(m_labName, row.name);
     if (!m_starBox)
         return;
-    const qreal star = StarSide * r;
-    const QSizeF count = m_countLabel->intrinsicSize();
-    const qreal boxWidth = star + CountGap * r + count.width();
-    ZQMTileFrame::setFrame(m_starBox,
-                           QRectF(w - CounterRight - boxWidth, centreY - star / 2, boxWidth, star));
-    ZQMTileFrame::setFrame(m_imgStar, QRectF(0, 0, star, star));
-    ZQMTileFrame::setFrame(m_countLabel,
-                           QRectF(QPointF(star + CountGap * r, (star - count.height()) / 2), count));
+    ZQMTileFrame::setFrame(m_starBox, row.starBox);
+    ZQMTileFrame::setFrame(m_imgStar, row.star);
+    ZQMTileFrame::setFrame(m_countLabel, row.count);
 }

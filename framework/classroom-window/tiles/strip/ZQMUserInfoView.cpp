@@ -1,5 +1,7 @@
 #include "ZQMUserInfoView.h"
 
+#include "ZQMStripRow.h"
+
 #include "classroom-window/tiles/ZQMImageView.h"
 #include "classroom-window/tiles/ZQMTileFrame.h"
 #include "classroom-window/tiles/ZQMTileLabel.h"
@@ -11,18 +13,9 @@
 
 namespace {
 
-constexpr qreal PenLeft = 14;
-constexpr qreal PenBottom = 6;
-constexpr qreal PenSide = 20;
-constexpr qreal NameGap = 5;
-constexpr qreal NameRight = 10;
-constexpr qreal NameRightBesideCounter = 75;
-constexpr qreal CounterRight = 10;
-constexpr qreal StarSide = 20;
-constexpr qreal CountGap = 5;
 constexpr qreal ShadowBottom = 2;
 constexpr QSizeF StageBackdrop(42, 43);
-constexpr qreal LabelFont = 12;
+constexpr qreal LabelFont = ZQMStripRow::LabelFont;
 constexpr qreal StageFont = 15;
 
 QPixmap image(const char* name) {
@@ -130,25 +123,14 @@ void ZQMUserInfoView::placeViews() {
     ZQMTileFrame::setFrame(m_imgShadow, QRectF(0, 0, w, h - ShadowBottom));
     ZQMTileFrame::setFrame(m_starCountImgShadow,
                            QRectF(QPointF(w - StageBackdrop.width(), 0), StageBackdrop));
-    const QRectF pen(PenLeft * r, h - PenBottom * r - PenSide * r, PenSide * r, PenSide * r);
-    ZQMTileFrame::setFrame(m_viewColor, pen);
-
     const QSizeF stage = m_labStageCount->intrinsicSize();
     ZQMTileFrame::setFrame(m_labStageCount, QRectF(QPointF(w - stage.width(), 0), stage));
 
-    const qreal nameHeight = m_labName->intrinsicSize().height();
-    const qreal nameLeft = pen.right() + NameGap;
-    const qreal nameRight = w - (m_hasStarCounter ? NameRightBesideCounter * r : NameRight);
-    const qreal centreY = pen.center().y();
-    ZQMTileFrame::setFrame(m_labName,
-                           QRectF(nameLeft, centreY - nameHeight / 2, nameRight - nameLeft, nameHeight));
-
-    const qreal star = StarSide * r;
-    const QSizeF count = m_countLabel->intrinsicSize();
-    const qreal holderWidth = star + CountGap * r + count.width();
-    ZQMTileFrame::setFrame(m_starHolder,
-                           QRectF(w - CounterRight - holderWidth, centreY - star / 2, holderWidth, star));
-    ZQMTileFrame::setFrame(m_imgStar, QRectF(0, 0, star, star));
-    ZQMTileFrame::setFrame(m_countLabel,
-                           QRectF(QPointF(star + CountGap * r, (star - count.height()) / 2), count));
+    const ZQMStripRow row = ZQMStripRow::layout(
+        size(), r, m_hasStarCounter, m_labName->intrinsicSize().height(), m_countLabel->intrinsicSize());
+    ZQMTileFrame::setFrame(m_viewColor, row.pen);
+    ZQMTileFrame::setFrame(m_labName, row.name);
+    ZQMTileFrame::setFrame(m_starHolder, row.starBox);
+    ZQMTileFrame::setFrame(m_imgStar, row.star);
+    ZQMTileFrame::setFrame(m_countLabel, row.count);
 }
