@@ -8,7 +8,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace ReplayTest {
@@ -61,9 +63,7 @@ public:
     // While held nothing at all reaches the player, answers to new requests
     // included.
     void hold(bool held) { m_held = held; }
-    bool held() const { return m_held; }
-    // The furthest file offset handed on so far, over all answers.
-    qint64 furthestOffset() const { return m_furthest; }
+    // Requests the player made so far, over all its connections.
     int requests() const { return m_requests; }
 
 private:
@@ -143,7 +143,6 @@ private:
             link.pending.remove(0, count);
             link.offset += count;
             link.bodyLeft -= count;
-            m_furthest = std::max(m_furthest, link.offset);
             if (link.bodyLeft == 0)
                 link.inHeader = true;
         }
@@ -166,7 +165,6 @@ private:
     QList<std::shared_ptr<Link>> m_links;
     Allowance m_allowance;
     bool m_held = false;
-    qint64 m_furthest = 0;
     int m_requests = 0;
 };
 
