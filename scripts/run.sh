@@ -2,6 +2,12 @@
 # Sets up, builds and starts TandeoMac.
 #   scripts/run.sh            against the platform hosts of the build
 #   scripts/run.sh --local    against the local platform (tests/fixtures/platform)
+#   scripts/run.sh --replay-preview [--home DIR]
+#                             developers' preview of the replay screen, which the
+#                             program never opens itself: made-up recordings and a
+#                             replay page presented over the program against the
+#                             local platform (tests/tools/replay-preview); a fresh
+#                             home folder unless one is given
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,7 +16,10 @@ build=${TANDEO_BUILD_DIR:-build}
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-background-networking --disable-component-update --disable-sync}"
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 
-if [ "${1:-}" = "--local" ]; then
+if [ "${1:-}" = "--replay-preview" ]; then
+  shift
+  exec "$build/tests/tools/tandeo-replay-preview" "$@"
+elif [ "${1:-}" = "--local" ]; then
   settings=$(mktemp --suffix=.ini)
   "$build/tests/fixtures/platform/tandeo-local-platform" > "$settings" &
   platform=$!

@@ -22,6 +22,7 @@ public:
         Loaded,     // opened, not started
         Stalled,    // playing, the buffer ran dry
         Buffering,  // filling the buffer, possibly playing on what it has
+                    // (how Qt's GStreamer back end tells of a dry buffer)
         Buffered,   // enough buffered to play on
         EndOfMedia, // played to its end, stays there
         Invalid,    // cannot be played

@@ -310,7 +310,9 @@ void ZQRPlayer::mediaStatusChanged(ZQRMediaPlayer::Status status) {
             itemReadyIfKnown();
             return;
         }
-        // Whether it keeps up: every change is reported, even a repeat.
+        // Whether it keeps up: every change is reported, even a repeat. Qt's
+        // GStreamer back end never says Stalled: a buffer that runs dry while
+        // playing shows as Buffering (at 0 %), and as Buffered once full again.
         setPlayerState(status == Status::Buffering ? Buffering : Playable);
         return;
     case Status::Stalled:

@@ -1,4 +1,5 @@
 #include "../ReplayMedia.h"
+#include "../StreamRelay.h"
 #include "TestSupport.h"
 #include "ZQTestEnvironment.h"
 #include "panels/alerts/ZQAlertProtocol.h"
@@ -8,10 +9,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -197,6 +200,286 @@ TEST(ReplayEndToEnd, StreamsPlayInStepWithTheTeacherAndThePageHearsIt) {
     ASSERT_FALSE(pauses.isEmpty());
     EXPECT_EQ(pauses.last().toObject().value("time").toInteger(), 0);
     EXPECT_TRUE(alerts.shown.isEmpty());
+}
+
+// A lesson whose classmate's stream comes through a relay that the test can
+// stop, the way a network stops: nginx still answers, the data stops coming.
+class StalledLesson {
+public:
+    static constexpr quint64 Classmate = 3;
+    static constexpr int Seconds = 16;
+
+    bool start(QString* errors) {
+        if (!copyFixture(QStringLiteral("wvjb-setup.js"), lesson.folder.path()) ||
+            !copyFixture(QStringLiteral("driven-page.js"), lesson.folder.path()))
+            return false;
+        QFile page(lesson.path(QStringLiteral("replay.html")));
+        if (!page.open(QIODevice::WriteOnly) || page.write(Page) <= 0)
+            return false;
+        page.close();
+        return lesson.start({"teacher.mp4", "me.mp4", "classmate.mp4"}, Seconds, errors) &&
+               relay.listen(lesson.server.url(QStringLiteral("/")));
+    }
+
+    // Hands the classmate's stream on only `leadMs` ahead of where its player
+    // stands, so that its buffer runs dry soon after the relay stops.
+    void keepShort(qint64 leadMs) {
+        const double bytesPerMs = double(QFileInfo(lesson.path("classmate.mp4")).size()) / (Seconds * 1000);
+        relay.setAllowance([this, leadMs, bytesPerMs] {
+            const ZQRPlayerMode* node = screen ? screen->nodeFor(Classmate) : nullptr;
+            const ZQRMediaPlayer* media = node && node->player() ? node->player()->mediaPlayer() : nullptr;
+            // The head of the file (its index) goes at once.
+            return 64 * 1024 + qint64(double((media ? media->position() : 0) + leadMs) * bytesPerMs);
+        });
+    }
+
+    // The screen with the teacher and the watcher on stage and the classmate
+    // announced; playing.
+    void enter(bool classmateOnStage) {
+        env.login(Watcher, ZQUserManager::Student);
+        screen = std::make_unique<ZQReplayScreen>(
+            lesson.server.url(QStringLiteral("/replay.html")),
+            ZQReplayScreenServices{env.user, env.user, settings, alerts, ZQTimerSource::system()});
+        screen->resize(1280, 800);
+        screen->show();
+        web = screen->pptWebView()->page();
+        ASSERT_TRUE(TestSupport::waitFor(
+            [&] { return TestSupport::pageResults(web).value("ready").toBool(); }, 30000));
+        TestSupport::askPage(
+            web, QStringLiteral("enterRoom"),
+            QJsonObject{
+                {"users", QJsonArray{user(1, 1, lesson.url("teacher.mp4"), 0),
+                                     user(Watcher, 2, lesson.url("me.mp4"), 250),
+                                     user(Classmate, 2, relay.url("/classmate.mp4").toString(), 500)}}});
+        TestSupport::askPage(web, QStringLiteral("renderVideo"),
+                             QJsonObject{{"data", QJsonArray{qint64(Classmate)}}});
+        if (classmateOnStage) {
+            TestSupport::askPage(web, QStringLiteral("moveCamera"),
+                                 QJsonObject{{"uid", qint64(Classmate)},
+                                             {"action", "end"},
+                                             {"x", 500},
+                                             {"y", 300},
+                                             {"width", 320},
+                                             {"height", 240}});
+        }
+        ASSERT_TRUE(TestSupport::waitFor([&] {
+            const ZQRPlayerMode* node = screen->nodeFor(Classmate);
+            return node && node->isSynchronous() && node->isNormalized() == classmateOnStage;
+        }));
+        ASSERT_TRUE(
+            TestSupport::waitFor([&] { return screen->playersState() == ZQReplayScreen::Playing; }, 20000))
+            << screen->playersState();
+        teacher = screen->nodeFor(1)->player();
+        me = screen->nodeFor(Watcher)->player();
+        classmate = screen->nodeFor(Classmate)->player();
+        clock.start();
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            const Moment now{clock.elapsed(), screen->playersState(), teacher->playerState(),
+                             me->playerState(), classmate->playerState()};
+            if (trace.isEmpty() || !trace.last().sameStates(now))
+                trace << now;
+        });
+        watch.start(10);
+    }
+
+    // The screen's and the players' states from one change to the next.
+    struct Moment {
+        qint64 ms;
+        uint screen, teacher, me, classmate;
+        bool sameStates(const Moment& o) const {
+            return screen == o.screen && teacher == o.teacher && me == o.me && classmate == o.classmate;
+        }
+    };
+
+    // The start of playing is over: the players' first reports (a start's or a
+    // seek's Buffering and Buffered) may hold everyone for a moment.
+    bool playingSteadily() const {
+        return screen->playersState() == ZQReplayScreen::Playing && teacher->lastFrameTimeMsec() >= 1500 &&
+               !trace.isEmpty() && clock.elapsed() - trace.last().ms >= 500;
+    }
+
+    // Waits of the screen since `from` that no player on stage explains: a
+    // wait that lasts, or one without a player on stage buffering just before
+    // (the screen hears of a state a few turns of the event loop later).
+    QList<Moment> waitsForTheClassmate(qsizetype from) const {
+        QList<Moment> waits;
+        for (qsizetype i = from; i < trace.size(); ++i) {
+            const Moment& m = trace[i];
+            if (m.screen != ZQReplayScreen::Waiting)
+                continue;
+            const qint64 end = i + 1 < trace.size() ? trace[i + 1].ms : clock.elapsed();
+            bool explained = false;
+            for (qsizetype j = i; j >= 0 && trace[j].ms >= m.ms - 100; --j)
+                explained |= trace[j].teacher == ZQRPlayer::Buffering || trace[j].me == ZQRPlayer::Buffering;
+            if (!explained || end - m.ms > 1000)
+                waits << m;
+        }
+        return waits;
+    }
+
+    // What the screen and its players went through, for a failure's message.
+    std::string story() const {
+        QString text;
+        for (const Moment& m : trace)
+            text += QStringLiteral("\n%1 ms: screen %2, players %3 %4 %5")
+                        .arg(m.ms)
+                        .arg(m.screen)
+                        .arg(m.teacher)
+                        .arg(m.me)
+                        .arg(m.classmate);
+        return text.toStdString();
+    }
+
+    QList<qint64> pageTimes(const char* name) const {
+        QList<qint64> times;
+        for (const QJsonValue& event : TestSupport::receivedEvents(TestSupport::pageResults(web), name))
+            times << event.toObject().value("time").toInteger();
+        return times;
+    }
+
+    RecordedLesson lesson;
+    ReplayTest::StreamRelay relay;
+    ZQTestEnvironment env;
+    ZQSettings settings;
+    NoAlerts alerts;
+    std::unique_ptr<ZQReplayScreen> screen;
+    QWebEnginePage* web = nullptr;
+    ZQRPlayer* teacher = nullptr;
+    ZQRPlayer* me = nullptr;
+    ZQRPlayer* classmate = nullptr;
+    QElapsedTimer clock;
+    QTimer watch;
+    QList<Moment> trace;
+};
+
+// Off stage the classmate is only kept in step: its player stands and is
+// moved to the teacher's time. A correction that needs data the network no
+// longer sends leaves its buffer empty for 3 s; nobody waits for it, and it is
+// in step again once the data comes.
+TEST(ReplayEndToEnd, StallOffStageHoldsNobodyAndIsCorrectedAfter) {
+    StalledLesson l;
+    QString errors;
+    ASSERT_TRUE(l.start(&errors)) << qPrintable(errors);
+    // Short of the seconds a correction jumps to, so that it must ask.
+    l.keepShort(2000);
+    ASSERT_NO_FATAL_FAILURE(l.enter(false));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return l.playingSteadily(); }, 10000)) << l.story();
+    const qsizetype traceAtHold = l.trace.size();
+    const int requestsBefore = l.relay.requests();
+    l.relay.hold(true);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            return l.relay.requests() > requestsBefore && l.classmate->playerState() == ZQRPlayer::Buffering;
+        },
+        10000))
+        << l.relay.requests() << " " << l.classmate->playerState() << l.story();
+    ::testing::Test::RecordProperty("offStageEmptyAfterMs", int(clock.elapsed()));
+
+    // Stalled 3 s: the teacher plays on and the page hears it.
+    const qint64 teacherAtStall = l.teacher->lastFrameTimeMsec();
+    const int startsAtStall = l.pageTimes("timeReplayStart").size();
+    QTest::qWait(3000);
+    EXPECT_GE(l.teacher->lastFrameTimeMsec() - teacherAtStall, 2000);
+    EXPECT_GE(l.pageTimes("timeReplayStart").size() - startsAtStall, 2);
+    EXPECT_EQ(l.classmate->playerState(), ZQRPlayer::Buffering);
+
+    l.relay.setAllowance(nullptr);
+    l.relay.hold(false);
+    clock.restart();
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            return l.classmate->playerState() == ZQRPlayer::Playable &&
+                   qAbs(l.classmate->currentItemTimeMSecond() - l.teacher->currentTimeMSecond()) <= 3000;
+        },
+        10000))
+        << l.classmate->playerState() << " " << l.classmate->currentItemTimeMSecond() << " vs "
+        << l.teacher->currentTimeMSecond();
+    ::testing::Test::RecordProperty("offStageInStepAfterMs", int(clock.elapsed()));
+    ::testing::Test::RecordProperty("offStageDriftAfterMs", int(qAbs(l.classmate->currentItemTimeMSecond() -
+                                                                     l.teacher->currentTimeMSecond())));
+    // And stays in step (2000 ms at whole seconds, plus one second).
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 2000) {
+        QTest::qWait(100);
+        EXPECT_LE(qAbs(l.classmate->currentItemTimeMSecond() - l.teacher->currentTimeMSecond()), 3000);
+    }
+    // Nobody waited for it. (A player on stage may still flicker through
+    // Buffering on its own, as GStreamer's buffering reports come; such a
+    // wait is not the classmate's.)
+    EXPECT_TRUE(l.waitsForTheClassmate(traceAtHold).isEmpty()) << l.story();
+    EXPECT_EQ(l.screen->playersState(), ZQReplayScreen::Playing) << l.story();
+    EXPECT_TRUE(l.alerts.shown.isEmpty());
+}
+
+// On stage the classmate plays with the others. When its buffer runs dry
+// everyone waits and the page is told; 3 s later the data comes again and
+// all play on.
+TEST(ReplayEndToEnd, StallOnStageHoldsEveryoneThenAllResume) {
+    StalledLesson l;
+    QString errors;
+    ASSERT_TRUE(l.start(&errors)) << qPrintable(errors);
+    l.keepShort(4000);
+    ASSERT_NO_FATAL_FAILURE(l.enter(true));
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] { return l.playingSteadily() && l.classmate->lastFrameTimeMsec() >= 1000; }, 10000))
+        << l.story();
+    const int pausesBefore = l.pageTimes("timeReplayPause").size();
+    l.relay.hold(true);
+    QElapsedTimer clock;
+    clock.start();
+    // Its buffer runs dry: everyone waits for it, and the page is told.
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            return l.screen->playersState() == ZQReplayScreen::Waiting &&
+                   l.classmate->playerState() == ZQRPlayer::Buffering;
+        },
+        10000))
+        << l.story();
+    ::testing::Test::RecordProperty("onStageEmptyAfterMs", int(clock.elapsed()));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return l.pageTimes("timeReplayPause").size() > pausesBefore; }));
+    const qint64 pausedAt = l.pageTimes("timeReplayPause").last();
+    EXPECT_NEAR(double(pausedAt), double(l.teacher->currentTimeMSecond()), 1.0);
+
+    // Stalled 3 s: everyone holds (frames already on their way still show).
+    const qint64 teacherHeldAt = l.teacher->lastFrameTimeMsec();
+    const qint64 meHeldAt = l.me->lastFrameTimeMsec();
+    QElapsedTimer stalled;
+    stalled.start();
+    while (stalled.elapsed() < 3000) {
+        QTest::qWait(100);
+        ASSERT_EQ(l.screen->playersState(), ZQReplayScreen::Waiting) << l.story();
+    }
+    EXPECT_LE(l.teacher->lastFrameTimeMsec() - teacherHeldAt, 500);
+    EXPECT_LE(l.me->lastFrameTimeMsec() - meHeldAt, 500);
+
+    const int startsAtRelease = l.pageTimes("timeReplayStart").size();
+    l.relay.setAllowance(nullptr);
+    l.relay.hold(false);
+    clock.restart();
+    ASSERT_TRUE(
+        TestSupport::waitFor([&] { return l.screen->playersState() == ZQReplayScreen::Playing; }, 10000))
+        << l.story();
+    ::testing::Test::RecordProperty("onStageResumedAfterMs", int(clock.elapsed()));
+    // All play on from where they stood, and the page hears the time again.
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            return l.teacher->lastFrameTimeMsec() >= teacherHeldAt + 1000 &&
+                   l.me->lastFrameTimeMsec() >= meHeldAt + 1000 &&
+                   l.classmate->lastFrameTimeMsec() >= teacherHeldAt;
+        },
+        10000));
+    ASSERT_TRUE(
+        TestSupport::waitFor([&] { return l.pageTimes("timeReplayStart").size() > startsAtRelease; }));
+    const qint64 startedAt = l.pageTimes("timeReplayStart").last();
+    EXPECT_GT(startedAt, pausedAt);
+    EXPECT_LE(startedAt, pausedAt + 2000);
+    const qint64 drift = qAbs(l.classmate->lastFrameTimeMsec() - l.teacher->lastFrameTimeMsec());
+    ::testing::Test::RecordProperty("onStageDriftAfterMs", int(drift));
+    EXPECT_LE(drift, 3000);
+    EXPECT_TRUE(l.alerts.shown.isEmpty());
 }
 
 // The teacher's recording is missing at first: the screen asks, and

@@ -180,12 +180,22 @@ TEST_F(ReplayScreen, OneBufferingOnStageHoldsEveryone) {
     mediaOf(4294967301)->open(20000, Status::Buffering);
     settle();
     EXPECT_EQ(screen->playersState(), ZQReplayScreen::Playing);
-    // On stage, while playing: all wait and the page is told.
-    page->sent.clear();
-    mediaOf(Watcher)->setStatus(Status::Stalled);
-    settle();
-    EXPECT_EQ(screen->playersState(), ZQReplayScreen::Waiting);
-    EXPECT_EQ(events(), R"(timeReplayPause {"time":0})");
+    // On stage, while playing, a buffer running dry (Qt's GStreamer back end
+    // says so with Buffering, never Stalled): all wait and the page is told;
+    // all play on once it has enough again.
+    for (const Status dry : {Status::Stalled, Status::Buffering}) {
+        SCOPED_TRACE(int(dry));
+        page->sent.clear();
+        mediaOf(Watcher)->setStatus(dry);
+        settle();
+        EXPECT_EQ(screen->playersState(), ZQReplayScreen::Waiting);
+        EXPECT_EQ(events(), R"(timeReplayPause {"time":0})");
+        const int plays = mediaOf(1)->plays;
+        mediaOf(Watcher)->setStatus(Status::Buffered);
+        settle();
+        EXPECT_EQ(screen->playersState(), ZQReplayScreen::Playing);
+        EXPECT_EQ(mediaOf(1)->plays, plays + 1);
+    }
 }
 
 TEST_F(ReplayScreen, TeachersEndReturnsToTheStart) {
