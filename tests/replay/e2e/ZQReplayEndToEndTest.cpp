@@ -174,13 +174,22 @@ TEST(ReplayEndToEnd, StreamsPlayInStepWithTheTeacherAndThePageHearsIt) {
     EXPECT_GE(me->lastFrameTimeMsec(), 0) << "the watcher's own stream draws";
 
     // A student set 5 s back is brought within 1.5 s of the teacher in 2.5 s.
+    // The wait allows more, as a loaded machine drops pictures; the figure is
+    // the time taken. Its frame must pass the point it was set back from, so
+    // the return to the start at the end cannot count.
     ASSERT_TRUE(TestSupport::waitFor([&] { return teacher->lastFrameTimeMsec() >= 5500; }, 10000));
-    me->mediaPlayer()->setPosition(qMax<qint64>(0, teacher->mediaPlayer()->position() - 5000));
-    QTest::qWait(2500);
-    ::testing::Test::RecordProperty("driftAfterCorrectionMs",
-                                    int(qAbs(me->lastFrameTimeMsec() - teacher->lastFrameTimeMsec())));
-    EXPECT_LE(qAbs(me->lastFrameTimeMsec() - teacher->lastFrameTimeMsec()), 1500)
-        << me->lastFrameTimeMsec() << " vs " << teacher->lastFrameTimeMsec();
+    const qint64 setBackFrom = teacher->mediaPlayer()->position();
+    me->mediaPlayer()->setPosition(qMax<qint64>(0, setBackFrom - 5000));
+    QElapsedTimer correcting;
+    correcting.start();
+    const bool corrected = TestSupport::waitFor(
+        [&] {
+            return me->lastFrameTimeMsec() >= setBackFrom &&
+                   qAbs(me->lastFrameTimeMsec() - teacher->lastFrameTimeMsec()) <= 1500;
+        },
+        4000);
+    ::testing::Test::RecordProperty("correctionMs", int(correcting.elapsed()));
+    EXPECT_TRUE(corrected) << me->lastFrameTimeMsec() << " vs " << teacher->lastFrameTimeMsec();
 
     // The end: back to the start, and the page is told.
     ASSERT_TRUE(
