@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -309,6 +310,10 @@ TEST_F(TandeoMacEndToEnd, theNativeClassroomHoldsItsLessonThroughJanusAndSurvive
         ASSERT_EQ(code, 0);
         return;
     }
+    // A skip inside the namespace would read as a pass outside it.
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() ||
+        QStandardPaths::findExecutable("parec").isEmpty())
+        GTEST_SKIP() << "pulseaudio and parec are needed";
     RUN_IN_OWN_NAMESPACE(
         "TandeoMacEndToEnd.theNativeClassroomHoldsItsLessonThroughJanusAndSurvivesItsRestart")
     // Microphones that hear a steady tone each, and a speaker each. The
