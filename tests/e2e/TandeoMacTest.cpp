@@ -1,10 +1,13 @@
 // The real program, offscreen, against the local platform.
 #include "TandeoMac.h"
 #include "GrabArtefact.h"
+#include "JanusServer.h"
 #include "LocalPlatform.h"
 #include "PlatformApi.h"
+#include "PrivatePulseAudio.h"
 #include "ProbeApi.h"
 #include "QosCollector.h"
+#include "RtcTestSupport.h"
 #include "TestSupport.h"
 #include "ZQAppTool.h"
 #include "ZQSingleInstance.h"
@@ -13,22 +16,29 @@
 #include "classroom-window/tiles/ZQMPlaceholderView.h"
 #include "classroom-window/tiles/container/ZQMVideoContainer.h"
 #include "classroom-window/window/ZQNativeMathViewController.h"
+#include "platform/rtc/ZQRtcVideoWidget.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
+#include "platform/settings/ZQSettings.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
 #include "session/ZQPlistStorage.h"
 #include "web/container/ZQMainWebPage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
+#include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +76,44 @@ protected:
                        !root->page()->isLoading();
             },
             30000);
+    }
+    // From the home page into its native classroom; the root controller once
+    // the classroom is there, else null.
+    ZQWebRootViewController* enterNativeClassroom(TandeoMac& program) {
+        if (!waitForPage(program, ".html"))
+            return nullptr;
+        ZQWebRootViewController* root = program.window.webRootViewController();
+        root->loadUrl(platform.pageUrl("students/home.html"));
+        if (!waitForPage(program, "/pages/students/home.html") ||
+            !TestSupport::waitFor([&] { return program.services.user.isWebLogin(); }, 30000))
+            return nullptr;
+        // The page may still be settling its login: the link is followed once it is there.
+        QElapsedTimer sinceClick;
+        const bool entered = TestSupport::waitFor(
+            [&] {
+                if (root->mathVC())
+                    return true;
+                if (!sinceClick.isValid() || sinceClick.elapsed() > 2000) {
+                    root->page()->runJavaScript(
+                        "var link = document.getElementById('native-student'); if (link) link.click();");
+                    sinceClick.start();
+                }
+                return false;
+            },
+            30000);
+        return entered ? root : nullptr;
+    }
+    // Whether the view's middle shows a picture: neither the slot's backdrop
+    // nor the placeholder's ground, and more than one colour along a line.
+    static bool showsPicture(QWidget* window, QWidget* view) {
+        const QImage grab = window->grab().toImage();
+        const QRect area(view->mapTo(window, QPoint(0, 0)), view->size());
+        const int y = area.center().y();
+        QSet<QRgb> colours;
+        for (int x = area.left() + 4; x < area.right() - 4; x += 4)
+            colours.insert(grab.pixel(x, y));
+        const QRgb middle = grab.pixel(area.center());
+        return colours.size() > 3 && middle != QColor(52, 52, 82).rgb() && middle != QColor(60, 60, 93).rgb();
     }
     static QAction* lineSwitching(TandeoMac& program) {
         for (QAction* item : program.window.menuBar()->actions()) {
@@ -132,39 +180,10 @@ TEST_F(TandeoMacEndToEnd, opensOnLoginLogsInAndPresentsTheNativeClassroomOnceUnt
 TEST_F(TandeoMacEndToEnd, theNativeClassroomShowsTheLocalCameraAndAClassmateWhoJoins) {
     TandeoMac program(fixedArea(QRect(0, 0, 1440, 870)));
     program.window.show();
-    ASSERT_TRUE(waitForPage(program, ".html"));
-    ZQWebRootViewController* root = program.window.webRootViewController();
-    root->loadUrl(platform.pageUrl("students/home.html"));
-    ASSERT_TRUE(waitForPage(program, "/pages/students/home.html"));
-    ASSERT_TRUE(TestSupport::waitFor([&] { return program.services.user.isWebLogin(); }, 30000));
-    // The page may still be settling its login: the link is followed once it is there.
-    QElapsedTimer sinceClick;
-    ASSERT_TRUE(TestSupport::waitFor(
-        [&] {
-            if (root->mathVC())
-                return true;
-            if (!sinceClick.isValid() || sinceClick.elapsed() > 2000) {
-                root->page()->runJavaScript(
-                    "var link = document.getElementById('native-student'); if (link) link.click();");
-                sinceClick.start();
-            }
-            return false;
-        },
-        30000));
+    ZQWebRootViewController* root = enterNativeClassroom(program);
+    ASSERT_NE(root, nullptr);
     QWidget* window = root->mathVC()->widget();
-
-    // Whether the view's middle shows a picture: neither the slot's backdrop
-    // nor the placeholder's ground, and more than one colour along a line.
-    const auto showsPicture = [&](QWidget* view) {
-        const QImage grab = window->grab().toImage();
-        const QRect area(view->mapTo(window, QPoint(0, 0)), view->size());
-        const int y = area.center().y();
-        QSet<QRgb> colours;
-        for (int x = area.left() + 4; x < area.right() - 4; x += 4)
-            colours.insert(grab.pixel(x, y));
-        const QRgb middle = grab.pixel(area.center());
-        return colours.size() > 3 && middle != QColor(52, 52, 82).rgb() && middle != QColor(60, 60, 93).rgb();
-    };
+    const auto showsPicture = [&](QWidget* view) { return TandeoMacEndToEnd::showsPicture(window, view); };
 
     // The own tile is live; the teacher and the classmate are away.
     ASSERT_TRUE(
@@ -187,6 +206,234 @@ TEST_F(TandeoMacEndToEnd, theNativeClassroomShowsTheLocalCameraAndAClassmateWhoJ
     (void)TestSupport::saveGrab(window, QStringLiteral("program-student-window"));
     classmate.leave();
     // During the class a close asks first; the program simply ends with the test.
+}
+
+// What the classmate's engine reports, on the engine's thread.
+class ClassmateEvents : public ZQRtcLocalEngine::Observer {
+public:
+    void onConnectionLost() override { ++lost; }
+    void onRejoinedChannel(const QString&, quint64, int) override { ++rejoined; }
+    std::atomic<int> lost = 0;
+    std::atomic<int> rejoined = 0;
+};
+
+// The classmate of a lesson through Janus, run as a program of its own.
+constexpr char kClassmateVariable[] = "TANDEO_TEST_JANUS_CLASSMATE";
+constexpr char kClassmateReady[] = "the classmate saw and heard the program\n";
+constexpr char kClassmateSawReturn[] = "the classmate saw the program again\n";
+constexpr quint64 kProgramUid = 4242; // the courseware page's student
+constexpr quint64 kClassmateUid = 4343;
+
+void say(const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+// The strength of a tone in the next half second a speaker plays.
+double heard(PrivatePulseAudio::Recording& speaker, double frequency) {
+    speaker.take();
+    QVector<qint16> samples;
+    TestSupport::waitFor(
+        [&] {
+            samples += speaker.take();
+            return samples.size() >= 24000;
+        },
+        5000);
+    return ToneAnalysis::amplitude(samples, frequency);
+}
+
+// The classmate joins the lesson's channel with its camera (the test pattern)
+// and a 660 Hz microphone, sees the program's pattern and hears its 440 Hz
+// microphone on its own speaker, loses the server with the program and sees
+// it again once the server is back; it stays until its program is ended.
+int runClassmate(const QStringList& lesson) {
+    const QString janus = lesson.value(0);
+    const QString pulse = lesson.value(1);
+    TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, janus}});
+    ClassmateEvents events;
+    FakeRenderView program;
+    ZQRtcLocalEngine engine;
+    engine.setObserver(&events);
+    engine.enableVideo(true);
+    engine.startPreview();
+    engine.setRemoteView(kProgramUid, ZQRtcVideoRenderRef(&program), ZQRtcVideoRenderTarget::Fit);
+    PrivatePulseAudio::Recording speaker(pulse, QStringLiteral("classmateSpeaker.monitor"));
+    if (engine.setDevice(ZQRtc::DeviceKind::Microphone, QStringLiteral("tone660")) != ZQRtc::Ok ||
+        engine.setDevice(ZQRtc::DeviceKind::Speaker, QStringLiteral("classmateSpeaker")) != ZQRtc::Ok ||
+        engine.join(QStringLiteral("local-77"), kClassmateUid) != ZQRtc::Ok)
+        return 2;
+    const auto seesTheProgram = [&](int after) {
+        return TestSupport::waitFor(
+            [&] { return program.frames > after + 10 && TestPatternReader::isOf(program.last, kProgramUid); },
+            30000);
+    };
+    if (!seesTheProgram(0))
+        return 3;
+    double tone = 0;
+    if (!TestSupport::waitFor([&] { return (tone = heard(speaker, 440)) > 1000; }, 30000)) {
+        std::fprintf(stderr, "the classmate hears the program's tone at %.0f\n", tone);
+        return 4;
+    }
+    say(kClassmateReady);
+    if (!TestSupport::waitFor([&] { return events.lost > 0 && events.rejoined > 0; }, 60000))
+        return 5;
+    if (!seesTheProgram(program.frames))
+        return 6;
+    say(kClassmateSawReturn);
+    engine.setObserver(nullptr);
+    TestSupport::waitFor([] { return false; }, 120000);
+    return 0;
+}
+
+// Runs the test's body inside a network namespace of its own, or skips.
+#define RUN_IN_OWN_NAMESPACE(name)                                                                           \
+    if (!TestNetworkNamespace::inside()) {                                                                   \
+        QString output;                                                                                      \
+        const int code = TestNetworkNamespace::runInside(name, &output);                                     \
+        if (code < 0)                                                                                        \
+            GTEST_SKIP() << "no network namespace can be made here: " << output.toStdString();               \
+        EXPECT_EQ(code, 0) << output.toStdString();                                                          \
+        return;                                                                                              \
+    }
+
+// The real program's native classroom holds its lesson through a Janus server
+// with a classmate that is a program of its own (its own home folder): the
+// program's window shows the classmate's pattern, the classmate sees the
+// program's camera and hears its microphone. The server killed mid-lesson:
+// the program's main thread goes on, the lesson page hears the connection
+// lost, and once the server is back the classmate's picture moves again.
+// Janus and both programs run in a network namespace of the test's own, with
+// their own PulseAudio.
+TEST_F(TandeoMacEndToEnd, theNativeClassroomHoldsItsLessonThroughJanusAndSurvivesItsRestart) {
+    if (qEnvironmentVariableIsSet(kClassmateVariable)) {
+        const int code = runClassmate(qEnvironmentVariable(kClassmateVariable).split(u' '));
+        ASSERT_EQ(code, 0);
+        return;
+    }
+    // A skip inside the namespace would read as a pass outside it.
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() ||
+        QStandardPaths::findExecutable("parec").isEmpty())
+        GTEST_SKIP() << "pulseaudio and parec are needed";
+    RUN_IN_OWN_NAMESPACE(
+        "TandeoMacEndToEnd.theNativeClassroomHoldsItsLessonThroughJanusAndSurvivesItsRestart")
+    // Microphones that hear a steady tone each, and a speaker each. The
+    // program's are the defaults: its speaker, loaded first, is the default
+    // sink (setting a default sink would move the tones onto it).
+    PrivatePulseAudio pulse(
+        {
+            "module-null-sink sink_name=programSpeaker rate=48000 channels=1",
+            "module-null-sink sink_name=classmateSpeaker rate=48000 channels=1",
+            "module-null-sink sink_name=voice440 rate=48000 channels=1",
+            "module-sine sink=voice440 frequency=440",
+            "module-remap-source source_name=tone440 master=voice440.monitor channels=1",
+            "module-null-sink sink_name=voice660 rate=48000 channels=1",
+            "module-sine sink=voice660 frequency=660",
+            "module-remap-source source_name=tone660 master=voice660.monitor channels=1",
+        },
+        {"set-default-source tone440"});
+    if (!pulse.problem().isEmpty())
+        GTEST_SKIP() << pulse.problem().toStdString();
+    JanusServer janus;
+    const QString problem = janus.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    QVariantMap values = platform.settingsOverrides("login.html");
+    values.insert(ZQSettings::MediaServer, janus.url());
+    TestSupport::SettingsFile withJanus(values);
+
+    TandeoMac program(fixedArea(QRect(0, 0, 1440, 870)));
+    program.window.show();
+    ZQWebRootViewController* root = enterNativeClassroom(program);
+    ASSERT_NE(root, nullptr);
+    QWidget* window = root->mathVC()->widget();
+    auto* classroom = dynamic_cast<ZQNativeMathViewController*>(root->mathVC());
+    ASSERT_NE(classroom, nullptr);
+    // The last picture of a user that a tile of the window shows.
+    const auto shownOf = [&](quint64 uid) {
+        for (ZQMVideoContainer* tile : visibleIn<ZQMVideoContainer>(window)) {
+            for (ZQRtcVideoWidget* view : tile->findChildren<ZQRtcVideoWidget*>()) {
+                if (view->isVisibleTo(window) && TestPatternReader::isOf(view->lastFrame(), uid) &&
+                    showsPicture(window, tile))
+                    return view->lastFrame();
+            }
+        }
+        return QImage();
+    };
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !shownOf(kProgramUid).isNull(); }, 30000))
+        << "the own tile shows not the camera";
+
+    // The classmate's program joins.
+    QTemporaryDir classmateHome;
+    QProcess classmate;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TANDEO_TEST_HOME", classmateHome.path());
+    environment.insert("HOME", classmateHome.path());
+    environment.insert(kClassmateVariable, janus.url() + u' ' + qEnvironmentVariable("PULSE_SERVER"));
+    classmate.setProcessEnvironment(environment);
+    classmate.setProcessChannelMode(QProcess::MergedChannels);
+    classmate.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=TandeoMacEndToEnd."
+                     "theNativeClassroomHoldsItsLessonThroughJanusAndSurvivesItsRestart"});
+    ASSERT_TRUE(classmate.waitForStarted());
+    QByteArray classmateSaid;
+    const auto classmateSays = [&](const char* line) {
+        return TestSupport::waitFor(
+                   [&] {
+                       classmateSaid += classmate.readAll();
+                       return classmateSaid.contains(line) || classmate.state() == QProcess::NotRunning;
+                   },
+                   40000) &&
+               classmateSaid.contains(line);
+    };
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !shownOf(kClassmateUid).isNull(); }, 30000))
+        << "the classmate's tile shows not its pattern\n"
+        << janus.log().toStdString();
+    ASSERT_TRUE(classmateSays(kClassmateReady)) << classmateSaid.toStdString();
+    // The program plays the classmate's microphone.
+    const auto speaker = pulse.record(QStringLiteral("programSpeaker.monitor"));
+    double tone = 0;
+    EXPECT_TRUE(TestSupport::waitFor([&] { return (tone = heard(*speaker, 660)) > 1000; }, 20000)) << tone;
+    (void)TestSupport::saveGrab(window, QStringLiteral("program-janus-window"));
+
+    // The server goes and comes back; the main thread is watched all along.
+    const auto onlineStates = [&] {
+        QList<int> states;
+        const QJsonObject results = TestSupport::pageResults(classroom->pptPage());
+        for (const QJsonValue& data : TestSupport::receivedEvents(results, "agoraNetworkQuality")) {
+            const QJsonObject event = data.isString()
+                                          ? QJsonDocument::fromJson(data.toString().toUtf8()).object()
+                                          : data.toObject();
+            if (event.contains("isOnline"))
+                states << event.value("isOnline").toInt();
+        }
+        return states;
+    };
+    const qint64 lastBefore = TestPatternReader::frameIndexOf(shownOf(kClassmateUid));
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { longestStall = qMax(longestStall, sinceTick.restart()); });
+    sinceTick.start();
+    watch.start(50);
+    janus.stop();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return onlineStates().endsWith(0); }, 30000))
+        << "the page heard not of the lost connection";
+    const QString again = janus.start();
+    ASSERT_TRUE(again.isEmpty()) << again.toStdString();
+    EXPECT_TRUE(TestSupport::waitFor([&] { return onlineStates().endsWith(1); }, 30000))
+        << "the page heard not of the connection's return";
+    EXPECT_TRUE(TestSupport::waitFor(
+        [&] {
+            const QImage shown = shownOf(kClassmateUid);
+            return !shown.isNull() && TestPatternReader::frameIndexOf(shown) > lastBefore;
+        },
+        30000))
+        << "the classmate's picture came not back";
+    EXPECT_TRUE(classmateSays(kClassmateSawReturn)) << classmateSaid.toStdString();
+    watch.stop();
+    EXPECT_LT(longestStall, 2000) << "the main thread stood still";
+    classmate.kill();
+    classmate.waitForFinished();
 }
 
 TEST_F(TandeoMacEndToEnd, sizesItsWindowFourToThreeWithinTheVisibleArea) {

@@ -61,6 +61,11 @@ public:
     void onCameraReady() override { add(QStringLiteral("camera ready")); }
     void onConnectionInterrupted() override { add(QStringLiteral("interrupted")); }
     void onConnectionLost() override { add(QStringLiteral("lost")); }
+    void onNetworkQuality(quint64 uid, int tx, int rx) override {
+        QMutexLocker locker(&m_mutex);
+        if (uid == 0)
+            ownQuality = {tx, rx};
+    }
     void onError(int code) override { add(QStringLiteral("error %1").arg(code)); }
     void onWarning(int code) override { add(QStringLiteral("warning %1").arg(code)); }
 
@@ -91,6 +96,11 @@ public:
         QMutexLocker locker(&m_mutex);
         return remoteVideo;
     }
+    // The own link's latest send and receive quality; 0 before any report.
+    std::pair<int, int> lastOwnQuality() const {
+        QMutexLocker locker(&m_mutex);
+        return ownQuality;
+    }
 
     bool offMain = true;
 
@@ -106,6 +116,7 @@ private:
     QList<Volume> volumes;
     QList<ZQRtc::LocalVideoStats> localVideo;
     QList<ZQRtc::RemoteVideoStats> remoteVideo;
+    std::pair<int, int> ownQuality{0, 0};
 };
 
 // One engine with its recorder.
@@ -277,14 +288,25 @@ TEST(RtcLocalEngine, ACutConnectionIsInterruptedThenLostAndComesBack) {
     a.engine.join(channel, 11);
     b.engine.join(channel, 12);
     ASSERT_TRUE(b.recorder.waitFor("user joined 11"));
+    // The own link's quality: down (6) while it is cut, as good as before once it is back.
+    const auto ownQualityIs = [&](auto wanted) {
+        return TestSupport::waitFor([&] {
+            const auto [tx, rx] = a.recorder.lastOwnQuality();
+            return wanted(tx) && wanted(rx);
+        });
+    };
+    const auto up = [](int q) { return q >= 1 && q <= 2; };
+    ASSERT_TRUE(ownQualityIs(up));
 
     ASSERT_TRUE(ZQRtcLocalHub::instance().setLinkUp(channel, 11, false));
     ASSERT_TRUE(a.recorder.waitFor("interrupted"));
+    EXPECT_TRUE(ownQualityIs([](int q) { return q == 6; }));
     ASSERT_TRUE(a.recorder.waitFor("lost"));
     ASSERT_TRUE(b.recorder.waitFor("user offline 11 1"));
 
     ASSERT_TRUE(ZQRtcLocalHub::instance().setLinkUp(channel, 11, true));
     ASSERT_TRUE(a.recorder.waitFor("rejoined 11"));
+    EXPECT_TRUE(ownQualityIs(up));
     ASSERT_TRUE(TestSupport::waitFor([&] { return b.recorder.all().count("user joined 11") == 2; }));
     EXPECT_TRUE(a.recorder.has("user joined 12"));
 }

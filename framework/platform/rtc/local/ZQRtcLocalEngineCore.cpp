@@ -24,6 +24,7 @@ namespace {
 constexpr int kAudioTickMs = ZQRtc::AudioFrameMs;
 constexpr int kSamplesPerTick = ZQRtc::AudioFrameSamples;
 constexpr qint64 kMostFramesMadeUp = 10;
+constexpr int kQualityDown = 6; // the network-quality grade of a link that is down
 
 // The loudest sample as a level from 0 to 255.
 int levelOf(const QVector<qint16>& samples) {
@@ -1135,8 +1136,11 @@ void ZQRtcLocalEngine::Core::statsTick() {
             r.videoBytes = r.delaySum = 0;
             r.videoFrames = r.audioPackets = r.delayCount = 0;
         }
-        const int own = quality(delayCount ? delaySum / delayCount : m_lastLateness, 0);
-        const int ownTx = quality(measured.rttMs ? *measured.rttMs / 2 : m_lastLateness, 0);
+        // A cut link carries nothing: its figures are of the time before.
+        const int own =
+            !m_linkUp ? kQualityDown : quality(delayCount ? delaySum / delayCount : m_lastLateness, 0);
+        const int ownTx =
+            !m_linkUp ? kQualityDown : quality(measured.rttMs ? *measured.rttMs / 2 : m_lastLateness, 0);
         const int users = 1 + int(std::count_if(m_remotes.cbegin(), m_remotes.cend(),
                                                 [](const Remote& r) { return r.present; }));
         ZQRtc::ChannelStats channel{cpuUsage(), users, m_txBytes, m_rxBytes};
