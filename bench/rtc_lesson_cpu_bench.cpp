@@ -5,7 +5,8 @@
 // the same run. The lesson is held twice: with views that only keep the
 // pictures, and with tiles on the screen (offscreen here) that paint them.
 // Prints each in cores (CPU seconds per second) and its ratio to the bare
-// pipelines.
+// pipelines; the bare pipelines run a second time scaling each decoded
+// picture to a tile in RGB, which is what the painting tiles ask for.
 //
 // Runs itself in a network namespace of its own.
 #include "JanusServer.h"
@@ -168,17 +169,46 @@ std::optional<double> holdLesson(bool paint, double* picturesPerSecond) {
 }
 
 // What the bare pipelines do for one user: encode its picture and sound
-// once, and decode six of each.
-QString barePipeline() {
+// once, and decode six of each; with `tiles`, each decoded picture is also
+// scaled to a tile and turned into RGB, the work of a view that paints it.
+QString barePipeline(bool tiles) {
     QString description = QStringLiteral(
         "videotestsrc is-live=true ! video/x-raw,width=640,height=480,framerate=15/1 "
         "! vp8enc deadline=1 cpu-used=8 threads=1 end-usage=cbr target-bitrate=800000 ! tee name=v "
         "audiotestsrc is-live=true ! audio/x-raw,rate=48000,channels=1 ! opusenc bitrate=32000 "
         "! tee name=a ");
+    const QString toTile =
+        tiles ? QStringLiteral("! videoscale ! videoconvert ! video/x-raw,format=BGRx,width=%1,"
+                               "height=%2 ")
+                    .arg(kTile.width())
+                    .arg(kTile.height())
+              : QStringLiteral("! videoconvert ");
     for (int i = 0; i < kUsers - 1; ++i)
-        description += QStringLiteral("v. ! queue ! vp8dec ! videoconvert ! fakesink "
-                                      "a. ! queue ! opusdec ! fakesink ");
+        description +=
+            QStringLiteral("v. ! queue ! vp8dec %1! fakesink a. ! queue ! opusdec ! fakesink ").arg(toTile);
     return description;
+}
+
+// Runs the bare pipelines of the seven users and measures them.
+double bareCores(bool tiles) {
+    std::vector<std::unique_ptr<QProcess>> bare;
+    for (int i = 0; i < kUsers; ++i) {
+        bare.push_back(std::make_unique<QProcess>());
+        bare.back()->start("sh", {"-c", "exec gst-launch-1.0 -q " + barePipeline(tiles)});
+    }
+    TestSupport::waitFor([] { return false; }, 3000);
+    double before = 0;
+    for (const auto& p : bare)
+        before += cpuSeconds(p->processId());
+    TestSupport::waitFor([] { return false; }, kMeasureMs);
+    double after = 0;
+    for (const auto& p : bare)
+        after += cpuSeconds(p->processId());
+    for (auto& p : bare) {
+        p->kill();
+        p->waitForFinished();
+    }
+    return (after - before) / (kMeasureMs / 1000.0);
 }
 
 } // namespace
@@ -227,27 +257,14 @@ int main(int argc, char** argv) {
         std::printf("program, tiles of %dx%d that paint them: %.2f cores, %.1f pictures/s painted\n",
                     kTile.width(), kTile.height(), *paintedCores, painted);
     }
-    std::vector<std::unique_ptr<QProcess>> bare;
-    for (int i = 0; i < kUsers; ++i) {
-        bare.push_back(std::make_unique<QProcess>());
-        bare.back()->start("sh", {"-c", "exec gst-launch-1.0 -q " + barePipeline()});
-    }
-    TestSupport::waitFor([] { return false; }, 3000);
-    double before = 0;
-    for (const auto& p : bare)
-        before += cpuSeconds(p->processId());
-    TestSupport::waitFor([] { return false; }, kMeasureMs);
-    double after = 0;
-    for (const auto& p : bare)
-        after += cpuSeconds(p->processId());
-    const double bareCores = (after - before) / (kMeasureMs / 1000.0);
-    for (auto& p : bare) {
-        p->kill();
-        p->waitForFinished();
-    }
-    std::printf("bare gst-launch-1.0: %.2f cores\nratio, views that keep the pictures: %.2f\n"
-                "ratio, tiles that paint them: %.2f\n",
-                bareCores, bareCores > 0 ? *keptCores / bareCores : 0.0,
-                bareCores > 0 ? *paintedCores / bareCores : 0.0);
+    const double bare = bareCores(false);
+    const double bareTiles = bareCores(true);
+    const auto ratio = [](double program, double bare) { return bare > 0 ? program / bare : 0.0; };
+    std::printf(
+        "bare gst-launch-1.0: %.2f cores; with each decoded picture scaled to a tile in RGB: %.2f cores\n"
+        "ratio, views that keep the pictures: %.2f\n"
+        "ratio, tiles that paint them: %.2f (to the bare pipelines that make tiles: %.2f)\n",
+        bare, bareTiles, ratio(*keptCores, bare), ratio(*paintedCores, bare),
+        ratio(*paintedCores, bareTiles));
     return 0;
 }

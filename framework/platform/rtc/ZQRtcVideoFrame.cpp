@@ -17,7 +17,15 @@ inline QRgb rgbOf(int y, int u, int v) {
     const int c = 298 * (y - 16) + 128;
     const int d = u - 128;
     const int e = v - 128;
-    return qRgb(clamp8((c + 409 * e) >> 8), clamp8((c - 100 * d - 208 * e) >> 8), clamp8((c + 516 * d) >> 8));
+    return 0xff000000u | (uint(clamp8((c + 409 * e) >> 8)) << 16) |
+           (uint(clamp8((c - 100 * d - 208 * e) >> 8)) << 8) | uint(clamp8((c + 516 * d) >> 8));
+}
+
+// One row, a chroma sample per pixel; written so that the compiler works on
+// many pixels at once.
+void rowToRgb(const uchar* y, const uchar* u, const uchar* v, QRgb* out, int width) {
+    for (int x = 0; x < width; ++x)
+        out[x] = rgbOf(y[x], u[x], v[x]);
 }
 
 inline uchar lumaOf(int r, int g, int b) {
@@ -150,12 +158,19 @@ QImage ZQRtcVideoFrame::toImage(const QSize& atLeast) const {
     auto* out = reinterpret_cast<QRgb*>(image.bits());
     const qsizetype outStride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     if (shift == 0) {
+        // Each chroma row stretched to the width, once per pair of rows.
+        std::vector<uchar> u(size_t(width) + 1);
+        std::vector<uchar> v(size_t(width) + 1);
         for (int row = 0; row < height; ++row, out += outStride) {
-            const uchar* y = p.y + qsizetype(row) * width;
-            const uchar* u = p.u + qsizetype(row / 2) * p.chromaWidth;
-            const uchar* v = p.v + qsizetype(row / 2) * p.chromaWidth;
-            for (int x = 0; x < width; ++x)
-                out[x] = rgbOf(y[x], u[x / 2], v[x / 2]);
+            if (row % 2 == 0) {
+                const uchar* uRow = p.u + qsizetype(row / 2) * p.chromaWidth;
+                const uchar* vRow = p.v + qsizetype(row / 2) * p.chromaWidth;
+                for (int x = 0; x < p.chromaWidth; ++x) {
+                    u[2 * x] = u[2 * x + 1] = uRow[x];
+                    v[2 * x] = v[2 * x + 1] = vRow[x];
+                }
+            }
+            rowToRgb(p.y + qsizetype(row) * width, u.data(), v.data(), out, width);
         }
         return image;
     }
@@ -190,13 +205,9 @@ QImage ZQRtcVideoFrame::toImage(const QSize& atLeast) const {
     const std::vector<uchar> u = halve({p.u, p.chromaWidth, p.chromaWidth, p.chromaHeight}, chromaTimes);
     const std::vector<uchar> v = halve({p.v, p.chromaWidth, p.chromaWidth, p.chromaHeight}, chromaTimes);
     const int chromaStride = p.chromaWidth >> chromaTimes;
-    for (int row = 0; row < height; ++row, out += outStride) {
-        const uchar* yRow = y.data() + qsizetype(row) * width;
-        const uchar* uRow = u.data() + qsizetype(row) * chromaStride;
-        const uchar* vRow = v.data() + qsizetype(row) * chromaStride;
-        for (int x = 0; x < width; ++x)
-            out[x] = rgbOf(yRow[x], uRow[x], vRow[x]);
-    }
+    for (int row = 0; row < height; ++row, out += outStride)
+        rowToRgb(y.data() + qsizetype(row) * width, u.data() + qsizetype(row) * chromaStride,
+                 v.data() + qsizetype(row) * chromaStride, out, width);
     return image;
 }
 
