@@ -50,10 +50,10 @@ double percentile(QList<double> values, double p) {
 // A view that notes when each frame of the pattern reached it.
 class TimedView : public QObject, public ZQRtcVideoRenderTarget {
 public:
-    void renderVideoFrame(const QImage& frame, RenderMode) override {
+    void renderVideoFrame(const ZQRtcVideoFrame& frame, RenderMode) override {
         if (frame.isNull())
             return;
-        const qint64 index = TestPatternReader::frameIndexOf(frame);
+        const qint64 index = TestPatternReader::frameIndexOf(frame.toImage());
         if (!seen.contains(index))
             seen.insert(index, benchClock().nsecsElapsed() / 1e6);
     }

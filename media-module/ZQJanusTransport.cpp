@@ -560,7 +560,7 @@ bool ZQJanusTransport::wantsVideo(ZQRtc::StreamType stream) const {
     return m_publisher && (stream == ZQRtc::StreamType::High || m_dualStream);
 }
 
-int ZQJanusTransport::publishVideo(const QImage& frame, ZQRtc::StreamType stream) {
+int ZQJanusTransport::publishVideo(const ZQRtcVideoFrame& frame, ZQRtc::StreamType stream) {
     return m_publisher ? m_publisher->pushVideo(frame, stream) : 0;
 }
 

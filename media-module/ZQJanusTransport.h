@@ -43,7 +43,7 @@ public:
     void setVideoEncoding(const ZQRtc::VideoEncoding& high, const ZQRtc::VideoEncoding& low,
                           bool dualStream) override;
     bool wantsVideo(ZQRtc::StreamType stream) const override;
-    int publishVideo(const QImage& frame, ZQRtc::StreamType stream) override;
+    int publishVideo(const ZQRtcVideoFrame& frame, ZQRtc::StreamType stream) override;
     void publishAudio(const ZQRtc::AudioFrame& frame) override;
     void receive(quint64 sender, bool audio, std::optional<ZQRtc::StreamType> video) override;
     Stats stats() override;

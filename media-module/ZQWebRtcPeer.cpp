@@ -11,6 +11,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
+#include <gst/video/video.h>
 #include <gst/webrtc/webrtc.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcJanus)
@@ -22,8 +23,10 @@ constexpr int kJitterMs = 50;
 constexpr int kCapsWaitMs = 20;
 constexpr int kCapsWaitLimit = 250; // 5 s
 
+// Pictures go in as the encoder's own planes: the test pattern is drawn in
+// them, and a camera's picture is converted once on its way in.
 QString videoCaps(const ZQRtc::VideoEncoding& e) {
-    return QStringLiteral("video/x-raw,format=BGRx,width=%1,height=%2,framerate=%3/1")
+    return QStringLiteral("video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1")
         .arg(e.size.width())
         .arg(e.size.height())
         .arg(qMax(1, e.frameRate));
@@ -36,7 +39,7 @@ QString videoCaps(const ZQRtc::VideoEncoding& e) {
 QString videoBranch(const QString& name, const ZQRtc::VideoEncoding& e, int payload) {
     return QStringLiteral(
                "appsrc name=%1src is-live=true do-timestamp=true format=time caps=\"%2\" "
-               "! queue max-size-buffers=2 leaky=downstream ! videoconvert "
+               "! queue max-size-buffers=2 leaky=downstream "
                "! vp8enc name=%1enc deadline=1 cpu-used=8 threads=1 end-usage=cbr "
                "target-bitrate=%3 keyframe-max-dist=%4 error-resilient=partitions "
                "! rtpvp8pay pt=%5 ! application/x-rtp,media=video,encoding-name=VP8,payload=%5 ! w. ")
@@ -190,24 +193,28 @@ GstFlowReturn videoSample(GstAppSink* sink, gpointer data) {
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_OK;
-    GstStructure* caps = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
-    int width = 0;
-    int height = 0;
-    gst_structure_get_int(caps, "width", &width);
-    gst_structure_get_int(caps, "height", &height);
+    // The decoder's planes, copied once out of its buffer: views turn them
+    // into colours at their own size when they paint.
+    GstVideoInfo info;
     GstBuffer* buffer = gst_sample_get_buffer(sample);
-    GstMapInfo map;
-    if (buffer && width > 0 && height > 0 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        if (map.size >= gsize(width) * gsize(height) * 4 && !d->closing) {
+    GstVideoFrame frame;
+    if (buffer && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
+        GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_I420 &&
+        gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
+        if (!d->closing) {
             ZQRtc::VideoPacket packet;
             packet.stream = d->sinks.stream;
-            packet.image = QImage(map.data, width, height, width * 4, QImage::Format_RGB32).copy();
-            packet.size = packet.image.size();
+            const auto plane = [&frame](int i) { return static_cast<const uchar*>(frame.data[i]); };
+            packet.picture = ZQRtcVideoFrame::fromI420(
+                QSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info)), plane(0),
+                GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), plane(1), GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1),
+                plane(2), GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 2));
+            packet.size = packet.picture.size();
             packet.encodedBytes = int(d->receivedVideoBytes.exchange(0));
-            if (d->sinks.video)
+            if (d->sinks.video && !packet.picture.isNull())
                 d->sinks.video(packet);
         }
-        gst_buffer_unmap(buffer, &map);
+        gst_video_frame_unmap(&frame);
     }
     gst_sample_unref(sample);
     return GST_FLOW_OK;
@@ -238,8 +245,7 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
                 "! audio/x-raw,format=S16LE,layout=interleaved,rate=48000,channels=1 "
                 "! appsink name=sink sync=false"
               : "queue ! rtpvp8depay request-keyframe=true wait-for-keyframe=true ! vp8dec "
-                "! videoconvert ! video/x-raw,format=BGRx "
-                "! appsink name=sink sync=false max-buffers=2 drop=true";
+                "! video/x-raw,format=I420 ! appsink name=sink sync=false max-buffers=2 drop=true";
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(description, TRUE, &error);
     if (!bin) {
@@ -525,16 +531,34 @@ void ZQWebRtcPeer::pushAudio(const QVector<qint16>& samples) {
     gst_app_src_push_buffer(GST_APP_SRC(d->audioSrc), buffer);
 }
 
-int ZQWebRtcPeer::pushVideo(const QImage& frame, ZQRtc::StreamType stream) {
+int ZQWebRtcPeer::pushVideo(const ZQRtcVideoFrame& frame, ZQRtc::StreamType stream) {
     const bool low = stream == ZQRtc::StreamType::Low;
     GstElement* src = low ? d->lowSrc : d->highSrc;
     if (!src || frame.isNull())
         return 0;
     const ZQRtc::VideoEncoding& encoding = low ? *d->low : d->high;
-    QImage image = frame.convertToFormat(QImage::Format_RGB32);
-    if (image.size() != encoding.size)
-        image = image.scaled(encoding.size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    GstBuffer* buffer = gst_buffer_new_memdup(image.constBits(), gsize(image.sizeInBytes()));
+    ZQRtcVideoFrame planar = frame;
+    if (!frame.isPlanar() || frame.size() != encoding.size) {
+        QImage image = frame.toImage(encoding.size);
+        if (image.size() != encoding.size)
+            image = image.scaled(encoding.size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        planar = ZQRtcVideoFrame::toI420(image);
+    }
+    // The planes travel without a copy; the buffer holds a reference. Rows
+    // are packed, which the meta tells the encoder.
+    auto* planes = new QByteArray(planar.planes());
+    GstBuffer* buffer = gst_buffer_new_wrapped_full(
+        GST_MEMORY_FLAG_READONLY, const_cast<char*>(planes->constData()), gsize(planes->size()), 0,
+        gsize(planes->size()), planes, [](gpointer p) { delete static_cast<QByteArray*>(p); });
+    const int width = encoding.size.width();
+    const int height = encoding.size.height();
+    const int chromaWidth = (width + 1) / 2;
+    gsize offsets[GST_VIDEO_MAX_PLANES] = {0, gsize(width) * gsize(height),
+                                           gsize(width) * gsize(height) +
+                                               gsize(chromaWidth) * gsize((height + 1) / 2)};
+    gint strides[GST_VIDEO_MAX_PLANES] = {width, chromaWidth, chromaWidth};
+    gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_FORMAT_I420, guint(width),
+                                   guint(height), 3, offsets, strides);
     gst_app_src_push_buffer(GST_APP_SRC(src), buffer);
     return int((low ? d->lowBytes : d->highBytes).exchange(0));
 }

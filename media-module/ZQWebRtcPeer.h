@@ -45,7 +45,7 @@ public:
 
     void pushAudio(const QVector<qint16>& samples);
     // The encoded bytes of the stream since the last call.
-    int pushVideo(const QImage& frame, ZQRtc::StreamType stream);
+    int pushVideo(const ZQRtcVideoFrame& frame, ZQRtc::StreamType stream);
     void setEncoding(const ZQRtc::VideoEncoding& high, const std::optional<ZQRtc::VideoEncoding>& low);
 
     // The latest figures; asks the pipeline for new ones.

@@ -274,7 +274,7 @@ TEST(ReplayPlayer, PicturesFillTheViewCropped) {
     frame.fill(Qt::red);
     f.media->frameSink(frame, 4040);
     EXPECT_EQ(f.player->lastFrameTimeMsec(), 4040);
-    EXPECT_EQ(layer->lastFrame(), frame);
+    EXPECT_EQ(layer->lastFrame().toImage(), frame);
     EXPECT_EQ(layer->renderMode(), ZQRtcVideoRenderTarget::Hidden);
     f.player->refreshRenderView(QRectF(0, 0, 80, 45));
     EXPECT_EQ(layer->geometry(), QRect(0, 0, 80, 45));

@@ -9,17 +9,17 @@
 #include <QObject>
 
 // A view the media engines draw into: it counts the pictures it was given
-// and keeps the last one.
+// and keeps the last one, in colours.
 class FakeRenderView : public QObject, public ZQRtcVideoRenderTarget {
 public:
-    void renderVideoFrame(const QImage& frame, RenderMode mode) override {
+    void renderVideoFrame(const ZQRtcVideoFrame& frame, RenderMode mode) override {
         onMainThread = onMainThread && ZQMainThread::isMainThread();
         if (frame.isNull()) {
             ++clears;
             return;
         }
         ++frames;
-        last = frame;
+        last = frame.toImage();
         lastMode = mode;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZQRtcVideoFrame.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -22,8 +24,9 @@ public:
     virtual ~ZQRtcVideoRenderTarget() = default;
 
     // The picture to show from now on, already mirrored where the engine was
-    // asked to. A null image means there is no video to show.
-    virtual void renderVideoFrame(const QImage& frame, RenderMode mode) = 0;
+    // asked to. A null frame means there is no video to show. A frame may
+    // hold a decoder's planes: a view turns it into colours when it paints.
+    virtual void renderVideoFrame(const ZQRtcVideoFrame& frame, RenderMode mode) = 0;
 };
 
 // A weak reference to a view that implements ZQRtcVideoRenderTarget. Copies

@@ -14,9 +14,9 @@ class ZQRtcVideoWidget : public QWidget, public ZQRtcVideoRenderTarget {
 public:
     explicit ZQRtcVideoWidget(QWidget* parent = nullptr);
 
-    void renderVideoFrame(const QImage& frame, RenderMode mode) override;
+    void renderVideoFrame(const ZQRtcVideoFrame& frame, RenderMode mode) override;
 
-    const QImage& lastFrame() const { return m_frame; }
+    const ZQRtcVideoFrame& lastFrame() const { return m_frame; }
     RenderMode renderMode() const { return m_mode; }
 
     // Where a picture of the given size lands in a view of the given size.
@@ -26,6 +26,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage m_frame;
+    ZQRtcVideoFrame m_frame;
     RenderMode m_mode = Hidden;
+    // The last frame in colours, at the size it was painted; made again for
+    // a new frame or a larger view.
+    QImage m_shown;
 };

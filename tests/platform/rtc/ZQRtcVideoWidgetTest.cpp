@@ -4,7 +4,9 @@
 #include "platform/rtc/ZQRtcVideoWidget.h"
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
+#include <utility>
 
 TEST(RtcVideoWidget, APictureCoversOrFitsTheViewCentred) {
     struct Case {
@@ -50,4 +52,24 @@ TEST(RtcVideoWidget, PaintsTheLastFrameWithBarsWhenFittedAndNothingOnceCleared) 
     widget.renderVideoFrame(QImage(), ZQRtcVideoRenderTarget::Hidden);
     shot = parent.grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(100, 50)), QColor(Qt::white));
+}
+
+TEST(RtcVideoWidget, PaintsADecodersPlanesInTheirColours) {
+    QWidget parent;
+    parent.resize(160, 120);
+    ZQRtcVideoWidget widget(&parent);
+    widget.setGeometry(0, 0, 160, 120);
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(QColor(30, 60, 220));
+    QPainter(&picture).fillRect(320, 0, 320, 480, QColor(200, 30, 40));
+    widget.renderVideoFrame(ZQRtcVideoFrame::toI420(picture), ZQRtcVideoRenderTarget::Hidden);
+    const QImage shot = parent.grab().toImage();
+    for (const auto& [x, colour] :
+         {std::pair(40, QColor(30, 60, 220)), std::pair(120, QColor(200, 30, 40))}) {
+        const QColor seen = shot.pixelColor(x, 60);
+        EXPECT_LE(qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
+                      qAbs(seen.blue() - colour.blue()),
+                  10)
+            << x;
+    }
 }

@@ -65,7 +65,7 @@ ZQRtcHubTransport::Encoder& ZQRtcHubTransport::encoder(ZQRtc::StreamType stream)
     return stream == ZQRtc::StreamType::Low ? m_low : m_high;
 }
 
-int ZQRtcHubTransport::publishVideo(const QImage& frame, ZQRtc::StreamType stream) {
+int ZQRtcHubTransport::publishVideo(const ZQRtcVideoFrame& frame, ZQRtc::StreamType stream) {
     if (m_channel.isEmpty())
         return 0;
     Encoder& e = encoder(stream);
@@ -74,7 +74,7 @@ int ZQRtcHubTransport::publishVideo(const QImage& frame, ZQRtc::StreamType strea
     packet.size = frame.size();
     QBuffer buffer(&packet.jpeg);
     buffer.open(QIODevice::WriteOnly);
-    frame.save(&buffer, "JPG", e.quality);
+    frame.toImage().save(&buffer, "JPG", e.quality);
     packet.encodedBytes = int(packet.jpeg.size());
     packet.sentAtMs = ZQRtcLocalHub::nowMs();
 

@@ -248,7 +248,7 @@ int ZQRtcLocalEngine::Core::setRemoteDefaultStream(ZQRtc::StreamType stream) {
 
 int ZQRtcLocalEngine::Core::setLocalView(const ZQRtcVideoRenderRef& view, RenderMode mode, bool mirror) {
     if (!m_localView.isEmpty() && !(m_localView == view))
-        render(m_localView, QImage(), m_localMode);
+        render(m_localView, {}, m_localMode);
     m_localView = view;
     m_localMode = mode;
     m_mirror = mirror;
@@ -266,7 +266,7 @@ int ZQRtcLocalEngine::Core::setRemoteView(quint64 uid, const ZQRtcVideoRenderRef
         return ZQRtc::InvalidArgument;
     Remote& remote = m_remotes[uid];
     if (!remote.view.isEmpty() && !(remote.view == view))
-        render(remote.view, QImage(), remote.mode);
+        render(remote.view, {}, remote.mode);
     remote.view = view;
     remote.mode = mode;
     return ZQRtc::Ok;
@@ -371,7 +371,7 @@ void ZQRtcLocalEngine::Core::endChannel() {
     m_transport.reset();
     for (const Remote& remote : std::as_const(m_remotes)) {
         if (!remote.view.isEmpty())
-            render(remote.view, QImage(), remote.mode);
+            render(remote.view, {}, remote.mode);
     }
     m_remotes.clear();
     m_joined = false;
@@ -622,8 +622,8 @@ void ZQRtcLocalEngine::Core::update() {
         m_capturing = false;
         m_captureTimer->stop();
         delete std::exchange(m_camera, nullptr);
-        render(m_localView, QImage(), m_localMode);
-        render(m_captureTestView, QImage(), m_localMode);
+        render(m_localView, {}, m_localMode);
+        render(m_captureTestView, {}, m_localMode);
         log(QStringLiteral("camera capture stopped"));
         reportLater([](Observer& o) { o.onLocalVideoStopped(); });
     }
@@ -665,7 +665,8 @@ void ZQRtcLocalEngine::Core::update() {
     }
 }
 
-void ZQRtcLocalEngine::Core::render(const ZQRtcVideoRenderRef& view, const QImage& frame, RenderMode mode) {
+void ZQRtcLocalEngine::Core::render(const ZQRtcVideoRenderRef& view, const ZQRtcVideoFrame& frame,
+                                    RenderMode mode) {
     if (view.isEmpty())
         return;
     ZQMainThread::post([view, frame, mode] {
@@ -675,13 +676,13 @@ void ZQRtcLocalEngine::Core::render(const ZQRtcVideoRenderRef& view, const QImag
 }
 
 void ZQRtcLocalEngine::Core::captureTick() {
-    QImage frame;
+    ZQRtcVideoFrame frame;
     if (m_camera) {
         const QImage latest = m_camera->latestFrame();
         if (!latest.isNull())
             frame = ZQRtcCameraFrame::filled(latest, m_encoding.size);
     } else {
-        frame = ZQRtcTestPattern::frame(m_encoding.size, m_uid, m_frameIndex, m_encoding.frameRate);
+        frame = ZQRtcTestPattern::planes(m_encoding.size, m_uid, m_frameIndex, m_encoding.frameRate);
     }
     if (frame.isNull())
         return; // the camera has delivered nothing yet
@@ -691,7 +692,7 @@ void ZQRtcLocalEngine::Core::captureTick() {
         log(QStringLiteral("camera ready"));
         report([](Observer& o) { o.onCameraReady(); });
     }
-    const QImage shown = m_mirror ? frame.mirrored(true, false) : frame;
+    const ZQRtcVideoFrame shown = m_mirror ? frame.mirrored() : frame;
     if (m_videoEnabled && (m_previewing || m_joined))
         render(m_localView, shown, m_localMode);
     render(m_captureTestView, shown, m_localMode);
@@ -707,8 +708,8 @@ void ZQRtcLocalEngine::Core::captureTick() {
     // The low stream at its own rate, out of the frames captured.
     const int every = qMax(1, m_encoding.frameRate / qMax(1, m_lowEncoding.frameRate));
     if (m_dualStream && m_frameIndex % every == 0 && m_transport->wantsVideo(ZQRtc::StreamType::Low)) {
-        const QImage small =
-            frame.scaled(m_lowEncoding.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage small = frame.toImage(m_lowEncoding.size)
+                                 .scaled(m_lowEncoding.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_txBytes += quint64(m_transport->publishVideo(small, ZQRtc::StreamType::Low));
     }
 }
@@ -718,7 +719,8 @@ void ZQRtcLocalEngine::Core::videoArrived(quint64 uid, const ZQRtc::VideoPacket&
     if (!m_joined || !m_linkUp || found == m_remotes.end() || !found->present || found->videoMutedByMe)
         return;
     m_rxBytes += quint64(packet.encodedBytes);
-    const QImage frame = packet.image.isNull() ? QImage::fromData(packet.jpeg, "JPG") : packet.image;
+    const ZQRtcVideoFrame frame =
+        packet.picture.isNull() ? ZQRtcVideoFrame(QImage::fromData(packet.jpeg, "JPG")) : packet.picture;
     if (frame.isNull())
         return;
     Remote& remote = *found;
@@ -1020,7 +1022,7 @@ int ZQRtcLocalEngine::Core::stopPlaybackTest() {
 
 int ZQRtcLocalEngine::Core::setCaptureTest(const ZQRtcVideoRenderRef& view) {
     if (!m_captureTestView.isEmpty() && !(m_captureTestView == view))
-        render(m_captureTestView, QImage(), m_localMode);
+        render(m_captureTestView, {}, m_localMode);
     m_captureTestView = view;
     update();
     return ZQRtc::Ok;

@@ -149,7 +149,7 @@ private:
     void indicationTick();
     void statsTick();
     void publishState();
-    void render(const ZQRtcVideoRenderRef& view, const QImage& frame, RenderMode mode);
+    void render(const ZQRtcVideoRenderRef& view, const ZQRtcVideoFrame& frame, RenderMode mode);
     ZQRtcAudioClip* makeClip(const QString& file, int plays);
     int quality(qint64 delayMs, int lossPercent) const;
     double cpuUsage();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtc/ZQRtcVideoFrame.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -105,7 +107,7 @@ struct AudioFrame {
 struct VideoPacket {
     StreamType stream = StreamType::High;
     QByteArray jpeg;
-    QImage image;
+    ZQRtcVideoFrame picture;
     QSize size;
     qint64 sentAtMs = -1; // on the process's monotonic clock; -1 when the sender is elsewhere
     int encodedBytes = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtc/ZQRtcVideoFrame.h"
+
 #include <QImage>
 #include <QSize>
 #include <QtGlobal>
@@ -12,4 +14,7 @@ public:
     ZQRtcTestPattern() = delete;
 
     static QImage frame(const QSize& size, quint64 uid, qint64 frameIndex, int frameRate);
+    // The same picture drawn straight into the planes an encoder takes, so
+    // sending it costs no colour conversion.
+    static ZQRtcVideoFrame planes(const QSize& size, quint64 uid, qint64 frameIndex, int frameRate);
 };

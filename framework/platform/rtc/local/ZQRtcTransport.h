@@ -81,7 +81,7 @@ public:
     virtual bool wantsVideo(ZQRtc::StreamType stream) const = 0;
     // One captured picture for the stream; the encoded bytes it took where
     // the transport knows them at once, else 0.
-    virtual int publishVideo(const QImage& frame, ZQRtc::StreamType stream) = 0;
+    virtual int publishVideo(const ZQRtcVideoFrame& frame, ZQRtc::StreamType stream) = 0;
     // One frame of the own sound, as sent.
     virtual void publishAudio(const ZQRtc::AudioFrame& frame) = 0;
 
