@@ -351,9 +351,10 @@ TEST_F(TandeoMacEndToEnd, theNativeClassroomHoldsItsLessonThroughJanusAndSurvive
     const auto shownOf = [&](quint64 uid) {
         for (ZQMVideoContainer* tile : visibleIn<ZQMVideoContainer>(window)) {
             for (ZQRtcVideoWidget* view : tile->findChildren<ZQRtcVideoWidget*>()) {
-                if (view->isVisibleTo(window) && TestPatternReader::isOf(view->lastFrame(), uid) &&
+                const QImage picture = view->lastFrame().toImage();
+                if (view->isVisibleTo(window) && TestPatternReader::isOf(picture, uid) &&
                     showsPicture(window, tile))
-                    return view->lastFrame();
+                    return picture;
             }
         }
         return QImage();
