@@ -96,31 +96,60 @@ bool writeBursts(const QString& path) {
     return true;
 }
 
-// Sample positions where the 1 kHz bursts begin.
+// Sample positions where the 1 kHz bursts begin: the first loud window of a
+// sound that follows at least 200 ms of quiet. A short drop inside a burst
+// (a late frame at the speaker) is no quiet before the rest of it, and
+// neither spoils the onset of the bursts after it.
 QList<qsizetype> onsets(const QVector<qint16>& samples) {
     QList<qsizetype> found;
     const int window = kRate / 200; // 5 ms
-    qsizetype quietSince = 0;
-    bool loud = false;
+    qsizetype quietRun = 0;         // what came before the recording is not known
+    qsizetype quietBefore = 0;      // the quiet that ended where the sound now heard began
+    bool counted = true;
     for (qsizetype at = 0; at + window <= samples.size(); at += window) {
         const double level = ToneAnalysis::amplitude(samples.mid(at, window), 1000);
-        if (!loud && level > 1500 && at - quietSince > kRate / 5) {
-            found.append(at);
-            loud = true;
-        } else if (loud && level < 300) {
-            loud = false;
-            quietSince = at;
-        } else if (!loud && level >= 300) {
-            quietSince = at;
+        if (level < 300) {
+            quietRun += window;
+            continue;
+        }
+        if (quietRun > 0) {
+            quietBefore = quietRun;
+            quietRun = 0;
+            counted = false;
+        }
+        if (!counted && level > 1500) {
+            counted = true;
+            if (quietBefore >= kRate / 5)
+                found.append(at);
         }
     }
     return found;
+}
+
+// How many times a sound stops for less than 100 ms and goes on: gaps in
+// what the speaker played.
+int gaps(const QVector<qint16>& samples) {
+    const int window = kRate / 200;
+    int count = 0;
+    qsizetype quietRun = kRate;
+    for (qsizetype at = 0; at + window <= samples.size(); at += window) {
+        if (ToneAnalysis::amplitude(samples.mid(at, window), 1000) < 300) {
+            quietRun += window;
+            continue;
+        }
+        if (quietRun > 0 && quietRun < kRate / 10)
+            ++count;
+        quietRun = 0;
+    }
+    return count;
 }
 
 struct Figures {
     QList<double> mouthToEar;
     QList<double> glassToGlass;
     QList<double> channelDelay;
+    int bursts = 0;
+    int gapsAtTheEar = 0;
 };
 
 Figures measure(const QString& server, PrivatePulseAudio& pulse, const QString& bursts) {
@@ -177,9 +206,13 @@ Figures measure(const QString& server, PrivatePulseAudio& pulse, const QString& 
     // after it was played at the mouth.
     const QList<qsizetype> played = onsets(heardAtMouth);
     const QList<qsizetype> arrived = onsets(heardAtEar);
+    figures.bursts = int(played.size());
+    figures.gapsAtTheEar = gaps(heardAtEar);
+    // Within one period: a burst that is not found is not the next one late.
     for (const qsizetype at : played) {
-        const auto next = std::find_if(arrived.cbegin(), arrived.cend(),
-                                       [&](qsizetype a) { return a >= at && a - at < kRate; });
+        const auto next = std::find_if(arrived.cbegin(), arrived.cend(), [&](qsizetype a) {
+            return a >= at && a - at < qsizetype(kRate) * kPeriodMs / 1000;
+        });
         if (next != arrived.cend())
             figures.mouthToEar.append((*next - at) * 1000.0 / kRate);
     }
@@ -259,6 +292,9 @@ int main(int argc, char** argv) {
     printRow("glass to glass, in-process", inProcess.glassToGlass);
     printRow("glass to glass, Janus", throughJanus.glassToGlass);
     printRow("in-process channel's own delay", inProcess.channelDelay);
+    std::printf(
+        "\nbursts played: in-process %d, Janus %d; gaps in the sound at the ear: in-process %d, Janus %d\n",
+        inProcess.bursts, throughJanus.bursts, inProcess.gapsAtTheEar, throughJanus.gapsAtTheEar);
     std::fflush(stdout);
     return 0;
 }

@@ -40,6 +40,21 @@ QString reasonOf(const QJsonObject& answer) {
     return answer.value("error").toObject().value("reason").toString();
 }
 
+// The kinds of the streams that an answer turns down: port 0, or inactive
+// (Janus answers an offer it cannot take, such as codecs the room does not
+// allow, with such streams instead of an error).
+QStringList refusedStreams(const QString& sdp) {
+    QStringList refused;
+    const QStringList sections = sdp.split(QStringLiteral("\nm="));
+    for (qsizetype i = 1; i < sections.size(); ++i) {
+        const QString& section = sections.at(i);
+        const QStringList words = section.left(section.indexOf(u'\n')).split(u' ');
+        if (words.value(1) == QLatin1String("0") || section.contains(QLatin1String("\na=inactive")))
+            refused.append(words.value(0));
+    }
+    return refused;
+}
+
 } // namespace
 
 ZQJanusTransport::ZQJanusTransport(const QUrl& server, const QString& token, std::shared_ptr<Member> member)
@@ -228,6 +243,7 @@ void ZQJanusTransport::inRoom(const QJsonObject& data) {
 }
 
 void ZQJanusTransport::publish() {
+    m_refused = false;
     QString why;
     m_publisher = ZQWebRtcPeer::publisher(m_high, m_dualStream ? std::optional(m_low) : std::nullopt, &why);
     if (!m_publisher) {
@@ -265,7 +281,15 @@ void ZQJanusTransport::publish() {
                     m_member->failed(ZQRtc::GeneralFailure);
                     return;
                 }
-                m_publisher->takeAnswer(jsep.value("sdp").toString());
+                const QString sdp = jsep.value("sdp").toString();
+                if (const QStringList refused = refusedStreams(sdp); !refused.isEmpty()) {
+                    qCWarning(lcJanus).noquote()
+                        << "the server refused what this user sends:" << refused.join(QStringLiteral(", "))
+                        << "not taken";
+                    m_refused = true;
+                    m_member->failed(ZQRtc::GeneralFailure);
+                }
+                m_publisher->takeAnswer(sdp);
             });
     });
     m_publisher->makeOffer();
@@ -275,7 +299,8 @@ void ZQJanusTransport::handleEvent(const QJsonObject& message) {
     const QString kind = message.value("janus").toString();
     const qint64 sender = message.value("sender").toInteger();
     if (kind == QLatin1String("hangup") || kind == QLatin1String("detached")) {
-        if (sender == m_publisherHandle && m_inRoom) {
+        // A refusal already reported ends in a hangup too: said once.
+        if (sender == m_publisherHandle && m_inRoom && !m_refused) {
             qCWarning(lcJanus).noquote()
                 << "the server ended what this user sends:" << message.value("reason").toString();
             m_member->failed(ZQRtc::GeneralFailure);
@@ -300,7 +325,9 @@ void ZQJanusTransport::handleEvent(const QJsonObject& message) {
     if (data.contains("id") && data.contains("display") && !data.contains("publishers")) {
         const quint64 uid = quint64(data.value("id").toInteger());
         auto found = m_peers.find(uid);
-        const PeerState state = stateOf(data.value("display").toString());
+        PeerState state = stateOf(data.value("display").toString());
+        if (found != m_peers.end())
+            state.audioMuted = state.audioMuted || found->audioMid.isEmpty();
         if (found != m_peers.end() && !(found->state == state)) {
             found->state = state;
             m_member->peerStateChanged(uid, state);
@@ -328,6 +355,9 @@ void ZQJanusTransport::updatePublishers(const QJsonArray& publishers) {
             else if (type == QLatin1String("video"))
                 peer.videoMids.append(mid);
         }
+        // A publisher that sends no sound (another kind of client, or a
+        // device it has not got) is heard as one that muted it.
+        peer.state.audioMuted = peer.state.audioMuted || peer.audioMid.isEmpty();
         const quint64 uid = quint64(id);
         const auto found = m_peers.constFind(uid);
         if (found == m_peers.cend()) {

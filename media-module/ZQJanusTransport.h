@@ -102,6 +102,7 @@ private:
     bool m_active = false;    // join() called and no leave()
     bool m_confirmed = false; // the room took the user once
     bool m_inRoom = false;    // now
+    bool m_refused = false;   // the server turned down what this user sends, and it was said
     qint64 m_publisherHandle = 0;
     std::unique_ptr<ZQWebRtcPeer> m_publisher;
     ZQRtc::VideoEncoding m_high;

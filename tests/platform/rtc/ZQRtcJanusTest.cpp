@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -59,6 +60,10 @@ public:
     int count(const QString& event) const {
         QMutexLocker locker(&m_mutex);
         return int(m_events.count(event));
+    }
+    QStringList errors() const {
+        QMutexLocker locker(&m_mutex);
+        return m_events.filter(QRegularExpression(QStringLiteral("^error ")));
     }
     bool waitFor(const QString& event, int times = 1, int timeoutMs = 20000) const {
         return TestSupport::waitFor([&] { return count(event) >= times; }, timeoutMs);
@@ -360,6 +365,139 @@ TEST(RtcJanus, TheFacesStatisticsAreThoseOfTheLessonThroughJanus) {
     EXPECT_LE(qualities.value(0).first, 2);
 
     face->leaveChannel();
+}
+
+// A Janus client that is not ours: Python's urllib for the signalling and
+// GStreamer's webrtcbin for the media (tests/fixtures/janus/janus_peer.py).
+class ForeignPeer {
+public:
+    static QString python() { return QStringLiteral("/usr/bin/python3"); }
+    // Empty when Python can drive webrtcbin here; else why not.
+    static QString missing() {
+        QProcess probe;
+        probe.start(python(), {"-c", "import gi; gi.require_version('GstWebRTC', '1.0'); "
+                                     "from gi.repository import GstWebRTC"});
+        if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
+            return QStringLiteral("python3-gi and gir1.2-gst-plugins-bad-1.0 are needed");
+        return {};
+    }
+    // Runs the client with these arguments until it prints `line` (true) or ends.
+    bool run(const QStringList& arguments, const char* line, int timeoutMs = 30000) {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(python(), QStringList{TestSupport::fixturePath("janus/janus_peer.py")} + arguments);
+        return TestSupport::waitFor(
+                   [&] {
+                       m_said += m_process.readAll();
+                       return m_said.contains(line) || m_process.state() == QProcess::NotRunning;
+                   },
+                   timeoutMs) &&
+               m_said.contains(line);
+    }
+    QString said() { return QString::fromUtf8(m_said += m_process.readAll()); }
+    ~ForeignPeer() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_said;
+};
+
+// Another client publishes pictures and no sound in the lesson: its pictures
+// are shown, its sound is reported muted, nothing is reported as an error,
+// and the others go on seeing and hearing each other.
+TEST(RtcJanus, APeerThatSendsNoSoundIsShownAndReportedMuted) {
+    RUN_IN_OWN_NAMESPACE("RtcJanus.APeerThatSendsNoSoundIsShownAndReportedMuted")
+    if (const QString missing = ForeignPeer::missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    JanusServer janus;
+    const QString problem = janus.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, janus.url()}});
+    const QString room = QStringLiteral("4242");
+
+    Party teacher(1);
+    Party student(2);
+    FakeRenderView guestView;
+    teacher.engine.setRemoteView(2, ZQRtcVideoRenderRef(&teacher.view), ZQRtcVideoRenderTarget::Fit);
+    teacher.engine.setRemoteView(3, ZQRtcVideoRenderRef(&guestView), ZQRtcVideoRenderTarget::Fit);
+    student.engine.setRemoteView(1, ZQRtcVideoRenderRef(&student.view), ZQRtcVideoRenderTarget::Fit);
+    ASSERT_EQ(teacher.engine.join(room, 1), ZQRtc::Ok);
+    ASSERT_EQ(student.engine.join(room, 2), ZQRtc::Ok);
+    ASSERT_EQ(student.engine.startMixing(kTone, false, false, -1), ZQRtc::Ok);
+    ASSERT_TRUE(teacher.events.waitFor("user joined 2"));
+
+    ForeignPeer guest;
+    ASSERT_TRUE(guest.run({janus.url(), "video", room, "3"}, "publishing")) << guest.said().toStdString();
+    ASSERT_TRUE(teacher.events.waitFor("user joined 3"));
+    ASSERT_TRUE(student.events.waitFor("user joined 3"));
+    EXPECT_TRUE(teacher.events.waitFor("audio muted 3 1"));
+    EXPECT_TRUE(student.events.waitFor("audio muted 3 1"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return guestView.frames > 10; }, 30000))
+        << guest.said().toStdString() << janus.log().toStdString();
+    EXPECT_EQ(guestView.last.size(), QSize(320, 240));
+
+    // The lesson between the two goes on, and the guest plays nothing.
+    const int before = teacher.view.frames;
+    EXPECT_TRUE(TestSupport::waitFor([&] {
+        return teacher.view.frames > before + 10 && TestPatternReader::isOf(teacher.view.last, 2) &&
+               TestPatternReader::isOf(student.view.last, 1) && teacher.events.levelOf(2) > 60;
+    }));
+    EXPECT_EQ(teacher.events.levelOf(3), -1);
+    EXPECT_EQ(teacher.events.errors(), QStringList());
+    EXPECT_EQ(student.events.errors(), QStringList());
+}
+
+// Rooms that another client made with settings this engine's user cannot
+// meet: the engine that enters one reports the error the faces know, nothing
+// hangs, and a lesson in another room goes on.
+TEST(RtcJanus, ARoomThatRefusesTheUserOrWhatItSendsIsAnError) {
+    RUN_IN_OWN_NAMESPACE("RtcJanus.ARoomThatRefusesTheUserOrWhatItSendsIsAnError")
+    if (const QString missing = ForeignPeer::missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    JanusServer janus;
+    const QString problem = janus.start();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, janus.url()}});
+
+    Party teacher(1);
+    Party student(2);
+    teacher.engine.setRemoteView(2, ZQRtcVideoRenderRef(&teacher.view), ZQRtcVideoRenderTarget::Fit);
+    ASSERT_EQ(teacher.engine.join(QStringLiteral("5000"), 1), ZQRtc::Ok);
+    ASSERT_EQ(student.engine.join(QStringLiteral("5000"), 2), ZQRtc::Ok);
+    ASSERT_EQ(student.engine.startMixing(kTone, false, false, -1), ZQRtc::Ok);
+
+    struct Row {
+        const char* room;
+        const char* settings;
+        int error;
+        bool joined;
+    };
+    const Row rows[] = {
+        // Janus takes the offer but turns down every stream, or one of them:
+        // said at once, not when the connection fails some 10 s later.
+        {"5001", R"({"audiocodec": "pcmu", "videocodec": "h264"})", ZQRtc::GeneralFailure, true},
+        {"5002", R"({"videocodec": "vp9"})", ZQRtc::GeneralFailure, true},
+        // Entering needs a pin this user has not got.
+        {"5003", R"({"pin": "secret"})", ZQRtc::JoinTimedOut, false},
+    };
+    for (const Row& row : rows) {
+        ForeignPeer maker;
+        ASSERT_TRUE(maker.run({janus.url(), "room", row.room, row.settings}, "\"created\""))
+            << maker.said().toStdString();
+        Party guest(7);
+        ASSERT_EQ(guest.engine.join(QString::fromLatin1(row.room), 7), ZQRtc::Ok);
+        EXPECT_TRUE(guest.events.waitFor(QStringLiteral("error %1").arg(row.error), 1, 6000)) << row.settings;
+        EXPECT_EQ(guest.engine.isJoined(), row.joined) << row.settings;
+        guest.engine.leave();
+    }
+
+    const int before = teacher.view.frames;
+    EXPECT_TRUE(TestSupport::waitFor(
+        [&] { return teacher.view.frames > before + 10 && teacher.events.levelOf(2) > 60; }));
+    EXPECT_EQ(teacher.events.errors(), QStringList());
+    EXPECT_EQ(student.events.errors(), QStringList());
 }
 
 TEST(RtcJanus, BadAddressesAndIdsAreRefusedWithAnError) {
