@@ -285,17 +285,6 @@ int runClassmate(const QStringList& lesson) {
     return 0;
 }
 
-// Runs the test's body inside a network namespace of its own, or skips.
-#define RUN_IN_OWN_NAMESPACE(name)                                                                           \
-    if (!TestNetworkNamespace::inside()) {                                                                   \
-        QString output;                                                                                      \
-        const int code = TestNetworkNamespace::runInside(name, &output);                                     \
-        if (code < 0)                                                                                        \
-            GTEST_SKIP() << "no network namespace can be made here: " << output.toStdString();               \
-        EXPECT_EQ(code, 0) << output.toStdString();                                                          \
-        return;                                                                                              \
-    }
-
 // The real program's native classroom holds its lesson through a Janus server
 // with a classmate that is a program of its own (its own home folder): the
 // program's window shows the classmate's pattern, the classmate sees the

@@ -17,6 +17,18 @@ int runInside(const QString& gtestFilter, QString* output);
 
 } // namespace TestNetworkNamespace
 
+// Runs the test's body inside a network namespace of its own, or skips where
+// none can be made.
+#define RUN_IN_OWN_NAMESPACE(name)                                                                           \
+    if (!TestNetworkNamespace::inside()) {                                                                   \
+        QString output;                                                                                      \
+        const int code = TestNetworkNamespace::runInside(name, &output);                                     \
+        if (code < 0)                                                                                        \
+            GTEST_SKIP() << "no network namespace can be made here: " << output.toStdString();               \
+        EXPECT_EQ(code, 0) << output.toStdString();                                                          \
+        return;                                                                                              \
+    }
+
 // A Janus server of the test's own: the VideoRoom plugin and the HTTP API on
 // 127.0.0.1 at a free port, no admin API; stopped with the object.
 class JanusServer {

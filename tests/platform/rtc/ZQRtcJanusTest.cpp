@@ -96,17 +96,6 @@ struct Party {
     FakeRenderView view; // the other party
 };
 
-// Runs the test's body inside a namespace of its own, or skips.
-#define RUN_IN_OWN_NAMESPACE(name)                                                                           \
-    if (!TestNetworkNamespace::inside()) {                                                                   \
-        QString output;                                                                                      \
-        const int code = TestNetworkNamespace::runInside(name, &output);                                     \
-        if (code < 0)                                                                                        \
-            GTEST_SKIP() << "no network namespace can be made here: " << output.toStdString();               \
-        EXPECT_EQ(code, 0) << output.toStdString();                                                          \
-        return;                                                                                              \
-    }
-
 TEST(RtcJanus, TwoEnginesMeetThroughJanusAndSurviveItsRestart) {
     RUN_IN_OWN_NAMESPACE("RtcJanus.TwoEnginesMeetThroughJanusAndSurviveItsRestart")
     JanusServer janus;
@@ -236,7 +225,8 @@ TEST(RtcJanus, TwoProgramsHoldALessonThroughJanus) {
     QTemporaryDir studentHome;
     QProcess studentProgram;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", studentHome.path());
+    // The test runner hands a child its parent's home unless told another.
+    environment.insert("TANDEO_TEST_HOME", studentHome.path());
     environment.insert(kStudentVariable, janus.url() + u' ' + channel);
     studentProgram.setProcessEnvironment(environment);
     studentProgram.setProcessChannelMode(QProcess::MergedChannels);
