@@ -229,19 +229,6 @@ void say(const char* line) {
     std::fflush(stdout);
 }
 
-// The strength of a tone in the next half second a speaker plays.
-double heard(PrivatePulseAudio::Recording& speaker, double frequency) {
-    speaker.take();
-    QVector<qint16> samples;
-    TestSupport::waitFor(
-        [&] {
-            samples += speaker.take();
-            return samples.size() >= 24000;
-        },
-        5000);
-    return ToneAnalysis::amplitude(samples, frequency);
-}
-
 // The classmate joins the lesson's channel with its camera (the test pattern)
 // and a 660 Hz microphone, sees the program's pattern and hears its 440 Hz
 // microphone on its own speaker, loses the server with the program and sees
@@ -270,7 +257,7 @@ int runClassmate(const QStringList& lesson) {
     if (!seesTheProgram(0))
         return 3;
     double tone = 0;
-    if (!TestSupport::waitFor([&] { return (tone = heard(speaker, 440)) > 1000; }, 30000)) {
+    if (!TestSupport::waitFor([&] { return (tone = ToneAnalysis::heard(speaker, 440)) > 1000; }, 30000)) {
         std::fprintf(stderr, "the classmate hears the program's tone at %.0f\n", tone);
         return 4;
     }
@@ -381,7 +368,9 @@ TEST_F(TandeoMacEndToEnd, theNativeClassroomHoldsItsLessonThroughJanusAndSurvive
     // The program plays the classmate's microphone.
     const auto speaker = pulse.record(QStringLiteral("programSpeaker.monitor"));
     double tone = 0;
-    EXPECT_TRUE(TestSupport::waitFor([&] { return (tone = heard(*speaker, 660)) > 1000; }, 20000)) << tone;
+    EXPECT_TRUE(
+        TestSupport::waitFor([&] { return (tone = ToneAnalysis::heard(*speaker, 660)) > 1000; }, 20000))
+        << tone;
     (void)TestSupport::saveGrab(window, QStringLiteral("program-janus-window"));
 
     // The server goes and comes back; the main thread is watched all along.

@@ -95,6 +95,18 @@ QVector<qint16> PrivatePulseAudio::Recording::take() {
 
 namespace ToneAnalysis {
 
+double heard(PrivatePulseAudio::Recording& recording, double frequency) {
+    recording.take();
+    QVector<qint16> samples;
+    TestSupport::waitFor(
+        [&] {
+            samples += recording.take();
+            return samples.size() >= 24000;
+        },
+        5000);
+    return amplitude(samples, frequency);
+}
+
 double amplitude(const QVector<qint16>& samples, double frequency) {
     if (samples.isEmpty())
         return 0;

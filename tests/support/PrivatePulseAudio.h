@@ -56,5 +56,7 @@ namespace ToneAnalysis {
 double amplitude(const QVector<qint16>& samples, double frequency);
 // Decibels of a over b (amplitudes).
 double decibels(double a, double b);
+// The strength of a frequency in the next half second a recording takes.
+double heard(PrivatePulseAudio::Recording& recording, double frequency);
 
 } // namespace ToneAnalysis

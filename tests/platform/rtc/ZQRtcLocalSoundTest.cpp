@@ -17,6 +17,7 @@
 namespace {
 
 using ToneAnalysis::amplitude;
+using ToneAnalysis::heard;
 
 // The last volume report's levels by user.
 class Levels : public ZQRtcLocalEngine::Observer {
@@ -94,19 +95,6 @@ protected:
         };
         if (!has(QMediaDevices::audioInputs(), "tone440") || !has(QMediaDevices::audioOutputs(), "speakerA"))
             GTEST_SKIP() << "Qt sees not the test's PulseAudio devices";
-    }
-
-    // The mean amplitude of a frequency in what a speaker played over the next half second.
-    static double heard(PrivatePulseAudio::Recording& recording, double frequency) {
-        recording.take();
-        QVector<qint16> samples;
-        TestSupport::waitFor(
-            [&] {
-                samples += recording.take();
-                return samples.size() >= 24000;
-            },
-            5000);
-        return amplitude(samples, frequency);
     }
 
     std::unique_ptr<PrivatePulseAudio> m_pulse;
