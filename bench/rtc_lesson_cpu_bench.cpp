@@ -214,15 +214,8 @@ double bareCores(bool tiles) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!TestNetworkNamespace::inside()) {
-        QCoreApplication app(argc, argv);
-        QString output;
-        const int code = TestNetworkNamespace::runInside(QStringLiteral("bench"), &output);
-        std::fputs(qPrintable(output), stdout);
-        if (code < 0)
-            std::fprintf(stderr, "no network namespace can be made here\n");
-        return code == 0 ? 0 : 1;
-    }
+    if (const std::optional<int> code = TestNetworkNamespace::runProgramInside(argc, argv))
+        return *code;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false;tandeo.*.warning=false;qt.*=false");
     QStandardPaths::setTestModeEnabled(true);

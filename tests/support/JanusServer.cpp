@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <cstdio>
 
 namespace {
 
@@ -63,6 +64,18 @@ int runInside(const QString& gtestFilter, QString* output) {
         (child.exitCode() != 0 && output->contains(QLatin1String("Operation not permitted"))))
         return -1;
     return child.exitCode();
+}
+
+std::optional<int> runProgramInside(int argc, char** argv) {
+    if (inside())
+        return std::nullopt;
+    QCoreApplication app(argc, argv);
+    QString output;
+    const int code = runInside(QStringLiteral("bench"), &output);
+    std::fputs(qPrintable(output), stdout);
+    if (code < 0)
+        std::fprintf(stderr, "no network namespace can be made here\n");
+    return code == 0 ? 0 : 1;
 }
 
 } // namespace TestNetworkNamespace

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 
 // Media through Janus never touches the machine's interfaces: a test that
 // moves media through it runs again inside a network namespace of its own
@@ -14,6 +15,10 @@ bool inside();
 // Runs this test program again inside a new namespace on the one test, and
 // gives its exit code; -1 with the reason when no namespace can be made.
 int runInside(const QString& gtestFilter, QString* output);
+// For a program that is not a test, such as a benchmark: runs it again inside
+// a new namespace, prints what it printed and gives its exit code (1 for any
+// failure); nothing in the copy that runs inside.
+std::optional<int> runProgramInside(int argc, char** argv);
 
 } // namespace TestNetworkNamespace
 

@@ -61,6 +61,44 @@ QJsonObject user(quint64 uid, quint64 role, const QString& url, double x) {
             {"url", url}};
 }
 
+// The replay page served beside the recordings, and the real screen on it as
+// the watcher sees it.
+class ReplayOnPage {
+public:
+    // Makes the clips (each `seconds` long) and serves them with the page.
+    bool start(const QStringList& clips, int seconds, QString* errors) {
+        QFile page(lesson.path(QStringLiteral("replay.html")));
+        if (!copyFixture(QStringLiteral("wvjb-setup.js"), lesson.folder.path()) ||
+            !copyFixture(QStringLiteral("driven-page.js"), lesson.folder.path()) ||
+            !page.open(QIODevice::WriteOnly) || page.write(Page) <= 0) {
+            *errors = QStringLiteral("cannot write the replay page");
+            return false;
+        }
+        page.close();
+        return lesson.start(clips, seconds, errors);
+    }
+
+    // Shows the screen on the page; true once the page is ready.
+    bool open() {
+        env.login(Watcher, ZQUserManager::Student);
+        screen = std::make_unique<ZQReplayScreen>(
+            lesson.server.url(QStringLiteral("/replay.html")),
+            ZQReplayScreenServices{env.user, env.user, settings, alerts, ZQTimerSource::system()});
+        screen->resize(1280, 800);
+        screen->show();
+        web = screen->pptWebView()->page();
+        return TestSupport::waitFor([&] { return TestSupport::pageResults(web).value("ready").toBool(); },
+                                    30000);
+    }
+
+    RecordedLesson lesson;
+    ZQTestEnvironment env;
+    ZQSettings settings;
+    NoAlerts alerts;
+    std::unique_ptr<ZQReplayScreen> screen;
+    QWebEnginePage* web = nullptr;
+};
+
 // The type cookie reaches the replay page's frames of the platform's hosts,
 // never a frame of another host inside it.
 TEST(ReplayEndToEnd, TypeCookieOnlyForThePlatformsFrames) {
@@ -113,27 +151,15 @@ window.addEventListener('message', function (e) { window.results.frameCookie = S
 }
 
 TEST(ReplayEndToEnd, StreamsPlayInStepWithTheTeacherAndThePageHearsIt) {
-    RecordedLesson lesson;
+    ReplayOnPage replay;
     QString errors;
-    ASSERT_TRUE(copyFixture(QStringLiteral("wvjb-setup.js"), lesson.folder.path()));
-    ASSERT_TRUE(copyFixture(QStringLiteral("driven-page.js"), lesson.folder.path()));
-    QFile page(lesson.path(QStringLiteral("replay.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly) && page.write(Page) > 0);
-    page.close();
-    ASSERT_TRUE(lesson.start({"teacher.mp4", "me.mp4", "classmate.mp4"}, ClipSeconds, &errors))
+    ASSERT_TRUE(replay.start({"teacher.mp4", "me.mp4", "classmate.mp4"}, ClipSeconds, &errors))
         << qPrintable(errors);
-
-    ZQTestEnvironment env;
-    env.login(Watcher, ZQUserManager::Student);
-    ZQSettings settings;
-    NoAlerts alerts;
-    ZQReplayScreen screen(lesson.server.url(QStringLiteral("/replay.html")),
-                          {env.user, env.user, settings, alerts, ZQTimerSource::system()});
-    screen.resize(1280, 800);
-    screen.show();
-    QWebEnginePage* web = screen.pptWebView()->page();
-    ASSERT_TRUE(
-        TestSupport::waitFor([&] { return TestSupport::pageResults(web).value("ready").toBool(); }, 30000));
+    ASSERT_TRUE(replay.open());
+    ZQReplayScreen& screen = *replay.screen;
+    QWebEnginePage* web = replay.web;
+    const RecordedLesson& lesson = replay.lesson;
+    const NoAlerts& alerts = replay.alerts;
 
     TestSupport::askPage(web, QStringLiteral("enterRoom"),
                          QJsonObject{{"users", QJsonArray{user(1, 1, lesson.url("teacher.mp4"), 0),
@@ -213,20 +239,15 @@ TEST(ReplayEndToEnd, StreamsPlayInStepWithTheTeacherAndThePageHearsIt) {
 
 // A lesson whose classmate's stream comes through a relay that the test can
 // stop, the way a network stops: nginx still answers, the data stops coming.
-class StalledLesson {
+class StalledLesson : public ReplayOnPage {
 public:
     static constexpr quint64 Classmate = 3;
     static constexpr int Seconds = 16;
 
+    ~StalledLesson() { screen.reset(); } // its players read through the relay
+
     bool start(QString* errors) {
-        if (!copyFixture(QStringLiteral("wvjb-setup.js"), lesson.folder.path()) ||
-            !copyFixture(QStringLiteral("driven-page.js"), lesson.folder.path()))
-            return false;
-        QFile page(lesson.path(QStringLiteral("replay.html")));
-        if (!page.open(QIODevice::WriteOnly) || page.write(Page) <= 0)
-            return false;
-        page.close();
-        return lesson.start({"teacher.mp4", "me.mp4", "classmate.mp4"}, Seconds, errors) &&
+        return ReplayOnPage::start({"teacher.mp4", "me.mp4", "classmate.mp4"}, Seconds, errors) &&
                relay.listen(lesson.server.url(QStringLiteral("/")));
     }
 
@@ -245,15 +266,7 @@ public:
     // The screen with the teacher and the watcher on stage and the classmate
     // announced; playing.
     void enter(bool classmateOnStage) {
-        env.login(Watcher, ZQUserManager::Student);
-        screen = std::make_unique<ZQReplayScreen>(
-            lesson.server.url(QStringLiteral("/replay.html")),
-            ZQReplayScreenServices{env.user, env.user, settings, alerts, ZQTimerSource::system()});
-        screen->resize(1280, 800);
-        screen->show();
-        web = screen->pptWebView()->page();
-        ASSERT_TRUE(TestSupport::waitFor(
-            [&] { return TestSupport::pageResults(web).value("ready").toBool(); }, 30000));
+        ASSERT_TRUE(open());
         TestSupport::askPage(
             web, QStringLiteral("enterRoom"),
             QJsonObject{
@@ -346,13 +359,7 @@ public:
         return times;
     }
 
-    RecordedLesson lesson;
     ReplayTest::StreamRelay relay;
-    ZQTestEnvironment env;
-    ZQSettings settings;
-    NoAlerts alerts;
-    std::unique_ptr<ZQReplayScreen> screen;
-    QWebEnginePage* web = nullptr;
     ZQRPlayer* teacher = nullptr;
     ZQRPlayer* me = nullptr;
     ZQRPlayer* classmate = nullptr;
@@ -494,26 +501,14 @@ TEST(ReplayEndToEnd, StallOnStageHoldsEveryoneThenAllResume) {
 // The teacher's recording is missing at first: the screen asks, and
 // "重新加载" plays it once it is there.
 TEST(ReplayEndToEnd, TeachersStreamMissingAtFirstPlaysAfterReload) {
-    RecordedLesson lesson;
+    ReplayOnPage replay;
     QString errors;
-    ASSERT_TRUE(copyFixture(QStringLiteral("wvjb-setup.js"), lesson.folder.path()));
-    ASSERT_TRUE(copyFixture(QStringLiteral("driven-page.js"), lesson.folder.path()));
-    QFile page(lesson.path(QStringLiteral("replay.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly) && page.write(Page) > 0);
-    page.close();
-    ASSERT_TRUE(lesson.start({"recorded.mp4", "me.mp4"}, 4, &errors)) << qPrintable(errors);
-
-    ZQTestEnvironment env;
-    env.login(Watcher, ZQUserManager::Student);
-    ZQSettings settings;
-    NoAlerts alerts;
-    ZQReplayScreen screen(lesson.server.url(QStringLiteral("/replay.html")),
-                          {env.user, env.user, settings, alerts, ZQTimerSource::system()});
-    screen.resize(1280, 800);
-    screen.show();
-    QWebEnginePage* web = screen.pptWebView()->page();
-    ASSERT_TRUE(
-        TestSupport::waitFor([&] { return TestSupport::pageResults(web).value("ready").toBool(); }, 30000));
+    ASSERT_TRUE(replay.start({"recorded.mp4", "me.mp4"}, 4, &errors)) << qPrintable(errors);
+    ASSERT_TRUE(replay.open());
+    ZQReplayScreen& screen = *replay.screen;
+    QWebEnginePage* web = replay.web;
+    const RecordedLesson& lesson = replay.lesson;
+    NoAlerts& alerts = replay.alerts;
     TestSupport::askPage(web, QStringLiteral("enterRoom"),
                          QJsonObject{{"users", QJsonArray{user(1, 1, lesson.url("teacher.mp4"), 0),
                                                           user(Watcher, 2, lesson.url("me.mp4"), 250)}}});
