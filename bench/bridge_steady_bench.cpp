@@ -32,7 +32,7 @@
 
 namespace {
 
-const char* const PageHtml = R"(<!DOCTYPE html>
+const char* const bridge_steady_benchPageHtml = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>idle</title></head>
 <body><script>
 var bridge = null;
@@ -69,7 +69,7 @@ window.stopSteady = function () { clearInterval(timer); };
 window.steadyState = function () { return JSON.stringify(state); };
 </script></body></html>)";
 
-QVariant evaluate(QWebEnginePage& page, const QString& script) {
+QVariant bridge_steady_benchEvaluate(QWebEnginePage& page, const QString& script) {
     QVariant result;
     bool done = false;
     QEventLoop loop;
@@ -143,7 +143,7 @@ TreeMemory treeMemory() {
     return memory;
 }
 
-double percentile(const QJsonArray& buckets, qint64 count, double p) {
+double bridge_steady_benchPercentile(const QJsonArray& buckets, qint64 count, double p) {
     const qint64 wanted = std::max<qint64>(1, qint64(p * double(count) + 0.5));
     qint64 seen = 0;
     for (qsizetype ms = 0; ms < buckets.size(); ++ms) {
@@ -178,14 +178,14 @@ int main(int argc, char** argv) {
     const int rate = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
 
     LocalPlatform platform;
-    if (!BenchSupport::servePage(platform, "/steady.html", PageHtml))
+    if (!BenchSupport::servePage(platform, "/steady.html", bridge_steady_benchPageHtml))
         return 1;
 
     QWebEngineProfile profile;
     ZQWebPage page(&profile);
     const QString host = platform.host();
-    ZQWebViewJavascriptBridge bridge(&page, [host](const QUrl& shown) { return shown.host() == host; });
-    bridge.registerHandler("steady", [](const QJsonValue& data, const ZQBridgeReply& reply) {
+    ZQWebViewJavascriptBridge bridge_steady_benchBridge(&page, [host](const QUrl& shown) { return shown.host() == host; });
+    bridge_steady_benchBridge.registerHandler("steady", [](const QJsonValue& data, const ZQBridgeReply& reply) {
         reply(QJsonObject{{"n", data["n"]}});
     });
     bool ready = false;
@@ -214,19 +214,19 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     const auto state = [&] {
-        return QJsonDocument::fromJson(evaluate(page, "steadyState()").toString().toUtf8()).object();
+        return QJsonDocument::fromJson(bridge_steady_benchEvaluate(page, "steadyState()").toString().toUtf8()).object();
     };
 
     std::printf("%d calls per second for %d s\n", rate, seconds);
     clock.restart();
     line("start", state());
-    evaluate(page, QStringLiteral("startSteady(%1)").arg(rate));
+    bridge_steady_benchEvaluate(page, QStringLiteral("startSteady(%1)").arg(rate));
     for (int minute = 1; minute * 60 <= seconds; ++minute) {
         runFor(int(minute * 60000 - clock.elapsed()));
         line(QStringLiteral("min %1").arg(minute).toLatin1().constData(), state());
     }
     runFor(int(std::max<qint64>(0, seconds * 1000LL - clock.elapsed())));
-    evaluate(page, "stopSteady()");
+    bridge_steady_benchEvaluate(page, "stopSteady()");
     // Whatever is still under way has this long to be answered.
     QElapsedTimer grace;
     grace.start();
@@ -244,8 +244,8 @@ int main(int argc, char** argv) {
                 static_cast<long long>(made), static_cast<long long>(answered),
                 static_cast<long long>(made - answered),
                 static_cast<long long>(last.value("wrong").toInteger()));
-    const double median = percentile(buckets, answered, 0.5);
-    const double p99 = percentile(buckets, answered, 0.99);
+    const double median = bridge_steady_benchPercentile(buckets, answered, 0.5);
+    const double p99 = bridge_steady_benchPercentile(buckets, answered, 0.99);
     std::printf("round trip: median %.0f-%.0f ms, p99 %.0f-%.0f ms, max %.1f ms\n", median, median + 1, p99,
                 p99 + 1, last.value("maxMs").toDouble());
     std::printf("navigation throttling messages from the page: %d\n", throttleMessages);

@@ -212,7 +212,7 @@ double curlDownload(const QUrl& url, const QString& place) {
     return (g_clock.nsecsElapsed() - startNs) / 1e9;
 }
 
-double median(std::vector<double> values) {
+double download_benchMedian(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
         return 0;
     double rate[Contestants];
     for (int who = 0; who < Contestants; ++who)
-        rate[who] = gbPerSecond(median(times[who]));
+        rate[who] = gbPerSecond(download_benchMedian(times[who]));
     std::printf("median: ours %.2f GB/s, bare QNetworkAccessManager %.2f GB/s, curl %.2f GB/s\n", rate[Ours],
                 rate[Bare], rate[Curl]);
     std::printf("ratio ours/curl %.2f (target >= 0.90), bare/curl %.2f, ours/bare %.2f; load average %s\n",

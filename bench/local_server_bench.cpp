@@ -67,7 +67,7 @@ Run wrk(const QString& url, const QString& host, const QString& script, int thre
     return run;
 }
 
-double median(QList<double> values) {
+double local_server_benchMedian(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
@@ -170,9 +170,9 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
         }
     }
-    const double ratio = median(ourRates) / median(nginxRates);
+    const double ratio = local_server_benchMedian(ourRates) / local_server_benchMedian(nginxRates);
     std::printf("median: local server %.0f requests/s (p99 %.2f ms), nginx %.0f requests/s (p99 %.2f ms): "
                 "%.2f x nginx\n",
-                median(ourRates), median(ourP99), median(nginxRates), median(nginxP99), ratio);
+                local_server_benchMedian(ourRates), local_server_benchMedian(ourP99), local_server_benchMedian(nginxRates), local_server_benchMedian(nginxP99), ratio);
     return 0;
 }

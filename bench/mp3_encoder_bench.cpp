@@ -65,7 +65,7 @@ QByteArray speechPcm(const QTemporaryDir& dir, bool* spoken) {
     return pcm;
 }
 
-double median(std::vector<double> values) {
+double mp3_encoder_benchMedian(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
                 (long long)theirsBytes);
         return 1;
     }
-    const double ourMedian = median(ours);
-    const double theirMedian = median(theirs);
+    const double ourMedian = mp3_encoder_benchMedian(ours);
+    const double theirMedian = mp3_encoder_benchMedian(theirs);
     printf("ZQMP3Encoder      median %8.1f ms  (%lld bytes)\n", ourMedian, (long long)oursBytes);
     printf("lame command line median %8.1f ms  (%lld bytes)\n", theirMedian, (long long)theirsBytes);
     printf("ratio ours / lame: %.3f (target <= 1.2)\n", ourMedian / theirMedian);

@@ -41,7 +41,7 @@ QElapsedTimer& benchClock() {
     return timer;
 }
 
-double percentile(QList<double> values, double p) {
+double rtc_latency_benchPercentile(QList<double> values, double p) {
     std::sort(values.begin(), values.end());
     const int index = qBound(0, int(std::ceil(p / 100.0 * values.size())) - 1, int(values.size()) - 1);
     return values.at(index);
@@ -144,7 +144,7 @@ int gaps(const QVector<qint16>& samples) {
     return count;
 }
 
-struct Figures {
+struct rtc_latency_benchFigures {
     QList<double> mouthToEar;
     QList<double> glassToGlass;
     QList<double> channelDelay;
@@ -152,8 +152,8 @@ struct Figures {
     int gapsAtTheEar = 0;
 };
 
-Figures measure(const QString& server, PrivatePulseAudio& pulse, const QString& bursts) {
-    Figures figures;
+rtc_latency_benchFigures measure(const QString& server, PrivatePulseAudio& pulse, const QString& bursts) {
+    rtc_latency_benchFigures figures;
     TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, server}});
     const QString channel = QUuid::createUuid().toString(QUuid::Id128).left(12);
     Joins senderJoins;
@@ -236,7 +236,7 @@ void printRow(const char* name, const QList<double>& values) {
         std::printf("| %-32s |      — |      — |     0 |\n", name);
         return;
     }
-    std::printf("| %-32s | %6.1f | %6.1f | %5lld |\n", name, percentile(values, 50), percentile(values, 99),
+    std::printf("| %-32s | %6.1f | %6.1f | %5lld |\n", name, rtc_latency_benchPercentile(values, 50), rtc_latency_benchPercentile(values, 99),
                 qlonglong(values.size()));
 }
 
@@ -275,8 +275,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;
     }
-    const Figures inProcess = measure(QString(), pulse, bursts);
-    const Figures throughJanus = measure(janus.url(), pulse, bursts);
+    const rtc_latency_benchFigures inProcess = measure(QString(), pulse, bursts);
+    const rtc_latency_benchFigures throughJanus = measure(janus.url(), pulse, bursts);
     std::printf("\n640x480 at 15 fps, Opus/VP8 through Janus; milliseconds\n");
     std::printf("| path                             | median |    p99 | count |\n"
                 "|----------------------------------|--------|--------|-------|\n");

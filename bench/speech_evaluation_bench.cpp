@@ -67,7 +67,7 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-struct Figures {
+struct speech_evaluation_benchFigures {
     QList<double> playing, hearing, handOver, roundTrip, upload, total;
 };
 
@@ -128,7 +128,7 @@ private:
     double m_lastSpokenAt = -1;
 };
 
-double percentile(QList<double> values, double p) {
+double speech_evaluation_benchPercentile(QList<double> values, double p) {
     if (values.isEmpty())
         return 0;
     std::sort(values.begin(), values.end());
@@ -195,7 +195,7 @@ public:
     bool isReady() const { return m_peer.isRunning() && m_speechEnd > 0; }
 
     // One evaluation of the sentence spoken into the microphone.
-    bool run(Speaker& speaker, const PrivatePulseAudio& pulse, Figures& figures) {
+    bool run(Speaker& speaker, const PrivatePulseAudio& pulse, speech_evaluation_benchFigures& figures) {
         m_stoppedAt = m_stopSentAt = m_succeededAt = -1;
         const qsizetype seen = m_peer.entries().size();
         if (!m_evaluator->start(m_options) || m_evaluator->status() != ZQCloudSpeechEvaluator::Recording) {
@@ -268,12 +268,12 @@ private:
     double m_succeededAt = -1;
 };
 
-void printRow(const char* name, const QList<double>& values) {
+void speech_evaluation_benchPrintRow(const char* name, const QList<double>& values) {
     if (values.isEmpty()) {
         std::printf("| %-11s |      — |      — |\n", name);
         return;
     }
-    std::printf("| %-11s | %6.1f | %6.1f |\n", name, percentile(values, 50), percentile(values, 95));
+    std::printf("| %-11s | %6.1f | %6.1f |\n", name, speech_evaluation_benchPercentile(values, 50), speech_evaluation_benchPercentile(values, 95));
 }
 
 } // namespace
@@ -320,9 +320,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the scoring service's stand-in did not start, or the fixture is silent\n");
             return 1;
         }
-        Figures figures;
+        speech_evaluation_benchFigures figures;
         // The first evaluation warms the connection's code paths up and is not counted.
-        Figures warmUp;
+        speech_evaluation_benchFigures warmUp;
         bench.run(speaker, pulse, warmUp);
         for (int i = 0; i < runs; ++i) {
             if (!bench.run(speaker, pulse, figures)) {
@@ -335,12 +335,12 @@ int main(int argc, char** argv) {
                     variant.recordedTail ? "the recording's own tail" : "a silent tail",
                     qlonglong(figures.total.size()));
         std::printf("| part        | median |    p95 |\n|-------------|--------|--------|\n");
-        printRow("playing", figures.playing);
-        printRow("hearing", figures.hearing);
-        printRow("hand-over", figures.handOver);
-        printRow("round trip", figures.roundTrip);
-        printRow("upload", figures.upload);
-        printRow("total", figures.total);
+        speech_evaluation_benchPrintRow("playing", figures.playing);
+        speech_evaluation_benchPrintRow("hearing", figures.hearing);
+        speech_evaluation_benchPrintRow("hand-over", figures.handOver);
+        speech_evaluation_benchPrintRow("round trip", figures.roundTrip);
+        speech_evaluation_benchPrintRow("upload", figures.upload);
+        speech_evaluation_benchPrintRow("total", figures.total);
         std::fflush(stdout);
     }
     player->closeWriteChannel();

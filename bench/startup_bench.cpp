@@ -77,7 +77,7 @@ struct Sample {
     qint64 pssKb = 0;
 };
 
-Sample measure(LocalPlatform& platform, const QString& program, const QStringList& arguments,
+Sample startup_benchMeasure(LocalPlatform& platform, const QString& program, const QStringList& arguments,
                const QProcessEnvironment& environment, int settleMs) {
     platform.clearRequests();
     QProcess process;
@@ -114,7 +114,7 @@ Sample measure(LocalPlatform& platform, const QString& program, const QStringLis
     return sample;
 }
 
-double median(QList<double> values) {
+double startup_benchMedian(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values[values.size() / 2];
 }
@@ -174,11 +174,11 @@ int main(int argc, char** argv) {
         // follows the other.
         Sample ours, plain;
         if (round % 2 == 0) {
-            ours = measure(platform, tandeo, {}, environment, settleMs);
-            plain = measure(platform, bare, {startPage}, environment, settleMs);
+            ours = startup_benchMeasure(platform, tandeo, {}, environment, settleMs);
+            plain = startup_benchMeasure(platform, bare, {startPage}, environment, settleMs);
         } else {
-            plain = measure(platform, bare, {startPage}, environment, settleMs);
-            ours = measure(platform, tandeo, {}, environment, settleMs);
+            plain = startup_benchMeasure(platform, bare, {startPage}, environment, settleMs);
+            ours = startup_benchMeasure(platform, tandeo, {}, environment, settleMs);
         }
         if (ours.startMs < 0 || plain.startMs < 0) {
             std::printf("round %d: a page did not load\n", round + 1);
@@ -196,12 +196,12 @@ int main(int argc, char** argv) {
         tandeoPss << ours.pssKb / 1024.0;
         barePss << plain.pssKb / 1024.0;
     }
-    std::printf("median start to load: TandeoMac %.0f ms, bare %.0f ms, ratio %.2f\n", median(tandeoMs),
-                median(bareMs), median(tandeoMs) / median(bareMs));
+    std::printf("median start to load: TandeoMac %.0f ms, bare %.0f ms, ratio %.2f\n", startup_benchMedian(tandeoMs),
+                startup_benchMedian(bareMs), startup_benchMedian(tandeoMs) / startup_benchMedian(bareMs));
     std::printf(
         "median process-tree memory 10 s after load: TandeoMac %.0f MB RSS / %.0f MB PSS, bare %.0f MB RSS "
         "/ %.0f MB PSS, difference %.0f MB RSS / %.0f MB PSS\n",
-        median(tandeoRss), median(tandeoPss), median(bareRss), median(barePss),
-        median(tandeoRss) - median(bareRss), median(tandeoPss) - median(barePss));
+        startup_benchMedian(tandeoRss), startup_benchMedian(tandeoPss), startup_benchMedian(bareRss), startup_benchMedian(barePss),
+        startup_benchMedian(tandeoRss) - startup_benchMedian(bareRss), startup_benchMedian(tandeoPss) - startup_benchMedian(barePss));
     return 0;
 }

@@ -42,7 +42,7 @@ namespace {
 
 using BenchSupport::spinUntil;
 
-double percentile(QList<double> values, double p) {
+double tile_layout_benchPercentile(QList<double> values, double p) {
     if (values.isEmpty())
         return 0;
     std::sort(values.begin(), values.end());
@@ -86,8 +86,8 @@ public:
     double slotHeight = 112.5;
 };
 
-struct Bench {
-    Bench() {
+struct tile_layout_benchBench {
+    tile_layout_benchBench() {
         env.login(9001, ZQUserManager::Teacher);
         room.classroom.setClassroomId(QStringLiteral("bench-room"));
         room.classroom.setGlobalScreenRadio(1.0);
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
-    Bench bench;
+    tile_layout_benchBench bench;
     bench.makeTiles();
     bench.window.parent.show();
     spinUntil([] { return false; }, 500);
@@ -215,11 +215,11 @@ int main(int argc, char** argv) {
     }
     std::printf("layout of 1 + 6 tiles at their slots to the next painted frame: median %.2f ms, p99 %.2f ms "
                 "(%d rounds)\n",
-                percentile(slotRounds, 0.5), percentile(slotRounds, 0.99), rounds);
+                tile_layout_benchPercentile(slotRounds, 0.5), tile_layout_benchPercentile(slotRounds, 0.99), rounds);
     std::printf("students to the all-on-stage grid to the next painted frame: median %.2f ms, p99 %.2f ms\n",
-                percentile(stage, 0.5), percentile(stage, 0.99));
+                tile_layout_benchPercentile(stage, 0.5), tile_layout_benchPercentile(stage, 0.99));
     std::printf("students back to their slots to the next painted frame: median %.2f ms, p99 %.2f ms\n",
-                percentile(back, 0.5), percentile(back, 0.99));
+                tile_layout_benchPercentile(back, 0.5), tile_layout_benchPercentile(back, 0.99));
 
     // 2. The local engine's pictures into a tile and into a bare widget.
     auto* tile = dynamic_cast<ZQMBaseVideoMode*>(bench.tiles[1].get());

@@ -38,7 +38,7 @@ namespace {
 
 using BenchSupport::spinUntil;
 
-double median(QList<double> values) {
+double window_load_benchMedian(QList<double> values) {
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();
     if (n == 0)
@@ -46,8 +46,8 @@ double median(QList<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-struct Bench {
-    Bench() {
+struct window_load_benchBench {
+    window_load_benchBench() {
         env.login(9001, ZQUserManager::Teacher);
         env.user.loginWithAuthToken(QStringLiteral("bench-token"));
     }
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
 
     {
         // The engine and the page's files warm once, untimed.
-        Bench warm;
+        window_load_benchBench warm;
         warm.window(profile, url);
         bareView(profile, page);
     }
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     QList<double> windows;
     QList<double> bare;
     for (int round = 0; round < rounds; ++round) {
-        Bench bench;
+        window_load_benchBench bench;
         const bool windowFirst = round % 2 == 0;
         if (windowFirst)
             windows << bench.window(profile, url);
@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a page did not load\n");
         return 1;
     }
-    const double windowMedian = median(windows);
-    const double bareMedian = median(bare);
+    const double windowMedian = window_load_benchMedian(windows);
+    const double bareMedian = window_load_benchMedian(bare);
     std::printf("median of %d: window %.1f ms, bare view %.1f ms, ratio %.2f\n", rounds, windowMedian,
                 bareMedian, windowMedian / bareMedian);
     delete profile;

@@ -3,8 +3,14 @@
 # names one target instead of all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# ccache keys on paths relative to the checkout, not on its folder, so that
+# every clone on the machine shares one cache; on a miss it reads the
+# compiler's own dependency file instead of running the preprocessor first,
+# so a machine with an empty cache pays next to nothing for it.
+export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+export CCACHE_DEPEND=1
 build=${TANDEO_BUILD_DIR:-build}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"

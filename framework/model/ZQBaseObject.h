@@ -144,10 +144,11 @@ template <class T> bool registerOptional() {
 }
 } // namespace ZQModelJson
 
-// One flag per registration; the line number keeps the names of a file apart.
+// One flag per registration; the counter keeps apart the names of every file
+// compiled together.
 #define ZQ_MODEL_JOIN_(a, b) a##b
 #define ZQ_MODEL_JOIN(a, b) ZQ_MODEL_JOIN_(a, b)
-#define ZQ_MODEL_OPTIONAL_FLAG ZQ_MODEL_JOIN(zqOptionalRegistered, __LINE__)
+#define ZQ_MODEL_OPTIONAL_FLAG ZQ_MODEL_JOIN(zqOptionalRegistered, __COUNTER__)
 #define ZQ_REGISTER_OPTIONAL_FIELD(...)                                                                      \
     namespace {                                                                                              \
     [[maybe_unused]] const bool ZQ_MODEL_OPTIONAL_FLAG = ZQModelJson::registerOptional<__VA_ARGS__>();       \

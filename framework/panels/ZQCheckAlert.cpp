@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int BorderWidth = 3;
-constexpr qreal CornerRadius = 30;
+constexpr qreal CheckAlertCornerRadius = 30;
 constexpr int Margin = 20;
 constexpr QSize ButtonSize(160, 60);
 constexpr int MaxLabelHeight = 80;
@@ -125,8 +125,8 @@ void ZQCheckAlert::paintEvent(QPaintEvent*) {
     // The border lies inside the bounds, as a layer draws it.
     const qreal inset = BorderWidth / 2.0;
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), CornerRadius - inset,
-                           CornerRadius - inset);
+    outline.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), CheckAlertCornerRadius - inset,
+                           CheckAlertCornerRadius - inset);
     painter.fillPath(outline, Qt::white);
     painter.setPen(QPen(borderColor(), BorderWidth));
     painter.drawPath(outline);

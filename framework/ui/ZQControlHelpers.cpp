@@ -1,5 +1,7 @@
 #include "ZQControlHelpers.h"
 
+#include <QCursor>
+
 #include "ZQFont.h"
 
 #include <QAbstractButton>
@@ -13,6 +15,14 @@ namespace ZQBundle {
 
 QString framework() {
     return QStringLiteral(":/tandeo/images");
+}
+
+QPixmap frameworkImage(const char* name) {
+    return Math::imageByName(QLatin1String(name), framework());
+}
+
+QCursor frameworkCursor(const char* name, int hotX, int hotY) {
+    return QCursor(frameworkImage(name), hotX, hotY);
 }
 
 } // namespace ZQBundle

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QCursor;
 class QLabel;
 class QObject;
 class QPushButton;
@@ -15,6 +16,10 @@ namespace ZQBundle {
 
 // The framework's own images.
 QString framework();
+// The framework's image of that name (see Math::imageByName), and a cursor of
+// it with its hot spot at that point.
+QPixmap frameworkImage(const char* name);
+QCursor frameworkCursor(const char* name, int hotX, int hotY);
 
 } // namespace ZQBundle
 

@@ -96,13 +96,18 @@ void setSize(QWidget* view, const QSizeF& value) {
 
 namespace ZQ_Attach {
 
+void removeFromSuperview(QWidget* view) {
+    if (!view)
+        return;
+    view->hide();
+    view->setParent(nullptr);
+    view->deleteLater();
+}
+
 void removeAllSubviews(QWidget* view) {
     const auto subviews = view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* subview : subviews) {
-        subview->hide();
-        subview->setParent(nullptr);
-        subview->deleteLater();
-    }
+    for (QWidget* subview : subviews)
+        removeFromSuperview(subview);
 }
 
 } // namespace ZQ_Attach

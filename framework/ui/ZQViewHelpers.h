@@ -41,6 +41,9 @@ void setSize(QWidget* view, const QSizeF& value);
 
 namespace ZQ_Attach {
 
+// Takes the view out of its parent and destroys it from the event loop, so it
+// may be removed from inside one of its own handlers.
+void removeFromSuperview(QWidget* view);
 // Qt has no shared ownership of widgets: a removed subview is destroyed
 // (later, from the event loop), so callers must not keep one to add it again.
 void removeAllSubviews(QWidget* view);

@@ -35,7 +35,7 @@ bool run(const QString& program, const QStringList& arguments, const QString& fo
     return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-void write(const QString& path, const QByteArray& content) {
+void fileManagerWrite(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -65,7 +65,7 @@ protected:
     // A download as the downloader leaves it.
     QString download(const QString& name, const QByteArray& content) {
         const QString path = QDir(cache.files.downloadTemporaryPath()).filePath("abc/" + name);
-        write(path, content);
+        fileManagerWrite(path, content);
         return path;
     }
     std::optional<bool> unzip(const QString& archive, const QString& relative) {
@@ -109,9 +109,9 @@ TEST_F(CacheFiles, MovesADownloadInOnlyWhenItsPlaceIsFreeAndInsideTheCache) {
 
 TEST_F(CacheFiles, UnpacksADebianZipAsUnzipDoesAndIndexesEveryEntryByItsPath) {
     const QString source = cache.folder.filePath("source");
-    write(source + "/pptStatic/unit1/a.css", "body{}");
-    write(source + "/pptStatic/unit1/img/b.png", QByteArray(5000, '\x89'));
-    write(source + "/top.txt", "top");
+    fileManagerWrite(source + "/pptStatic/unit1/a.css", "body{}");
+    fileManagerWrite(source + "/pptStatic/unit1/img/b.png", QByteArray(5000, '\x89'));
+    fileManagerWrite(source + "/top.txt", "top");
     QString output;
     ASSERT_TRUE(run("zip", {"-r", "-q", "course.zip", "pptStatic", "top.txt"}, source, &output))
         << output.toStdString();
@@ -189,7 +189,7 @@ open(os.path.join(folder, 'garbage.zip'), 'wb').write(b'PK\x03\x04 not really a 
 
 TEST_F(CacheFiles, ClearingRemovesOnlyTheCachesOwnFolders) {
     const QString neighbour = QDir(cache.index.cachesDirectory()).filePath("TandeoCrash/report.txt");
-    write(neighbour, "crash");
+    fileManagerWrite(neighbour, "crash");
     EXPECT_TRUE(cache.files.moveFileAt(download("a.css", "a"), "ppt/a.css"));
     download("b.css", "in flight");
     cache.settle();

@@ -3,6 +3,7 @@
 #include "platform/process/ZQSharedObject.h"
 #include "platform/settings/ZQSettings.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>

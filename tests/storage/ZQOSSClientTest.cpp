@@ -2,6 +2,7 @@
 #include "ObjectStorageTestSupport.h"
 #include "storage/AliOSSHelper.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -39,9 +39,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcLiveBusiness)
 
 namespace {
 
-template <class T> std::shared_ptr<T> as(const ZQJSBridgeEventPtr& event) {
-    return std::dynamic_pointer_cast<T>(event);
-}
 
 // A user id the page names, as a number or as decimal text; ids reach 2^63,
 // so they are read as unsigned 64-bit values.
@@ -84,7 +81,7 @@ qint64 integerOf(const QJsonValue& value) {
 // ---- states and tiles
 
 void ZQLiveKitBusiness::handleZQJSUserStatusEvent(ZQJSBridgeEventPtr event) {
-    const auto status = as<ZQJSUserStatusEvent>(event);
+    const auto status = std::dynamic_pointer_cast<ZQJSUserStatusEvent>(event);
     if (!status)
         return;
     updateTiles(
@@ -93,7 +90,7 @@ void ZQLiveKitBusiness::handleZQJSUserStatusEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSCameraEvent(ZQJSBridgeEventPtr event) {
-    const auto cameras = as<ZQJSCameraEvent>(event);
+    const auto cameras = std::dynamic_pointer_cast<ZQJSCameraEvent>(event);
     if (!cameras)
         return;
     updateTiles(
@@ -102,7 +99,7 @@ void ZQLiveKitBusiness::handleZQJSCameraEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(ZQJSBridgeEventPtr event) {
-    const auto microphones = as<ZQJSMicrophoneEvent>(event);
+    const auto microphones = std::dynamic_pointer_cast<ZQJSMicrophoneEvent>(event);
     if (!microphones)
         return;
     updateTiles(
@@ -111,7 +108,7 @@ void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQOnlineUserEvent(ZQJSBridgeEventPtr event) {
-    const auto online = as<ZQOnlineUserEvent>(event);
+    const auto online = std::dynamic_pointer_cast<ZQOnlineUserEvent>(event);
     if (!online)
         return;
     for (const ZQJSBridgeOnlineUser& entry : online->onlineUserList.value_or(QList<ZQJSBridgeOnlineUser>())) {
@@ -139,7 +136,7 @@ void ZQLiveKitBusiness::onUserOffline(quint64 uid) {
 }
 
 void ZQLiveKitBusiness::handleZQJSMoveCameraEvent(ZQJSBridgeEventPtr event) {
-    const auto move = as<ZQJSMoveCameraEvent>(event);
+    const auto move = std::dynamic_pointer_cast<ZQJSMoveCameraEvent>(event);
     if (!move)
         return;
     const ZQMVideoModePtr tile = liveNode(move->uid);
@@ -158,7 +155,7 @@ void ZQLiveKitBusiness::handleZQJSResizeEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSResetCameraEvent(ZQJSBridgeEventPtr event) {
-    const auto reset = as<ZQJSResetCameraEvent>(event);
+    const auto reset = std::dynamic_pointer_cast<ZQJSResetCameraEvent>(event);
     if (!reset)
         return;
     const quint64 myself = m_services.user.userId();
@@ -193,7 +190,7 @@ void ZQLiveKitBusiness::handleZQStageCountEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQDragToStageEvent(ZQJSBridgeEventPtr event) {
-    const auto drag = as<ZQDragToStageEvent>(event);
+    const auto drag = std::dynamic_pointer_cast<ZQDragToStageEvent>(event);
     if (!drag)
         return;
     const ZQMVideoModePtr dragged = drag->uid >= 0 ? liveNode(quint64(drag->uid)) : nullptr;
@@ -204,7 +201,7 @@ void ZQLiveKitBusiness::handleZQDragToStageEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQCameraMoveStatusEvent(ZQJSBridgeEventPtr event) {
-    const auto status = as<ZQCameraMoveStatusEvent>(event);
+    const auto status = std::dynamic_pointer_cast<ZQCameraMoveStatusEvent>(event);
     if (!status || !isTeacher())
         return;
     m_nodeContext.isOnstageProhibit = !status->type;
@@ -214,7 +211,7 @@ void ZQLiveKitBusiness::handleZQCameraMoveStatusEvent(ZQJSBridgeEventPtr event) 
 }
 
 void ZQLiveKitBusiness::handleZQJSLockVideoEvent(ZQJSBridgeEventPtr event) {
-    const auto lock = as<ZQJSLockVideoEvent>(event);
+    const auto lock = std::dynamic_pointer_cast<ZQJSLockVideoEvent>(event);
     if (!lock || !isTeacher())
         return;
     for (const ZQMVideoModePtr& tile : m_liveNodes.values())
@@ -222,7 +219,7 @@ void ZQLiveKitBusiness::handleZQJSLockVideoEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSStartClassEvent(ZQJSBridgeEventPtr event) {
-    const auto start = as<ZQJSStartClassEvent>(event);
+    const auto start = std::dynamic_pointer_cast<ZQJSStartClassEvent>(event);
     if (!start)
         return;
     if (start->isStart) {
@@ -238,7 +235,7 @@ void ZQLiveKitBusiness::handleZQJSStartClassEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQMJSClassRoomToClientEvent(ZQJSBridgeEventPtr event) {
-    const auto action = as<ZQMJSClassRoomToClientEvent>(event);
+    const auto action = std::dynamic_pointer_cast<ZQMJSClassRoomToClientEvent>(event);
     if (!action)
         return;
     const quint64 type = action->actionType();
@@ -274,7 +271,7 @@ void ZQLiveKitBusiness::handleZQMJSClassRoomToClientEvent(ZQJSBridgeEventPtr eve
 }
 
 void ZQLiveKitBusiness::handleZQJSEquipmentLimitEvent(ZQJSBridgeEventPtr event) {
-    const auto limit = as<ZQJSEquipmentLimitEvent>(event);
+    const auto limit = std::dynamic_pointer_cast<ZQJSEquipmentLimitEvent>(event);
     if (!limit)
         return;
     m_limitEvent = limit;
@@ -285,7 +282,7 @@ void ZQLiveKitBusiness::handleZQJSEquipmentLimitEvent(ZQJSBridgeEventPtr event) 
 }
 
 void ZQLiveKitBusiness::handleZQJSVideoAdjustEvent(ZQJSBridgeEventPtr event) {
-    const auto adjust = as<ZQJSVideoAdjustEvent>(event);
+    const auto adjust = std::dynamic_pointer_cast<ZQJSVideoAdjustEvent>(event);
     if (!adjust || adjust->uid < 0 || quint64(adjust->uid) != m_services.user.userId())
         return;
     if (const ZQMVideoModePtr tile = liveNode(quint64(adjust->uid)))
@@ -295,7 +292,7 @@ void ZQLiveKitBusiness::handleZQJSVideoAdjustEvent(ZQJSBridgeEventPtr event) {
 // ---- cards
 
 void ZQLiveKitBusiness::handleZQJSSendCardEvent(ZQJSBridgeEventPtr event) {
-    const auto cards = as<ZQJSSendCardEvent>(event);
+    const auto cards = std::dynamic_pointer_cast<ZQJSSendCardEvent>(event);
     if (!cards || !m_roomInfo)
         return;
     const quint64 teacher = m_roomInfo->teacher() ? m_roomInfo->teacher()->userid : 0;
@@ -364,7 +361,7 @@ QString ZQLiveKitBusiness::audioSource(const QString& src) {
 }
 
 void ZQLiveKitBusiness::handleZQJSMixAudioEvent(ZQJSBridgeEventPtr event) {
-    const auto mix = as<ZQJSMixAudioEvent>(event);
+    const auto mix = std::dynamic_pointer_cast<ZQJSMixAudioEvent>(event);
     if (!mix || ignoresRemotePlay(mix->isRemotePlay) || !m_zqLiveKit)
         return;
     if (mix->action == QLatin1String("play")) {
@@ -378,7 +375,7 @@ void ZQLiveKitBusiness::handleZQJSMixAudioEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSMultiAudioEvent(ZQJSBridgeEventPtr event) {
-    const auto effect = as<ZQJSMultiAudioEvent>(event);
+    const auto effect = std::dynamic_pointer_cast<ZQJSMultiAudioEvent>(event);
     if (!effect || ignoresRemotePlay(effect->isRemotePlay) || !m_zqLiveKit)
         return;
     if (effect->action == QLatin1String("play")) {
@@ -393,7 +390,7 @@ void ZQLiveKitBusiness::handleZQJSMultiAudioEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSSetVoumeEvent(ZQJSBridgeEventPtr event) {
-    const auto volume = as<ZQJSSetVoumeEvent>(event);
+    const auto volume = std::dynamic_pointer_cast<ZQJSSetVoumeEvent>(event);
     if (!volume || !m_roomInfo || !m_zqLiveKit)
         return;
     if (m_roomInfo->role == Student && volume->uid == m_roomInfo->userid())
@@ -401,7 +398,7 @@ void ZQLiveKitBusiness::handleZQJSSetVoumeEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSMuteRemoteAudioEvent(ZQJSBridgeEventPtr event) {
-    const auto mute = as<ZQJSMuteRemoteAudioEvent>(event);
+    const auto mute = std::dynamic_pointer_cast<ZQJSMuteRemoteAudioEvent>(event);
     if (!mute)
         return;
     for (const ZQMuteRemoteModel& entry : mute->muteRemoteList.value_or(QList<ZQMuteRemoteModel>())) {
@@ -445,7 +442,7 @@ QList<ZQDeviceItem> ZQLiveKitBusiness::deviceListWithDeviceType(ZQDeviceItem::Ty
 }
 
 void ZQLiveKitBusiness::answerDeviceList(const ZQJSBridgeEventPtr& event, ZQDeviceItem::Type type) {
-    const auto request = as<ZQJSDeviceListEvent>(event);
+    const auto request = std::dynamic_pointer_cast<ZQJSDeviceListEvent>(event);
     if (!request)
         return;
     const QList<ZQDeviceItem> devices = deviceListWithDeviceType(type);
@@ -469,7 +466,7 @@ qint32 ZQLiveKitBusiness::setSelectedDevice(const ZQDeviceItem& device) {
 }
 
 void ZQLiveKitBusiness::selectDevice(const ZQJSBridgeEventPtr& event, ZQDeviceItem::Type type) {
-    const auto select = as<ZQJSSelectDeviceEvent>(event);
+    const auto select = std::dynamic_pointer_cast<ZQJSSelectDeviceEvent>(event);
     if (!select)
         return;
     ZQDeviceItem item = select->deviceItem();

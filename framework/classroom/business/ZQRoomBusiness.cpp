@@ -18,14 +18,6 @@
 
 #include <QJsonObject>
 
-namespace {
-
-template <class T> std::shared_ptr<T> as(const ZQJSBridgeEventPtr& event) {
-    return std::dynamic_pointer_cast<T>(event);
-}
-
-} // namespace
-
 std::shared_ptr<ZQRoomBusiness> ZQRoomBusiness::make(std::shared_ptr<ZQJSEventCenter> jsCenter,
                                                      ZQRoomBusinessServices services,
                                                      ZQRoomBusinessOptions options) {
@@ -72,7 +64,7 @@ void ZQRoomBusiness::send(const ZQJSBridgeEventPtr& event) {
 }
 
 void ZQRoomBusiness::handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event) {
-    const auto enter = as<ZQJSEnterRoomEvent>(event);
+    const auto enter = std::dynamic_pointer_cast<ZQJSEnterRoomEvent>(event);
     if (!enter)
         return;
     m_channel = enter->channel;
@@ -93,7 +85,7 @@ void ZQRoomBusiness::handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event) {
-    const auto audios = as<ZQJSSendAudiosToClientEvent>(event);
+    const auto audios = std::dynamic_pointer_cast<ZQJSSendAudiosToClientEvent>(event);
     if (!audios)
         return;
     QStringList sources;
@@ -104,7 +96,7 @@ void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event)
 }
 
 void ZQRoomBusiness::handleZQClassroomStatusUpdatedEvent(ZQJSBridgeEventPtr event) {
-    const auto status = as<ZQClassroomStatusUpdatedEvent>(event);
+    const auto status = std::dynamic_pointer_cast<ZQClassroomStatusUpdatedEvent>(event);
     if (!status || status->action != QLatin1String("kickoff"))
         return;
     if (ZQClassRoomLiveDelegate* live = delegate())
@@ -122,7 +114,7 @@ void ZQRoomBusiness::handleZQJSLeaveClassEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQRoomBusiness::handleZQMJSClientTipsEvent(ZQJSBridgeEventPtr event) {
-    const auto tips = as<ZQMJSClientTipsEvent>(event);
+    const auto tips = std::dynamic_pointer_cast<ZQMJSClientTipsEvent>(event);
     if (!tips)
         return;
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())
@@ -136,7 +128,7 @@ ZQClassRoomAlertDelegate::TapBlock ZQRoomBusiness::tapAnswer(const ZQJSBridgeEve
 }
 
 void ZQRoomBusiness::handleZQMJSClientToastEvent(ZQJSBridgeEventPtr event) {
-    const auto toast = as<ZQMJSClientToastEvent>(event);
+    const auto toast = std::dynamic_pointer_cast<ZQMJSClientToastEvent>(event);
     if (!toast)
         return;
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())
@@ -150,7 +142,7 @@ void ZQRoomBusiness::handleZQMJSShowHelpEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQRoomBusiness::handleZQMJSClientConfirmEvent(ZQJSBridgeEventPtr event) {
-    const auto confirm = as<ZQMJSClientConfirmEvent>(event);
+    const auto confirm = std::dynamic_pointer_cast<ZQMJSClientConfirmEvent>(event);
     if (!confirm)
         return;
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())

@@ -50,14 +50,11 @@ namespace {
 
 // One counter for the whole process: every tenth volume report of any room
 // reaches its page.
-int& volumeReports() {
+int& pageVolumeReports() {
     static int count = 0;
     return count;
 }
 
-template <class T> std::shared_ptr<T> as(const ZQJSBridgeEventPtr& event) {
-    return std::dynamic_pointer_cast<T>(event);
-}
 
 // A user id the adapter hands over, or none when the payload holds none.
 template <class T> T* made(ZQJSBridgeEventPtr& holder) {
@@ -101,28 +98,28 @@ void ZQWebRoomFacade::sendUserLiveKitOnlineToWeb() {
 void ZQWebRoomFacade::handleRoomEvent(const ZQJSBridgeEventPtr& event) {
     if (!event)
         return;
-    if (const auto status = as<ZQJSUserStatusEvent>(event)) {
+    if (const auto status = std::dynamic_pointer_cast<ZQJSUserStatusEvent>(event)) {
         for (const ZQJSBridgeUserStatus& entry :
              status->userStatusList.value_or(QList<ZQJSBridgeUserStatus>())) {
             if (const auto node = liveNodeOfUid(entry.uid))
                 node->updateUserStatus(entry);
         }
-    } else if (const auto camera = as<ZQJSCameraEvent>(event)) {
+    } else if (const auto camera = std::dynamic_pointer_cast<ZQJSCameraEvent>(event)) {
         for (const ZQJSBridgeDeviceStatus& entry :
              camera->cameraStatusList.value_or(QList<ZQJSBridgeDeviceStatus>())) {
             if (const auto node = liveNodeOfUid(entry.uid))
                 node->updateCameraStatus(entry);
         }
-    } else if (const auto microphone = as<ZQJSMicrophoneEvent>(event)) {
+    } else if (const auto microphone = std::dynamic_pointer_cast<ZQJSMicrophoneEvent>(event)) {
         for (const ZQJSBridgeDeviceStatus& entry :
              microphone->microphoneList.value_or(QList<ZQJSBridgeDeviceStatus>())) {
             if (const auto node = liveNodeOfUid(entry.uid))
                 node->updateMicrophoneStatus(entry);
         }
-    } else if (const auto move = as<ZQJSMoveCameraEvent>(event)) {
+    } else if (const auto move = std::dynamic_pointer_cast<ZQJSMoveCameraEvent>(event)) {
         if (const auto node = liveNodeOfUid(move->uid))
             node->setVideoFrame(QRectF(move->x, move->y, move->width, move->height));
-    } else if (const auto online = as<ZQOnlineUserEvent>(event)) {
+    } else if (const auto online = std::dynamic_pointer_cast<ZQOnlineUserEvent>(event)) {
         for (const ZQJSBridgeOnlineUser& entry :
              online->onlineUserList.value_or(QList<ZQJSBridgeOnlineUser>())) {
             if (const auto node = liveNodeOfUid(entry.uid))
@@ -130,12 +127,12 @@ void ZQWebRoomFacade::handleRoomEvent(const ZQJSBridgeEventPtr& event) {
             if (!entry.online)
                 onUserOffline(entry.uid);
         }
-    } else if (const auto resize = as<ZQJSResizeEvent>(event)) {
+    } else if (const auto resize = std::dynamic_pointer_cast<ZQJSResizeEvent>(event)) {
         for (const ZQJSBridgeUser& user : resize->users.value_or(QList<ZQJSBridgeUser>())) {
             if (const auto node = liveNodeOfUid(user.uid))
                 node->resetVideoFrame();
         }
-    } else if (const auto reset = as<ZQJSResetCameraEvent>(event)) {
+    } else if (const auto reset = std::dynamic_pointer_cast<ZQJSResetCameraEvent>(event)) {
         if (reset->uid > 0) {
             if (const auto node = liveNodeOfUid(quint64(reset->uid)))
                 node->resetVideoFrame();
@@ -144,16 +141,16 @@ void ZQWebRoomFacade::handleRoomEvent(const ZQJSBridgeEventPtr& event) {
             for (const std::shared_ptr<ZQBaseLiveNode>& node : std::as_const(m_liveNodes))
                 node->resetVideoFrame();
         }
-    } else if (as<ZQJSAudioPlayEvent>(event)) {
+    } else if (std::dynamic_pointer_cast<ZQJSAudioPlayEvent>(event)) {
         // The page plays it itself.
-    } else if (const auto mix = as<ZQJSMixAudioEvent>(event)) {
+    } else if (const auto mix = std::dynamic_pointer_cast<ZQJSMixAudioEvent>(event)) {
         playMixAudio(*mix);
-    } else if (const auto multi = as<ZQJSMultiAudioEvent>(event)) {
+    } else if (const auto multi = std::dynamic_pointer_cast<ZQJSMultiAudioEvent>(event)) {
         playMultiAudio(*multi);
-    } else if (const auto volume = as<ZQJSSetVoumeEvent>(event)) {
+    } else if (const auto volume = std::dynamic_pointer_cast<ZQJSSetVoumeEvent>(event)) {
         if (m_myselfRole == Student && volume->uid == m_myselfId && m_zqLiveKit)
             m_zqLiveKit->changeVolumeLevel(qint64(volume->volume));
-    } else if (const auto mute = as<ZQJSMuteRemoteAudioEvent>(event)) {
+    } else if (const auto mute = std::dynamic_pointer_cast<ZQJSMuteRemoteAudioEvent>(event)) {
         for (const ZQMuteRemoteModel& entry : mute->muteRemoteList.value_or(QList<ZQMuteRemoteModel>())) {
             bool ok = false;
             const quint64 uid = entry.uid.trimmed().toULongLong(&ok);
@@ -167,15 +164,15 @@ void ZQWebRoomFacade::handleRoomEvent(const ZQJSBridgeEventPtr& event) {
                 {{QStringLiteral("extra"), QJsonObject{{QStringLiteral("userid"), entry.uid},
                                                        {QStringLiteral("msg"), entry.mute()}}}});
         }
-    } else if (const auto list = as<ZQJSDeviceListEvent>(event)) {
+    } else if (const auto list = std::dynamic_pointer_cast<ZQJSDeviceListEvent>(event)) {
         handleListEvent(*list);
-    } else if (const auto select = as<ZQJSSelectDeviceEvent>(event)) {
+    } else if (const auto select = std::dynamic_pointer_cast<ZQJSSelectDeviceEvent>(event)) {
         handleSelectDeviceEvent(*select);
-    } else if (const auto teacher = as<ZQChangeTeacherEvent>(event)) {
+    } else if (const auto teacher = std::dynamic_pointer_cast<ZQChangeTeacherEvent>(event)) {
         handleChangeTeacherEvent(teacher->user);
-    } else if (const auto student = as<ZQAddStudentEvent>(event)) {
+    } else if (const auto student = std::dynamic_pointer_cast<ZQAddStudentEvent>(event)) {
         handleAddStudentEvent(student->user);
-    } else if (const auto moveStatus = as<ZQCameraMoveStatusEvent>(event)) {
+    } else if (const auto moveStatus = std::dynamic_pointer_cast<ZQCameraMoveStatusEvent>(event)) {
         m_canMove = moveStatus->type;
         if (myIsTeacher()) {
             for (const std::shared_ptr<ZQBaseLiveNode>& node : std::as_const(m_liveNodes))
@@ -187,7 +184,7 @@ void ZQWebRoomFacade::handleRoomEvent(const ZQJSBridgeEventPtr& event) {
 }
 
 void ZQWebRoomFacade::handleEquipmentLimitEvent(const ZQJSBridgeEventPtr& event) {
-    const auto limit = as<ZQJSEquipmentLimitEvent>(event);
+    const auto limit = std::dynamic_pointer_cast<ZQJSEquipmentLimitEvent>(event);
     if (!limit)
         return;
     for (const std::shared_ptr<ZQBaseLiveNode>& node : std::as_const(m_liveNodes))
@@ -390,9 +387,9 @@ void ZQWebRoomFacade::onHanleLiveKitEvent(const ZQLiveKitEvent& liveEvent) {
         break;
     }
     case ZQLiveKitEvent::AudioVolume:
-        if (++volumeReports() < 10)
+        if (++pageVolumeReports() < 10)
             return;
-        volumeReports() = 0;
+        pageVolumeReports() = 0;
         handOn(payload);
         return;
     case ZQLiveKitEvent::RemoteVideoOff:

@@ -14,7 +14,7 @@ Q_LOGGING_CATEGORY(lcTencentLiveKit, "tandeo.media.tencent")
 
 namespace {
 
-constexpr qint64 kNoEngine = ZQRtc::NotInitialized;
+constexpr qint64 kTencentNoEngine = ZQRtc::NotInitialized;
 constexpr qint32 kNotSelected = -1;
 // The results of the encoder operations whatever the engine does.
 constexpr qint64 kEncoderSet = 1;
@@ -23,7 +23,7 @@ constexpr qint64 kResolution320x240 = 56;
 constexpr int kVolumeEvaluationMs = 3000;
 constexpr int kBackgroundMusicVolume = 150;
 
-QJsonObject extra(const QJsonObject& details) {
+QJsonObject tencentExtra(const QJsonObject& details) {
     return QJsonObject{{QStringLiteral("extra"), details}};
 }
 
@@ -166,7 +166,7 @@ qint64 ZQTencentRtcKit::restoreVideoEncoderConfigration() {
 qint64 ZQTencentRtcKit::joinLiveChannel(quint64 uid) {
     Q_UNUSED(uid) // the parameters carry the own id
     if (!m_liveKit)
-        return kNoEngine;
+        return kTencentNoEngine;
     m_leaving = false;
     return m_liveKit->enterRoom(m_rtcParams, ZQTRTCAppScene::VideoCall);
 }
@@ -196,7 +196,7 @@ qint64 ZQTencentRtcKit::setupRemoteCanvas(QObject* view, quint64 uid) {
 
 qint64 ZQTencentRtcKit::muteLocalStream(qint64 streamType, bool mute) {
     const QJsonObject props =
-        extra({{QStringLiteral("uid"), double(myselfId())}, {QStringLiteral("code"), mute ? 1 : 0}});
+        tencentExtra({{QStringLiteral("uid"), double(myselfId())}, {QStringLiteral("code"), mute ? 1 : 0}});
     switch (streamType) {
     case AudioAndVideo:
         enableLocalVideo_Imp(mute);
@@ -413,7 +413,7 @@ void ZQTencentRtcKit::handleError(int code) {
                               {QStringLiteral("message"),
                                ZQLiveSDKUtils::cameraErrorMessageForTencent(code).value_or(QString())}});
     }
-    recordAgoraSubEvent(QStringLiteral("ERROR"), extra({{QStringLiteral("code"), code}}));
+    recordAgoraSubEvent(QStringLiteral("ERROR"), tencentExtra({{QStringLiteral("code"), code}}));
 }
 
 void ZQTencentRtcKit::onWarning(int warningCode, const QString& warningMsg, const QVariantMap& extInfo) {
@@ -429,7 +429,7 @@ void ZQTencentRtcKit::onEnterRoom(qint64 result) {
     onMain([this] {
         reportOwnJoin();
         recordAgoraSubEvent(QStringLiteral("JOIN_CHANNEL_SUCCESS"),
-                            extra({{QStringLiteral("uid"), double(myselfId())}}));
+                            tencentExtra({{QStringLiteral("uid"), double(myselfId())}}));
     });
 }
 
@@ -447,7 +447,7 @@ void ZQTencentRtcKit::onRemoteUserEnterRoom(const QString& userId) {
         emitEvent(ZQLiveKitEvent::UserJoined, QVariant::fromValue(uidOf(userId)));
         if (userId.isEmpty())
             return;
-        const QJsonObject props = extra({{QStringLiteral("uid"), userId}});
+        const QJsonObject props = tencentExtra({{QStringLiteral("uid"), userId}});
         recordAgoraSubEvent(QStringLiteral("USER_JOINED"), props);
         recordAgoraSubEvent(QStringLiteral("JOIN_CHANNEL_SUCCESS"), props);
     });
@@ -474,7 +474,7 @@ void ZQTencentRtcKit::onUserAudioAvailable(const QString& userId, bool available
         const int muted = available ? 0 : 1;
         recordAgoraSubEvent(
             QStringLiteral("USER_MUTE_AUDIO"),
-            extra({{QStringLiteral("uid"), double(uidOf(userId))}, {QStringLiteral("code"), muted}}));
+            tencentExtra({{QStringLiteral("uid"), double(uidOf(userId))}, {QStringLiteral("code"), muted}}));
         // The engine's own text of the id: the page's event reads the number out of it.
         if (m_user.isTeacher())
             emitEvent(ZQLiveKitEvent::RemoteAudioMute,
@@ -510,7 +510,7 @@ void ZQTencentRtcKit::onConnectionLost() {
 }
 
 void ZQTencentRtcKit::onConnectionRecovery() {
-    onMain([this] { reportConnectionRecovered(extra({{QStringLiteral("uid"), double(myselfId())}})); });
+    onMain([this] { reportConnectionRecovered(tencentExtra({{QStringLiteral("uid"), double(myselfId())}})); });
 }
 
 void ZQTencentRtcKit::onCameraDidReady() {

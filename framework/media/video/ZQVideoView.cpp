@@ -34,7 +34,7 @@ ZQVideoView::ZQVideoView(quint64 uid, const QRectF& frame, qint64 type, QWidget*
 
     auto* background = new QLabel(this);
     background->setObjectName(QStringLiteral("bgImageView"));
-    background->setPixmap(Math::imageByName(QLatin1String(BackgroundImageName), ZQBundle::framework()));
+    background->setPixmap(ZQBundle::frameworkImage(BackgroundImageName));
     background->setScaledContents(true); // both axes independently
     background->setGeometry(rect());
     background->hide();

@@ -4,6 +4,7 @@
 #include "ZQVideoRenderViewDelegate.h"
 #include "platform/rtc/ZQRtcVideoWidget.h"
 
+#include <QLabel>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>

@@ -34,7 +34,7 @@ bool isTetheringDriver(const QString& driver) {
 // Display name and type of one hardware interface, worded as the reports
 // expect: "Wi-Fi"/"IEEE80211", "Ethernet", a USB adapter or tethered phone,
 // Bluetooth.
-QVariantMap describe(const QDir& dir, const QString& name) {
+QVariantMap describeInterface(const QDir& dir, const QString& name) {
     const QString subsystem = linkTarget(dir, QStringLiteral("device/subsystem"));
     QString display = name;
     QString type;
@@ -109,7 +109,7 @@ QList<QVariantMap> ZQDeviceInfo::scanInterfaces(const QString& sysClassNet) {
         // links are not the machine's own network hardware.
         if (!QFileInfo::exists(dir.filePath(QStringLiteral("device"))))
             continue;
-        found.append({readValue(dir, QStringLiteral("ifindex")).toInt(), describe(dir, name)});
+        found.append({readValue(dir, QStringLiteral("ifindex")).toInt(), describeInterface(dir, name)});
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Found& a, const Found& b) { return a.index < b.index; });

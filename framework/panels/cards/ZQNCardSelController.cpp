@@ -28,7 +28,7 @@ constexpr qreal ItemStepX = 154.5;
 constexpr qreal ItemStepY = 228;
 constexpr QSizeF ItemSize{138, 204};
 
-QVariantMap card(const char* id, const char* image, const char* nameKey, const char* point) {
+QVariantMap cardEntry(const char* id, const char* image, const char* nameKey, const char* point) {
     return {{QStringLiteral("cardId"), QLatin1String(id)},
             {QStringLiteral("cardImg"), QLatin1String(image)},
             {QStringLiteral("cardName"), QLatin1String(nameKey)},
@@ -55,15 +55,15 @@ ZQNCardSelController::ZQNCardSelController(const ZQRoleSource& role)
 
 void ZQNCardSelController::viewDidLoad() {
     m_postiveCards = {
-        card("5", "honor_s_card", "Great_Achievement", "1"),
-        card("2", "positive_s_card", "Participation", "1"),
-        card("3", "cooperation_card_icon", "Follow_Directions", "1"),
-        card("4", "creative_s_card", "Creative_idea", "1"),
-        card("1", "help_card_icon", "Helping_Others", "1"),
+        cardEntry("5", "honor_s_card", "Great_Achievement", "1"),
+        cardEntry("2", "positive_s_card", "Participation", "1"),
+        cardEntry("3", "cooperation_card_icon", "Follow_Directions", "1"),
+        cardEntry("4", "creative_s_card", "Creative_idea", "1"),
+        cardEntry("1", "help_card_icon", "Helping_Others", "1"),
     };
     m_needWorkCards = {
-        card("6", "left_card_icon", "Out_Of_Chair", "-1"),
-        card("7", "disturbclass_s_card", "Disruptive", "-1"),
+        cardEntry("6", "left_card_icon", "Out_Of_Chair", "-1"),
+        cardEntry("7", "disturbclass_s_card", "Disruptive", "-1"),
     };
 
     m_cardView = new ZQNCardSelView(this);
@@ -103,8 +103,8 @@ void ZQNCardSelController::addTabs() {
         dimWhite.setAlphaF(0.6);
         tab->setNorTitleColor(dimWhite);
         tab->setSelTitleColor(Qt::white);
-        tab->setNorBackImage(Math::imageByName(QLatin1String(normal), ZQBundle::framework()));
-        tab->setSelBackImage(Math::imageByName(QLatin1String(selected), ZQBundle::framework()));
+        tab->setNorBackImage(ZQBundle::frameworkImage(normal));
+        tab->setSelBackImage(ZQBundle::frameworkImage(selected));
         tab->setZqTitle(ZQLocalize::cardName(m_role, QLatin1String(titleKey)));
         tab->setGeometry(QRect(QPoint(x, BarHeight), TabSize));
         return tab;

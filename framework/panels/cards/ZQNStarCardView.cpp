@@ -16,7 +16,7 @@ constexpr qreal ImageAspect = 1.25;
 constexpr int BadgeOverhang = 4;
 constexpr int BadgeHeight = 20;
 constexpr int BadgePadding = 6;
-constexpr int NameGap = 5;
+constexpr int StarNameGap = 5;
 
 // The count on a round-ended patch of the badge colour.
 class CountBadge : public QLabel {
@@ -113,7 +113,7 @@ void ZQNStarCardView::configLayout() {
         m_cardNameLabel->setFont(ZQFont::system(imageWidth / 40 * 7));
     m_cardNameLabel->adjustSize();
     m_cardNameLabel->move(qRound(image.center().x() - m_cardNameLabel->width() / 2.0),
-                          qRound(image.bottom() + NameGap));
+                          qRound(image.bottom() + StarNameGap));
 }
 
 void ZQNStarCardView::resizeEvent(QResizeEvent* event) {

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int TitleInset = 14;
-constexpr int CloseSize = 32;
+constexpr int ChatTitleInset = 14;
+constexpr int ChatCloseSize = 32;
 constexpr int Separator = 1;
 constexpr int InputFontSize = 13;
 
@@ -83,8 +83,8 @@ void ZQChatBoxView::layoutParts() {
     const int width = this->width();
     m_topBar->setGeometry(0, 0, width, BarHeight);
     m_msgLabel->adjustSize();
-    m_msgLabel->move(TitleInset, (BarHeight - m_msgLabel->height()) / 2);
-    m_hideBtn->setGeometry(width - CloseSize, 0, CloseSize, CloseSize);
+    m_msgLabel->move(ChatTitleInset, (BarHeight - m_msgLabel->height()) / 2);
+    m_hideBtn->setGeometry(width - ChatCloseSize, 0, ChatCloseSize, ChatCloseSize);
     m_chatTableView->setGeometry(0, BarHeight, width, ListHeight);
     const int inputTop = BarHeight + ListHeight + Separator;
     m_inputContentView->setGeometry(0, inputTop, width, qMax(0, height() - inputTop));

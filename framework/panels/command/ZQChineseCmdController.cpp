@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int TitleInset = 14;
-constexpr int TitleFontSize = 13;
+constexpr int CommandTitleInset = 14;
+constexpr int CommandTitleFontSize = 13;
 
 // The commands in the order they are made: text key and frame in the panel.
 struct CommandSpec {
@@ -84,15 +84,15 @@ void ZQChineseCmdController::addTitleBar() {
 
     m_titleLabel =
         Math::labelWithString(ZQLocalize::chatTitle(m_role, QStringLiteral("ChineseCmd_Title")), m_titleBar);
-    Math::zq_setFontSize(m_titleLabel, TitleFontSize);
+    Math::zq_setFontSize(m_titleLabel, CommandTitleFontSize);
     PanelText::setColor(m_titleLabel, Qt::white);
     m_titleLabel->adjustSize();
-    m_titleLabel->move(TitleInset, (BarHeight - m_titleLabel->height()) / 2);
+    m_titleLabel->move(CommandTitleInset, (BarHeight - m_titleLabel->height()) / 2);
 
     m_closeButton =
         Math::buttonWithImageName(QStringLiteral("close_icon"), ZQBundle::framework(), m_titleBar);
     const QSize closeSize = m_closeButton->iconSize();
-    m_closeButton->setGeometry(PanelWidth - TitleInset - closeSize.width(),
+    m_closeButton->setGeometry(PanelWidth - CommandTitleInset - closeSize.width(),
                                (BarHeight - closeSize.height()) / 2, closeSize.width(), closeSize.height());
     Math::addTarget(m_closeButton, this, [this] { cancleBtnClick(); });
 }

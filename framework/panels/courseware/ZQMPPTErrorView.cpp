@@ -11,7 +11,7 @@
 
 namespace {
 
-QLabel* makeLabel(const QString& text, QWidget* parent) {
+QLabel* errorLabel(const QString& text, QWidget* parent) {
     QLabel* label = Math::labelWithString(QString(), parent);
     Math::zq_setLableString(label, text);
     label->setAlignment(Qt::AlignCenter);
@@ -30,8 +30,8 @@ ZQMPPTErrorView::ZQMPPTErrorView(const ZQRoleSource& role, QWidget* view)
     , m_container(new QWidget(this))
     , m_iconView(new QLabel(m_container))
     , m_tipLabel(
-          makeLabel(ZQLocalize::localizeCommon(role, QStringLiteral("Label_Network_Abnormal")), m_container))
-    , m_codeLabel(makeLabel(QStringLiteral("%1：1001")
+          errorLabel(ZQLocalize::localizeCommon(role, QStringLiteral("Label_Network_Abnormal")), m_container))
+    , m_codeLabel(errorLabel(QStringLiteral("%1：1001")
                                 .arg(ZQLocalize::localizeCommon(role, QStringLiteral("Label_Error_Code"))),
                             m_container))
     , m_refreshBtn(new ZQMAlertNSButton) {

@@ -1,12 +1,8 @@
 #include "ZQMTxtViewPlacer.h"
 
-namespace {
-
-const QColor GreyText(187, 192, 206);
-
-} // namespace
+#include "ZQMHelpPalette.h"
 
 ZQMTxtViewPlacer::ZQMTxtViewPlacer(QWidget* parent)
     : ZQNTextView(QStringLiteral("请输入备注内容"), MaxLength, parent) {
-    setPlaceholderStyle(QPointF(2, 2), 16, GreyText);
+    setPlaceholderStyle(QPointF(2, 2), 16, ZQMHelpPalette::GreyText);
 }

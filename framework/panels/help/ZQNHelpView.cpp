@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int Inset = 12;
-constexpr int TitleFontSize = 13;
+constexpr int HelpInset = 12;
+constexpr int HelpTitleFontSize = 13;
 constexpr int ListHeight = 128;
 constexpr int RowHeight = 32;
 constexpr int ProblemStep = 34;
@@ -31,7 +31,7 @@ constexpr int DetailsHeight = 64;
 constexpr int UserListHeight = 154;
 constexpr int UserListTop = 10;
 
-QColor panelColor() {
+QColor helpPanelColor() {
     return ZQColor::colorWithRGB(19, 22, 26);
 }
 QColor borderColor() {
@@ -75,7 +75,7 @@ void ZQNHelpView::showAtRect(const QRectF& anchor, std::function<void()> complet
     if (m_contentView)
         return;
     m_contentView = new ZQNContainerView(this);
-    m_contentView->setBackgroundColor(panelColor());
+    m_contentView->setBackgroundColor(helpPanelColor());
     m_contentView->setBorder(1, borderColor());
     m_contentView->setGeometry(
         QRectF(anchor.right() - PanelSize.width(), anchor.bottom(), PanelSize.width(), PanelSize.height())
@@ -93,16 +93,16 @@ void ZQNHelpView::showAtRect(const QRectF& anchor, std::function<void()> complet
 
 QLabel* ZQNHelpView::addSectionTitle(const QString& key, int top) {
     QLabel* title = Math::labelWithString(ZQLocalize::helpTitle(m_user, key), m_contentView);
-    title->setFont(ZQFont::system(TitleFontSize, QFont::Bold));
+    title->setFont(ZQFont::system(HelpTitleFontSize, QFont::Bold));
     PanelText::setColor(title, Qt::white);
     title->adjustSize();
-    title->setGeometry(Inset, top, qMin(title->width(), PanelSize.width() - 2 * Inset), title->height());
+    title->setGeometry(HelpInset, top, qMin(title->width(), PanelSize.width() - 2 * HelpInset), title->height());
     return title;
 }
 
 void ZQNHelpView::buildProblemSection() {
     QLabel* title = addSectionTitle(QStringLiteral("Help_Problem_Type"), 18);
-    m_tmpSC = makeList(m_contentView, panelColor());
+    m_tmpSC = makeList(m_contentView, helpPanelColor());
     m_tmpSC->setGeometry(0, title->geometry().bottom() + 1 + 4, PanelSize.width(), ListHeight);
     connect(m_tmpSC->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { resetRows(m_problemItems); });
@@ -145,7 +145,7 @@ void ZQNHelpView::buildUserSection() {
     m_chooseView = new ZQNHelpChooseControl(
         ZQLocalize::helpTitle(m_user, QStringLiteral("Help_CheckBoxList_Default")), m_contentView);
     m_chooseView->setBorder(1, borderColor());
-    m_chooseView->setGeometry(Inset, m_userTitle->geometry().bottom() + 1 + 12, PanelSize.width() - 2 * Inset,
+    m_chooseView->setGeometry(HelpInset, m_userTitle->geometry().bottom() + 1 + 12, PanelSize.width() - 2 * HelpInset,
                               ControlHeight);
     connect(m_chooseView, &ZQNHelpChooseControl::clicked, this, &ZQNHelpView::chooseClick);
 }
@@ -155,7 +155,7 @@ void ZQNHelpView::buildDetailsSection() {
         addSectionTitle(QStringLiteral("Help_Details"), m_chooseView->geometry().bottom() + 1 + 18);
     m_detailBox = new ZQNContainerView(m_contentView);
     m_detailBox->setBorder(1, borderColor());
-    m_detailBox->setGeometry(Inset, title->geometry().bottom() + 1 + 12, PanelSize.width() - 2 * Inset,
+    m_detailBox->setGeometry(HelpInset, title->geometry().bottom() + 1 + 12, PanelSize.width() - 2 * HelpInset,
                              DetailsHeight);
     m_detailTxtView = new ZQNTextView(ZQLocalize::helpTitle(m_user, QStringLiteral("Help_Note")),
                                       MaxDetailsLength, m_detailBox);
@@ -164,7 +164,7 @@ void ZQNHelpView::buildDetailsSection() {
     m_detailTxtView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_detailTxtView->setFont(ZQFont::system(13));
     QPalette palette = m_detailTxtView->palette();
-    palette.setColor(QPalette::Base, panelColor());
+    palette.setColor(QPalette::Base, helpPanelColor());
     palette.setColor(QPalette::Text, Qt::white);
     m_detailTxtView->setPalette(palette);
     // Inside the box's border.
@@ -175,7 +175,7 @@ void ZQNHelpView::buildDetailsSection() {
     m_commitBtn->setNorColor(ZQColor::colorWithRGB(59, 130, 255));
     m_commitBtn->setDisableColor(ZQColor::colorWithRGB(137, 139, 141));
     m_commitBtn->setCanClick(false);
-    m_commitBtn->setGeometry(Inset, m_detailBox->geometry().bottom() + 1 + 18, PanelSize.width() - 2 * Inset,
+    m_commitBtn->setGeometry(HelpInset, m_detailBox->geometry().bottom() + 1 + 18, PanelSize.width() - 2 * HelpInset,
                              ControlHeight);
     connect(m_commitBtn, &ZQNTitleControlItem::clicked, this, &ZQNHelpView::commitClick);
 }
@@ -186,7 +186,7 @@ void ZQNHelpView::buildUserList() {
 
     m_userView = new ZQNContainerView(m_contentView);
     m_userView->setBackgroundColor(ZQColor::colorWithRGB(43, 43, 43));
-    m_userView->setGeometry(Inset, m_chooseView->geometry().bottom() + 1, PanelSize.width() - 2 * Inset,
+    m_userView->setGeometry(HelpInset, m_chooseView->geometry().bottom() + 1, PanelSize.width() - 2 * HelpInset,
                             UserListHeight);
     m_userView->hide();
     m_userView->raise();

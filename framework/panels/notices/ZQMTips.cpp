@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr int IconWidth = 48;
+constexpr int TipsIconWidth = 48;
 constexpr int LabelLeft = 58;
-constexpr int LabelMaxWidth = 350;
-constexpr int Margin = 12;
+constexpr int TipsLabelMaxWidth = 350;
+constexpr int TipsMargin = 12;
 constexpr int FirstButtonGap = 20;
 constexpr int ButtonGap = 8;
-constexpr QSize ButtonSize(80, 32);
+constexpr QSize TipsButtonSize(80, 32);
 
 } // namespace
 
@@ -50,9 +50,9 @@ ZQMTips::ZQMTips(const QString& message, qint64 hideTime, ZQTimerSource& timers,
 
 void ZQMTips::layoutContent(const QStringList& titles) {
     const QFontMetrics metrics(m_labMessage->font());
-    const int labelWidth = qMin(metrics.horizontalAdvance(m_labMessage->text()), LabelMaxWidth);
+    const int labelWidth = qMin(metrics.horizontalAdvance(m_labMessage->text()), TipsLabelMaxWidth);
     const int labelHeight = qMin(m_labMessage->heightForWidth(labelWidth), Height);
-    m_imgTips->setGeometry(0, 0, IconWidth, Height);
+    m_imgTips->setGeometry(0, 0, TipsIconWidth, Height);
     m_labMessage->setGeometry(LabelLeft, (Height - labelHeight) / 2, labelWidth, labelHeight);
 
     int right = LabelLeft + labelWidth;
@@ -73,12 +73,12 @@ void ZQMTips::layoutContent(const QStringList& titles) {
         button->setProperty("tag", index);
         button->setParent(this);
         right += first ? FirstButtonGap : ButtonGap;
-        button->setGeometry(QRect(QPoint(right, (Height - ButtonSize.height()) / 2), ButtonSize));
-        right += ButtonSize.width();
+        button->setGeometry(QRect(QPoint(right, (Height - TipsButtonSize.height()) / 2), TipsButtonSize));
+        right += TipsButtonSize.width();
         connect(button, &QAbstractButton::clicked, this, [this, index] { btnClick(index); });
         m_buttons.append(button);
     }
-    resize(right + Margin, Height);
+    resize(right + TipsMargin, Height);
 }
 
 void ZQMTips::btnClick(int tag) {

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int IconSize = 20;
-constexpr int IconLeft = 12;
+constexpr int ToastIconLeft = 12;
 constexpr int TextLeft = 40;
 constexpr int TextRight = 12;
 
@@ -60,7 +60,7 @@ void ZQMToast::resizeEvent(QResizeEvent*) {
 void ZQMToast::layoutPill() {
     const int pillWidth = qMin(width(), MaxPillWidth);
     m_viewToast->setGeometry((width() - pillWidth) / 2, (height() - PillHeight) / 2, pillWidth, PillHeight);
-    m_iconView->setGeometry(IconLeft, (PillHeight - IconSize) / 2, IconSize, IconSize);
+    m_iconView->setGeometry(ToastIconLeft, (PillHeight - IconSize) / 2, IconSize, IconSize);
     const int labelHeight = m_label->sizeHint().height();
     m_label->setGeometry(TextLeft, (PillHeight - labelHeight) / 2, qMax(pillWidth - TextLeft - TextRight, 0),
                          labelHeight);

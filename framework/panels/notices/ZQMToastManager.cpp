@@ -1,5 +1,6 @@
 #include "ZQMToastManager.h"
 
+#include "ui/ZQViewHelpers.h"
 #include "ZQChatTipView.h"
 #include "ZQMTips.h"
 #include "ZQMToast.h"
@@ -19,15 +20,6 @@ constexpr int NetErrGap = 20;
 std::unique_ptr<ZQMToastManager>& sharedManager() {
     static std::unique_ptr<ZQMToastManager> manager;
     return manager;
-}
-
-// A removed view is destroyed: nothing adds it anywhere again.
-void removeFromSuperview(QWidget* view) {
-    if (!view)
-        return;
-    view->hide();
-    view->setParent(nullptr);
-    view->deleteLater();
 }
 
 void slide(QWidget* view, const QPoint& end) {
@@ -121,7 +113,7 @@ void ZQMToastManager::showToast() {
     m_timers.start(QCoreApplication::instance(), ToastMs, false, [shown, manager] {
         if (manager)
             manager->m_shownToasts.removeAll(shown);
-        removeFromSuperview(shown);
+        ZQ_Attach::removeFromSuperview(shown);
         if (manager)
             manager->fadeDismiss();
     });
@@ -158,7 +150,7 @@ void ZQMToastManager::showMessage(const QString& text, qint64 durationMs, const 
                                    : new ZQMTips(text, hideTime, buttons, std::move(tapBlock), m_timers);
     QPointer<ZQMToastManager> manager(this);
     tips->setDismissBlock([manager](ZQMTips* dismissed) {
-        removeFromSuperview(dismissed);
+        ZQ_Attach::removeFromSuperview(dismissed);
         if (!manager)
             return;
         manager->m_tipViews.removeAll(dismissed);
@@ -226,7 +218,7 @@ void ZQMToastManager::showChatTipsFor(const QString& text, QWidget* view, QObjec
 }
 
 void ZQMToastManager::showChatTipView(ZQChatTipView* tips) {
-    removeFromSuperview(m_chatTipView);
+    ZQ_Attach::removeFromSuperview(m_chatTipView);
     if (!m_contentView) {
         tips->deleteLater();
         return;
@@ -238,7 +230,7 @@ void ZQMToastManager::showChatTipView(ZQChatTipView* tips) {
 }
 
 void ZQMToastManager::removeAllTips() {
-    removeFromSuperview(m_chatTipView);
+    ZQ_Attach::removeFromSuperview(m_chatTipView);
     m_chatTipView = nullptr;
 }
 
@@ -246,7 +238,7 @@ void ZQMToastManager::reset() {
     for (const QPointer<ZQMTips>& tips : std::as_const(m_tipViews)) {
         if (tips && tips == m_flagTip)
             m_flagTip = nullptr;
-        removeFromSuperview(tips);
+        ZQ_Attach::removeFromSuperview(tips);
     }
     m_tipViews.clear();
     qDeleteAll(m_toastViews);

@@ -8,14 +8,10 @@
 
 namespace {
 
-QPixmap image(const char* name) {
-    return Math::imageByName(QLatin1String(name), ZQBundle::framework());
-}
-
 ZQMSettingData entry(const QString& name, const char* imageName, qint64 category) {
     ZQMSettingData data;
     data.name = name;
-    data.image = image(imageName);
+    data.image = ZQBundle::frameworkImage(imageName);
     data.category = category;
     return data;
 }
@@ -112,11 +108,11 @@ QPixmap ZMKSettingViewModel::settingButtonSubImagesAtRow(qint64 index) const {
         return {};
     switch (data->category) {
     case ZQMSettingData::Camera:
-        return image("setting_camera_icon");
+        return ZQBundle::frameworkImage("setting_camera_icon");
     case ZQMSettingData::Microphone:
-        return image("setting_mic_icon");
+        return ZQBundle::frameworkImage("setting_mic_icon");
     case ZQMSettingData::Speaker:
-        return image("setting_speaker_icon");
+        return ZQBundle::frameworkImage("setting_speaker_icon");
     default:
         return {};
     }

@@ -21,16 +21,6 @@ const QColor SelectedBack(99, 129, 250);
 const int ArrowBand = 10;
 const int SubPadding = 56;
 
-// Removed views go from the event loop: the menu may be taken away from
-// inside one of its own buttons' click handlers.
-void removeFromSuperview(QWidget* view) {
-    if (!view)
-        return;
-    view->hide();
-    view->setParent(nullptr);
-    view->deleteLater();
-}
-
 void addSeparator(QWidget* list, qreal y, qreal width, const QColor& colour) {
     auto* line = new QWidget(list);
     line->setAutoFillBackground(true);
@@ -51,8 +41,8 @@ ZQMSettingView::ZQMSettingView(QWidget* superView)
 ZQMSettingView::~ZQMSettingView() {
     // The menu may be dropped by its delegate inside one of its buttons'
     // clicks: the lists, and that button with them, go from the event loop.
-    removeFromSuperview(m_subMenuView);
-    removeFromSuperview(m_menuView);
+    ZQ_Attach::removeFromSuperview(m_subMenuView);
+    ZQ_Attach::removeFromSuperview(m_menuView);
 }
 
 ZQSettingDataSource* ZQMSettingView::dataSource() const {
@@ -202,17 +192,17 @@ void ZQMSettingView::subRowClick(ZQMSettingButton* button) {
 }
 
 void ZQMSettingView::removeSubMenu() {
-    removeFromSuperview(m_subMenuView);
+    ZQ_Attach::removeFromSuperview(m_subMenuView);
     m_subMenuView = nullptr;
 }
 
 void ZQMSettingView::hideSelf() {
-    removeFromSuperview(m_menuView);
+    ZQ_Attach::removeFromSuperview(m_menuView);
     m_menuView = nullptr;
     // The side list lives in the host and goes with it.
     if (m_superV) {
         QWidget* host = m_superV;
         if (host->parentWidget())
-            removeFromSuperview(host);
+            ZQ_Attach::removeFromSuperview(host);
     }
 }

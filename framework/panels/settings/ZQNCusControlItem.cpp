@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int Inset = 14;
-constexpr int IconSize = 16;
+constexpr int ItemInset = 14;
+constexpr int ItemIconSize = 16;
 constexpr int TitleGap = 8;
 const QSize AccessorySize(8, 14);
 
@@ -65,14 +65,14 @@ void ZQNCusControlItem::layoutRow() {
     if (!m_titleLabel)
         return;
     const int middle = height() / 2;
-    int titleLeft = Inset;
+    int titleLeft = ItemInset;
     if (m_norImgView) {
-        m_norImgView->setGeometry(Inset, middle - IconSize / 2, IconSize, IconSize);
-        titleLeft = Inset + IconSize + TitleGap;
+        m_norImgView->setGeometry(ItemInset, middle - ItemIconSize / 2, ItemIconSize, ItemIconSize);
+        titleLeft = ItemInset + ItemIconSize + TitleGap;
     }
     int titleRight = width();
     if (m_accImgView) {
-        m_accImgView->setGeometry(width() - Inset - AccessorySize.width(),
+        m_accImgView->setGeometry(width() - ItemInset - AccessorySize.width(),
                                   middle - AccessorySize.height() / 2, AccessorySize.width(),
                                   AccessorySize.height());
         titleRight = m_accImgView->x();

@@ -12,9 +12,9 @@
 
 namespace {
 
-const QSize ButtonSize(36, 32);
+const QSize TopBarButtonSize(36, 32);
 
-QLabel* makeLabel(const QString& text, int points, const QColor& colour, QWidget* parent) {
+QLabel* topBarMakeLabel(const QString& text, int points, const QColor& colour, QWidget* parent) {
     QLabel* label = Math::labelWithString(QString(), parent);
     Math::zq_setLableString(label, text);
     Math::zq_setFontSize(label, points);
@@ -33,7 +33,7 @@ ZQNTopBar::ZQNTopBar(const ZQRoleSource& role, QWidget* parent)
     setBackgroundColor(QColor(19, 22, 26, qRound(0.6 * 255)));
     const QString bundle = ZQBundle::framework();
 
-    m_labClassName = makeLabel(QLatin1String(""), 13, QColor(184, 185, 186), this);
+    m_labClassName = topBarMakeLabel(QLatin1String(""), 13, QColor(184, 185, 186), this);
     m_viewContainer = new ZQLayerView(this);
     m_viewContainer->setBackgroundColor(QColor(21, 93, 177));
     m_viewContainer->setCornerRadius(11);
@@ -52,7 +52,7 @@ ZQNTopBar::ZQNTopBar(const ZQRoleSource& role, QWidget* parent)
     m_imgClock = new QLabel(m_viewContainer);
     m_imgClock->setScaledContents(true);
     m_imgClock->setPixmap(Math::imageByName(QStringLiteral("clock_mac"), bundle));
-    m_labTime = makeLabel(QStringLiteral("00:00"), 13, Qt::white, m_viewContainer);
+    m_labTime = topBarMakeLabel(QStringLiteral("00:00"), 13, Qt::white, m_viewContainer);
     m_labTime->setAlignment(Qt::AlignCenter);
 
     m_helpContainerView = new ZQLayerView(this);
@@ -61,7 +61,7 @@ ZQNTopBar::ZQNTopBar(const ZQRoleSource& role, QWidget* parent)
     m_helpContainerView->hide();
     m_helpContainerView->setCursor(Qt::PointingHandCursor);
     m_helpContainerView->installEventFilter(this);
-    m_helpStatusLabel = makeLabel(ZQLocalize::helpTitle(role, QStringLiteral("HelpStatus_Progress")), 14,
+    m_helpStatusLabel = topBarMakeLabel(ZQLocalize::helpTitle(role, QStringLiteral("HelpStatus_Progress")), 14,
                                   Qt::black, m_helpContainerView);
 
     if (m_forTeacher) {
@@ -75,7 +75,7 @@ ZQNTopBar::ZQNTopBar(const ZQRoleSource& role, QWidget* parent)
 
 ZQMButton* ZQNTopBar::makeButton(const QString& normal, const QString& hover) {
     ZQMButton* button = ZQMButton::withImageName(normal, hover, ZQBundle::framework(), this);
-    button->resize(ButtonSize);
+    button->resize(TopBarButtonSize);
     return button;
 }
 
@@ -226,15 +226,15 @@ void ZQNTopBar::layoutBar() {
     m_labTime->setGeometry(68 - 44, (22 - timeHeight) / 2, 44, timeHeight);
 
     int right = width();
-    centred(m_btnSetting, right - ButtonSize.width(), ButtonSize);
+    centred(m_btnSetting, right - TopBarButtonSize.width(), TopBarButtonSize);
     right = m_btnSetting->x();
-    centred(m_btnHelp, right - ButtonSize.width(), ButtonSize);
+    centred(m_btnHelp, right - TopBarButtonSize.width(), TopBarButtonSize);
     right = m_btnHelp->x();
     if (m_btnMessages) {
-        centred(m_btnMessages, right - ButtonSize.width(), ButtonSize);
+        centred(m_btnMessages, right - TopBarButtonSize.width(), TopBarButtonSize);
         right = m_btnMessages->x();
     }
-    centred(m_imgNetwork, right - ButtonSize.width(), ButtonSize);
+    centred(m_imgNetwork, right - TopBarButtonSize.width(), TopBarButtonSize);
     right = m_imgNetwork->x() - 8;
 
     const QSize label = m_helpStatusLabel->sizeHint();

@@ -13,7 +13,7 @@ const QColor Fair(245, 160, 58);
 const QColor Bad(255, 65, 60);
 constexpr int Spacing = 2;
 // The pop-up's sizes hold rows of this height: two in 38, four in 76.
-constexpr int RowHeight = 17;
+constexpr int NetTipsRowHeight = 17;
 
 QColor byBounds(quint64 value, quint64 goodUpTo, quint64 fairUpTo) {
     if (value <= goodUpTo)
@@ -96,9 +96,9 @@ void ZQNetTipsView::layoutRows() {
     for (int row = 0; row < m_captions.size(); ++row) {
         QLabel* caption = m_captions.at(row);
         QLabel* value = m_values.at(row);
-        caption->setGeometry(Spacing, top, caption->sizeHint().width(), RowHeight);
+        caption->setGeometry(Spacing, top, caption->sizeHint().width(), NetTipsRowHeight);
         value->setGeometry(caption->geometry().right() + 1 + Spacing, top, value->sizeHint().width(),
-                           RowHeight);
-        top += RowHeight + Spacing;
+                           NetTipsRowHeight);
+        top += NetTipsRowHeight + Spacing;
     }
 }

@@ -1,5 +1,6 @@
 #include "ZQRViewCenter.h"
 
+#include "model/ZQParticipantRole.h"
 #include "classroom-window/tiles/ZQMPlaceholderView.h"
 #include "classroom-window/tiles/ZQMTileFrame.h"
 #include "classroom-window/tiles/cards/ZQCardAnimation.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr quint64 TeacherRole = 1;
 constexpr quint64 OfflineBit = 0x02;
 constexpr qreal EmbedTolerance = 5;
 
@@ -52,7 +52,7 @@ ZQMVideoContainer* ZQRViewCenter::viewStatus() {
 
 ZQMPlaceholderView* ZQRViewCenter::viewPlaceholder() {
     if (!m_viewPlaceholder)
-        m_viewPlaceholder = new ZQMPlaceholderView(m_user.role == TeacherRole, m_services.role,
+        m_viewPlaceholder = new ZQMPlaceholderView(m_user.role == ZQParticipantRole::Teacher, m_services.role,
                                                    m_services.screenRadio, m_offstage.get());
     return m_viewPlaceholder;
 }
@@ -60,7 +60,7 @@ ZQMPlaceholderView* ZQRViewCenter::viewPlaceholder() {
 QWidget* ZQRViewCenter::renderView() {
     if (!m_renderViewMade) {
         m_renderViewMade = true;
-        const bool limited = m_services.isRillDevice && m_user.uid != m_ownerId && m_user.role != TeacherRole;
+        const bool limited = m_services.isRillDevice && m_user.uid != m_ownerId && m_user.role != ZQParticipantRole::Teacher;
         if (!limited)
             m_renderView = new QWidget(m_offstage.get());
         else if (m_services.isLowDevice)
@@ -109,7 +109,7 @@ void ZQRViewCenter::setupView(QWidget* parent, const QRectF& frame, bool isOther
     ZQMVideoContainer* container = viewStatus();
     QWidget* render = renderView();
     ZQMTileFrame::setFrame(render, QRectF(QPointF(0, 0), frame.size()));
-    if (m_user.role != TeacherRole)
+    if (m_user.role != ZQParticipantRole::Teacher)
         viewUser()->configureStar();
     container->configureVideo(render);
     ZQRUserInfoView* strip = viewUser();

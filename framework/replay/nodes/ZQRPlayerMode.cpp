@@ -1,12 +1,12 @@
 #include "ZQRPlayerMode.h"
 
+#include "model/ZQParticipantRole.h"
 #include "ui/ZQControlHelpers.h"
 
 #include <QFile>
 
 namespace {
 
-constexpr quint64 TeacherRole = 1;
 
 } // namespace
 
@@ -25,7 +25,7 @@ ZQRPlayerMode::ZQRPlayerMode(const ZQRJSBridgeUser& user, quint64 owner, ZQRView
         setNormalized(true);
         m_isSynchronous = true;
     }
-    const qint64 seat = m_user.role == TeacherRole ? m_user.seatNo : m_user.seatNo + 1;
+    const qint64 seat = m_user.role == ZQParticipantRole::Teacher ? m_user.seatNo : m_user.seatNo + 1;
     uiCenter()->showPen(Math::imageByName(penImageName(seat), ZQBundle::framework()));
 }
 
@@ -41,11 +41,11 @@ ZQRViewCenter* ZQRPlayerMode::uiCenter() {
 }
 
 bool ZQRPlayerMode::isMaster() const {
-    return m_user.role == TeacherRole;
+    return m_user.role == ZQParticipantRole::Teacher;
 }
 
 bool ZQRPlayerMode::isOtherStudents() const {
-    return m_user.role != TeacherRole && m_user.uid != m_ownerId;
+    return m_user.role != ZQParticipantRole::Teacher && m_user.uid != m_ownerId;
 }
 
 void ZQRPlayerMode::layoutViewWith(const QRectF& frame, QWidget* view) {

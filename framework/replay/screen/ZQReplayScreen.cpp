@@ -1,5 +1,6 @@
 #include "ZQReplayScreen.h"
 
+#include "model/ZQParticipantRole.h"
 #include "classroom/room/ZQRoomUser.h"
 #include "model/ZQUserId.h"
 #include "panels/alerts/ZQAlertProtocol.h"
@@ -46,8 +47,7 @@ Q_LOGGING_CATEGORY(lcReplayScreen, "tandeo.replay.screen")
 
 namespace {
 
-constexpr quint64 TeacherRole = 1;
-constexpr const char* CookieScriptName = "replay-type-cookie";
+constexpr const char* ReplayCookieScriptName = "replay-type-cookie";
 
 QString uidText(quint64 uid) {
     return QString::number(uid);
@@ -128,7 +128,7 @@ void ZQReplayScreen::makeWebView() {
         const QString script =
             QStringLiteral("document.cookie='kez-type=%1;path=/;expires=Fri, 09 Mar 2030 04:31:18 GMT';")
                 .arg(user.isTeacher() ? QStringLiteral("t") : QStringLiteral("s"));
-        ZQBrowserSetup::installCookieScript(page, QLatin1String(CookieScriptName), script, hosts, true);
+        ZQBrowserSetup::installCookieScript(page, QLatin1String(ReplayCookieScriptName), script, hosts, true);
     }
     m_pptWebView = view;
     replayView()->configurePPTWebView(view);
@@ -254,7 +254,7 @@ void ZQReplayScreen::configureUsers(const QList<ZQRJSBridgeUser>& users, quint64
 void ZQReplayScreen::playersReadyWith(const ZQRJSBridgeUser& user, quint64 owner) {
     QString stream = user.url;
     bool render = true;
-    if (m_services.isRillDevice && user.role != TeacherRole && user.uid != owner) {
+    if (m_services.isRillDevice && user.role != ZQParticipantRole::Teacher && user.uid != owner) {
         stream = user.audio;
         render = false;
     }
@@ -269,7 +269,7 @@ void ZQReplayScreen::playersReadyWith(const ZQRJSBridgeUser& user, quint64 owner
     node->configurePlayer(stream, this, node->renderView(), render);
     node->updateOnlineStatus(true);
     m_liveNodes.insert(uidText(user.uid), node);
-    if (user.role == TeacherRole) {
+    if (user.role == ZQParticipantRole::Teacher) {
         m_teacherNode = node;
         m_modeOfTeacher = node.get();
     }
@@ -502,7 +502,7 @@ void ZQReplayScreen::playerConsume(qint64 seconds, qint64 totalSeconds, quint64,
             sendPlayEventAt(msec);
     }
     for (ZQRPlayerMode* node : distinctNodes()) {
-        if (node->user().role != TeacherRole)
+        if (node->user().role != ZQParticipantRole::Teacher)
             node->synchronouseIfNeedAt(msec);
     }
 }
@@ -607,7 +607,7 @@ void ZQReplayScreen::pasueAll() {
 void ZQReplayScreen::pasueAllForSeeking() {
     for (ZQRPlayerMode* node : onStageNodes()) {
         node->pauseForSeeking();
-        if (node->user().role == TeacherRole)
+        if (node->user().role == ZQParticipantRole::Teacher)
             sendPauseEventAt(node->currentTimeMSecond());
     }
 }

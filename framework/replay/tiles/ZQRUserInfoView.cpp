@@ -12,11 +12,7 @@
 
 namespace {
 
-constexpr qreal LabelFont = ZQMStripRow::LabelFont;
 
-QPixmap image(const char* name) {
-    return Math::imageByName(QLatin1String(name), ZQBundle::framework());
-}
 
 } // namespace
 
@@ -24,17 +20,17 @@ ZQRUserInfoView::ZQRUserInfoView(QWidget* parent)
     : QWidget(parent) {
     setProperty("flipped", true);
     m_imgShadow = new ZQMImageView(ZQMImageView::Scaling::Stretch, this);
-    m_imgShadow->setImage(image("userinfo_shadow"));
+    m_imgShadow->setImage(ZQBundle::frameworkImage("userinfo_shadow"));
     m_labName = new ZQMTileLabel(true, this);
     m_labName->setLabelString(QString(""));
-    m_labName->setWholeFontSize(LabelFont * radio());
+    m_labName->setWholeFontSize(ZQMStripRow::LabelFont * radio());
     m_viewColor = new ZQMImageView(ZQMImageView::Scaling::Stretch, this);
     // The count exists from the start, hidden, so that stars that come
     // before the counter is shown are not lost.
     m_countLabel = new ZQMTileLabel(false, this);
     m_countLabel->hide();
     m_countLabel->setLabelString(QStringLiteral("0"));
-    m_countLabel->setWholeFontSize(LabelFont * radio());
+    m_countLabel->setWholeFontSize(ZQMStripRow::LabelFont * radio());
     ZQMPassThrough::install(this);
     placeViews();
 }
@@ -53,7 +49,7 @@ void ZQRUserInfoView::configureStar() {
         return;
     m_starBox = new QWidget(this);
     m_imgStar = new ZQMImageView(ZQMImageView::Scaling::Fit, m_starBox);
-    m_imgStar->setImage(image("star_icon"));
+    m_imgStar->setImage(ZQBundle::frameworkImage("star_icon"));
     m_countLabel->setParent(m_starBox);
     m_countLabel->show();
     m_starBox->show();
@@ -81,8 +77,8 @@ void ZQRUserInfoView::relayoutViewBy(qreal radio) {
     if (!(radio > 0))
         return;
     m_layoutRadio = radio;
-    m_countLabel->setWholeFontSize(LabelFont * radio);
-    m_labName->setWholeFontSize(LabelFont * radio);
+    m_countLabel->setWholeFontSize(ZQMStripRow::LabelFont * radio);
+    m_labName->setWholeFontSize(ZQMStripRow::LabelFont * radio);
     placeViews();
 }
 

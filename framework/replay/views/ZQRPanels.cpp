@@ -17,9 +17,6 @@ void darkGround(QWidget* view) {
     view->setPalette(palette);
 }
 
-QPixmap image(const char* name) {
-    return Math::imageByName(QLatin1String(name), ZQBundle::framework());
-}
 
 QLabel* whiteLabel(const QString& text, qreal fontSize, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -41,7 +38,7 @@ ZQRPlayFailedView::ZQRPlayFailedView(QWidget* parent)
     : QWidget(parent) {
     darkGround(this);
     m_picture = new ZQMImageView(ZQMImageView::Scaling::Fit, this);
-    m_picture->setImage(image("replay_img_failed"));
+    m_picture->setImage(ZQBundle::frameworkImage("replay_img_failed"));
     m_message = whiteLabel(QStringLiteral("视频加载失败"), 16, this);
 }
 
@@ -62,7 +59,7 @@ ZQRPlayerFailureView::ZQRPlayerFailureView(QWidget* parent)
     darkGround(this);
     m_inner = new QWidget(this);
     m_imgError = new ZQMImageView(ZQMImageView::Scaling::Fit, m_inner);
-    m_imgError->setImage(image("replay_video_decode_error"));
+    m_imgError->setImage(ZQBundle::frameworkImage("replay_video_decode_error"));
     m_labMsg = whiteLabel(QStringLiteral("暂无视频"), 12, m_inner);
 }
 
@@ -84,7 +81,7 @@ ZQRDeviceLimitView::ZQRDeviceLimitView(double screenRadio, QWidget* parent)
     , m_radio(screenRadio) {
     m_box = new QWidget(this);
     m_imgPortrait = new ZQMImageView(ZQMImageView::Scaling::Stretch, m_box);
-    m_imgPortrait->setImage(image("status_limit"));
+    m_imgPortrait->setImage(ZQBundle::frameworkImage("status_limit"));
     const qreal font = std::floor(12 * m_radio);
     m_labTitle = whiteLabel(QStringLiteral("您的设备性能较差"), font, m_box);
     m_labSubtitle = whiteLabel(QStringLiteral("将看不到其他学生的视频画面"), font, m_box);
@@ -110,7 +107,7 @@ void ZQRDeviceLimitView::resizeEvent(QResizeEvent* event) {
 ZQRPortraitView::ZQRPortraitView(QWidget* parent)
     : QWidget(parent) {
     m_imgPortrait = new ZQMImageView(ZQMImageView::Scaling::Fit, this);
-    m_imgPortrait->setImage(image("status_student"));
+    m_imgPortrait->setImage(ZQBundle::frameworkImage("status_student"));
     darkGround(this);
 }
 

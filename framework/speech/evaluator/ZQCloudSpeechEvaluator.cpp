@@ -57,7 +57,7 @@ std::optional<bool> booleanLike(const QVariant& value) {
     return number != 0;
 }
 
-QString describe(const QVariant& value) {
+QString describeValue(const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return QStringLiteral("(null)");
     if (value.typeId() == QMetaType::QVariantMap)
@@ -276,8 +276,8 @@ void ZQCloudSpeechEvaluator::clientDidReceiveResult(const std::optional<QVariant
     }
     const QVariant code = result->value(QStringLiteral("code"));
     if (!readsAsSuccess(code)) {
-        failedWithCode(describe(code), QStringLiteral("%1: %2").arg(
-                                           stage, describe(result->value(QStringLiteral("message")))));
+        failedWithCode(describeValue(code), QStringLiteral("%1: %2").arg(
+                                           stage, describeValue(result->value(QStringLiteral("message")))));
         return;
     }
     const QVariant data = result->value(QStringLiteral("data"));

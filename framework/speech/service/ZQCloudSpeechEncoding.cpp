@@ -1,5 +1,6 @@
 #include "ZQCloudSpeechEncoding.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,5 +1,6 @@
 #include "ZQBrowserSetup.h"
 
+#include "ZQScriptLiteral.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "platform/settings/ZQRegisteredDefaults.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
@@ -20,12 +21,6 @@ namespace {
 // Where the profile keeps the engine's own agent, read before the first change.
 const char* const EngineAgentProperty = "zqEngineUserAgent";
 
-// The text as a script string literal, quotes included.
-QString scriptString(const QString& text) {
-    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    // "[" + literal + "]"
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
-}
 
 } // namespace
 
@@ -105,6 +100,6 @@ QString ZQBrowserSetup::loginCookieScript(bool teacher, const QString& token) {
     const QString expiry = QStringLiteral(";path=/;expires=Fri, 09 Mar 2030 04:31:18 GMT");
     return QStringLiteral("document.cookie = 'kez-type=' + %1 + %3;\n"
                           "document.cookie = 'kez-token=' + %2 + %3;")
-        .arg(scriptString(teacher ? QStringLiteral("t") : QStringLiteral("s")), scriptString(token),
-             scriptString(expiry));
+        .arg(ZQScriptLiteral::string(teacher ? QStringLiteral("t") : QStringLiteral("s")), ZQScriptLiteral::string(token),
+             ZQScriptLiteral::string(expiry));
 }

@@ -30,6 +30,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -43,7 +44,7 @@ Q_LOGGING_CATEGORY(lcContainer, "tandeo.container")
 
 namespace {
 
-const char* const CookieScriptName = "ZQCookieScript";
+const char* const MainCookieScriptName = "ZQCookieScript";
 
 // The characters a URL query may hold unescaped.
 bool isQueryAllowed(char c) {
@@ -239,7 +240,7 @@ void ZQMainWebViewController::initWebView() {
 }
 
 void ZQMainWebViewController::installCookieScript() {
-    ZQBrowserSetup::installCookieScript(m_page, QLatin1String(CookieScriptName), injectCookieScript(),
+    ZQBrowserSetup::installCookieScript(m_page, QLatin1String(MainCookieScriptName), injectCookieScript(),
                                         m_context.settings.platformHosts(), false);
 }
 

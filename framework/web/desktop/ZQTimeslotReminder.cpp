@@ -1,5 +1,6 @@
 #include "ZQTimeslotReminder.h"
 
+#include "web/bridge/ZQScriptLiteral.h"
 #include "http/ZQRequestManager.h"
 #include "panels/ZQCheckAlert.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
@@ -25,15 +26,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcTimeslots, "tandeo.timeslots")
 
-// A JavaScript string literal of the text: JSON's escapes, and the two line
-// separators that older engines take for line ends.
-QString scriptString(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    QString literal = QString::fromUtf8(array.mid(1, array.size() - 2));
-    literal.replace(QChar(0x2028), QLatin1String("\\u2028"));
-    literal.replace(QChar(0x2029), QLatin1String("\\u2029"));
-    return literal;
-}
 
 quint64 unsignedValue(const QJsonValue& value) {
     return value.toVariant().toULongLong();
@@ -238,11 +230,11 @@ QString ZQTimeslotReminder::confirmationScript(const QString& url, const QString
                           "        results[key] = 0;\n"
                           "    }\n"
                           "})();")
-        .arg(scriptString(url), scriptString(token), scriptString(resultKey));
+        .arg(ZQScriptLiteral::string(url), ZQScriptLiteral::string(token), ZQScriptLiteral::string(resultKey));
 }
 
 QString ZQTimeslotReminder::confirmationResultScript(const QString& resultKey) {
-    return QStringLiteral("(window.__zqTimeslotConfirmations || {})[%1]").arg(scriptString(resultKey));
+    return QStringLiteral("(window.__zqTimeslotConfirmations || {})[%1]").arg(ZQScriptLiteral::string(resultKey));
 }
 
 void ZQTimeslotReminder::confirm(quint64 timeslotId) {

@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr quint64 kTeacher = 1001;
-constexpr quint64 kStudent = 2002;
-constexpr const char* kAppId = "0123456789abcdef0123456789abcdef";
+constexpr quint64 kNativeTeacher = 1001;
+constexpr quint64 kNativeStudent = 2002;
+constexpr const char* kNativeAppId = "0123456789abcdef0123456789abcdef";
 
 // A recording tile whose media calls go on to the participant's node: the
 // own user's local node, anyone else's remote node, over the room's session.
@@ -119,7 +119,7 @@ private:
 class NativeClassroomBrowser : public ::testing::Test {
 protected:
     void SetUp() override {
-        env.login(kTeacher, ZQUserManager::Teacher);
+        env.login(kNativeTeacher, ZQUserManager::Teacher);
         env.qosContext.setClassroomId(QStringLiteral("room-5"));
         room.classroom.setClassroomId(QStringLiteral("room-5"));
         channel = QStringLiteral("native-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -180,7 +180,7 @@ protected:
 
     ZQTestEnvironment env;
     ClassRoomTestServices room{env};
-    NodeTileFactory tiles{{env.user, room.classroom, env.qos, room.displaySleep}, kTeacher};
+    NodeTileFactory tiles{{env.user, room.classroom, env.qos, room.displaySleep}, kNativeTeacher};
     RecordingVideoLayouts layouts;
     LocalPlatform platform;
     std::unique_ptr<TestSupport::ScopedSettings> settings;
@@ -216,23 +216,23 @@ TEST_F(NativeClassroomBrowser, ATeachersLessonFromEntryToRelease) {
 
     const QJsonObject roster{
         {"roomid", channel},
-        {"userid", QString::number(kTeacher)},
+        {"userid", QString::number(kNativeTeacher)},
         {"role", 1},
-        {"teacher", QJsonObject{{"id", QString::number(kTeacher)}, {"role", 1}}},
-        {"students", QJsonArray{QJsonObject{{"id", QString::number(kStudent)}, {"role", 2}}}},
-        {"videoLine", QJsonObject{{"appid", kAppId}, {"sdkType", "AGORA"}, {"agoraToken", "t"}}}};
+        {"teacher", QJsonObject{{"id", QString::number(kNativeTeacher)}, {"role", 1}}},
+        {"students", QJsonArray{QJsonObject{{"id", QString::number(kNativeStudent)}, {"role", 2}}}},
+        {"videoLine", QJsonObject{{"appid", kNativeAppId}, {"sdkType", "AGORA"}, {"agoraToken", "t"}}}};
     ask("enterNativeRoom", roster);
     ASSERT_TRUE(TestSupport::waitFor([&] { return window->entered.size() == 1; }));
-    ASSERT_TRUE(tileOf(kTeacher) && tileOf(kStudent));
-    ASSERT_TRUE(tileOf(kTeacher)->node && tileOf(kStudent)->node);
+    ASSERT_TRUE(tileOf(kNativeTeacher) && tileOf(kNativeStudent));
+    ASSERT_TRUE(tileOf(kNativeTeacher)->node && tileOf(kNativeStudent)->node);
     // The own tile joined the channel through its local node.
-    ASSERT_TRUE(TestSupport::waitFor([&] { return members() == QList<quint64>{kTeacher}; }));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return members() == QList<quint64>{kNativeTeacher}; }));
     EXPECT_EQ(room.displaySleep.held.size(), 1);
     QTest::qWait(200);
     EXPECT_TRUE(received("nativeDispatcherResult").isEmpty());
 
     window->layoutPass(QRectF(0, 0, 900, 500), 64, 10);
-    ask("enterRoom", QJsonObject{{"channel", channel}, {"uid", qint64(kTeacher)}});
+    ask("enterRoom", QJsonObject{{"channel", channel}, {"uid", qint64(kNativeTeacher)}});
     ASSERT_TRUE(waitForReceived("enterRoomSuccess"));
     const QJsonObject success = received("enterRoomSuccess").first().toObject();
     EXPECT_EQ(success.value("board_top"), 64);
@@ -244,15 +244,15 @@ TEST_F(NativeClassroomBrowser, ATeachersLessonFromEntryToRelease) {
     // A second engine joins as the student: its tile and the page hear of it.
     ZQRtcLocalEngine student({300, 400, 300});
     student.enableVideo(true);
-    student.join(channel, kStudent);
-    ASSERT_TRUE(TestSupport::waitFor([&] { return tileOf(kStudent)->called("onJoined()"); }, 20000));
-    EXPECT_TRUE(tileOf(kStudent)->node->isJoined());
+    student.join(channel, kNativeStudent);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return tileOf(kNativeStudent)->called("onJoined()"); }, 20000));
+    EXPECT_TRUE(tileOf(kNativeStudent)->node->isJoined());
     ASSERT_TRUE(TestSupport::waitFor([&] {
         const QJsonArray online = received("clientOnlineUsers");
         return !online.isEmpty() &&
-               online.last().toObject().value(QString::number(kStudent)).toVariant().toBool();
+               online.last().toObject().value(QString::number(kNativeStudent)).toVariant().toBool();
     }));
-    EXPECT_TRUE(TestSupport::waitFor([&] { return tileOf(kStudent)->view.frames > 0; }));
+    EXPECT_TRUE(TestSupport::waitFor([&] { return tileOf(kNativeStudent)->view.frames > 0; }));
 
     // A confirmation tapped on its second button.
     ask("clientConfirm", QJsonObject{{"text", "Leave?"}, {"button", QJsonArray{"Stay", "Leave"}}});
@@ -275,13 +275,13 @@ TEST_F(NativeClassroomBrowser, ATeachersLessonFromEntryToRelease) {
         return !received("clientOnlineUsers")
                     .last()
                     .toObject()
-                    .value(QString::number(kStudent))
+                    .value(QString::number(kNativeStudent))
                     .toVariant()
                     .toBool();
     }));
     roomGone = window->roomHandle();
     window->exit();
-    EXPECT_TRUE(tileOf(kTeacher)->called("leaveLiveRoom()"));
+    EXPECT_TRUE(tileOf(kNativeTeacher)->called("leaveLiveRoom()"));
     ASSERT_TRUE(TestSupport::waitFor([&] { return members().isEmpty(); }));
     EXPECT_EQ(room.displaySleep.held.size(), 0);
 

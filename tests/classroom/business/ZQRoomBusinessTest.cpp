@@ -1,4 +1,5 @@
 #include "classroom/business/ZQRoomBusiness.h"
+#include "PageEventKit.h"
 #include "ClassRoomTestSupport.h"
 #include "NativeClassroomFakes.h"
 #include "PreClassTestSupport.h"
@@ -18,13 +19,6 @@
 
 namespace {
 
-template <class T> std::shared_ptr<T> event(const QJsonValue& params) {
-    auto made = std::make_shared<T>();
-    made->eventName = T::eventKey();
-    made->params = params;
-    made->decodeParams();
-    return made;
-}
 
 // The endpoint business's and the live business's side, noted.
 class RecordingRoomPeers : public QObject, public ZQRoomEpProtocol, public ZQClassRoomLiveDelegate {
@@ -87,7 +81,7 @@ TEST_F(RoomBusiness, EnteringReleasesTheEndpointAndAnswersWithTheBoard) {
     business->setBoardTop(48);
     business->setBoardLeft(12);
     business->handleZQJSEnterRoomEvent(
-        event<ZQJSEnterRoomEvent>(QJsonObject{{"channel", "chan-5"}, {"uid", 7}}));
+        PageEventKit::decoded<ZQJSEnterRoomEvent>(QJsonObject{{"channel", "chan-5"}, {"uid", 7}}));
     EXPECT_TRUE(business->isEnterRoomSuccess());
     EXPECT_EQ(room.classroom.channelId(), "chan-5");
     EXPECT_EQ(peers.calls, QStringList({"userEnterFinished()"}));
@@ -105,7 +99,7 @@ TEST_F(RoomBusiness, EnteringReleasesTheEndpointAndAnswersWithTheBoard) {
 TEST_F(RoomBusiness, NoticesAreShownAndTapsAnswered) {
     auto business = make();
     business->handleZQMJSClientTipsEvent(
-        event<ZQMJSClientTipsEvent>(QJsonObject{{"text", "hello"}, {"type", "2"}}));
+        PageEventKit::decoded<ZQMJSClientTipsEvent>(QJsonObject{{"text", "hello"}, {"type", "2"}}));
     ASSERT_EQ(window.calls.size(), 1);
     EXPECT_TRUE(window.calls.first().startsWith("showTips(hello,"));
 
@@ -116,10 +110,10 @@ TEST_F(RoomBusiness, NoticesAreShownAndTapsAnswered) {
     };
     const QList<Case> cases = {
         {"confirm",
-         event<ZQMJSClientConfirmEvent>(QJsonObject{{"text", "Sure?"}, {"button", QJsonArray{"No", "Yes"}}}),
+         PageEventKit::decoded<ZQMJSClientConfirmEvent>(QJsonObject{{"text", "Sure?"}, {"button", QJsonArray{"No", "Yes"}}}),
          "showConfirm(Sure?,No|Yes)"},
         {"toast",
-         event<ZQMJSClientToastEvent>(
+         PageEventKit::decoded<ZQMJSClientToastEvent>(
              QJsonObject{{"text", "Wait"}, {"duration", 3000}, {"button", QJsonArray{"OK", "Later"}}}),
          "showToast(Wait,3000,OK|Later)"},
     };
@@ -146,17 +140,17 @@ TEST_F(RoomBusiness, PageEventsReachTheirPeers) {
     int backHome = 0;
     business->setBackHomeBlock([&] { ++backHome; });
     business->handleZQClassroomStatusUpdatedEvent(
-        event<ZQClassroomStatusUpdatedEvent>(QJsonObject{{"action", "refresh"}}));
+        PageEventKit::decoded<ZQClassroomStatusUpdatedEvent>(QJsonObject{{"action", "refresh"}}));
     EXPECT_TRUE(peers.calls.isEmpty());
     // Without a live delegate a kick-off changes nothing.
     business->handleZQClassroomStatusUpdatedEvent(
-        event<ZQClassroomStatusUpdatedEvent>(QJsonObject{{"action", "kickoff"}}));
+        PageEventKit::decoded<ZQClassroomStatusUpdatedEvent>(QJsonObject{{"action", "kickoff"}}));
     EXPECT_TRUE(peers.calls.isEmpty());
     business->setDelegate(&peers);
     business->handleZQClassroomStatusUpdatedEvent(
-        event<ZQClassroomStatusUpdatedEvent>(QJsonObject{{"action", "kickoff"}}));
-    business->handleZQJSReChooseEpEvent(event<ZQJSReChooseEpEvent>(QJsonObject()));
-    business->handleZQJSBackEvent(event<ZQJSBackEvent>(QJsonObject()));
+        PageEventKit::decoded<ZQClassroomStatusUpdatedEvent>(QJsonObject{{"action", "kickoff"}}));
+    business->handleZQJSReChooseEpEvent(PageEventKit::decoded<ZQJSReChooseEpEvent>(QJsonObject()));
+    business->handleZQJSBackEvent(PageEventKit::decoded<ZQJSBackEvent>(QJsonObject()));
     EXPECT_EQ(peers.calls, QStringList({"leaveRoom()", "rechooseEP()"}));
     EXPECT_EQ(backHome, 1);
 }
@@ -212,7 +206,7 @@ TEST_F(RoomBusinessCollection, TheRoomsInformationReachesThePlatformAfterTheBusi
     env.login(7, ZQUserManager::Student);
     auto business = ZQRoomBusiness::make(center, services(), {50});
     business->setRoomID("room-5");
-    const auto enter = event<ZQJSEnterRoomEvent>(QJsonObject{{"channel", "chan-5"}, {"uid", 7}});
+    const auto enter = PageEventKit::decoded<ZQJSEnterRoomEvent>(QJsonObject{{"channel", "chan-5"}, {"uid", 7}});
     business->handleZQJSEnterRoomEvent(enter);
     business->handleZQJSEnterRoomEvent(enter);
     std::weak_ptr<ZQRoomBusiness> weak = business;

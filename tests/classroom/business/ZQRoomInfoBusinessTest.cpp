@@ -1,4 +1,5 @@
 #include "classroom/business/ZQRoomInfoBusiness.h"
+#include "PageEventKit.h"
 #include "PlatformApi.h"
 #include "RequestTestSupport.h"
 #include "classroom/room/ZQJSEnterNativeRoomEvent.h"
@@ -9,13 +10,6 @@
 
 namespace {
 
-template <class T> std::shared_ptr<T> event(const QJsonValue& params) {
-    auto made = std::make_shared<T>();
-    made->eventName = T::eventKey();
-    made->params = params;
-    made->decodeParams();
-    return made;
-}
 
 QJsonObject room(QJsonArray students) {
     return {{"roomid", "chan-5"},
@@ -46,14 +40,14 @@ protected:
 };
 
 TEST_F(RoomInfoBusiness, FirstRoomEntersLaterOnesChangeTheRoster) {
-    business.handleZQJSEnterNativeRoomEvent(event<ZQJSEnterNativeRoomEvent>(QJsonArray{1, 2}));
-    business.handleZQJSEnterNativeRoomEvent(event<ZQJSEnterNativeRoomEvent>(QJsonValue("room")));
+    business.handleZQJSEnterNativeRoomEvent(PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(QJsonArray{1, 2}));
+    business.handleZQJSEnterNativeRoomEvent(PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(QJsonValue("room")));
     EXPECT_TRUE(first.isEmpty());
     EXPECT_FALSE(business.roomInfo());
 
-    business.handleZQJSEnterNativeRoomEvent(event<ZQJSEnterNativeRoomEvent>(room({QJsonObject{{"id", 2}}})));
+    business.handleZQJSEnterNativeRoomEvent(PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(room({QJsonObject{{"id", 2}}})));
     business.handleZQJSEnterNativeRoomEvent(
-        event<ZQJSEnterNativeRoomEvent>(room({QJsonObject{{"id", 2}}, QJsonObject{{"id", 3}}})));
+        PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(room({QJsonObject{{"id", 2}}, QJsonObject{{"id", 3}}})));
     ASSERT_EQ(first.size(), 1);
     EXPECT_EQ(studentIds(first.first()), QList<quint64>({2}));
     ASSERT_EQ(changes.size(), 1);
@@ -61,16 +55,16 @@ TEST_F(RoomInfoBusiness, FirstRoomEntersLaterOnesChangeTheRoster) {
 }
 
 TEST_F(RoomInfoBusiness, RosterChangesWaitForTheFirstRoom) {
-    business.handleZQAddStudentEvent(event<ZQAddStudentEvent>(QJsonObject{{"uid", 3}}));
-    business.handleZQChangeTeacherEvent(event<ZQChangeTeacherEvent>(QJsonObject{{"uid", 9}, {"role", 1}}));
+    business.handleZQAddStudentEvent(PageEventKit::decoded<ZQAddStudentEvent>(QJsonObject{{"uid", 3}}));
+    business.handleZQChangeTeacherEvent(PageEventKit::decoded<ZQChangeTeacherEvent>(QJsonObject{{"uid", 9}, {"role", 1}}));
     EXPECT_TRUE(changes.isEmpty());
     EXPECT_FALSE(business.roomInfo());
 
-    business.handleZQJSEnterNativeRoomEvent(event<ZQJSEnterNativeRoomEvent>(room({QJsonObject{{"id", 2}}})));
+    business.handleZQJSEnterNativeRoomEvent(PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(room({QJsonObject{{"id", 2}}})));
     // A student already there changes nothing but still notifies.
-    business.handleZQAddStudentEvent(event<ZQAddStudentEvent>(QJsonObject{{"uid", 2}}));
-    business.handleZQAddStudentEvent(event<ZQAddStudentEvent>(QJsonObject{{"uid", 3}}));
-    business.handleZQChangeTeacherEvent(event<ZQChangeTeacherEvent>(QJsonObject{{"uid", 9}, {"role", 1}}));
+    business.handleZQAddStudentEvent(PageEventKit::decoded<ZQAddStudentEvent>(QJsonObject{{"uid", 2}}));
+    business.handleZQAddStudentEvent(PageEventKit::decoded<ZQAddStudentEvent>(QJsonObject{{"uid", 3}}));
+    business.handleZQChangeTeacherEvent(PageEventKit::decoded<ZQChangeTeacherEvent>(QJsonObject{{"uid", 9}, {"role", 1}}));
     ASSERT_EQ(changes.size(), 3);
     EXPECT_EQ(studentIds(changes.at(0)), QList<quint64>({2}));
     EXPECT_EQ(studentIds(changes.at(1)), QList<quint64>({2, 3}));

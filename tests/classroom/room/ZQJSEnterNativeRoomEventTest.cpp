@@ -1,6 +1,7 @@
 // The native classroom page's room: the whole parameters become the room model.
 #include "classroom/room/ZQJSEnterNativeRoomEvent.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "platform/settings/ZQSettings.h"
 #include "web/events/classroom/media/ZQJSIndicateAudioEvent.h"
 
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "platform/threading/ZQMainThread.h"
 #include "web/events/classroom/media/ZQJSIndicateAudioEvent.h"
 
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <atomic>

@@ -13,6 +13,7 @@
 #include "platform/settings/ZQSettings.h"
 #include "web/events/classroom/media/ZQJSIndicateAudioEvent.h"
 
+#include <QJsonDocument>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

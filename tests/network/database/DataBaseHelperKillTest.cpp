@@ -1,6 +1,7 @@
 #include "DatabaseTestSupport.h"
 #include "TestSupport.h"
 
+#include <QTimer>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSet>

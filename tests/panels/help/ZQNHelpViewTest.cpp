@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr quint64 OwnId = 5000000000ULL;
+constexpr quint64 HelpViewOwnId = 5000000000ULL;
 
-ZQMHelpProsModel problem(const char* id, const char* cn, const char* en) {
+ZQMHelpProsModel helpViewProblem(const char* id, const char* cn, const char* en) {
     ZQMHelpProsModel model;
     model.problemId = QLatin1String(id);
     model.cnContent = QString::fromUtf8(cn);
@@ -33,7 +33,7 @@ ZQMHelpProsModel problem(const char* id, const char* cn, const char* en) {
     return model;
 }
 
-ZQRoomUser participant(quint64 id, const char* name, quint64 role) {
+ZQRoomUser helpViewParticipant(quint64 id, const char* name, quint64 role) {
     ZQRoomUser user;
     user.userid = id;
     user.username = QLatin1String(name);
@@ -43,7 +43,7 @@ ZQRoomUser participant(quint64 id, const char* name, quint64 role) {
 
 // The classroom window's side: problems at once, the room's participants, and
 // tickets it keeps (dismissing the panel first, as the window does).
-class FakeHelper : public QObject, public ZQNHelperProtocol {
+class HelpViewFakeHelper : public QObject, public ZQNHelperProtocol {
 public:
     void loadProblemsRequest() override {
         ++loadRequests;
@@ -60,10 +60,10 @@ public:
     void getMessageStatus() override {}
 
     QPointer<ZQNHelpView> panel;
-    QList<ZQMHelpProsModel> problems{problem("p1", "没有声音", "No sound"),
-                                     problem("p2", "看不到老师", "No video"),
-                                     problem("p3", "课件打不开", "No courseware")};
-    QList<ZQRoomUser> users{participant(7, "Tom", 1), participant(OwnId, "Amy", 2), participant(9, "Sam", 3)};
+    QList<ZQMHelpProsModel> problems{helpViewProblem("p1", "没有声音", "No sound"),
+                                     helpViewProblem("p2", "看不到老师", "No video"),
+                                     helpViewProblem("p3", "课件打不开", "No courseware")};
+    QList<ZQRoomUser> users{helpViewParticipant(7, "Tom", 1), helpViewParticipant(HelpViewOwnId, "Amy", 2), helpViewParticipant(9, "Sam", 3)};
     int loadRequests = 0;
     QList<QJsonObject> tickets;
 };
@@ -71,7 +71,7 @@ public:
 class HelpPanel : public ::testing::Test {
 protected:
     void SetUp() override {
-        env.login(OwnId, ZQUserManager::Teacher);
+        env.login(HelpViewOwnId, ZQUserManager::Teacher);
         context.setClassroomId(QStringLiteral("room-9"));
         classroom.resize(1000, 700);
         classroom.show();
@@ -89,7 +89,7 @@ protected:
     static void press(QWidget* widget) {
         QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
     }
-    void tick(int problem) { press(panel->problemItems().at(problem)); }
+    void tick(int helpViewProblem) { press(panel->problemItems().at(helpViewProblem)); }
     void choose(int user) {
         press(panel->chooseView());
         press(panel->userItems().at(user));
@@ -102,7 +102,7 @@ protected:
     ZQTestEnvironment env;
     ZQClassroomContext context{std::make_unique<ZQNoAudioFileManager>()};
     ManualTimerSource timers;
-    FakeHelper helper;
+    HelpViewFakeHelper helper;
     QWidget classroom;
     QPointer<ZQNHelpView> panel;
     int completions = 0;
@@ -141,14 +141,14 @@ TEST_F(HelpPanel, HangsUnderTheAnchorWithItsSectionsInOrder) {
     for (QLabel* title : panel->contentView()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(title->isVisible());
     // Problems that come later show too.
-    panel->loadProblem({problem("p9", "其他", "Other")});
+    panel->loadProblem({helpViewProblem("p9", "其他", "Other")});
     EXPECT_TRUE(panel->problemItems().at(0)->isVisible());
 }
 
 TEST_F(HelpPanel, ListsProblemsInTheUsersLanguageAndParticipantsByRole) {
     for (bool teacher : {true, false}) {
         SCOPED_TRACE(teacher);
-        env.login(OwnId, teacher ? ZQUserManager::Teacher : ZQUserManager::Student);
+        env.login(HelpViewOwnId, teacher ? ZQUserManager::Teacher : ZQUserManager::Student);
         open();
         const QList<ZQNCusControlItem*> rows = panel->problemItems();
         ASSERT_EQ(rows.size(), 3);
@@ -204,7 +204,7 @@ TEST_F(HelpPanel, TheHeaderOpensTheListAndAChoiceClosesIt) {
     EXPECT_FALSE(panel->chooseView()->selected());
     EXPECT_TRUE(panel->userView()->isHidden());
     EXPECT_EQ(panel->chooseView()->titleLabel()->text(), QStringLiteral("Amy"));
-    EXPECT_EQ(panel->flagSelUser()->userid, OwnId);
+    EXPECT_EQ(panel->flagSelUser()->userid, HelpViewOwnId);
     EXPECT_TRUE(panel->userItems().at(1)->isSelected());
 
     choose(2);
@@ -338,7 +338,7 @@ TEST_F(HelpPanel, WithoutAHelperTheFormCanNeverBeSent) {
 
 TEST_F(HelpPanel, ScrollingClearsTheHoverOfUnselectedRows) {
     for (int i = 0; i < 10; ++i)
-        helper.problems.append(problem("px", "更多", "More"));
+        helper.problems.append(helpViewProblem("px", "更多", "More"));
     open();
     ZQNCusControlItem* hovered = panel->problemItems().at(0);
     ZQNCusControlItem* ticked = panel->problemItems().at(1);
@@ -351,7 +351,7 @@ TEST_F(HelpPanel, ScrollingClearsTheHoverOfUnselectedRows) {
 
 TEST_F(HelpPanel, SavesPictures) {
     for (bool teacher : {true, false}) {
-        env.login(OwnId, teacher ? ZQUserManager::Teacher : ZQUserManager::Student);
+        env.login(HelpViewOwnId, teacher ? ZQUserManager::Teacher : ZQUserManager::Student);
         open();
         tick(0);
         choose(1);

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kTone = QStringLiteral(TANDEO_SOURCE_DIR "/resources/sounds/test.wav");
+const QString kEngineTone = QStringLiteral(TANDEO_SOURCE_DIR "/resources/sounds/test.wav");
 
 // Everything an engine reported, in order, and whether it came off the main thread.
 class Recorder : public ZQRtcLocalEngine::Observer {
@@ -120,13 +120,13 @@ private:
 };
 
 // One engine with its recorder.
-struct Party {
-    explicit Party(ZQRtcLocalEngineOptions options = {300, 400, 300})
+struct RtcLocalEngineParty {
+    explicit RtcLocalEngineParty(ZQRtcLocalEngineOptions options = {300, 400, 300})
         : engine(options) {
         engine.setObserver(&recorder);
         engine.enableVolumeIndication(100, 1);
     }
-    ~Party() { engine.setObserver(nullptr); }
+    ~RtcLocalEngineParty() { engine.setObserver(nullptr); }
     Recorder recorder;
     ZQRtcLocalEngine engine;
 };
@@ -137,8 +137,8 @@ QString freshChannel() {
 
 TEST(RtcLocalEngine, TwoEnginesInAChannelSeeEachOtherJoinMuteSpeakAndLeave) {
     const QString channel = freshChannel();
-    Party teacher;
-    Party student;
+    RtcLocalEngineParty teacher;
+    RtcLocalEngineParty student;
     ASSERT_EQ(teacher.engine.join(channel, 1), ZQRtc::Ok);
     ASSERT_TRUE(teacher.recorder.waitFor("joined 1"));
     ASSERT_EQ(student.engine.join(channel, 7), ZQRtc::Ok);
@@ -156,7 +156,7 @@ TEST(RtcLocalEngine, TwoEnginesInAChannelSeeEachOtherJoinMuteSpeakAndLeave) {
     ASSERT_TRUE(teacher.recorder.waitFor("audio muted 7 0"));
 
     // The student speaks (a published mixing file); the teacher is silent.
-    ASSERT_EQ(student.engine.startMixing(kTone, false, false, -1), ZQRtc::Ok);
+    ASSERT_EQ(student.engine.startMixing(kEngineTone, false, false, -1), ZQRtc::Ok);
     ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.recorder.lastLevelOf(7) > 50; }));
     EXPECT_EQ(teacher.recorder.lastLevelOf(0), 0);
     ASSERT_TRUE(TestSupport::waitFor([&] { return student.recorder.lastLevelOf(0) > 50; }));
@@ -176,8 +176,8 @@ TEST(RtcLocalEngine, TwoEnginesInAChannelSeeEachOtherJoinMuteSpeakAndLeave) {
 
 TEST(RtcLocalEngine, ARemoteViewShowsTheOtherEnginesPatternInTheStreamAsked) {
     const QString channel = freshChannel();
-    Party sender;
-    Party receiver;
+    RtcLocalEngineParty sender;
+    RtcLocalEngineParty receiver;
     FakeRenderView preview;
     FakeRenderView remoteView;
     sender.engine.enableVideo(true);
@@ -213,8 +213,8 @@ TEST(RtcLocalEngine, ARemoteViewShowsTheOtherEnginesPatternInTheStreamAsked) {
 TEST(RtcLocalEngine, StatisticsFollowWhatIsSent) {
     const QString channel = freshChannel();
     // Periods long enough to hold several frames even at 5 frames a second.
-    Party sender({600, 400, 300});
-    Party receiver({600, 400, 300});
+    RtcLocalEngineParty sender({600, 400, 300});
+    RtcLocalEngineParty receiver({600, 400, 300});
     sender.engine.enableVideo(true);
     sender.engine.setVideoEncoding({QSize(320, 240), 15, 300});
     sender.engine.join(channel, 2);
@@ -241,8 +241,8 @@ TEST(RtcLocalEngine, StatisticsFollowWhatIsSent) {
 
 TEST(RtcLocalEngine, BadInputIsRefusedAndChangesNothing) {
     const QString channel = freshChannel();
-    Party party;
-    Party other;
+    RtcLocalEngineParty party;
+    RtcLocalEngineParty other;
     const QString camera = party.engine.currentDevice(ZQRtc::DeviceKind::Camera);
     EXPECT_EQ(party.engine.setDevice(ZQRtc::DeviceKind::Camera, QStringLiteral("no-such-camera")),
               ZQRtc::InvalidArgument);
@@ -270,7 +270,7 @@ TEST(RtcLocalEngine, BadInputIsRefusedAndChangesNothing) {
 }
 
 TEST(RtcLocalEngine, DevicesAreTheMachinesAndTheTestPattern) {
-    Party party;
+    RtcLocalEngineParty party;
     const QList<ZQRtc::Device> cameras = party.engine.devices(ZQRtc::DeviceKind::Camera);
     ASSERT_EQ(cameras.size(), QMediaDevices::videoInputs().size() + 1);
     EXPECT_EQ(cameras.last().id, QLatin1String(ZQRtc::TestPatternCameraId));
@@ -283,8 +283,8 @@ TEST(RtcLocalEngine, DevicesAreTheMachinesAndTheTestPattern) {
 
 TEST(RtcLocalEngine, ACutConnectionIsInterruptedThenLostAndComesBack) {
     const QString channel = freshChannel();
-    Party a;
-    Party b;
+    RtcLocalEngineParty a;
+    RtcLocalEngineParty b;
     a.engine.join(channel, 11);
     b.engine.join(channel, 12);
     ASSERT_TRUE(b.recorder.waitFor("user joined 11"));
@@ -312,8 +312,8 @@ TEST(RtcLocalEngine, ACutConnectionIsInterruptedThenLostAndComesBack) {
 }
 
 TEST(RtcLocalEngine, MixingPlaysOnTheEnginesClockAndReportsItsPosition) {
-    Party party;
-    ASSERT_EQ(party.engine.startMixing(kTone, true, false, -1), ZQRtc::Ok);
+    RtcLocalEngineParty party;
+    ASSERT_EQ(party.engine.startMixing(kEngineTone, true, false, -1), ZQRtc::Ok);
     ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingDuration() == 1000; }));
     ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingPosition() >= 200; }));
     party.engine.pauseMixing();
@@ -323,7 +323,7 @@ TEST(RtcLocalEngine, MixingPlaysOnTheEnginesClockAndReportsItsPosition) {
     party.engine.resumeMixing();
     ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingPosition() > paused; }));
 
-    party.engine.startMixing(kTone, true, false, 1);
+    party.engine.startMixing(kEngineTone, true, false, 1);
     party.engine.setMixingPosition(700);
     ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingPosition() >= 700; }));
     // Played once, the clip ends.

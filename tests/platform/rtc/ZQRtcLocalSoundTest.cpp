@@ -38,12 +38,12 @@ private:
     QHash<quint64, int> m_last;
 };
 
-struct Party {
-    Party() {
+struct RtcLocalSoundParty {
+    RtcLocalSoundParty() {
         engine.setObserver(&levels);
         engine.enableVolumeIndication(100, 1);
     }
-    ~Party() { engine.setObserver(nullptr); }
+    ~RtcLocalSoundParty() { engine.setObserver(nullptr); }
     Levels levels;
     ZQRtcLocalEngine engine;
 };
@@ -102,8 +102,8 @@ protected:
 
 TEST_F(InProcessSound, EachSpeakerPlaysTheOthersMicrophoneWithMutesVolumeAndMixing) {
     const QString channel = "sound-" + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    Party a;
-    Party b;
+    RtcLocalSoundParty a;
+    RtcLocalSoundParty b;
     ASSERT_EQ(a.engine.setDevice(ZQRtc::DeviceKind::Microphone, "tone440"), ZQRtc::Ok);
     ASSERT_EQ(a.engine.setDevice(ZQRtc::DeviceKind::Speaker, "speakerA"), ZQRtc::Ok);
     ASSERT_EQ(b.engine.setDevice(ZQRtc::DeviceKind::Microphone, "tone660"), ZQRtc::Ok);
@@ -163,8 +163,8 @@ TEST_F(InProcessSound, EachSpeakerPlaysTheOthersMicrophoneWithMutesVolumeAndMixi
 // without the canceller.
 TEST_F(InProcessSound, TheEchoOfTheSpeakerIsTakenOutOfWhatIsSent) {
     const QString channel = "echo-" + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    Party a;
-    Party b;
+    RtcLocalSoundParty a;
+    RtcLocalSoundParty b;
     ASSERT_EQ(a.engine.setDevice(ZQRtc::DeviceKind::Microphone, "roomMicrophone"), ZQRtc::Ok);
     ASSERT_EQ(a.engine.setDevice(ZQRtc::DeviceKind::Speaker, "room"), ZQRtc::Ok);
     ASSERT_EQ(b.engine.setDevice(ZQRtc::DeviceKind::Microphone, "tone660"), ZQRtc::Ok);

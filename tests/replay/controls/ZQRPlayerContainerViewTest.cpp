@@ -7,6 +7,8 @@
 #include "ui/ZQControlHelpers.h"
 #include "ui/ZQMButton.h"
 
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>

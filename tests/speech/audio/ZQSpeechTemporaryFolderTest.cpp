@@ -1,5 +1,6 @@
 #include "speech/audio/ZQSpeechTemporaryFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

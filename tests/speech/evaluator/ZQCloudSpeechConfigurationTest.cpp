@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "platform/settings/ZQSettings.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 

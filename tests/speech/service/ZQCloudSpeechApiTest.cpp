@@ -2,6 +2,8 @@
 #include "ScoringServicePeer.h"
 #include "TestSupport.h"
 
+#include <QJsonDocument>
+#include <QNetworkReply>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -2,6 +2,7 @@
 #include "SpeechAudioPeers.h"
 #include "speech/vad/ZQVadConfiguration.h"
 
+#include <QSize>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>

@@ -18,7 +18,7 @@ namespace ErrorCode = ZQCloudWebSocketErrorCode;
 
 namespace {
 
-struct Recorder : ZQCloudWebSocketDelegate {
+struct CloudWebSocketRecorder : ZQCloudWebSocketDelegate {
     int opened = 0;
     QList<ZQCloudWebSocketMessage> messages;
     std::optional<ZQCloudWebSocketError> failure;
@@ -52,7 +52,7 @@ struct Recorder : ZQCloudWebSocketDelegate {
 };
 
 struct Connection {
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<CloudWebSocketRecorder> recorder = std::make_shared<CloudWebSocketRecorder>();
     std::unique_ptr<ZQCloudWebSocket> socket;
 
     explicit Connection(const QString& url, double timeout = 5, qint64 maxLength = 0,

@@ -1,5 +1,6 @@
 // The classroom's events for the page: what each class writes when the event
 // centre sends it, and that each is known by name under its wire name.
+#include "PageEventKit.h"
 #include "EventTestSupport.h"
 #include "web/events/classroom/media/ZQJSCameraErrorEvent.h"
 #include "web/events/classroom/media/ZQJSDeviceErrorEvent.h"
@@ -22,13 +23,6 @@ namespace {
 
 constexpr double kSentAt = 1765929600123.0;
 
-template <class T> std::shared_ptr<T> event(std::function<void(T&)> fill = {}) {
-    auto e = std::make_shared<T>();
-    e->eventName = T::eventKey();
-    if (fill)
-        fill(*e);
-    return e;
-}
 
 ZQJSBridgeAudioIndicator indicator(quint64 uid, quint64 volume) {
     ZQJSBridgeAudioIndicator i;
@@ -50,24 +44,24 @@ void PrintTo(const Case& c, std::ostream* os) {
 const Case kCases[] = {
     {"onlineUsersIsTheObjectItself",
      [] {
-         return event<ZQLiveKitOnlineEvent>([](ZQLiveKitOnlineEvent& e) {
+         return PageEventKit::filled<ZQLiveKitOnlineEvent>([](ZQLiveKitOnlineEvent& e) {
              e.onlineData = json(R"({"12": true, "4294967296123": false})").toObject();
          });
      },
      R"({"12": true, "4294967296123": false})"},
-    {"onlineUsersNobody", [] { return event<ZQLiveKitOnlineEvent>(); }, R"({})"},
+    {"onlineUsersNobody", [] { return PageEventKit::filled<ZQLiveKitOnlineEvent>(); }, R"({})"},
     {"indicateAudioIsTheArrayWithoutTotal",
      [] {
-         return event<ZQJSIndicateAudioEvent>([](ZQJSIndicateAudioEvent& e) {
+         return PageEventKit::filled<ZQJSIndicateAudioEvent>([](ZQJSIndicateAudioEvent& e) {
              e.indicators = {indicator(0, 200), indicator(4294967296123, 3)};
              e.totalVolume = 203;
          });
      },
      R"([{"uid": 0, "volume": 200}, {"uid": 4294967296123, "volume": 3}])"},
-    {"indicateAudioSilence", [] { return event<ZQJSIndicateAudioEvent>(); }, R"([])"},
+    {"indicateAudioSilence", [] { return PageEventKit::filled<ZQJSIndicateAudioEvent>(); }, R"([])"},
     {"cameraError",
      [] {
-         return event<ZQJSCameraErrorEvent>([](ZQJSCameraErrorEvent& e) {
+         return PageEventKit::filled<ZQJSCameraErrorEvent>([](ZQJSCameraErrorEvent& e) {
              e.code = 1003;
              e.message = QString::fromUtf8("打开摄像头失败");
              e.uid = 77;
@@ -76,42 +70,42 @@ const Case kCases[] = {
      R"({"code": 1003, "message": "打开摄像头失败", "uid": 77, "timestamp": 1765929600123})"},
     {"microphoneError",
      [] {
-         return event<ZQJSMicrophoneErrorEvent>([](ZQJSMicrophoneErrorEvent& e) {
+         return PageEventKit::filled<ZQJSMicrophoneErrorEvent>([](ZQJSMicrophoneErrorEvent& e) {
              e.code = -1302;
              e.message = QString::fromUtf8("打开麦克风失败.");
              e.uid = 77;
          });
      },
      R"({"code": -1302, "message": "打开麦克风失败.", "uid": 77, "timestamp": 1765929600123})"},
-    {"deviceErrorUnsetTextsLeftOut", [] { return event<ZQJSDeviceErrorEvent>(); },
+    {"deviceErrorUnsetTextsLeftOut", [] { return PageEventKit::filled<ZQJSDeviceErrorEvent>(); },
      R"({"code": 0, "timestamp": 1765929600123})"},
     {"deviceError",
      [] {
-         return event<ZQJSDeviceErrorEvent>([](ZQJSDeviceErrorEvent& e) {
+         return PageEventKit::filled<ZQJSDeviceErrorEvent>([](ZQJSDeviceErrorEvent& e) {
              e.type = "playout";
              e.code = 3;
              e.message = QString::fromUtf8("音频播放设备发生错误");
          });
      },
      R"({"type": "playout", "code": 3, "message": "音频播放设备发生错误", "timestamp": 1765929600123})"},
-    {"connectionLost", [] { return event<ZQLiveKitStatusEvent>(); },
+    {"connectionLost", [] { return PageEventKit::filled<ZQLiveKitStatusEvent>(); },
      R"({"isOnline": 0, "timestamp": 1765929600123})"},
     {"connectionUp",
-     [] { return event<ZQLiveKitStatusEvent>([](ZQLiveKitStatusEvent& e) { e.isOnline = 1; }); },
+     [] { return PageEventKit::filled<ZQLiveKitStatusEvent>([](ZQLiveKitStatusEvent& e) { e.isOnline = 1; }); },
      R"({"isOnline": 1, "timestamp": 1765929600123})"},
     {"muteChange",
      [] {
-         return event<ZQMuteChangeEvent>([](ZQMuteChangeEvent& e) {
+         return PageEventKit::filled<ZQMuteChangeEvent>([](ZQMuteChangeEvent& e) {
              e.userId = 4294967296123.0;
              e.mute = 1;
          });
      },
      R"({"userId": 4294967296123, "mute": 1, "timestamp": 1765929600123})"},
-    {"muteChangeWithoutNumbers", [] { return event<ZQMuteChangeEvent>(); },
+    {"muteChangeWithoutNumbers", [] { return PageEventKit::filled<ZQMuteChangeEvent>(); },
      R"({"timestamp": 1765929600123})"},
     {"systemQualityFlagsAreZeroOrOne",
      [] {
-         return event<ZQJSSystemQuality>([](ZQJSSystemQuality& e) {
+         return PageEventKit::filled<ZQJSSystemQuality>([](ZQJSSystemQuality& e) {
              e.network =
                  json(R"({"12": [{"rxQuality": 1, "txQuality": 2, "uid": 12}], "13": []})").toObject();
              e.cpu = json(R"([12.5, "85"])").toArray();
@@ -126,30 +120,30 @@ const Case kCases[] = {
          "mem": [300], "isOldDevice": 1, "isWIFI": 1, "isWLAN": 1, "isLowVideo": 0, "timestamp": 1765929600123})"},
     {"systemQualityBeforeAnyNetworkQuality",
      [] {
-         return event<ZQJSSystemQuality>([](ZQJSSystemQuality& e) {
+         return PageEventKit::filled<ZQJSSystemQuality>([](ZQJSSystemQuality& e) {
              e.cpu = QJsonArray();
              e.mem = QJsonArray();
          });
      },
      R"({"cpu": [], "mem": [], "isOldDevice": 0, "isWIFI": 0, "isWLAN": 0, "isLowVideo": 0,
          "timestamp": 1765929600123})"},
-    {"enterRoomSuccessOfTheWebClassroom", [] { return event<ZQJSEnterRoomSuccessEvent>(); },
+    {"enterRoomSuccessOfTheWebClassroom", [] { return PageEventKit::filled<ZQJSEnterRoomSuccessEvent>(); },
      R"({"isOldDevice": false, "isMiddleDevice": false, "board_top": 0, "board_left": 0,
          "timestamp": 1765929600123})"},
     {"enterRoomSuccessWithBoard",
      [] {
-         return event<ZQJSEnterRoomSuccessEvent>([](ZQJSEnterRoomSuccessEvent& e) {
+         return PageEventKit::filled<ZQJSEnterRoomSuccessEvent>([](ZQJSEnterRoomSuccessEvent& e) {
              e.board_top = 64;
              e.board_left = 120;
          });
      },
      R"({"isOldDevice": false, "isMiddleDevice": false, "board_top": 64, "board_left": 120,
          "timestamp": 1765929600123})"},
-    {"exitRoom", [] { return event<ZQJSExitRoomEvent>([](ZQJSExitRoomEvent& e) { e.uid = 4294967296123; }); },
+    {"exitRoom", [] { return PageEventKit::filled<ZQJSExitRoomEvent>([](ZQJSExitRoomEvent& e) { e.uid = 4294967296123; }); },
      R"({"uid": 4294967296123, "timestamp": 1765929600123})"},
     {"dispatcherSuccess",
      [] {
-         return event<ZQJSNativeDispatcherResultEvent>([](ZQJSNativeDispatcherResultEvent& e) {
+         return PageEventKit::filled<ZQJSNativeDispatcherResultEvent>([](ZQJSNativeDispatcherResultEvent& e) {
              e.success = "1";
              e.delay = QString::asprintf("%f", 23.5);
              e.ip = "10.0.0.8";
@@ -161,14 +155,14 @@ const Case kCases[] = {
          "timestamp": 1765929600123})"},
     {"dispatcherFailureHasNoDelayNorIp",
      [] {
-         return event<ZQJSNativeDispatcherResultEvent>([](ZQJSNativeDispatcherResultEvent& e) {
+         return PageEventKit::filled<ZQJSNativeDispatcherResultEvent>([](ZQJSNativeDispatcherResultEvent& e) {
              e.success = "-1";
              e.nodeType = 1;
              e.epListUrl = "https://ep.test/list";
          });
      },
      R"({"success": "-1", "nodeType": 1, "epListUrl": "https://ep.test/list", "timestamp": 1765929600123})"},
-    {"closeRoomClientOnlyTimestamp", [] { return event<ZQJSRoomWindowCloseEvent>(); },
+    {"closeRoomClientOnlyTimestamp", [] { return PageEventKit::filled<ZQJSRoomWindowCloseEvent>(); },
      R"({"timestamp": 1765929600123})"},
 };
 

@@ -16,7 +16,7 @@ void PrintTo(const ComparisonCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const ComparisonCase kCases[] = {
+const ComparisonCase kEnterRoomCases[] = {
     {"usersInAnyOrder", R"({"channel": "r1", "users": [{"uid": 1}, {"uid": 2}]})",
      R"({"channel": "r1", "users": [{"uid": 2, "x": 40}, {"uid": 1, "role": 1}]})", true},
     {"fewerUsers", R"({"channel": "r1", "users": [{"uid": 1}, {"uid": 2}]})",
@@ -46,7 +46,7 @@ TEST_P(RoomComparison, ComparesChannelLineAndUsers) {
     EXPECT_EQ(room(c.a)->compare(*room(c.b)), c.same);
 }
 
-INSTANTIATE_TEST_SUITE_P(EnterRoom, RoomComparison, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(EnterRoom, RoomComparison, testing::ValuesIn(kEnterRoomCases),
                          [](const testing::TestParamInfo<ComparisonCase>& info) { return info.param.name; });
 
 } // namespace

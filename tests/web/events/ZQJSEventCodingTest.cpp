@@ -1,5 +1,6 @@
 // Each class's kinds at work: page parameters filled into the fields, fields
 // written back for the page, and keys that reach into nested members.
+#include "PageEventKit.h"
 #include "web/events/catalogue/ZQJSEventCoding.h"
 #include "EventTestSupport.h"
 #include "web/events/classroom/video/ZQJSCameraEvent.h"
@@ -58,18 +59,18 @@ ZQ_REGISTER_JS_EVENT(TestRosterEvent)
 
 namespace {
 
-struct DecodingCase {
+struct CodingDecodingCase {
     const char* name;
     const char* className;
     const char* params;
     const char* fields; // members the decoded fields must show; null: must hold nothing
 };
 
-void PrintTo(const DecodingCase& c, std::ostream* os) {
+void PrintTo(const CodingDecodingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const DecodingCase kDecodingCases[] = {
+const CodingDecodingCase kCodingDecodingCases[] = {
     // By object: every declared field by its key, converted to the field's type.
     {"enterRoomFull", "ZQJSEnterRoomEvent",
      R"({"channel": 9001, "uid": "12", "role": 2, "timestamp": 1700000000123,
@@ -197,17 +198,17 @@ const DecodingCase kDecodingCases[] = {
      R"({"channel": null, "uid": 0, "users": null})"},
 };
 
-class EventDecoding : public testing::TestWithParam<DecodingCase> {};
+class EventDecoding : public testing::TestWithParam<CodingDecodingCase> {};
 
 TEST_P(EventDecoding, FillsFieldsByItsKind) {
-    const DecodingCase& c = GetParam();
+    const CodingDecodingCase& c = GetParam();
     const ZQJSBridgeEventPtr event = decoded(c.className, json(c.params));
     ASSERT_TRUE(event);
     expectMatches(fields(*event), json(c.fields));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EventDecoding, testing::ValuesIn(kDecodingCases),
-                         [](const testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Catalogue, EventDecoding, testing::ValuesIn(kCodingDecodingCases),
+                         [](const testing::TestParamInfo<CodingDecodingCase>& info) { return info.param.name; });
 
 // Events decoded by none leave the page's parameters to the handler untouched.
 TEST(EventDecoding, KindNoneKeepsParameters) {
@@ -220,7 +221,7 @@ TEST(EventDecoding, KindNoneKeepsParameters) {
     }
 }
 
-constexpr double kSentAt = 1765929600123.0;
+constexpr double kCodingSentAt = 1765929600123.0;
 
 struct EncodingCase {
     const char* name;
@@ -232,18 +233,11 @@ void PrintTo(const EncodingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-template <class T> std::shared_ptr<T> event(std::function<void(T&)> fill = {}) {
-    auto e = std::make_shared<T>();
-    e->eventName = T::eventKey();
-    if (fill)
-        fill(*e);
-    return e;
-}
 
 const EncodingCase kEncodingCases[] = {
     {"moveCameraByModel",
      [] {
-         return event<ZQJSMoveCameraEvent>([](ZQJSMoveCameraEvent& e) {
+         return PageEventKit::filled<ZQJSMoveCameraEvent>([](ZQJSMoveCameraEvent& e) {
              e.setMoveAction(2);
              e.x = 10.5;
              e.y = 20;
@@ -259,16 +253,16 @@ const EncodingCase kEncodingCases[] = {
      },
      R"({"action": "end", "x": 10.5, "y": 20, "width": 160, "height": 90, "ox": 1, "oy": 2, "owidth": 3,
          "oheight": 4, "role": 1, "uid": 4294967296123, "timestamp": 1765929600123})"},
-    {"moveCameraWithoutPhaseLeavesActionOut", [] { return event<ZQJSMoveCameraEvent>(); },
+    {"moveCameraWithoutPhaseLeavesActionOut", [] { return PageEventKit::filled<ZQJSMoveCameraEvent>(); },
      R"({"x": 0, "y": 0, "width": 0, "height": 0, "ox": 0, "oy": 0, "owidth": 0, "oheight": 0, "role": 0, "uid": 0,
          "timestamp": 1765929600123})"},
-    {"loginUnsetTokenLeftOut", [] { return event<ZQMJSLoginEvent>(); }, R"({"timestamp": 1765929600123})"},
-    {"login", [] { return event<ZQMJSLoginEvent>([](ZQMJSLoginEvent& e) { e.token = "t0k"; }); },
+    {"loginUnsetTokenLeftOut", [] { return PageEventKit::filled<ZQMJSLoginEvent>(); }, R"({"timestamp": 1765929600123})"},
+    {"login", [] { return PageEventKit::filled<ZQMJSLoginEvent>([](ZQMJSLoginEvent& e) { e.token = "t0k"; }); },
      R"({"token": "t0k", "timestamp": 1765929600123})"},
-    {"logoutOnlyTimestamp", [] { return event<ZQMJSLogoutEvent>(); }, R"({"timestamp": 1765929600123})"},
+    {"logoutOnlyTimestamp", [] { return PageEventKit::filled<ZQMJSLogoutEvent>(); }, R"({"timestamp": 1765929600123})"},
     {"outOfTheClassroom",
      [] {
-         return event<ZQStudentOutOfClassEvent>([](ZQStudentOutOfClassEvent& e) {
+         return PageEventKit::filled<ZQStudentOutOfClassEvent>([](ZQStudentOutOfClassEvent& e) {
              e.classroomId = "c-9";
              e.userId = 5;
              e.status = -1;
@@ -276,16 +270,16 @@ const EncodingCase kEncodingCases[] = {
      },
      R"({"classroomId": "c-9", "userId": 5, "teacherId": 0, "status": -1, "timestamp": 1765929600123})"},
     {"benchmarkWritesBothMembers",
-     [] { return event<ZQJSBenchmarkEvent>([](ZQJSBenchmarkEvent& e) { e.setBenchmarkAction(2); }); },
+     [] { return PageEventKit::filled<ZQJSBenchmarkEvent>([](ZQJSBenchmarkEvent& e) { e.setBenchmarkAction(2); }); },
      R"({"action": "downgrade", "benchmarkAction": 2, "timestamp": 1765929600123})"},
     {"equipmentLoadAbsentNumberLeftOut",
-     [] { return event<ZQJSCpuUsageEvent>([](ZQJSCpuUsageEvent& e) { e.range = 0.25; }); },
+     [] { return PageEventKit::filled<ZQJSCpuUsageEvent>([](ZQJSCpuUsageEvent& e) { e.range = 0.25; }); },
      R"({"range": 0.25, "timestamp": 1765929600123})"},
-    {"rosterUnsetListLeftOutEmptyListWritten", [] { return event<TestRosterEvent>(); },
+    {"rosterUnsetListLeftOutEmptyListWritten", [] { return PageEventKit::filled<TestRosterEvent>(); },
      R"({"names": [], "timestamp": 1765929600123})"},
     {"rosterEmptyListsWritten",
      [] {
-         return event<TestRosterEvent>([](TestRosterEvent& e) {
+         return PageEventKit::filled<TestRosterEvent>([](TestRosterEvent& e) {
              e.users = QList<ZQJSBridgeUser>();
              e.note = QStringLiteral("");
          });
@@ -293,16 +287,16 @@ const EncodingCase kEncodingCases[] = {
      R"({"users": [], "names": [], "note": "", "timestamp": 1765929600123})"},
     {"toastByList",
      [] {
-         return event<ZQJSWebToastEvent>([](ZQJSWebToastEvent& e) {
+         return PageEventKit::filled<ZQJSWebToastEvent>([](ZQJSWebToastEvent& e) {
              e.toasts = {ZQJSBridgeToast::toastWithTitle("Saved", "success", QString()),
                          ZQJSBridgeToast::toastWithTitle("Open", "info", "https://example.org/a")};
          });
      },
      R"([{"text": "Saved", "type": "success"}, {"text": "Open", "type": "info", "href": "https://example.org/a"}])"},
-    {"toastEmptyList", [] { return event<ZQJSWebToastEvent>(); }, R"([])"},
+    {"toastEmptyList", [] { return PageEventKit::filled<ZQJSWebToastEvent>(); }, R"([])"},
     {"kindNoneKeepsSenderParams",
      [] {
-         return event<ZQJSCameraEvent>([](ZQJSCameraEvent& e) {
+         return PageEventKit::filled<ZQJSCameraEvent>([](ZQJSCameraEvent& e) {
              e.params = json(R"({"as": "set"})");
              e.cameraStatusList = QList<ZQJSBridgeDeviceStatus>{ZQJSBridgeDeviceStatus()};
          });
@@ -315,7 +309,7 @@ class EventEncoding : public testing::TestWithParam<EncodingCase> {};
 TEST_P(EventEncoding, WritesParamsByItsKind) {
     const EncodingCase& c = GetParam();
     const ZQJSBridgeEventPtr e = c.make();
-    e->timestamp = kSentAt;
+    e->timestamp = kCodingSentAt;
     e->encodeParams();
     EXPECT_EQ(e->params, json(c.params)) << text(e->params).toStdString();
 }
@@ -325,14 +319,14 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, EventEncoding, testing::ValuesIn(kEncodingCa
 
 // What the client writes, the page's side reads back into the same fields.
 TEST(EventEncoding, MoveCameraRoundTrip) {
-    auto sent = event<ZQJSMoveCameraEvent>([](ZQJSMoveCameraEvent& e) {
+    auto sent = PageEventKit::filled<ZQJSMoveCameraEvent>([](ZQJSMoveCameraEvent& e) {
         e.setMoveAction(1);
         e.x = 3.25;
         e.oheight = 99;
         e.uid = 12;
         e.role = 2;
     });
-    sent->timestamp = kSentAt;
+    sent->timestamp = kCodingSentAt;
     sent->encodeParams();
     const auto received =
         std::static_pointer_cast<ZQJSMoveCameraEvent>(decoded("ZQJSMoveCameraEvent", sent->params));

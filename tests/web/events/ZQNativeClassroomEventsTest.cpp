@@ -15,7 +15,7 @@ using namespace EventTest;
 
 namespace {
 
-struct DecodingCase {
+struct NativeDecodingCase {
     const char* name;
     const char* className;
     const char* params;
@@ -23,11 +23,11 @@ struct DecodingCase {
     bool logged;        // whether a field kept its default and that was logged
 };
 
-void PrintTo(const DecodingCase& c, std::ostream* os) {
+void PrintTo(const NativeDecodingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const DecodingCase kDecodingCases[] = {
+const NativeDecodingCase kNativeDecodingCases[] = {
     // The page's commands to the tiles, and their codes.
     {"classroomToClientCard", "ZQMJSClassRoomToClientEvent", R"({"type": "card", "data": [{"uid": 3}]})",
      R"({"type": "card", "data": [{"uid": 3}], "actionType": 5})", false},
@@ -100,10 +100,10 @@ const DecodingCase kDecodingCases[] = {
      true},
 };
 
-class NativeEventDecoding : public testing::TestWithParam<DecodingCase> {};
+class NativeEventDecoding : public testing::TestWithParam<NativeDecodingCase> {};
 
 TEST_P(NativeEventDecoding, FillsFieldsAndLogsWhatKeptItsDefault) {
-    const DecodingCase& c = GetParam();
+    const NativeDecodingCase& c = GetParam();
     EventWarnings warnings;
     const ZQJSBridgeEventPtr event = decoded(c.className, json(c.params));
     ASSERT_TRUE(event);
@@ -114,8 +114,8 @@ TEST_P(NativeEventDecoding, FillsFieldsAndLogsWhatKeptItsDefault) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(NativeClassroom, NativeEventDecoding, testing::ValuesIn(kDecodingCases),
-                         [](const testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(NativeClassroom, NativeEventDecoding, testing::ValuesIn(kNativeDecodingCases),
+                         [](const testing::TestParamInfo<NativeDecodingCase>& info) { return info.param.name; });
 
 // The codes kept after their first read stay when the text changes later;
 // the speech action is read afresh each time.
@@ -140,15 +140,15 @@ TEST(NativeEventCodes, KeptCodesStayAndTheSpeechActionFollowsItsText) {
     }
 }
 
-constexpr double kSentAt = 1765929600123.0;
+constexpr double kNativeSentAt = 1765929600123.0;
 
-struct EncodingCase {
+struct NativeEncodingCase {
     const char* name;
     std::function<ZQJSBridgeEventPtr()> make; // the event as its sender fills it
     const char* params;                       // exactly what goes to the page
 };
 
-void PrintTo(const EncodingCase& c, std::ostream* os) {
+void PrintTo(const NativeEncodingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -170,7 +170,7 @@ ZQJSVoiceEvaluaEvent voiceRequest() {
     return request;
 }
 
-const EncodingCase kEncodingCases[] = {
+const NativeEncodingCase kNativeEncodingCases[] = {
     {"teachersMicrophoneForThreeStudents",
      [] {
          return toClassroom(1, [](ZQMJSClientToClassRoomEvent& e) {
@@ -233,17 +233,17 @@ const EncodingCase kEncodingCases[] = {
      R"({"code": 0, "result": {"score": 1}, "refText": "apple", "questionId": "q-1", "timestamp": 1765929600123})"},
 };
 
-class NativeEventEncoding : public testing::TestWithParam<EncodingCase> {};
+class NativeEventEncoding : public testing::TestWithParam<NativeEncodingCase> {};
 
 TEST_P(NativeEventEncoding, WritesWhatThePageReads) {
     const ZQJSBridgeEventPtr event = GetParam().make();
-    event->timestamp = kSentAt;
+    event->timestamp = kNativeSentAt;
     event->encodeParams();
     EXPECT_EQ(event->params, json(GetParam().params)) << text(event->params).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(NativeClassroom, NativeEventEncoding, testing::ValuesIn(kEncodingCases),
-                         [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(NativeClassroom, NativeEventEncoding, testing::ValuesIn(kNativeEncodingCases),
+                         [](const testing::TestParamInfo<NativeEncodingCase>& info) { return info.param.name; });
 
 TEST(NativeEventEncoding, ActionCodesNameTheirTypes) {
     const char* const expected[] = {

@@ -9,7 +9,7 @@
 
 namespace {
 
-class StudentRole : public ZQRoleSource {
+class LoadingStudentRole : public ZQRoleSource {
 public:
     bool isTeacher() const override { return false; }
 };
@@ -26,7 +26,7 @@ protected:
         return Math::imageByName(ZQMacLoadingView::imageName(index), ZQBundle::framework()).toImage();
     }
 
-    StudentRole role;
+    LoadingStudentRole role;
     SteppedClock clock;
     ZQMacLoadingView view{role, nullptr, clock};
 };

@@ -11,7 +11,7 @@
 
 namespace {
 
-class Role : public ZQRoleSource {
+class PageStatusRole : public ZQRoleSource {
 public:
     bool teacher = false;
     bool isTeacher() const override { return teacher; }
@@ -51,7 +51,7 @@ protected:
         return result;
     }
 
-    Role role;
+    PageStatusRole role;
     SteppedClock clock;
     QWidget window;
     ZQMacPageStatusView* overlay = nullptr;

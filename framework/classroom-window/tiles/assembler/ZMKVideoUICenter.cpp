@@ -27,12 +27,9 @@ constexpr qreal CursorCorner = 20;
 // The render host's frame before the container takes it over.
 const QRectF VideoStartFrame(100, 100, 280, 160);
 
-QCursor cursorOf(const char* image, int hotX, int hotY) {
-    return QCursor(Math::imageByName(QLatin1String(image), ZQBundle::framework()), hotX, hotY);
-}
 
 QCursor moveCursor() {
-    return cursorOf("Group_edit", 0, 0);
+    return ZQBundle::frameworkCursor("Group_edit", 0, 0);
 }
 
 } // namespace
@@ -571,8 +568,8 @@ void ZMKVideoUICenter::resetCursor() {
     const qreal h = size.height();
     const QSizeF corner(CursorCorner, CursorCorner);
     const bool embedded = isEmbed();
-    const QCursor falling = embedded ? moveCursor() : cursorOf("zoom_lurd_mouse_icon_copy", 15, 15);
-    const QCursor rising = embedded ? moveCursor() : cursorOf("zoom_ldru_mouse_icon", 15, 15);
+    const QCursor falling = embedded ? moveCursor() : ZQBundle::frameworkCursor("zoom_lurd_mouse_icon_copy", 15, 15);
+    const QCursor rising = embedded ? moveCursor() : ZQBundle::frameworkCursor("zoom_ldru_mouse_icon", 15, 15);
     container->setCursorRects({{QRectF(QPointF(0, 0), size), moveCursor()},
                                {QRectF(QPointF(0, 0), corner), falling},
                                {QRectF(QPointF(w - CursorCorner, 0), corner), rising},

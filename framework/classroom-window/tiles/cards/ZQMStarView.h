@@ -3,6 +3,7 @@
 #include "ZQMStateStarProtocol.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 class QLabel;

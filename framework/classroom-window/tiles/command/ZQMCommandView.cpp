@@ -1,5 +1,6 @@
 #include "ZQMCommandView.h"
 
+#include "model/ZQParticipantRole.h"
 #include "ZQMSSCommandView.h"
 #include "ZQMSTCommandView.h"
 #include "ZQMStudentCommandView.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr quint64 TeacherRole = 1;
 constexpr qreal CornerRadius = 2;
 constexpr int DelayedHide = 100;
 
@@ -24,7 +24,7 @@ ZQMCommandView* ZQMCommandView::viewWithUser(quint64 userId, quint64 role, quint
                                              ZQMWeak<ZQMCommandDelegate> delegate, Services services,
                                              QWidget* parent) {
     ZQMCommandView* view = nullptr;
-    if (role == TeacherRole) {
+    if (role == ZQParticipantRole::Teacher) {
         if (userId == ownerId)
             view = make<ZQMTeacherCommandView>(services, parent);
         else

@@ -56,6 +56,9 @@ public:
     void delayHide();
 
 protected:
+    // The operation bar stands this far above the overlay's bottom.
+    static constexpr qreal BarBottom = 8;
+
     virtual void setupView();
     virtual void placeViews();
     void sendCommand(qint64 code);

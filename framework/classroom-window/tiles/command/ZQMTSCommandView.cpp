@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr qreal BarBottom = 8;
 constexpr int StarPause = 3000;
 
 } // namespace

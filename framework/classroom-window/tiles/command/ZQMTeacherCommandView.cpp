@@ -4,12 +4,6 @@
 #include "classroom-window/tiles/bars/ZQTeacherOperationView.h"
 #include "ui/ZQMButton.h"
 
-namespace {
-
-constexpr qreal BarBottom = 8;
-
-} // namespace
-
 void ZQMTeacherCommandView::setupView() {
     ZQMCommandView::setupView();
     m_viewOperation = new ZQTeacherOperationView(services().role, this);

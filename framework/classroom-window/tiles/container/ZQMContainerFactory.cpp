@@ -1,12 +1,12 @@
 #include "ZQMContainerFactory.h"
 
+#include "model/ZQParticipantRole.h"
 #include "ZQMVideoContainer.h"
 #include "ui/ZQControlHelpers.h"
 #include "ui/ZQStringHelpers.h"
 
 namespace {
 
-constexpr quint64 TeacherRole = 1;
 const QString CameraOff = QStringLiteral("4");
 const QString Limited = QStringLiteral("1");
 
@@ -14,7 +14,7 @@ ZQMStatusMode card(const QString& title, const QString& subtitle, const char* im
     ZQMStatusMode mode;
     mode.setTitle(title);
     mode.setSubtitle(subtitle);
-    mode.setImgStatus(Math::imageByName(QLatin1String(image), ZQBundle::framework()));
+    mode.setImgStatus(ZQBundle::frameworkImage(image));
     return mode;
 }
 
@@ -40,7 +40,7 @@ ZQMVideoContainer* ZQMContainerFactory::containerWithUser(quint64 userId, quint6
 ZQMStatusTable ZQMContainerFactory::statusInfoBy(quint64 userId, quint64 role, quint64 ownerId,
                                                  bool isTeacher, bool redundant,
                                                  const ZQRoleSource& roleSource) {
-    if (role == TeacherRole)
+    if (role == ZQParticipantRole::Teacher)
         return isTeacher ? statusForTeacherSelf(roleSource) : statusForTeacherFromStudnet();
     if (isTeacher)
         return statusForStudnetFromTeacher(roleSource);

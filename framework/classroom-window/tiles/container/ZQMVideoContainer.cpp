@@ -19,7 +19,7 @@ namespace {
 
 constexpr quint64 CameraOffBit = 4;
 constexpr quint64 LimitedBit = 1;
-constexpr qreal CornerRadius = 2;
+constexpr qreal ClipCornerRadius = 2;
 constexpr qreal PictureShare = 0.3;
 constexpr qreal LabelFont = 12;
 constexpr qreal LabelGap = 3;
@@ -28,9 +28,6 @@ const QColor Background(60, 60, 93);
 // The 4:3 of a resize step, held in single precision.
 const double FourThirds = double(4.0f / 3.0f);
 
-QCursor cursorOf(const char* image, int hotX, int hotY) {
-    return QCursor(Math::imageByName(QLatin1String(image), ZQBundle::framework()), hotX, hotY);
-}
 
 } // namespace
 
@@ -125,7 +122,7 @@ void ZQMVideoContainer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), CornerRadius, CornerRadius);
+    path.addRoundedRect(QRectF(rect()), ClipCornerRadius, ClipCornerRadius);
     painter.fillPath(path, Background);
 }
 
@@ -479,17 +476,17 @@ std::optional<QCursor> ZQMVideoContainer::zoneCursor(const QPointF& point) const
     const qreal h = frame().height();
     if (mayMove()) {
         if (QRectF(CursorZone, CursorZone, w - 2 * CursorZone, h - 2 * CursorZone).contains(point))
-            return cursorOf("Group_edit", 0, 0);
+            return ZQBundle::frameworkCursor("Group_edit", 0, 0);
         return std::nullopt;
     }
     if (mayScale()) {
         const QSizeF zone(CursorZone, CursorZone);
         if (QRectF(QPointF(0, 0), zone).contains(point) ||
             QRectF(QPointF(w - CursorZone, h - CursorZone), zone).contains(point))
-            return cursorOf("zoom_lurd_mouse_icon_copy", 15, 15);
+            return ZQBundle::frameworkCursor("zoom_lurd_mouse_icon_copy", 15, 15);
         if (QRectF(QPointF(w - CursorZone, 0), zone).contains(point) ||
             QRectF(QPointF(0, h - CursorZone), zone).contains(point))
-            return cursorOf("zoom_ldru_mouse_icon", 15, 15);
+            return ZQBundle::frameworkCursor("zoom_ldru_mouse_icon", 15, 15);
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "ZQMStateView.h"
 
+#include "model/ZQParticipantRole.h"
 #include "ZQMSSStateView.h"
 #include "ZQMSTStateView.h"
 #include "ZQMStudentStateView.h"
@@ -20,7 +21,6 @@ constexpr qreal IconLeft = 14;
 constexpr qreal IconTop = 7;
 constexpr qreal IconSide = 24;
 constexpr qreal IconGap = 5;
-constexpr quint64 TeacherRole = 1;
 
 } // namespace
 
@@ -29,7 +29,7 @@ ZQMStateView* ZQMStateView::viewWithUser(quint64 userId, quint64 role, quint64 o
                                          QWidget* parent) {
     const bool empty = userId == 0;
     ZQMStateView* view = nullptr;
-    if (role == TeacherRole) {
+    if (role == ZQParticipantRole::Teacher) {
         if (userId == ownerId)
             view = make<ZQMTeacherStateView>(empty, services, parent);
         else

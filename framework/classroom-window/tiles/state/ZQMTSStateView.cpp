@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int StarPause = 3000;
+constexpr int StateStarPause = 3000;
 
 } // namespace
 
@@ -42,7 +42,7 @@ void ZQMTSStateView::btnStarClick() {
     // One star per 3 seconds from this overlay.
     m_viewOperation->btnStar()->setEnabled(false);
     QPointer<ZQStudentOperationView> bar = m_viewOperation;
-    services().timers.start(this, StarPause, false, [bar] {
+    services().timers.start(this, StateStarPause, false, [bar] {
         if (bar)
             bar->resetBtnStar();
     });

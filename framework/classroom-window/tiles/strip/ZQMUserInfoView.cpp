@@ -15,12 +15,8 @@ namespace {
 
 constexpr qreal ShadowBottom = 2;
 constexpr QSizeF StageBackdrop(42, 43);
-constexpr qreal LabelFont = ZQMStripRow::LabelFont;
 constexpr qreal StageFont = 15;
 
-QPixmap image(const char* name) {
-    return Math::imageByName(QLatin1String(name), ZQBundle::framework());
-}
 
 } // namespace
 
@@ -30,12 +26,12 @@ ZQMUserInfoView::ZQMUserInfoView(QWidget* parent)
     // Stacking order, lowest first: shadow, stage-count backdrop, name, pen,
     // stage count, then the star counter.
     m_imgShadow = new ZQMImageView(ZQMImageView::Scaling::Stretch, this);
-    m_imgShadow->setImage(image("userinfo_shadow"));
+    m_imgShadow->setImage(ZQBundle::frameworkImage("userinfo_shadow"));
     m_starCountImgShadow = new ZQMImageView(ZQMImageView::Scaling::Stretch, this);
-    m_starCountImgShadow->setImage(image("bg_stage"));
+    m_starCountImgShadow->setImage(ZQBundle::frameworkImage("bg_stage"));
     m_starCountImgShadow->hide();
     m_labName = new ZQMTileLabel(true, this);
-    m_labName->setWholeFontSize(LabelFont * radio());
+    m_labName->setWholeFontSize(ZQMStripRow::LabelFont * radio());
     m_viewColor = new ZQMImageView(ZQMImageView::Scaling::Stretch, this);
     m_labStageCount = new ZQMTileLabel(false, this);
     m_labStageCount->setLabelString(QStringLiteral("0"));
@@ -45,10 +41,10 @@ ZQMUserInfoView::ZQMUserInfoView(QWidget* parent)
     m_starHolder = new QWidget(this);
     m_starHolder->hide();
     m_imgStar = new ZQMImageView(ZQMImageView::Scaling::Fit, m_starHolder);
-    m_imgStar->setImage(image("star_icon"));
+    m_imgStar->setImage(ZQBundle::frameworkImage("star_icon"));
     m_countLabel = new ZQMTileLabel(false, m_starHolder);
     m_countLabel->setLabelString(QStringLiteral("0"));
-    m_countLabel->setWholeFontSize(LabelFont * radio());
+    m_countLabel->setWholeFontSize(ZQMStripRow::LabelFont * radio());
     layoutControl();
 }
 
@@ -100,8 +96,8 @@ void ZQMUserInfoView::relayoutViewBy(qreal radio) {
     if (!(radio > 0))
         return;
     m_layoutRadio = radio;
-    m_countLabel->setWholeFontSize(LabelFont * radio);
-    m_labName->setWholeFontSize(LabelFont * radio);
+    m_countLabel->setWholeFontSize(ZQMStripRow::LabelFont * radio);
+    m_labName->setWholeFontSize(ZQMStripRow::LabelFont * radio);
     placeViews();
 }
 

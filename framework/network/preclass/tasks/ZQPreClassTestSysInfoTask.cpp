@@ -9,7 +9,7 @@
 #include <QSysInfo>
 
 namespace {
-QString readText(const char* path) {
+QString readSystemText(const char* path) {
     QFile file{QString::fromLatin1(path)};
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
@@ -25,8 +25,8 @@ ZQPreClassTestSysInfoTask::ZQPreClassTestSysInfoTask(int timeoutMs, Reader reade
 
 ZQPreClassTestSysInfoTask::Facts ZQPreClassTestSysInfoTask::readFacts() {
     Facts facts;
-    facts.cpuinfo = readText("/proc/cpuinfo");
-    facts.meminfo = readText("/proc/meminfo");
+    facts.cpuinfo = readSystemText("/proc/cpuinfo");
+    facts.meminfo = readSystemText("/proc/meminfo");
     // One sample of a new reader: the load since the machine started.
     ZQDataAnalysisBaseInfo load;
     facts.cpuLoad = load.getCpuUsage();

@@ -27,7 +27,7 @@ constexpr qint64 kMostFramesMadeUp = 10;
 constexpr int kQualityDown = 6; // the network-quality grade of a link that is down
 
 // The loudest sample as a level from 0 to 255.
-int levelOf(const QVector<qint16>& samples) {
+int soundLevelOf(const QVector<qint16>& samples) {
     int peak = 0;
     for (const qint16 s : samples)
         peak = qMax(peak, qAbs(int(s)));
@@ -810,7 +810,7 @@ void ZQRtcLocalEngine::Core::audioFrame() {
     else
         mixInto(sent, published);
 
-    const int level = levelOf(sent);
+    const int level = soundLevelOf(sent);
     m_windowLevel = qMax(m_windowLevel, level);
     if (m_confirmed && m_linkUp && m_audioEnabled && !m_audioMuted) {
         m_txBytes += quint64(sent.size()) * 2;
@@ -845,7 +845,7 @@ void ZQRtcLocalEngine::Core::mixRemotes(QVector<qint16>& played) {
             continue;
         samples.resize(kSamplesPerTick);
         scale(samples, m_playbackVolume);
-        remote.windowLevel = qMax(remote.windowLevel, levelOf(samples));
+        remote.windowLevel = qMax(remote.windowLevel, soundLevelOf(samples));
         mixInto(played, samples);
     }
 }

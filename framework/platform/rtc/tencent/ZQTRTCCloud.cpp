@@ -8,8 +8,8 @@ Q_LOGGING_CATEGORY(lcTrtcEngine, "tandeo.rtc.tencent")
 
 namespace {
 
-QMutex s_sharedMutex;
-std::shared_ptr<ZQTRTCCloud> s_shared;
+QMutex s_sharedCloudMutex;
+std::shared_ptr<ZQTRTCCloud> s_sharedCloud;
 
 // The local engine's levels are 0 to 255, this engine's 0 to 100.
 quint32 volumeOf(int level) {
@@ -28,7 +28,7 @@ bool isStreamType(ZQTRTCVideoStreamType type) {
     return type == ZQTRTCVideoStreamType::Big || type == ZQTRTCVideoStreamType::Small;
 }
 
-QList<ZQTRTCMediaDeviceInfo> devicesOf(const std::shared_ptr<ZQRtcLocalEngine>& engine,
+QList<ZQTRTCMediaDeviceInfo> cloudDevicesOf(const std::shared_ptr<ZQRtcLocalEngine>& engine,
                                        ZQRtc::DeviceKind kind) {
     QList<ZQTRTCMediaDeviceInfo> devices;
     if (!engine)
@@ -241,17 +241,17 @@ private:
 };
 
 std::shared_ptr<ZQTRTCCloud> ZQTRTCCloud::sharedInstance(ZQRtcLocalEngineOptions options) {
-    QMutexLocker locker(&s_sharedMutex);
-    if (!s_shared)
-        s_shared = std::make_shared<ZQTRTCCloud>(options);
-    return s_shared;
+    QMutexLocker locker(&s_sharedCloudMutex);
+    if (!s_sharedCloud)
+        s_sharedCloud = std::make_shared<ZQTRTCCloud>(options);
+    return s_sharedCloud;
 }
 
 void ZQTRTCCloud::destroySharedInstance() {
     std::shared_ptr<ZQTRTCCloud> shared;
     {
-        QMutexLocker locker(&s_sharedMutex);
-        shared = std::exchange(s_shared, nullptr);
+        QMutexLocker locker(&s_sharedCloudMutex);
+        shared = std::exchange(s_sharedCloud, nullptr);
     }
     if (!shared)
         return;
@@ -515,15 +515,15 @@ int ZQTRTCCloud::muteRemoteAudio(const QString& userId, bool mute) {
 }
 
 QList<ZQTRTCMediaDeviceInfo> ZQTRTCCloud::getCameraDevicesList() const {
-    return devicesOf(engine(), ZQRtc::DeviceKind::Camera);
+    return cloudDevicesOf(engine(), ZQRtc::DeviceKind::Camera);
 }
 
 QList<ZQTRTCMediaDeviceInfo> ZQTRTCCloud::getMicDevicesList() const {
-    return devicesOf(engine(), ZQRtc::DeviceKind::Microphone);
+    return cloudDevicesOf(engine(), ZQRtc::DeviceKind::Microphone);
 }
 
 QList<ZQTRTCMediaDeviceInfo> ZQTRTCCloud::getSpeakerDevicesList() const {
-    return devicesOf(engine(), ZQRtc::DeviceKind::Speaker);
+    return cloudDevicesOf(engine(), ZQRtc::DeviceKind::Speaker);
 }
 
 int ZQTRTCCloud::setCurrentCameraDevice(const QString& deviceId) {

@@ -18,9 +18,9 @@ namespace {
 using TileWindowKit::Tiles;
 using TileWindowKit::Window;
 
-constexpr quint64 Teacher = 9001;
-constexpr quint64 Student = 4242;
-constexpr quint64 Classmate = 4343;
+constexpr quint64 TeacherSideTeacher = 9001;
+constexpr quint64 TeacherSideStudent = 4242;
+constexpr quint64 TeacherSideClassmate = 4343;
 
 QString clientToClassroom(const QString& type, const QString& data) {
     return QStringLiteral(R"({"name":"clientToClassroom","params":{"data":%1,"type":"%2"}})").arg(data, type);
@@ -33,14 +33,14 @@ QString userState(quint64 uid, const char* role, const char* mute) {
 
 class TeacherSide : public ::testing::Test {
 protected:
-    TeacherSide() { tiles.viewAs(Teacher, true); }
+    TeacherSide() { tiles.viewAs(TeacherSideTeacher, true); }
 
     std::shared_ptr<ZQMTeacherVideoMode> teacherTile() {
-        auto tile = tiles.make<ZQMTeacherVideoMode>(Tiles::user(Teacher, 1, QStringLiteral("Tom"), 0), 0);
-        tile->configureStudents({QString::number(Student), QString::number(Classmate)});
+        auto tile = tiles.make<ZQMTeacherVideoMode>(Tiles::user(TeacherSideTeacher, 1, QStringLiteral("Tom"), 0), 0);
+        tile->configureStudents({QString::number(TeacherSideStudent), QString::number(TeacherSideClassmate)});
         return tile;
     }
-    std::shared_ptr<ZQMTSVideoMode> studentTile(quint64 uid = Student, quint64 index = 1) {
+    std::shared_ptr<ZQMTSVideoMode> studentTile(quint64 uid = TeacherSideStudent, quint64 index = 1) {
         return tiles.make<ZQMTSVideoMode>(Tiles::user(uid, 2, QStringLiteral("Amy")), index);
     }
     QString tip(const char* key) const { return ZQLocalize::localizeTips(env.user, QLatin1String(key)); }
@@ -53,22 +53,22 @@ TEST_F(TeacherSide, TheTeachersTileSendsTheClassroomWideChangesAndTheStudentsTil
     const auto teacher = teacherTile();
     EXPECT_TRUE(teacher->scaleEnable());
     EXPECT_TRUE(teacher->onStageEnable());
-    const auto amy = studentTile(Student, 1);
-    const auto ben = studentTile(Classmate, 2);
+    const auto amy = studentTile(TeacherSideStudent, 1);
+    const auto ben = studentTile(TeacherSideClassmate, 2);
 
     // All microphones off, then on again.
     teacher->commandExcutedWith(7);
     EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("micro", QStringLiteral("[%1,%2]").arg(userState(Student, "2", "1"),
-                                                                       userState(Classmate, "2", "1"))));
+              clientToClassroom("micro", QStringLiteral("[%1,%2]").arg(userState(TeacherSideStudent, "2", "1"),
+                                                                       userState(TeacherSideClassmate, "2", "1"))));
     EXPECT_EQ(teacher->currentState() & 32, 32u);
     EXPECT_EQ(teacher->currentCmdState() & 8, 0u);
     EXPECT_TRUE(amy->isAudioMuted());
     EXPECT_TRUE(ben->isAudioMuted());
     teacher->commandExcutedWith(7);
     EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("micro", QStringLiteral("[%1,%2]").arg(userState(Student, "2", "0"),
-                                                                       userState(Classmate, "2", "0"))));
+              clientToClassroom("micro", QStringLiteral("[%1,%2]").arg(userState(TeacherSideStudent, "2", "0"),
+                                                                       userState(TeacherSideClassmate, "2", "0"))));
     EXPECT_EQ(teacher->currentState() & 32, 0u);
     EXPECT_FALSE(amy->isAudioMuted());
 
@@ -76,8 +76,8 @@ TEST_F(TeacherSide, TheTeachersTileSendsTheClassroomWideChangesAndTheStudentsTil
     ASSERT_TRUE(amy->isMouseProhabit());
     teacher->commandExcutedWith(10);
     EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("mouse", QStringLiteral("[%1,%2]").arg(userState(Student, "2", "0"),
-                                                                       userState(Classmate, "2", "0"))));
+              clientToClassroom("mouse", QStringLiteral("[%1,%2]").arg(userState(TeacherSideStudent, "2", "0"),
+                                                                       userState(TeacherSideClassmate, "2", "0"))));
     EXPECT_EQ(teacher->currentState() & 8, 0u);
     EXPECT_FALSE(amy->isMouseProhabit());
     EXPECT_FALSE(ben->isMouseProhabit());
@@ -102,7 +102,7 @@ TEST_F(TeacherSide, AStudentsTileIgnoresABroadcastWhoseObjectIsNoNumber) {
         EXPECT_EQ(amy->isAudioMuted(), c.muted) << c.object.typeName();
     }
     // A tile gone observes nothing; the others still do.
-    const auto ben = studentTile(Classmate, 2);
+    const auto ben = studentTile(TeacherSideClassmate, 2);
     amy.reset();
     env.notifications.post(QLatin1String(ZQNotificationNames::TeacherChangeMice), false);
     EXPECT_FALSE(ben->isMouseProhabit());
@@ -181,7 +181,7 @@ TEST_F(TeacherSide, TheTeachersCameraAndMicrophoneAskBeforeGoingOffAndTheWindowR
         EXPECT_TRUE(tiles.kit->calls.contains(QString::fromLatin1(c.adapterCall).arg(1))) << c.code;
         EXPECT_EQ(tiles.window.events.takeLast(),
                   clientToClassroom(QLatin1String(c.type),
-                                    QStringLiteral("[%1]").arg(userState(Teacher, "1", "1"))));
+                                    QStringLiteral("[%1]").arg(userState(TeacherSideTeacher, "1", "1"))));
         EXPECT_EQ(tiles.window.mediaTips.last(), true) << c.code;
         // Back on at once, without a question.
         tiles.window.calls.clear();
@@ -191,7 +191,7 @@ TEST_F(TeacherSide, TheTeachersCameraAndMicrophoneAskBeforeGoingOffAndTheWindowR
         EXPECT_TRUE(tiles.kit->calls.contains(QString::fromLatin1(c.adapterCall).arg(0))) << c.code;
         EXPECT_EQ(tiles.window.events.takeLast(),
                   clientToClassroom(QLatin1String(c.type),
-                                    QStringLiteral("[%1]").arg(userState(Teacher, "1", "0"))));
+                                    QStringLiteral("[%1]").arg(userState(TeacherSideTeacher, "1", "0"))));
         EXPECT_EQ(tiles.window.mediaTips.last(), false) << c.code;
     }
 }
@@ -212,7 +212,7 @@ TEST_F(TeacherSide, EachTileTakesItsOwnCodesAndAStudentsTileMakesEveryOtherCodeA
     for (const qint64 code : {0, 1, 2, 3, 5, 7, 9, 10, 12, 13, 99}) {
         tiles.window.calls.clear();
         amy->commandExcutedWith(code);
-        EXPECT_EQ(tiles.window.calls, QStringList{QStringLiteral("sendStar(Amy,%1)").arg(Student)}) << code;
+        EXPECT_EQ(tiles.window.calls, QStringList{QStringLiteral("sendStar(Amy,%1)").arg(TeacherSideStudent)}) << code;
     }
     // Stars for all.
     tiles.window.calls.clear();
@@ -242,12 +242,12 @@ TEST_F(TeacherSide, AStudentsTileSendsThatStudentsStatesAndTellsTheBusiness) {
 
     amy->commandExcutedWith(6);
     EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("micro", QStringLiteral("[%1]").arg(userState(Student, "2", "1"))));
+              clientToClassroom("micro", QStringLiteral("[%1]").arg(userState(TeacherSideStudent, "2", "1"))));
     EXPECT_TRUE(amy->isAudioMuted());
     EXPECT_EQ(microphones, 1);
     amy->commandExcutedWith(11);
     EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("mouse", QStringLiteral("[%1]").arg(userState(Student, "2", "0"))));
+              clientToClassroom("mouse", QStringLiteral("[%1]").arg(userState(TeacherSideStudent, "2", "0"))));
     EXPECT_FALSE(amy->isMouseProhabit());
     EXPECT_EQ(mice, 1);
 
@@ -263,7 +263,7 @@ TEST_F(TeacherSide, AStudentsTileSendsThatStudentsStatesAndTellsTheBusiness) {
     tiles.window.lastTap(0);
     EXPECT_EQ(amy->currentState() & 4, 4u);
     EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("camera", QStringLiteral("[%1]").arg(userState(Student, "2", "1"))));
+              clientToClassroom("camera", QStringLiteral("[%1]").arg(userState(TeacherSideStudent, "2", "1"))));
     EXPECT_TRUE(tiles.kit->calls.filter("muteRemoteStream(3").isEmpty());
 }
 
@@ -288,7 +288,7 @@ TEST_F(TeacherSide, IdsBeyondThirtyOneBitsReachThePageAsUnsignedText) {
 
 TEST_F(TeacherSide, ReturnToTheSlotIsReportedAtTheSlotsSizeFromTheOrigin) {
     for (const auto& tile : {std::static_pointer_cast<ZQMTeacherSideVideoMode>(teacherTile()),
-                             std::static_pointer_cast<ZQMTeacherSideVideoMode>(studentTile(Student, 3))}) {
+                             std::static_pointer_cast<ZQMTeacherSideVideoMode>(studentTile(TeacherSideStudent, 3))}) {
         // Present: an absent student's tile stays where it is after the class began.
         ZQJSBridgeOnlineUser online;
         online.uid = tile->userOrEmpty().userid;
@@ -307,7 +307,7 @@ TEST_F(TeacherSide, ReturnToTheSlotIsReportedAtTheSlotsSizeFromTheOrigin) {
 }
 
 TEST_F(TeacherSide, AStudentsDragIsReportedOnlyOutsideItsSlotAndEveryBeginGetsItsEnd) {
-    const auto amy = studentTile(Student, 1);
+    const auto amy = studentTile(TeacherSideStudent, 1);
     QWidget* view = amy->uiCenter().viewStatus();
     const QRectF slot = Window::slot(1);
     const auto moveTo = [&](const QPointF& offset) {
@@ -326,10 +326,10 @@ TEST_F(TeacherSide, AStudentsDragIsReportedOnlyOutsideItsSlotAndEveryBeginGetsIt
     moveTo({40, 0});
     amy->touchesEndPoint(view, QPointF());
     amy->touchesEndPoint(view, QPointF());
-    EXPECT_EQ(tiles.window.calls, (QStringList{QStringLiteral("touchesBegan(%1,1)").arg(Student),
-                                               QStringLiteral("touchesMove(%1)").arg(Student),
-                                               QStringLiteral("touchesMove(%1)").arg(Student),
-                                               QStringLiteral("touchesEnd(%1)").arg(Student)}));
+    EXPECT_EQ(tiles.window.calls, (QStringList{QStringLiteral("touchesBegan(%1,1)").arg(TeacherSideStudent),
+                                               QStringLiteral("touchesMove(%1)").arg(TeacherSideStudent),
+                                               QStringLiteral("touchesMove(%1)").arg(TeacherSideStudent),
+                                               QStringLiteral("touchesEnd(%1)").arg(TeacherSideStudent)}));
 
     // The teacher's own tile reports everything as it comes.
     const auto teacher = teacherTile();
@@ -338,9 +338,9 @@ TEST_F(TeacherSide, AStudentsDragIsReportedOnlyOutsideItsSlotAndEveryBeginGetsIt
     teacher->touchesBeganPoint(own, QPointF());
     teacher->touchesMovePoint(own, QPointF());
     teacher->touchesEndPoint(own, QPointF());
-    EXPECT_EQ(tiles.window.calls, (QStringList{QStringLiteral("touchesBegan(%1,1)").arg(Teacher),
-                                               QStringLiteral("touchesMove(%1)").arg(Teacher),
-                                               QStringLiteral("touchesEnd(%1)").arg(Teacher)}));
+    EXPECT_EQ(tiles.window.calls, (QStringList{QStringLiteral("touchesBegan(%1,1)").arg(TeacherSideTeacher),
+                                               QStringLiteral("touchesMove(%1)").arg(TeacherSideTeacher),
+                                               QStringLiteral("touchesEnd(%1)").arg(TeacherSideTeacher)}));
 }
 
 TEST_F(TeacherSide, TheTilesAnswerTheContainersQuestionsByClassPermissionAndPlace) {
@@ -369,16 +369,16 @@ TEST_F(TeacherSide, TheTilesAnswerTheContainersQuestionsByClassPermissionAndPlac
 }
 
 TEST_F(TeacherSide, AStudentWhoLeavesInBigModeGoesBackToTheSlot) {
-    const auto amy = studentTile(Student, 2);
+    const auto amy = studentTile(TeacherSideStudent, 2);
     amy->doubleClickToRefreshLayout();
     ZQJSBridgeOnlineUser status;
-    status.uid = Student;
+    status.uid = TeacherSideStudent;
     status.online = false;
     tiles.window.calls.clear();
     amy->updateOnlineStatus(status);
     EXPECT_FALSE(amy->isBigVideoMode());
     EXPECT_EQ(tiles.window.named("contentViewAtIndex"),
-              QStringList{QStringLiteral("contentViewAtIndex(2,%1,0,0,168,126)").arg(Student)});
+              QStringList{QStringLiteral("contentViewAtIndex(2,%1,0,0,168,126)").arg(TeacherSideStudent)});
 }
 
 } // namespace

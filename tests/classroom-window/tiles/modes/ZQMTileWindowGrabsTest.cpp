@@ -13,8 +13,8 @@ namespace {
 
 using TileWindowKit::Tiles;
 
-constexpr quint64 Teacher = 9001;
-constexpr quint64 Student = 4001;
+constexpr quint64 TileWindowGrabsTeacher = 9001;
+constexpr quint64 TileWindowGrabsStudent = 4001;
 
 ZQJSBridgeOnlineUser online(quint64 uid) {
     ZQJSBridgeOnlineUser entry;
@@ -42,10 +42,10 @@ protected:
         return made;
     }
     static QList<ZQRoomUser> classOfSix() {
-        QList<ZQRoomUser> users{Tiles::user(Teacher, 1, QStringLiteral("Tom"), 0)};
+        QList<ZQRoomUser> users{Tiles::user(TileWindowGrabsTeacher, 1, QStringLiteral("Tom"), 0)};
         const QStringList names{"Amy", "Ben", "Cleo", "Dan", "Eve", "Finn"};
         for (qsizetype i = 0; i < names.size(); ++i)
-            users << Tiles::user(Student + quint64(i), 2, names[i], i + 1);
+            users << Tiles::user(TileWindowGrabsStudent + quint64(i), 2, names[i], i + 1);
         return users;
     }
     int visiblePlaceholders() const {
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(TileWindow, TheTeachersColumnBeforeClassOnStageAndBig) {
-    tiles.viewAs(Teacher, true);
+    tiles.viewAs(TileWindowGrabsTeacher, true);
     auto all = column(classOfSix());
     for (auto& tile : all)
         tile->classBegin(false);
@@ -91,11 +91,11 @@ TEST_F(TileWindow, TheTeachersColumnBeforeClassOnStageAndBig) {
 }
 
 TEST_F(TileWindow, AStudentsAndAMockSingleStudentsColumns) {
-    const QList<ZQRoomUser> users{Tiles::user(Teacher, 1, QStringLiteral("Tom"), 0),
-                                  Tiles::user(Student, 2, QStringLiteral("Amy"), 1),
-                                  Tiles::user(Student + 1, 2, QStringLiteral("Ben"), 2)};
+    const QList<ZQRoomUser> users{Tiles::user(TileWindowGrabsTeacher, 1, QStringLiteral("Tom"), 0),
+                                  Tiles::user(TileWindowGrabsStudent, 2, QStringLiteral("Amy"), 1),
+                                  Tiles::user(TileWindowGrabsStudent + 1, 2, QStringLiteral("Ben"), 2)};
     for (const bool mockSingle : {false, true}) {
-        tiles.viewAs(Student, false);
+        tiles.viewAs(TileWindowGrabsStudent, false);
         auto all = column(users, mockSingle);
         // The classmate's tile is dark in its slot in a mock-single class only.
         EXPECT_EQ(all[2]->uiCenter().viewStatus()->isHidden(), mockSingle) << mockSingle;

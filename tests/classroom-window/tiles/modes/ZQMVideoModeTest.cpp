@@ -25,9 +25,9 @@ namespace {
 using TileWindowKit::Tiles;
 using TileWindowKit::Window;
 
-constexpr quint64 Teacher = 9001;
-constexpr quint64 Student = 4242;
-constexpr quint64 Classmate = 4343;
+constexpr quint64 VideoModeTeacher = 9001;
+constexpr quint64 VideoModeStudent = 4242;
+constexpr quint64 VideoModeClassmate = 4343;
 
 class TileModes : public ::testing::Test {
 protected:
@@ -45,19 +45,19 @@ TEST_F(TileModes, TheFactoryPicksTheKindByViewerAndUser) {
         bool biunique;
         const char* kind;
     } cases[] = {
-        {"empty seat", true, Teacher, std::nullopt, false, "ZQMBaseVideoMode"},
-        {"empty seat, mock single", false, Student, std::nullopt, true, "ZQMBaseVideoMode"},
-        {"teacher's own", true, Teacher, Tiles::user(Teacher, 1), false, "ZQMTeacherVideoMode"},
-        {"any teacher on a teacher's machine", true, Teacher, Tiles::user(9002, 1), true,
+        {"empty seat", true, VideoModeTeacher, std::nullopt, false, "ZQMBaseVideoMode"},
+        {"empty seat, mock single", false, VideoModeStudent, std::nullopt, true, "ZQMBaseVideoMode"},
+        {"teacher's own", true, VideoModeTeacher, Tiles::user(VideoModeTeacher, 1), false, "ZQMTeacherVideoMode"},
+        {"any teacher on a teacher's machine", true, VideoModeTeacher, Tiles::user(9002, 1), true,
          "ZQMTeacherVideoMode"},
-        {"student seen by the teacher", true, Teacher, Tiles::user(Student, 2), true, "ZQMTSVideoMode"},
-        {"role 3 seen by the teacher", true, Teacher, Tiles::user(77, 3), false, "ZQMTSVideoMode"},
-        {"own tile", false, Student, Tiles::user(Student, 2), true, "ZQMStudentVideoMode"},
-        {"own id before the role", false, Student, Tiles::user(Student, 1), false, "ZQMStudentVideoMode"},
-        {"teacher seen by a student", false, Student, Tiles::user(Teacher, 1), true, "ZQMSTVideoMode"},
-        {"classmate", false, Student, Tiles::user(Classmate, 2), false, "ZQMSSVideoMode"},
-        {"classmate, mock single", false, Student, Tiles::user(Classmate, 2), true, "ZQMUSSVideoMode"},
-        {"role 0 classmate", false, Student, Tiles::user(Classmate, 0), false, "ZQMSSVideoMode"},
+        {"student seen by the teacher", true, VideoModeTeacher, Tiles::user(VideoModeStudent, 2), true, "ZQMTSVideoMode"},
+        {"role 3 seen by the teacher", true, VideoModeTeacher, Tiles::user(77, 3), false, "ZQMTSVideoMode"},
+        {"own tile", false, VideoModeStudent, Tiles::user(VideoModeStudent, 2), true, "ZQMStudentVideoMode"},
+        {"own id before the role", false, VideoModeStudent, Tiles::user(VideoModeStudent, 1), false, "ZQMStudentVideoMode"},
+        {"teacher seen by a student", false, VideoModeStudent, Tiles::user(VideoModeTeacher, 1), true, "ZQMSTVideoMode"},
+        {"classmate", false, VideoModeStudent, Tiles::user(VideoModeClassmate, 2), false, "ZQMSSVideoMode"},
+        {"classmate, mock single", false, VideoModeStudent, Tiles::user(VideoModeClassmate, 2), true, "ZQMUSSVideoMode"},
+        {"role 0 classmate", false, VideoModeStudent, Tiles::user(VideoModeClassmate, 0), false, "ZQMSSVideoMode"},
         {"own tile of the largest id", false, Huge, Tiles::user(Huge, 2), false, "ZQMStudentVideoMode"},
     };
     for (const auto& c : cases) {
@@ -69,8 +69,8 @@ TEST_F(TileModes, TheFactoryPicksTheKindByViewerAndUser) {
 }
 
 TEST_F(TileModes, ANewTileIsAbsentWithMiceForbiddenAndOperationsChangeItsMasksTogether) {
-    tiles.viewAs(Teacher, true);
-    const auto fresh = [&] { return tiles.make(Tiles::user(Student, 2)); };
+    tiles.viewAs(VideoModeTeacher, true);
+    const auto fresh = [&] { return tiles.make(Tiles::user(VideoModeStudent, 2)); };
     const auto tile = fresh();
     EXPECT_EQ(tile->currentStatus(), 2u);
     EXPECT_EQ(tile->currentState(), 8u);
@@ -105,8 +105,8 @@ TEST_F(TileModes, ANewTileIsAbsentWithMiceForbiddenAndOperationsChangeItsMasksTo
 }
 
 TEST_F(TileModes, BeforeClassTheTeacherSeesAStudentsMouseForbiddenWhileTheMaskKeepsItsOwn) {
-    tiles.viewAs(Teacher, true);
-    const auto student = tiles.make(Tiles::user(Student, 2));
+    tiles.viewAs(VideoModeTeacher, true);
+    const auto student = tiles.make(Tiles::user(VideoModeStudent, 2));
     student->mouseStateChanged(false);
     ASSERT_FALSE(student->isMouseProhabit());
     EXPECT_TRUE(student->uiCenter().viewState()->arrayViews().isEmpty());
@@ -118,19 +118,19 @@ TEST_F(TileModes, BeforeClassTheTeacherSeesAStudentsMouseForbiddenWhileTheMaskKe
     EXPECT_EQ(student->currentState(), 0u);
 
     // Only a student's tile on the teacher's machine.
-    const auto own = tiles.make(Tiles::user(Teacher, 1, QStringLiteral("Tom"), 0));
+    const auto own = tiles.make(Tiles::user(VideoModeTeacher, 1, QStringLiteral("Tom"), 0));
     own->classBegin(false);
     EXPECT_EQ(own->currentState(), 8u);
-    tiles.viewAs(Student, false);
-    const auto classmate = tiles.make(Tiles::user(Classmate, 2));
+    tiles.viewAs(VideoModeStudent, false);
+    const auto classmate = tiles.make(Tiles::user(VideoModeClassmate, 2));
     classmate->mouseStateChanged(false);
     classmate->classBegin(false);
     EXPECT_TRUE(classmate->uiCenter().viewState()->arrayViews().isEmpty());
 }
 
 TEST_F(TileModes, CardsPlayTheirAnimationAndEveryCardSetsTheStarTotal) {
-    tiles.viewAs(Teacher, true);
-    const auto tile = tiles.make(Tiles::user(Student, 2));
+    tiles.viewAs(VideoModeTeacher, true);
+    const auto tile = tiles.make(Tiles::user(VideoModeStudent, 2));
     const struct {
         qint64 type;
         const char* card; // none: no animation, the veil alone
@@ -164,12 +164,12 @@ TEST_F(TileModes, CardsPlayTheirAnimationAndEveryCardSetsTheStarTotal) {
 }
 
 TEST_F(TileModes, PensByIndex) {
-    tiles.viewAs(Student, false);
+    tiles.viewAs(VideoModeStudent, false);
     const char* names[] = {"brush_teacher", "brush_blue",   "brush_yellow", "brush_green",
                            "brush_purple",  "brush_orange", "brush_pink",   "brush_pink"};
     const qint64 indexes[] = {0, 1, 2, 3, 4, 5, 6, -1};
     for (int i = 0; i < 8; ++i) {
-        const auto tile = tiles.make(Tiles::user(Classmate, 2, QStringLiteral("Ben"), indexes[i]));
+        const auto tile = tiles.make(Tiles::user(VideoModeClassmate, 2, QStringLiteral("Ben"), indexes[i]));
         auto* strip = static_cast<ZQMUserInfoView*>(tile->uiCenter().viewState()->viewUser());
         EXPECT_TRUE(TileTestKit::shows(strip->viewColor()->image(), QLatin1String(names[i]))) << indexes[i];
         EXPECT_TRUE(
@@ -179,8 +179,8 @@ TEST_F(TileModes, PensByIndex) {
 }
 
 TEST_F(TileModes, VolumeLevelsAreTakenWithinTheMeterAndAClosedMicrophoneStaysRed) {
-    tiles.viewAs(Teacher, true);
-    const auto tile = tiles.make(Tiles::user(Student, 2));
+    tiles.viewAs(VideoModeTeacher, true);
+    const auto tile = tiles.make(Tiles::user(VideoModeStudent, 2));
     ZQMVolumeShowView* meter = tile->uiCenter().volumeShowView();
     const struct {
         quint64 volume;
@@ -206,7 +206,7 @@ TEST_F(TileModes, VolumeLevelsAreTakenWithinTheMeterAndAClosedMicrophoneStaysRed
 }
 
 TEST_F(TileModes, ADoubleClickPutsTheTileAcrossTheRegionAtFourToThreeAndTheDayRemembersIt) {
-    tiles.viewAs(Teacher, true);
+    tiles.viewAs(VideoModeTeacher, true);
     const struct {
         QRectF region;
         QRectF big;
@@ -216,7 +216,7 @@ TEST_F(TileModes, ADoubleClickPutsTheTileAcrossTheRegionAtFourToThreeAndTheDayRe
     for (const auto& c : cases) {
         tiles.window.calls.clear();
         tiles.window.region = c.region;
-        const auto tile = tiles.make(Tiles::user(Student, 2), 2);
+        const auto tile = tiles.make(Tiles::user(VideoModeStudent, 2), 2);
         tile->doubleClickToRefreshLayout();
         EXPECT_TRUE(tile->isBigVideoMode());
         EXPECT_TRUE(tile->uiCenter().isBigMode());
@@ -224,34 +224,34 @@ TEST_F(TileModes, ADoubleClickPutsTheTileAcrossTheRegionAtFourToThreeAndTheDayRe
         EXPECT_TRUE(tile->isOnStage());
         EXPECT_EQ(tiles.window.named("contentViewAtIndex"),
                   QStringList{QStringLiteral("contentViewAtIndex(2,%1,%2)")
-                                  .arg(Student)
+                                  .arg(VideoModeStudent)
                                   .arg(RecordingVideoMode::describe(c.big))});
     }
     // The day's record brings big mode back when the student comes back.
-    const auto again = tiles.make(Tiles::user(Student, 2), 2);
+    const auto again = tiles.make(Tiles::user(VideoModeStudent, 2), 2);
     EXPECT_FALSE(again->isBigVideoMode());
     ZQJSBridgeOnlineUser online;
-    online.uid = Student;
+    online.uid = VideoModeStudent;
     online.online = true;
     again->updateOnlineStatus(online);
     EXPECT_TRUE(again->isBigVideoMode());
     EXPECT_TRUE(again->uiCenter().isBigMode());
     // Back to the slot: the record says no more.
     again->resetVideoFrame();
-    const auto third = tiles.make(Tiles::user(Student, 2), 2);
+    const auto third = tiles.make(Tiles::user(VideoModeStudent, 2), 2);
     third->updateOnlineStatus(online);
     EXPECT_FALSE(third->isBigVideoMode());
     // A record of yesterday is gone.
     third->resetToBigMode();
     tiles.now = tiles.now.addSecs(86401);
-    const auto tomorrow = tiles.make(Tiles::user(Student, 2), 2);
+    const auto tomorrow = tiles.make(Tiles::user(VideoModeStudent, 2), 2);
     tomorrow->updateOnlineStatus(online);
     EXPECT_FALSE(tomorrow->isBigVideoMode());
 }
 
 TEST_F(TileModes, AnIndexChangeMovesTheSlotViewsButLeavesAMovedTileWhereItIs) {
-    tiles.viewAs(Teacher, true);
-    const auto tile = tiles.make(Tiles::user(Student, 2), 1);
+    tiles.viewAs(VideoModeTeacher, true);
+    const auto tile = tiles.make(Tiles::user(VideoModeStudent, 2), 1);
     const QRectF moved(500, 300, 200, 150);
     tile->setVideoFrameBySignal(moved);
     tile->adjustFIndex(1);
@@ -268,7 +268,7 @@ TEST_F(TileModes, AnIndexChangeMovesTheSlotViewsButLeavesAMovedTileWhereItIs) {
 }
 
 TEST_F(TileModes, AnEmptySeatShowsThePictureAloneAndIgnoresWhatConcernsAUser) {
-    tiles.viewAs(Teacher, true);
+    tiles.viewAs(VideoModeTeacher, true);
     const auto seat = tiles.make(std::nullopt, 5);
     EXPECT_EQ(seat->node(), nullptr);
     EXPECT_FALSE(seat->uiCenter().viewPlaceholder()->isHidden());
@@ -287,8 +287,8 @@ TEST_F(TileModes, AnEmptySeatShowsThePictureAloneAndIgnoresWhatConcernsAUser) {
 }
 
 TEST_F(TileModes, ATileThatGoesTakesItsViewsWithIt) {
-    tiles.viewAs(Teacher, true);
-    auto tile = tiles.make(Tiles::user(Student, 2), 1);
+    tiles.viewAs(VideoModeTeacher, true);
+    auto tile = tiles.make(Tiles::user(VideoModeStudent, 2), 1);
     const int before = tiles.window.parent.children().size();
     EXPECT_GE(before, 8);
     QPointer<ZQMVideoContainer> container = tile->uiCenter().viewStatus();
@@ -299,10 +299,10 @@ TEST_F(TileModes, ATileThatGoesTakesItsViewsWithIt) {
 
     // The roster changes in the middle of a drag of a big tile: the rest of
     // the drag meets a container whose tile is gone.
-    auto dragged = tiles.make(Tiles::user(Student, 2), 1);
+    auto dragged = tiles.make(Tiles::user(VideoModeStudent, 2), 1);
     dragged->updateOnlineStatus([] {
         ZQJSBridgeOnlineUser entry;
-        entry.uid = Student;
+        entry.uid = VideoModeStudent;
         entry.online = true;
         return entry;
     }());
