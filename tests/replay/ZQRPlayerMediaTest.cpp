@@ -1,5 +1,6 @@
 #include "ReplayMedia.h"
 #include "ReplayPlayerFakes.h"
+#include "TestSupport.h"
 #include "replay/player/ZQRPlayer.h"
 
 #include <QFile>
@@ -88,6 +89,48 @@ TEST_F(ReplayPlayerMedia, SeeksExactlyAndCorrections) {
     EXPECT_EQ(player.currentTimeMSecond(), 1000);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(player.lastFrameTimeMsec() - 1000) < 80, kTimeout);
     EXPECT_EQ(player.currentItemTimeMSecond(), 1000);
+}
+
+// Played to its end, the stream goes back to the start as the screen asks,
+// keeping its length; moved on and played, it plays from there to its end
+// once more.
+TEST_F(ReplayPlayerMedia, MovesAndPlaysAgainAfterItsEnd) {
+    QWidget view;
+    view.resize(160, 120);
+    RecordingPlayerDelegate node;
+    ZQRPlayer player(lesson->url(QStringLiteral("teacher.mp4")), &view, true);
+    player.setDelegate(&node);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Playable); }, kTimeout));
+    player.addTimeTrace();
+    player.play();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Finished); }, kTimeout));
+    ASSERT_GE(player.lastFrameTimeMsec(), 3000);
+
+    node.states.clear();
+    player.pauseForWaiting();
+    player.seekTo(0);
+    EXPECT_EQ(player.duration(), 4000);
+    EXPECT_TRUE(TestSupport::waitFor(
+        [&] { return player.lastFrameTimeMsec() == 0 && node.states.contains(ZQRPlayer::Playable); },
+        kTimeout))
+        << player.lastFrameTimeMsec() << " " << qPrintable(node.events.join(", "));
+    EXPECT_EQ(player.duration(), 4000);
+
+    node.consumed.clear();
+    node.states.clear();
+    player.seekToTime(2);
+    player.play();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Finished); }, kTimeout))
+        << player.lastFrameTimeMsec() << " " << qPrintable(node.events.join(", "));
+    // From second 2 on, each once, then back to 0 at the end.
+    QList<qint64> seconds;
+    for (const auto& consume : node.consumed)
+        seconds << consume.seconds;
+    ASSERT_GE(seconds.size(), 3) << seconds.size();
+    EXPECT_EQ(seconds.first(), 2);
+    for (int i = 1; i < seconds.size() - 1; ++i)
+        EXPECT_EQ(seconds[i], seconds[i - 1] + 1) << i;
+    EXPECT_EQ(seconds.last(), 0);
 }
 
 TEST_F(ReplayPlayerMedia, StreamsThatCannotPlay) {
