@@ -4,7 +4,6 @@
 #include "replay/player/ZQRPlayer.h"
 
 #include <QFile>
-#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -43,7 +42,7 @@ TEST_F(ReplayPlayerMedia, PlaysAStreamFromTheServerToItsEnd) {
     ZQRPlayer player(lesson->url(QStringLiteral("teacher.mp4")), &view, true);
     ASSERT_TRUE(player.mediaPlayer()) << "the media module opens";
     player.setDelegate(&node);
-    QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(ZQRPlayer::Playable), kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Playable); }, kTimeout));
     EXPECT_EQ(node.durations, QList<qint64>{4});
     EXPECT_EQ(player.duration(), 4000);
     // The length comes before the first state of a ready stream.
@@ -52,7 +51,7 @@ TEST_F(ReplayPlayerMedia, PlaysAStreamFromTheServerToItsEnd) {
 
     player.addTimeTrace();
     player.play();
-    QTRY_VERIFY_WITH_TIMEOUT(player.currentTimeMSecond() >= 2000, kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return player.currentTimeMSecond() >= 2000; }, kTimeout));
     EXPECT_GE(player.lastFrameTimeMsec(), 1000);
     EXPECT_FALSE(player.playerLayer()->lastFrame().isNull());
     EXPECT_EQ(player.playerLayer()->lastFrame().size(), QSize(320, 240));
@@ -64,7 +63,7 @@ TEST_F(ReplayPlayerMedia, PlaysAStreamFromTheServerToItsEnd) {
     for (int i = 1; i < seconds.size(); ++i)
         EXPECT_EQ(seconds[i], seconds[i - 1] + 1) << seconds.size();
 
-    QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(ZQRPlayer::Finished), kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Finished); }, kTimeout));
     EXPECT_EQ(player.currentTimeMSecond(), 0);
     EXPECT_FALSE(player.playInProgress());
     EXPECT_EQ(node.consumed.last().msec, 0);
@@ -76,18 +75,18 @@ TEST_F(ReplayPlayerMedia, SeeksExactlyAndCorrections) {
     RecordingPlayerDelegate node;
     ZQRPlayer player(lesson->url(QStringLiteral("teacher.mp4")), &view, true);
     player.setDelegate(&node);
-    QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(ZQRPlayer::Playable), kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Playable); }, kTimeout));
     player.addTimeTrace();
     player.play();
     player.seekToTime(3);
     // The first picture after the seek is the one at the target, not the key
     // frame before it, and the time moves on from there.
-    QTRY_VERIFY_WITH_TIMEOUT(player.currentTimeMSecond() == 3000, kTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(player.lastFrameTimeMsec() >= 3000, kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return player.currentTimeMSecond() == 3000; }, kTimeout));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return player.lastFrameTimeMsec() >= 3000; }, kTimeout));
     player.pause();
     player.sychronizeToTime(1);
     EXPECT_EQ(player.currentTimeMSecond(), 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(player.lastFrameTimeMsec() - 1000) < 80, kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return qAbs(player.lastFrameTimeMsec() - 1000) < 80; }, kTimeout));
     EXPECT_EQ(player.currentItemTimeMSecond(), 1000);
 }
 
@@ -149,7 +148,7 @@ TEST_F(ReplayPlayerMedia, StreamsThatCannotPlay) {
         RecordingPlayerDelegate node;
         ZQRPlayer player(c.text, nullptr, false);
         player.setDelegate(&node);
-        QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(c.state), kTimeout);
+        ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(c.state); }, kTimeout));
         player.play();
         EXPECT_EQ(player.playerState(), c.state);
         EXPECT_FALSE(node.states.contains(ZQRPlayer::Playable));
@@ -161,16 +160,16 @@ TEST_F(ReplayPlayerMedia, ReloadPlaysAStreamThatFailedAtFirst) {
     RecordingPlayerDelegate node;
     ZQRPlayer player(lesson->url(QStringLiteral("late.mp4")), nullptr, false);
     player.setDelegate(&node);
-    QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(ZQRPlayer::Failed), kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Failed); }, kTimeout));
     ASSERT_TRUE(
         QFile::copy(lesson->path(QStringLiteral("teacher.mp4")), lesson->path(QStringLiteral("late.mp4"))));
     node.states.clear();
     player.playerReload();
-    QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(ZQRPlayer::Playable), kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Playable); }, kTimeout));
     EXPECT_EQ(node.states.first(), ZQRPlayer::None);
     EXPECT_EQ(node.durations, (QList<qint64>{4}));
     player.play();
-    QTRY_VERIFY_WITH_TIMEOUT(player.mediaPlayer()->position() > 500, kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return player.mediaPlayer()->position() > 500; }, kTimeout));
 }
 
 } // namespace
