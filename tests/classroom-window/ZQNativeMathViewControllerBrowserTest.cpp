@@ -20,8 +20,10 @@
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/polling/ZQRoomMvpHelper.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QWebEngineScriptCollection>
@@ -401,6 +403,36 @@ TEST_F(NativeWindowBrowser, TheLocalServersAddressReachesThePageFromTheNextLoad)
     EXPECT_EQ(page()->scripts().toList().size(), scripts);
     window->addHttpServerScript(false);
     EXPECT_EQ(reloadAndRead(), QJsonValue::Null);
+}
+
+TEST_F(NativeWindowBrowser, ARefreshDuringALoadShowsNoError) {
+    QFile file(QStringLiteral(TANDEO_PLATFORM_PAGES_DIR "/courseware.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray body = file.readAll();
+    // The second request of the page stalls; the others are answered.
+    int requests = 0;
+    platform.route("GET", "/pages/courseware.html", [&](const PlatformRequest&) {
+        PlatformResponse response;
+        response.hang = ++requests == 2;
+        response.contentType = "text/html; charset=utf-8";
+        response.body = body;
+        return response;
+    });
+    login(true);
+    make(coursewareUrl("classroom_id=77&token=room-token"));
+    QSignalSpy ends(page(), &QWebEnginePage::loadFinished);
+
+    window->reload();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return requests == 2; }, 30000));
+    run("window.results.ready = false");
+    window->reload();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return results().value("ready").toBool(); }, 30000));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return ends.size() == 2; }));
+    // The stalled load was stopped, not failed: no error overlay was ever made.
+    EXPECT_FALSE(ends.first().first().toBool());
+    EXPECT_TRUE(ends.last().first().toBool());
+    EXPECT_EQ(window->loadingTool()->errorView(), nullptr);
+    EXPECT_FALSE(window->loadingTool()->loadingView()->isVisible());
 }
 
 TEST_F(NativeWindowBrowser, ARefusedLoadShowsTheErrorOverlay) {
