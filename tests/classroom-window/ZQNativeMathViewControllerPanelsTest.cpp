@@ -10,6 +10,7 @@
 #include "panels/alerts/ZQMAlertNSButton.h"
 #include "panels/alerts/ZQMAlertView.h"
 #include "panels/cards/ZQNCardContainerView.h"
+#include "panels/cards/ZQNStarCardView.h"
 #include "panels/chat/ZQChatBoxView.h"
 #include "panels/chat/ZQChatContentModel.h"
 #include "panels/help/ZQNHelpView.h"
@@ -25,6 +26,7 @@
 #include "ui/ZQPresentation.h"
 #include "ui/ZQStringHelpers.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QSettings>
 #include <QTest>
@@ -200,6 +202,20 @@ TEST_F(NativeWindowPanels, SettingsMenuDevicesAndReports) {
               ZQLocalize::localizeTips(env.user, "Tips_Network_Reconnect"));
     env.reachability.report(ZQReachabilityMonitor::ReachableViaWiFi);
     EXPECT_TRUE(window->toastManager().netErrTip()->haveDismiss());
+}
+
+TEST_F(NativeWindowPanels, OnlyCardEntriesMakeCardsAndNumbersBeyondRangeReadAsZero) {
+    login(false);
+    make(coursewareUrl("classroom_id=77&token=room-token"), QSize(1280, 800), false);
+    const QJsonArray entries =
+        QJsonDocument::fromJson(R"([null, {"id": 2, "count": 1e300}, {"id": "5", "count": "1"}, 3, "4", []])")
+            .array();
+    ASSERT_EQ(entries.size(), 6);
+    window->startInitialCards(entries);
+    QStringList cards;
+    for (const ZQNStarCardView* card : window->cardContainerView()->cardArray())
+        cards << QStringLiteral("%1:%2").arg(card->cardId()).arg(card->cardNumLabel()->text());
+    EXPECT_EQ(cards, (QStringList{"2:0", "5:1"}));
 }
 
 TEST_F(NativeWindowPanels, HelpPanelCardsStarsAndAlerts) {
