@@ -249,6 +249,31 @@ TEST_F(TileModes, ADoubleClickPutsTheTileAcrossTheRegionAtFourToThreeAndTheDayRe
     EXPECT_FALSE(tomorrow->isBigVideoMode());
 }
 
+TEST_F(TileModes, ATilesBigModeRecordOutlivesTheWritesOfTheOtherTiles) {
+    tiles.viewAs(Teacher, true);
+    const auto online = [](quint64 uid) {
+        ZQJSBridgeOnlineUser status;
+        status.uid = uid;
+        status.online = true;
+        return status;
+    };
+    const auto own = tiles.make(Tiles::user(Teacher, 1, QStringLiteral("Tom"), 0), 0);
+    const auto amy = tiles.make(Tiles::user(Student, 2), 1);
+    // Both have read the day's records when their users came online.
+    own->updateOnlineStatus(online(Teacher));
+    amy->updateOnlineStatus(online(Student));
+    own->doubleClickToRefreshLayout();
+    amy->resetVideoFrame();
+
+    // Back in the class: the teacher's new tile is big again, the student's is not.
+    const auto ownAgain = tiles.make(Tiles::user(Teacher, 1, QStringLiteral("Tom"), 0), 0);
+    ownAgain->updateOnlineStatus(online(Teacher));
+    EXPECT_TRUE(ownAgain->isBigVideoMode());
+    const auto amyAgain = tiles.make(Tiles::user(Student, 2), 1);
+    amyAgain->updateOnlineStatus(online(Student));
+    EXPECT_FALSE(amyAgain->isBigVideoMode());
+}
+
 TEST_F(TileModes, AnIndexChangeMovesTheSlotViewsButLeavesAMovedTileWhereItIs) {
     tiles.viewAs(Teacher, true);
     const auto tile = tiles.make(Tiles::user(Student, 2), 1);
