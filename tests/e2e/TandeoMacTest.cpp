@@ -16,6 +16,7 @@
 #include "classroom-window/tiles/ZQMPlaceholderView.h"
 #include "classroom-window/tiles/container/ZQMVideoContainer.h"
 #include "classroom-window/window/ZQNativeMathViewController.h"
+#include "panels/topbar/ZQNTopBar.h"
 #include "platform/rtc/ZQRtcVideoWidget.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
 #include "platform/settings/ZQSettings.h"
@@ -171,6 +172,34 @@ TEST_F(TandeoMacEndToEnd, opensOnLoginLogsInAndPresentsTheNativeClassroomOnceUnt
     // Without a native classroom the close ends the window.
     program.window.close();
     EXPECT_FALSE(program.window.isVisible());
+}
+
+// The classroom is shown in the window's content under its menu bar and is
+// laid out for that area: the courseware and the tile column end as far above
+// the bottom as the courseware starts below the top bar. The menu bar keeps its
+// height with the lesson-audio menu that the program adds after its first
+// page; without that menu it empties when the line menu steps aside.
+TEST_F(TandeoMacEndToEnd, theNativeClassroomIsLaidOutForTheAreaItIsShownIn) {
+    for (const bool lessonAudioMenu : {true, false}) {
+        SCOPED_TRACE(lessonAudioMenu ? "with the lesson-audio menu" : "with the line menu alone");
+        TandeoMac program(fixedArea(QRect(0, 0, 1440, 870)));
+        program.window.show();
+        if (lessonAudioMenu)
+            program.window.addLessonAudioMenu();
+        ZQWebRootViewController* root = enterNativeClassroom(program);
+        ASSERT_NE(root, nullptr);
+        auto* classroom = dynamic_cast<ZQNativeMathViewController*>(root->mathVC());
+        ASSERT_NE(classroom, nullptr);
+        // The slide ends with the classroom over the whole container.
+        ASSERT_TRUE(TestSupport::waitFor([&] { return classroom->geometry() == root->rect(); }))
+            << classroom->height() << " in " << root->height();
+        EXPECT_EQ(root->height() < program.window.height(), lessonAudioMenu);
+        EXPECT_EQ(classroom->size(), classroom->zqContentSize());
+        const QRect courseware = classroom->pptWebView()->geometry();
+        const int above = courseware.top() - classroom->topBar()->geometry().bottom() - 1;
+        const int below = classroom->height() - courseware.bottom() - 1;
+        EXPECT_EQ(above, below);
+    }
 }
 
 // The home page's native classroom: the student's own tile shows the local
