@@ -59,7 +59,7 @@ void ZQKeychainSecretStore::useMemory(const QString& reason) {
 void ZQKeychainSecretStore::noAnswerInTime(const char* call) const {
     qCWarning(lcSecrets).noquote()
         << QStringLiteral("the secret service did not answer a %1 in %2 ms: the run's own copy "
-                          "of the login token answers until it does")
+                          "of the secret answers until it does")
                .arg(QLatin1String(call))
                .arg(m_readTimeoutMs);
 }
@@ -85,7 +85,7 @@ std::optional<QString> ZQKeychainSecretStore::read(const QString& account) {
 }
 
 void ZQKeychainSecretStore::write(const QString& account, const QString& secret) {
-    // The run's own copy answers when the service turns out to be missing.
+    // The run's own copy answers when the service turns out to be missing or slow.
     m_memory.write(account, secret);
     if (m_inMemoryOnly)
         return;
