@@ -706,4 +706,93 @@ TEST(TandeoMacQuitSignal, aRunEndedBySigtermKeepsItsLoginAndItsExitRecord) {
     EXPECT_TRUE(QDir(crashFolder + "/reports").entryList(QDir::Files).isEmpty());
 }
 
+// Runs of the real program on a home folder of their own, each with its start
+// page, against the local platform.
+class ProgramRuns {
+public:
+    explicit ProgramRuns(LocalPlatform& platform)
+        : m_platform(platform) {
+        QDir().mkpath(m_folder.filePath("home"));
+    }
+    bool isValid() const { return m_folder.isValid(); }
+
+    // Starts a run on the page; it reports on the test's error output.
+    std::unique_ptr<QProcess> start(const QString& startPage) {
+        const QString settings = m_folder.filePath(QStringLiteral("run%1.ini").arg(++m_runs));
+        {
+            QSettings file(settings, QSettings::IniFormat);
+            const QVariantMap values = m_platform.settingsOverrides(startPage);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                file.setValue(it.key(), it.value());
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_folder.filePath("home"));
+        env.insert("XDG_RUNTIME_DIR", m_folder.path()); // made 0700
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.remove(name);
+        env.insert("TANDEO_SETTINGS", settings);
+        auto run = std::make_unique<QProcess>();
+        run->setProcessEnvironment(env);
+        run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run->start(QStringLiteral(TANDEO_APP_BINARY), {});
+        return run->waitForStarted() ? std::move(run) : nullptr;
+    }
+    // Sends the signal and waits for the run's end; kills a run that does not end.
+    static bool endBy(QProcess& run, int signal) {
+        ::kill(pid_t(run.processId()), signal);
+        const bool ended = TestSupport::waitFor([&] { return run.state() == QProcess::NotRunning; }, 30000);
+        if (!ended) {
+            run.kill();
+            run.waitForFinished();
+        }
+        return ended;
+    }
+
+private:
+    LocalPlatform& m_platform;
+    QTemporaryDir m_folder;
+    int m_runs = 0;
+};
+
+// A login lasts across a run that SIGINT ends, ten times in a row: a run
+// started on the home page, which logs the user in, is ended once the home
+// page shows the logged-in user and the login is known; the next run, started
+// on the login page, which a kept cookie passes on, is logged in: its profile
+// request carries the token.
+TEST(TandeoMacQuitSignal, aLoginLastsAcrossRunsEndedBySigint) {
+    LocalPlatform platform;
+    ASSERT_TRUE(platform.start());
+    PlatformApi api{platform};
+    ProbeApi probes{platform};
+    QosCollector collector{platform};
+    const QByteArray token = "dGFuZGVvK3Rva2VuLzE="; // what the home page logs in with
+    const auto loggedIn = [&] {
+        for (const PlatformRequest& request : platform.requestsTo("/student/api/v1/students/me")) {
+            if (request.header("authorization") == token)
+                return true;
+        }
+        return false;
+    };
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        ProgramRuns runs(platform);
+        ASSERT_TRUE(runs.isValid());
+        platform.clearRequests();
+        const std::unique_ptr<QProcess> first = runs.start("students/home.html");
+        ASSERT_TRUE(first);
+        // The home page with the login cookie loads the bridge's script.
+        ASSERT_TRUE(TestSupport::waitFor(
+            [&] { return loggedIn() && !platform.requestsTo("/pages/wvjb-setup.js").isEmpty(); }, 60000))
+            << "the first run never logged in";
+        ASSERT_TRUE(ProgramRuns::endBy(*first, SIGINT)) << "SIGINT did not end the program";
+
+        platform.clearRequests();
+        const std::unique_ptr<QProcess> next = runs.start("login.html");
+        ASSERT_TRUE(next);
+        const bool lasted = TestSupport::waitFor(loggedIn, 60000);
+        EXPECT_TRUE(ProgramRuns::endBy(*next, SIGTERM));
+        ASSERT_TRUE(lasted) << "the next run was logged out";
+    }
+}
+
 } // namespace
