@@ -579,6 +579,15 @@ void ZQJanusTransport::fail(const QString& why) {
     lost(why);
 }
 
+void ZQJanusTransport::drop() {
+    // The engine has forgotten the others: whoever the room lists on the
+    // return is new to it.
+    m_peers.clear();
+    m_stalled.clear();
+    m_subscriptions.clear();
+    m_stats.peers.clear();
+}
+
 void ZQJanusTransport::setState(PeerState state) {
     if (state == m_state)
         return;

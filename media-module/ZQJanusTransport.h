@@ -41,7 +41,7 @@ public:
     int join(const QString& channel, ZQRtc::ChannelSpace space, quint64 uid, PeerState state) override;
     void leave() override;
     void setState(PeerState state) override;
-    void drop() override {}
+    void drop() override;
     void setVideoEncoding(const ZQRtc::VideoEncoding& high, const ZQRtc::VideoEncoding& low,
                           bool dualStream) override;
     bool wantsVideo(ZQRtc::StreamType stream) const override;

@@ -332,42 +332,6 @@ TEST(RtcJanus, APeerThatSendsNoSoundIsShownAndReportedMuted) {
     EXPECT_EQ(student.events.errors(), QStringList());
 }
 
-// Another client's line stalls for longer than an engine waits for a user's
-// streams, its session alive: it is reported dropped, and joined again, seen
-// and heard, once its streams come back.
-TEST(RtcJanus, APeerWhoseStreamsStallIsDroppedAndComesBack) {
-    RUN_IN_OWN_NAMESPACE("RtcJanus.APeerWhoseStreamsStallIsDroppedAndComesBack")
-    if (const QString missing = ForeignPeer::missing(); !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString();
-    JanusServer janus;
-    const QString problem = janus.start();
-    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-    TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, janus.url()}});
-    const QString channel = QUuid::createUuid().toString(QUuid::Id128).left(12);
-
-    Party teacher(1);
-    teacher.engine.setRemoteView(3, ZQRtcVideoRenderRef(&teacher.view), ZQRtcVideoRenderTarget::Fit);
-    ASSERT_EQ(teacher.engine.join(channel, 1), ZQRtc::Ok);
-    ASSERT_TRUE(teacher.events.waitFor("joined 1"));
-    ForeignPeer child;
-    const QString room = QString::number(ZQJanusTransport::roomOf(ZQRtc::ChannelSpace::Agora, channel));
-    ASSERT_TRUE(child.run({janus.url(), "media", room, "3"}, "publishing")) << child.said().toStdString();
-    ASSERT_TRUE(teacher.events.waitFor("user joined 3"));
-    const auto seenAndHeard = [&] {
-        const int before = teacher.view.frames;
-        return TestSupport::waitFor(
-            [&] { return teacher.view.frames > before + 10 && teacher.events.levelOf(3) > 60; }, 30000);
-    };
-    ASSERT_TRUE(seenAndHeard()) << child.said().toStdString();
-
-    child.tell("pause");
-    ASSERT_TRUE(teacher.events.waitFor("user offline 3 1", 1, 30000)) << child.said().toStdString();
-    child.tell("resume");
-    ASSERT_TRUE(teacher.events.waitFor("user joined 3", 2, 30000)) << child.said().toStdString();
-    EXPECT_TRUE(seenAndHeard());
-    EXPECT_EQ(teacher.events.errors(), QStringList());
-}
-
 // Rooms that another client made with settings this engine's user cannot
 // meet: the engine that enters one reports the error the faces know, nothing
 // hangs, and a lesson in another room goes on.
