@@ -15,9 +15,15 @@ ZQAppServices::ZQAppServices(ZQCrashCollectionPlace crashCollection)
     , qosContext(user, classroom, time, location, [this] { return watch.delays(); })
     , qosManager([this] {
         // The cache table is that of the user known when the manager is made.
-        return std::make_unique<ZQQoSManager>(
-            sender, reachability, user,
-            database.getDBHelperForQos(user.userId(), ZQDatabaseRecordType::of<ZQSQosEvent>()));
+        // With a user known, what runs without one kept is sent as theirs:
+        // no later run would read it.
+        const quint64 uid = user.userId();
+        const auto recordType = ZQDatabaseRecordType::of<ZQSQosEvent>();
+        auto manager = std::make_unique<ZQQoSManager>(sender, reachability, user,
+                                                      database.getDBHelperForQos(uid, recordType));
+        if (uid != 0)
+            manager->takeOverRowsOf(database.getDBHelperForQos(0, recordType));
+        return manager;
     })
     , qos(qosContext, [this]() -> ZQQoSManager& { return qosManager.manager(); })
     , route(ZQSwitchRoute::configuredHosts(), notifications, qos)

@@ -4,11 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
-#include <QUrlQuery>
 #include <QWebSocket>
 
 Q_LOGGING_CATEGORY(lcJanus, "tandeo.rtc.janus")
@@ -26,6 +26,17 @@ constexpr int kCloseWaitMs = 3000;
 qint64 idOf(const QJsonValue& value) {
     // Janus ids exceed 32 bits and go beyond what a double holds exactly.
     return value.toInteger();
+}
+
+// What went wrong with a request: its status and its path. Qt's own text
+// names the whole address, whose query carries the token of a long poll.
+QString failureOf(const QNetworkReply* reply) {
+    const QString path = reply->url().path();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 0)
+        return QStringLiteral("HTTP %1 at %2").arg(status).arg(path);
+    const char* error = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+    return QStringLiteral("%1 at %2").arg(QLatin1String(error ? error : "NetworkError"), path);
 }
 
 } // namespace
@@ -103,6 +114,8 @@ void ZQJanusClient::close() {
     disconnect(this, nullptr, nullptr, nullptr);
     setParent(nullptr);
     m_keepAlive->stop();
+    // Their callers may be gone by the time the answers come.
+    m_pending.clear();
     if (m_broken || m_session == 0) {
         deleteLater();
         return;
@@ -144,7 +157,7 @@ void ZQJanusClient::post(const QUrl& url, const QJsonObject& body,
         if (m_broken)
             return;
         if (reply->error() != QNetworkReply::NoError) {
-            fail(QStringLiteral("request failed: %1").arg(reply->errorString()));
+            fail(QStringLiteral("request failed: %1").arg(failureOf(reply)));
             return;
         }
         const QByteArray data = reply->read(MaxMessageBytes + 1);
@@ -166,11 +179,11 @@ void ZQJanusClient::poll() {
     if (m_broken || m_session == 0)
         return;
     QUrl url = sessionUrl();
-    QUrlQuery query;
-    query.addQueryItem("maxev", "10");
-    query.addQueryItem("rid", QString::number(QDateTime::currentMSecsSinceEpoch()));
+    // Spelt out, since QUrlQuery leaves a '+' as it is, which the server
+    // reads as a space: signed tokens hold base64.
+    QString query = QStringLiteral("maxev=10&rid=%1").arg(QDateTime::currentMSecsSinceEpoch());
     if (!m_token.isEmpty())
-        query.addQueryItem("token", m_token);
+        query += QStringLiteral("&token=") + QString::fromLatin1(QUrl::toPercentEncoding(m_token));
     url.setQuery(query);
     QNetworkRequest request(url);
     request.setTransferTimeout(kPollTimeoutMs);
@@ -180,7 +193,7 @@ void ZQJanusClient::poll() {
         if (m_broken)
             return;
         if (reply->error() != QNetworkReply::NoError) {
-            fail(QStringLiteral("the event poll failed: %1").arg(reply->errorString()));
+            fail(QStringLiteral("the event poll failed: %1").arg(failureOf(reply)));
             return;
         }
         received(reply->read(MaxMessageBytes + 1));

@@ -36,8 +36,9 @@ public:
     // Sends a request on the session (and the handle, when not 0).
     void send(qint64 handle, QJsonObject body, Done done = {});
     // Ends the session and then the object, once the server has heard of it
-    // (or after a short wait): the requests sent before still go out, and the
-    // others in the room learn at once that the user has gone.
+    // (or after a short wait): the requests sent before still go out, their
+    // answers unheard, and the others in the room learn at once that the user
+    // has gone.
     void close();
 
 signals:

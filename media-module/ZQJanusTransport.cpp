@@ -3,13 +3,13 @@
 #include "ZQJanusClient.h"
 #include "ZQWebRtcPeer.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTimer>
+#include <QtEndian>
 #include <limits>
 
 Q_DECLARE_LOGGING_CATEGORY(lcJanus)
@@ -74,20 +74,15 @@ ZQJanusTransport::~ZQJanusTransport() {
     leave();
 }
 
-std::optional<qint64> ZQJanusTransport::roomOf(const QString& channel) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (digits.match(channel).hasMatch()) {
-        bool number = false;
-        const quint64 value = channel.toULongLong(&number);
-        return number && value > 0 && value <= kMaxId ? std::optional<qint64>(qint64(value)) : std::nullopt;
-    }
-    // FNV-1a of the name, kept within the 53 bits that every Janus client reads exactly.
-    quint64 hash = 1469598103934665603ull;
-    for (const char byte : channel.toUtf8()) {
-        hash ^= quint8(byte);
-        hash *= 1099511628211ull;
-    }
-    return qint64(hash & ((quint64(1) << 53) - 1)) | 1;
+qint64 ZQJanusTransport::roomOf(ZQRtc::ChannelSpace space, const QString& channel) {
+    // Neither prefix begins the other, so no two channels share an input;
+    // every program of any version must derive the same room.
+    QByteArray input =
+        space == ZQRtc::ChannelSpace::Tencent ? QByteArrayLiteral("trtc:") : QByteArrayLiteral("agora:");
+    input += channel.toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(input, QCryptographicHash::Sha256);
+    const quint64 room = qFromBigEndian<quint64>(digest.constData()) & kMaxId;
+    return room == 0 ? 1 : qint64(room);
 }
 
 QString ZQJanusTransport::displayOf(PeerState state) {
@@ -114,17 +109,15 @@ ZQRtcTransport::PeerState ZQJanusTransport::stateOf(const QString& display) {
     return state;
 }
 
-int ZQJanusTransport::join(const QString& channel, quint64 uid, PeerState state) {
+int ZQJanusTransport::join(const QString& channel, ZQRtc::ChannelSpace space, quint64 uid, PeerState state) {
     if (m_active)
         return ZQRtc::JoinRejected;
-    const std::optional<qint64> room = roomOf(channel);
-    if (!room || uid == 0 || uid > kMaxId) {
-        qCWarning(lcJanus).noquote() << "channel" << channel << "or user" << uid
-                                     << "does not fit a Janus room";
+    if (uid == 0 || uid > kMaxId) {
+        qCWarning(lcJanus).noquote() << "user" << uid << "does not fit a Janus room";
         return ZQRtc::InvalidArgument;
     }
     m_channel = channel;
-    m_room = *room;
+    m_room = roomOf(space, channel);
     m_uid = uid;
     m_state = state;
     m_active = true;
@@ -179,8 +172,10 @@ void ZQJanusTransport::connectToServer() {
 
 void ZQJanusTransport::attached(qint64 handle) {
     m_publisherHandle = handle;
-    const QJsonObject create{{"request", "create"},  {"room", m_room},      {"publishers", 16},
-                             {"audiocodec", "opus"}, {"videocodec", "vp8"}, {"notify_joining", false}};
+    // Not listed: only those who know the lesson find its room.
+    const QJsonObject create{{"request", "create"},    {"room", m_room},       {"is_private", true},
+                             {"publishers", 16},       {"audiocodec", "opus"}, {"videocodec", "vp8"},
+                             {"notify_joining", false}};
     m_client->send(handle, {{"janus", "message"}, {"body", create}}, [this](const QJsonObject& answer) {
         const QJsonObject data = pluginData(answer);
         // A room made by another user in the meantime is as good.
@@ -207,14 +202,14 @@ void ZQJanusTransport::joinRoom() {
                            return;
                        }
                        const bool taken = data.value("error_code").toInt() == kIdExists;
-                       qCWarning(lcJanus).noquote()
-                           << "room" << m_room << "did not take user" << m_uid << ":" << reasonOf(answer);
                        if (!m_confirmed || taken) {
+                           qCWarning(lcJanus).noquote()
+                               << "room" << m_room << "did not take user" << m_uid << ":" << reasonOf(answer);
                            closeAll();
                            m_active = false;
                            m_member->joinFailed(ZQRtc::JoinTimedOut);
                        } else {
-                           lost(QStringLiteral("the room refused the user again"));
+                           lost(QStringLiteral("the room refused the user again: %1").arg(reasonOf(answer)));
                        }
                    });
 }
@@ -225,6 +220,10 @@ void ZQJanusTransport::inRoom(const QJsonObject& data) {
         m_confirmed = true;
         m_member->joined();
     } else {
+        if (m_outage.isValid())
+            qCInfo(lcJanus).noquote()
+                << "media server connection back after" << m_outage.elapsed() / 1000 << "s";
+        m_outage.invalidate();
         m_member->linkChanged(true);
     }
     // Who is there now; those gone while the connection was cut have left.
@@ -332,6 +331,9 @@ void ZQJanusTransport::handleEvent(const QJsonObject& message) {
             found->state = state;
             m_member->peerStateChanged(uid, state);
         }
+        // A user that changes its state is there, whether its streams flow or not.
+        if (found != m_peers.end())
+            revive(uid);
     }
 }
 
@@ -382,6 +384,7 @@ void ZQJanusTransport::measure() {
             m_stats.rttMs = rtt;
     }
     QList<quint64> vanished;
+    QList<quint64> back;
     for (auto it = m_subscriptions.begin(); it != m_subscriptions.end(); ++it) {
         if (!it->peer)
             continue;
@@ -392,18 +395,34 @@ void ZQJanusTransport::measure() {
         if (rtt)
             peer.delayMs = qMax(1, (*rtt + (figures.rttMs ? *figures.rttMs : *rtt)) / 2);
         const qint64 bytes = it->peer->receivedBytes();
+        if (bytes > qMax<qint64>(it->bytes, 0) && m_stalled.contains(it.key()))
+            back.append(it.key());
         if (bytes != it->bytes || !it->quiet.isValid() || !expectsMedia(it.key(), *it)) {
             it->bytes = bytes;
             it->quiet.start();
-        } else if (it->quiet.elapsed() > kVanishedMs) {
+        } else if (it->quiet.elapsed() > kVanishedMs && !m_stalled.contains(it.key())) {
             vanished.append(it.key());
         }
     }
     for (const quint64 uid : std::as_const(vanished)) {
         qCWarning(lcJanus).noquote() << "user" << uid << "has sent nothing for" << kVanishedMs / 1000
-                                     << "s: gone";
-        peerGone(uid, ZQRtc::OfflineReason::Dropped);
+                                     << "s: dropped";
+        // Still received: a user whose line stalled comes back by itself.
+        m_stalled.insert(uid);
+        m_stats.peers.remove(uid);
+        m_member->peerLeft(uid, ZQRtc::OfflineReason::Dropped);
     }
+    for (const quint64 uid : std::as_const(back)) {
+        qCInfo(lcJanus).noquote() << "user" << uid << "sends again";
+        revive(uid);
+    }
+}
+
+void ZQJanusTransport::revive(quint64 uid) {
+    const auto found = m_peers.constFind(uid);
+    if (found == m_peers.cend() || !m_stalled.remove(uid))
+        return;
+    m_member->peerJoined(uid, found->state);
 }
 
 bool ZQJanusTransport::expectsMedia(quint64 uid, const Subscription& subscription) const {
@@ -430,7 +449,9 @@ void ZQJanusTransport::peerGone(quint64 uid, ZQRtc::OfflineReason reason) {
         return;
     unsubscribe(uid);
     m_stats.peers.remove(uid);
-    m_member->peerLeft(uid, reason);
+    // A dropped user was reported gone already.
+    if (!m_stalled.remove(uid))
+        m_member->peerLeft(uid, reason);
 }
 
 void ZQJanusTransport::receive(quint64 sender, bool audio, std::optional<ZQRtc::StreamType> video) {
@@ -535,7 +556,9 @@ void ZQJanusTransport::subscribe(quint64 uid, const Wanted& wanted) {
 }
 
 void ZQJanusTransport::lost(const QString& why) {
-    qCWarning(lcJanus).noquote() << "media server connection:" << why;
+    // Each retry of an outage fails the same way: said once.
+    if (!m_outage.isValid())
+        qCWarning(lcJanus).noquote() << "media server connection:" << why;
     const bool wasIn = m_inRoom;
     closeAll();
     if (!m_active)
@@ -545,6 +568,8 @@ void ZQJanusTransport::lost(const QString& why) {
         m_member->joinFailed(ZQRtc::JoinTimedOut);
         return;
     }
+    if (!m_outage.isValid())
+        m_outage.start();
     if (wasIn)
         m_member->linkChanged(false);
     m_retry->start();
@@ -552,6 +577,15 @@ void ZQJanusTransport::lost(const QString& why) {
 
 void ZQJanusTransport::fail(const QString& why) {
     lost(why);
+}
+
+void ZQJanusTransport::drop() {
+    // The engine has forgotten the others: whoever the room lists on the
+    // return is new to it.
+    m_peers.clear();
+    m_stalled.clear();
+    m_subscriptions.clear();
+    m_stats.peers.clear();
 }
 
 void ZQJanusTransport::setState(PeerState state) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -14,32 +15,33 @@ class QTimer;
 class ZQJanusClient;
 class ZQWebRtcPeer;
 
-// The network transport: a channel is one Janus VideoRoom, the user one
-// publisher in it whose feed id is the user id. The engine's sound and
+// The network transport: a channel is one private Janus VideoRoom, the user
+// one publisher in it whose feed id is the user id. The engine's sound and
 // pictures go out as Opus and VP8 over a GStreamer webrtcbin; each other
 // user is received over a webrtcbin of its own, and only the streams the
 // engine takes. A publisher's mute states travel in its display name.
 //
 // Lives on the engine's thread. When the server goes away during a lesson
 // it reports the cut and keeps coming back every few seconds until the
-// server answers again.
+// server answers again. A user whose streams stop is reported dropped and
+// joined again when they come back.
 class ZQJanusTransport : public QObject, public ZQRtcTransport {
     Q_OBJECT
 public:
     ZQJanusTransport(const QUrl& server, const QString& token, std::shared_ptr<Member> member);
     ~ZQJanusTransport() override;
 
-    // The VideoRoom of a channel: its number when it is one that Janus takes,
-    // else a fixed hash of its name. None for a number beyond Janus's range.
-    static std::optional<qint64> roomOf(const QString& channel);
+    // The VideoRoom of a channel: a fixed hash of the space and the name,
+    // from 1 to the largest id Janus takes, the same in every program.
+    static qint64 roomOf(ZQRtc::ChannelSpace space, const QString& channel);
     // The text a publisher's display name carries its state in, and back.
     static QString displayOf(PeerState state);
     static PeerState stateOf(const QString& display);
 
-    int join(const QString& channel, quint64 uid, PeerState state) override;
+    int join(const QString& channel, ZQRtc::ChannelSpace space, quint64 uid, PeerState state) override;
     void leave() override;
     void setState(PeerState state) override;
-    void drop() override {}
+    void drop() override;
     void setVideoEncoding(const ZQRtc::VideoEncoding& high, const ZQRtc::VideoEncoding& low,
                           bool dualStream) override;
     bool wantsVideo(ZQRtc::StreamType stream) const override;
@@ -83,6 +85,8 @@ private:
     bool expectsMedia(quint64 uid, const Subscription& subscription) const;
     void measure();
     void peerGone(quint64 uid, ZQRtc::OfflineReason reason);
+    // A dropped user shows it is there after all: joined again.
+    void revive(quint64 uid);
     void reconcile(quint64 uid);
     void subscribe(quint64 uid, const Wanted& wanted);
     void unsubscribe(quint64 uid);
@@ -103,6 +107,7 @@ private:
     bool m_confirmed = false; // the room took the user once
     bool m_inRoom = false;    // now
     bool m_refused = false;   // the server turned down what this user sends, and it was said
+    QElapsedTimer m_outage;   // since the connection was cut, while it is
     qint64 m_publisherHandle = 0;
     std::unique_ptr<ZQWebRtcPeer> m_publisher;
     ZQRtc::VideoEncoding m_high;
@@ -112,6 +117,9 @@ private:
     QHash<quint64, Peer> m_peers;
     QHash<quint64, Wanted> m_wanted;
     QHash<quint64, Subscription> m_subscriptions;
+    // Users reported dropped since their streams stopped, still in the room
+    // as far as the server said: still received, so that their return shows.
+    QSet<quint64> m_stalled;
     Stats m_stats;
 };
 

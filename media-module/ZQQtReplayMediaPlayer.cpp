@@ -4,6 +4,7 @@
 #include <QMediaPlayer>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <utility>
 
 namespace {
 
@@ -51,7 +52,16 @@ void ZQQtReplayMediaPlayer::dropPlayer() {
 }
 
 void ZQQtReplayMediaPlayer::setSource(const QUrl& url) {
+    m_source = url;
+    m_knownDuration = 0;
+    open(url);
+}
+
+void ZQQtReplayMediaPlayer::open(const QUrl& url) {
     dropPlayer();
+    m_ended = false;
+    m_reopenedAt = -1;
+    m_playWhenReopened = false;
     if (url.isEmpty())
         return;
     m_player = std::make_unique<QMediaPlayer>();
@@ -65,8 +75,27 @@ void ZQQtReplayMediaPlayer::setSource(const QUrl& url) {
         m_player->setVideoSink(m_videoSink.get());
     }
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) { emit statusChanged(statusOf(status)); });
-    connect(m_player.get(), &QMediaPlayer::durationChanged, this, &ZQRMediaPlayer::durationChanged);
+            [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::EndOfMedia)
+                    m_ended = true;
+                emit statusChanged(statusOf(status));
+                if (status == QMediaPlayer::LoadedMedia && m_reopenedAt >= 0) {
+                    const qint64 at = std::exchange(m_reopenedAt, -1);
+                    const bool play = std::exchange(m_playWhenReopened, false);
+                    if (at > 0)
+                        m_player->setPosition(at);
+                    if (play)
+                        m_player->play();
+                    else if (at == 0)
+                        // Paused rather than stopped, it shows its first picture.
+                        m_player->pause();
+                }
+            });
+    connect(m_player.get(), &QMediaPlayer::durationChanged, this, [this](qint64 msec) {
+        if (msec > 0)
+            m_knownDuration = msec;
+        emit durationChanged(duration());
+    });
     connect(m_player.get(), &QMediaPlayer::positionChanged, this, &ZQRMediaPlayer::positionChanged);
     connect(m_player.get(), &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error error, const QString& text) {
@@ -76,31 +105,59 @@ void ZQQtReplayMediaPlayer::setSource(const QUrl& url) {
     m_player->setSource(url);
 }
 
+void ZQQtReplayMediaPlayer::reopen(qint64 msec) {
+    open(m_source);
+    m_reopenedAt = msec;
+    emit positionChanged(msec);
+}
+
 bool ZQQtReplayMediaPlayer::hasSource() const {
     return m_player != nullptr;
 }
 
 void ZQQtReplayMediaPlayer::play() {
-    if (m_player)
+    if (!m_player)
+        return;
+    if (m_ended)
+        reopen(0);
+    if (m_reopenedAt >= 0)
+        m_playWhenReopened = true;
+    else
         m_player->play();
 }
 
 void ZQQtReplayMediaPlayer::pause() {
-    if (m_player)
+    // An ended stream stands still already.
+    if (!m_player || m_ended)
+        return;
+    if (m_reopenedAt >= 0)
+        m_playWhenReopened = false;
+    else
         m_player->pause();
 }
 
 void ZQQtReplayMediaPlayer::setPosition(qint64 msec) {
-    if (m_player)
+    if (!m_player)
+        return;
+    if (m_ended)
+        reopen(msec);
+    else if (m_reopenedAt >= 0)
+        m_reopenedAt = msec;
+    else
         m_player->setPosition(msec);
 }
 
 qint64 ZQQtReplayMediaPlayer::position() const {
-    return m_player ? m_player->position() : 0;
+    if (!m_player)
+        return 0;
+    return m_reopenedAt >= 0 ? m_reopenedAt : m_player->position();
 }
 
 qint64 ZQQtReplayMediaPlayer::duration() const {
-    return m_player ? m_player->duration() : 0;
+    if (!m_player)
+        return 0;
+    // The same stream opened again has the length it had.
+    return m_player->duration() > 0 ? m_player->duration() : m_knownDuration;
 }
 
 ZQRMediaPlayer::Status ZQQtReplayMediaPlayer::status() const {

@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang
   flatbuffers-compiler libflatbuffers-dev node-ws nodejs nginx curl iputils-ping openssl
   libnss3-tools wrk zip unzip
-  xvfb fonts-dejavu-core fonts-noto-cjk dbus-daemon python3-dbus python3-gi gir1.2-gst-plugins-bad-1.0 python3-aiohttp python3-flatbuffers
+  xvfb fonts-dejavu-core fonts-noto-cjk dbus-daemon gnome-keyring libsecret-1-0 libglib2.0-dev python3-dbus python3-gi gir1.2-gst-plugins-bad-1.0 python3-aiohttp python3-flatbuffers
   espeak-ng sox ffmpeg lame pulseaudio pulseaudio-utils
 )
 

@@ -2,6 +2,7 @@
 
 #include "ZQFileManager.h"
 #include "ZQSuggestedFileName.h"
+#include "cache/download/ZQCDWebAddress.h"
 #include "network/database/DatabaseManager.h"
 #include "network/qos/ZQQosSink.h"
 #include "platform/plist/ZQPropertyList.h"
@@ -28,6 +29,20 @@ const QString kFilePath = QStringLiteral("filePath");
 const QString kFileInfo = QStringLiteral("fileInfo");
 const QString kCreateTime = QStringLiteral("createTime");
 } // namespace
+
+// The file a download's body goes to as it arrives. Qt writes a large chunk
+// straight to the disk, so only the result of each write tells that the disk
+// was full: a file that missed a byte is never kept.
+struct ZQAudioFileCache::PartFile {
+    explicit PartFile(const QString& pattern)
+        : file(pattern) {}
+    bool append(const QByteArray& bytes) {
+        failed = failed || file.write(bytes) != bytes.size();
+        return !failed;
+    }
+    QTemporaryFile file;
+    bool failed = false;
+};
 
 ZQAudioFileCache::Places ZQAudioFileCache::Places::standard() {
     return {QDir(DatabaseManager::standardDirectory()).filePath(QLatin1String(IndexFileName)),
@@ -119,7 +134,7 @@ void ZQAudioFileCache::downLoadArray(const QStringList& urls) {
 
 void ZQAudioFileCache::downLoadAudioUrl(const QString& url) {
     const QString key = keyOf(url);
-    if (key.isEmpty())
+    if (key.isEmpty() || !ZQCDWebAddress::isFetchable(QUrl(url, QUrl::StrictMode)))
         return;
     const QVariant entry = m_plistDic.value(key);
     if (entry.isValid() && isValidByFileDic(entry.toMap()))
@@ -164,46 +179,52 @@ QNetworkAccessManager& ZQAudioFileCache::sessionManager() {
 void ZQAudioFileCache::queueAddDownUrl(const QString& url) {
     const QString key = keyOf(url);
     // The body goes to a file of this download's own as it arrives.
-    auto part =
-        std::make_shared<QTemporaryFile>(QDir(m_places.cachesPath).filePath(QStringLiteral("XXXXXX.part")));
-    if (!part->open()) {
+    auto part = std::make_shared<PartFile>(QDir(m_places.cachesPath).filePath(QStringLiteral("XXXXXX.part")));
+    if (!part->file.open()) {
         qCWarning(lcAudioFileCache) << "cannot make a file for the download of" << url;
         return;
     }
     QNetworkReply* reply = sessionManager().get(QNetworkRequest(QUrl(url)));
     m_table.append(reply);
-    connect(reply, &QNetworkReply::readyRead, this, [reply, part] { part->write(reply->readAll()); });
+    connect(reply, &QNetworkReply::readyRead, this, [reply, part] {
+        if (!part->append(reply->readAll()))
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, url, key, part] { finishDownload(reply, url, key, part); });
 }
 
 void ZQAudioFileCache::finishDownload(QNetworkReply* reply, const QString& url, const QString& key,
-                                      const std::shared_ptr<QTemporaryFile>& part) {
+                                      const std::shared_ptr<PartFile>& part) {
     reply->deleteLater();
     m_table.removeAll(reply);
     m_table.removeAll(nullptr);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // An error page is no audio file: only a 2xx answer is kept.
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+    // An error page is no audio file: only a 2xx answer is kept, and only
+    // when every byte of it reached the disk.
+    const bool answered = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+    if (!answered || !part->append(reply->readAll()) || !part->file.flush()) {
+        if (part->failed)
+            qCWarning(lcAudioFileCache)
+                << "cannot write the download of" << url << ":" << part->file.errorString();
+        part->file.remove();
         m_qos.recordClassEvent(QStringLiteral("PPT_AUDIO_CACHE_FAIL"),
                                {{QStringLiteral("extra"), QJsonObject{{kUrl, url}}}});
         emit downloadEnded(url, false);
         return;
     }
-    part->write(reply->readAll());
     const QString extension = ZQSuggestedFileName::plainExtension(ZQSuggestedFileName::of(*reply));
     const QString path =
         QDir(m_places.cachesPath).filePath(extension.isEmpty() ? key : key + QLatin1Char('.') + extension);
-    bool moved = part->flush();
+    // rename() replaces a file of an earlier download in one step.
+    const bool moved = std::rename(QFile::encodeName(part->file.fileName()).constData(),
+                                   QFile::encodeName(path).constData()) == 0;
     if (moved) {
-        // rename() replaces a file of an earlier download in one step.
-        moved = std::rename(QFile::encodeName(part->fileName()).constData(),
-                            QFile::encodeName(path).constData()) == 0;
-        if (moved)
-            part->setAutoRemove(false);
-    }
-    if (!moved)
+        part->file.setAutoRemove(false);
+    } else {
         qCWarning(lcAudioFileCache) << "cannot keep the download of" << url;
+        part->file.remove();
+    }
     writeToPlistFileWithUrl(url, key, path, {});
     emit downloadEnded(url, m_plistDic.contains(key) && moved);
 }

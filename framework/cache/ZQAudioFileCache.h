@@ -79,8 +79,9 @@ private:
     void checkFile();
     void deleteFileDic(const QString& key, const QVariantMap& entry);
     void queueAddDownUrl(const QString& url);
+    struct PartFile;
     void finishDownload(QNetworkReply* reply, const QString& url, const QString& key,
-                        const std::shared_ptr<class QTemporaryFile>& part);
+                        const std::shared_ptr<PartFile>& part);
     void writeToPlistFileWithUrl(const QString& url, const QString& fileName, const QString& filePath,
                                  const QVariantMap& fileInfo);
     void writeIndex();

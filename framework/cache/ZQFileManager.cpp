@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -92,17 +93,83 @@ bool ZQFileManager::moveFileAt(const QString& file, const QString& relativePath)
 
 namespace {
 
+// Whether every folder from the root down to the target's parent is a folder
+// or can be made one: a file in the way would stop the move midway.
+bool roomFor(const QString& root, const QString& target) {
+    for (QString folder = QFileInfo(target).absolutePath(); folder.size() > root.size();
+         folder = QFileInfo(folder).absolutePath()) {
+        const QFileInfo place(folder);
+        if (place.exists() && !place.isDir())
+            return false;
+    }
+    return !QFileInfo(target).isDir();
+}
+
+bool renamed(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Moves staged files to their places, all of them or none: a file that was
+// replaced waits in `spare` until every move went well, and comes back when
+// one fails.
+class Placing {
+public:
+    explicit Placing(QString spare)
+        : m_spare(std::move(spare)) {}
+
+    bool move(const QString& staged, const QString& target) {
+        Done done{staged, target, QString()};
+        if (QFileInfo::exists(target)) {
+            done.replaced = QDir(m_spare).filePath(QString::number(m_done.size()));
+            if (!renamed(target, done.replaced))
+                return false;
+        }
+        if (!ZQFileManager::createDirectoryAt(QFileInfo(target).absolutePath()) || !renamed(staged, target)) {
+            if (!done.replaced.isEmpty())
+                renamed(done.replaced, target);
+            return false;
+        }
+        m_done.append(done);
+        return true;
+    }
+
+    void undo() {
+        for (auto it = m_done.crbegin(); it != m_done.crend(); ++it) {
+            renamed(it->target, it->staged);
+            if (!it->replaced.isEmpty())
+                renamed(it->replaced, it->target);
+        }
+        m_done.clear();
+    }
+
+private:
+    struct Done {
+        QString staged;
+        QString target;
+        QString replaced;
+    };
+    QString m_spare;
+    QList<Done> m_done;
+};
+
 // Unpacks into a folder of its own in the data folder, then moves every file
-// to its place and records it; nothing is moved unless every entry came out
-// whole and every place can take a file.
+// to its place and records it; nothing is placed unless every entry came out
+// whole and every place took its file. An archive that declares more than the
+// limits, or than the disk has free, is not unpacked at all.
 bool unpackIntoCache(const QString& archive, const QString& dataPath, ZQWebDataHelper& index) {
     if (!ZQFileManager::createDirectoryAt(dataPath))
         return false;
     QTemporaryDir staging(QDir(dataPath).filePath(QStringLiteral(".unzip-XXXXXX")));
-    if (!staging.isValid())
+    const QString unpacked = QDir(staging.path()).filePath(QStringLiteral("files"));
+    const QString spare = QDir(staging.path()).filePath(QStringLiteral("replaced"));
+    if (!staging.isValid() || !QDir().mkpath(unpacked) || !QDir().mkpath(spare))
         return false;
+    const qint64 free = QStorageInfo(staging.path()).bytesAvailable();
+    const ZQZipArchive::UnzipLimits limits{free < 0 ? ZQFileManager::MaxUnzippedBytes
+                                                    : qMin(ZQFileManager::MaxUnzippedBytes, free),
+                                           ZQFileManager::MaxUnzippedEntries};
     QString error;
-    const std::optional<QStringList> files = ZQZipArchive::unzip(archive, staging.path(), &error);
+    const std::optional<QStringList> files = ZQZipArchive::unzip(archive, unpacked, limits, &error);
     if (!files) {
         qCWarning(lcCacheFiles).noquote() << "cannot unpack" << archive << ":" << error;
         return false;
@@ -110,22 +177,22 @@ bool unpackIntoCache(const QString& archive, const QString& dataPath, ZQWebDataH
     QList<QPair<QString, QString>> moves;
     for (const QString& relative : *files) {
         const std::optional<QString> target = LocalPath::inside(dataPath, relative);
-        if (!target || QFileInfo(*target).isDir()) {
+        if (!target || !roomFor(dataPath, *target)) {
             qCWarning(lcCacheFiles) << "an archive's file has no place in the cache:" << relative;
             return false;
         }
         moves.append({relative, *target});
     }
+    Placing placing(spare);
     for (const auto& [relative, target] : moves) {
-        ZQFileManager::createDirectoryAt(QFileInfo(target).absolutePath());
-        // rename() replaces an existing file in one step.
-        const QString staged = QDir(staging.path()).filePath(relative);
-        if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0) {
+        if (!placing.move(QDir(unpacked).filePath(relative), target)) {
             qCWarning(lcCacheFiles) << "cannot move an archive's file into the cache:" << relative;
+            placing.undo();
             return false;
         }
-        index.zq_updateWebCacheInfoWithFilePath(target, relative);
     }
+    for (const auto& [relative, target] : moves)
+        index.zq_updateWebCacheInfoWithFilePath(target, relative);
     return true;
 }
 

@@ -19,6 +19,9 @@ class ZQFileManager : public QObject {
 public:
     static constexpr const char* DownloadFolderName = "WebCacheDownloadTmp";
     static constexpr const char* LogsFolderName = "zqmathlogs";
+    // What one archive may unpack to; courseware packages stay far below.
+    static constexpr qint64 MaxUnzippedBytes = qint64(1) << 30;
+    static constexpr qint64 MaxUnzippedEntries = 20000;
 
     // The user's caches folder, or the temporary folder when there is none.
     static QString cachesDirectory();
@@ -50,10 +53,13 @@ public:
     // refreshed; the download is deleted then, and when it cannot be moved.
     bool moveFileAt(const QString& file, const QString& relativePath);
     // Unpacks the archive in the background into a folder of its own inside
-    // the data folder; only when every entry came out whole are they moved
-    // into place and recorded, and the archive itself is placed at its
-    // relative path. Otherwise nothing is placed, "UNZIP_ERROR" is recorded
-    // and the archive stays where it is. Answers yes at once.
+    // the data folder; only when every entry came out whole and every one
+    // found its place are they placed and recorded, and the archive itself is
+    // placed at its relative path. An archive that declares more than
+    // MaxUnzippedEntries entries, or more bytes than MaxUnzippedBytes or the
+    // disk's free space, is not unpacked. Otherwise nothing is placed,
+    // "UNZIP_ERROR" is recorded and the archive stays where it is. Answers
+    // yes at once.
     bool unzipFileAt(const QString& file, const QString& relativePath, Done done = {});
 
     void updateWebCacheDBInfoWithFilePath(const QString& fullPath, const QString& relativePath);

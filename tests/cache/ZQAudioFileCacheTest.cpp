@@ -203,8 +203,10 @@ TEST_F(AudioCache, TheWebCachesFileComesFirst) {
 TEST_F(AudioCache, FailedAndCancelledDownloadsAreRecordedAndKeepNothing) {
     startNginx();
     auto audio = make();
-    // Texts that are no URL change nothing.
-    audio->downLoadArray({"", "not a url", "::"});
+    // Texts that are no URL, and addresses of local files, data or resources,
+    // change nothing.
+    audio->downLoadArray({"", "not a url", "::", "file://" + cache.folder.filePath("www/lesson1/audio.mp3"),
+                          "data:audio/mpeg;base64,AAAA", "qrc:/tandeo/audio.mp3"});
     EXPECT_EQ(audio->runningDownloads(), 0);
     EXPECT_FALSE(audio->filePathSearchByAudioUrl("not a url"));
 

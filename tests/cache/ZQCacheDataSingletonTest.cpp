@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -122,6 +123,29 @@ TEST(CacheStoreBuiltIdentity, TheBuildsIdentityNamesTheTwoLocalHosts) {
     EXPECT_TRUE(names.contains(settings.value(ZQSettings::LocalFrontEndHost)))
         << names.join(',').toStdString();
     EXPECT_TRUE(names.contains(settings.value(ZQSettings::LocalCoursewareHost)));
+}
+
+TEST(CacheStoreBuiltIdentity, TheBuildsCertificateIsAServersOnly) {
+    // Its key ships with every copy of the library: as an authority it would
+    // vouch for any certificate that key signs.
+    ZQCacheDataSingleton store;
+    const std::optional<ZQSslIdentity> identity = store.sslIdentityAndCertificates();
+    ASSERT_TRUE(identity);
+    QTemporaryDir folder;
+    const QString pem = folder.filePath("built.pem");
+    QFile file(pem);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(identity->certificate.toPem());
+    file.close();
+    QProcess openssl;
+    openssl.start("openssl", {"x509", "-noout", "-ext", "basicConstraints,extendedKeyUsage", "-in", pem});
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    const QString extensions = QString::fromLatin1(openssl.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(extensions.contains("X509v3 Basic Constraints: critical CA:FALSE"))
+        << extensions.toStdString();
+    EXPECT_TRUE(extensions.contains("X509v3 Extended Key Usage: TLS Web Server Authentication"))
+        << extensions.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The cache's folders and the placing of downloads: plain files moved in,
 // archives made by Debian's zip unpacked as Debian's unzip does, hostile
-// archives made with Python's zipfile refused without a byte written outside.
+// archives made with Python's zipfile refused without a byte written outside,
+// and an archive placed whole or not at all.
 #include "CacheTestSupport.h"
 #include "ZQTestEnvironment.h"
 #include "ui/ZQStringHelpers.h"
@@ -24,12 +25,12 @@ TEST(FileManager, TheLogFolderLiesInTheCaches) {
 }
 
 bool run(const QString& program, const QStringList& arguments, const QString& folder,
-         QString* output = nullptr) {
+         QString* output = nullptr, int timeoutMs = 30000) {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    const bool ended = process.waitForFinished(30000);
+    const bool ended = process.waitForFinished(timeoutMs);
     if (output)
         *output = QString::fromLocal8Bit(process.readAll());
     return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -160,6 +161,16 @@ data = bytearray(open(os.path.join(folder, 'crc.zip'), 'rb').read())
 at = data.find(b'A' * 100)
 data[at] = ord('B')
 open(os.path.join(folder, 'crc.zip'), 'wb').write(bytes(data))
+with zipfile.ZipFile(os.path.join(folder, 'zeros.zip'), 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+    z.writestr('good.txt', 'good')
+    zeros = bytes(64 << 20)
+    with z.open('zeros.bin', 'w', force_zip64=True) as entry:
+        for _ in range(32):
+            entry.write(zeros)
+with zipfile.ZipFile(os.path.join(folder, 'many.zip'), 'w') as z:
+    z.writestr('good.txt', 'good')
+    for i in range(100000):
+        z.writestr('many/%d' % i, b'')
 whole = open(os.path.join(folder, 'dotdot.zip'), 'rb').read()
 open(os.path.join(folder, 'truncated.zip'), 'wb').write(whole[:len(whole) // 2])
 open(os.path.join(folder, 'garbage.zip'), 'wb').write(b'PK\x03\x04 not really a zip')
@@ -167,10 +178,12 @@ open(os.path.join(folder, 'garbage.zip'), 'wb').write(b'PK\x03\x04 not really a 
     const QString made = cache.folder.filePath("made");
     QDir().mkpath(made);
     QString output;
-    ASSERT_TRUE(run("python3", {"-c", script, made}, made, &output)) << output.toStdString();
+    // The 2 GiB of zeros take a few seconds to deflate.
+    ASSERT_TRUE(run("python3", {"-c", script, made}, made, &output, 120000)) << output.toStdString();
     const QStringList outsideBefore = filesUnder(cache.folder.path());
+    // "zeros.zip" inflates to 2 GiB, "many.zip" holds 100,000 empty files.
     for (const char* name : {"dotdot.zip", "deep.zip", "absolute.zip", "symlink.zip", "crc.zip",
-                             "truncated.zip", "garbage.zip"}) {
+                             "truncated.zip", "garbage.zip", "zeros.zip", "many.zip"}) {
         env.qos.clear();
         const QString archive = download(name, read(made + "/" + name));
         EXPECT_EQ(unzip(archive, QStringLiteral("ppt/%1").arg(name)), std::optional<bool>(false)) << name;
@@ -185,6 +198,28 @@ open(os.path.join(folder, 'garbage.zip'), 'wb').write(b'PK\x03\x04 not really a 
     }
     EXPECT_EQ(filesUnder(cache.folder.path()), outsideBefore);
     EXPECT_FALSE(QFile::exists("/tmp/tandeo-escaped.txt"));
+}
+
+TEST_F(CacheFiles, PlacesAnArchiveWholeOrNotAtAll) {
+    const QString made = cache.folder.filePath("made");
+    write(made + "/a.txt", "new a");
+    write(made + "/b/c.txt", "c");
+    QString output;
+    ASSERT_TRUE(run("zip", {"-r", "-q", "ab.zip", "a.txt", "b"}, made, &output)) << output.toStdString();
+    // "a.txt" would replace a cached file; "b/c.txt" finds a file where its folder goes.
+    EXPECT_TRUE(cache.files.moveFileAt(download("a.txt", "old a"), "a.txt"));
+    EXPECT_TRUE(cache.files.moveFileAt(download("b", "a file named b"), "b"));
+    cache.settle();
+    env.qos.clear();
+    const QString archive = download("ab.zip", read(made + "/ab.zip"));
+    EXPECT_EQ(unzip(archive, "ppt/ab.zip"), std::optional<bool>(false));
+    EXPECT_EQ(filesUnder(data()), (QStringList{"a.txt", "b"}));
+    EXPECT_EQ(read(data() + "/a.txt"), "old a");
+    EXPECT_EQ(read(data() + "/b"), "a file named b");
+    EXPECT_FALSE(cache.files.filePathWithLocalSubPath("b/c.txt"));
+    EXPECT_TRUE(QFile::exists(archive));
+    ASSERT_EQ(records().size(), 1);
+    EXPECT_EQ(records().first().first, "UNZIP_ERROR");
 }
 
 TEST_F(CacheFiles, ClearingRemovesOnlyTheCachesOwnFolders) {

@@ -20,8 +20,10 @@
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/polling/ZQRoomMvpHelper.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QWebEngineScriptCollection>
@@ -272,6 +274,52 @@ TEST_F(NativeWindowBrowser, TilesMovesAndTheTeachersChoicesReachThePage) {
         toasts().contains(QString::fromUtf8("已切换为流畅模式|") + ZQMToastManager::colorForType(1).name()));
 }
 
+TEST_F(NativeWindowBrowser, EachVideoModeAsksItsCategoryAndTellsThePageAndTheUser) {
+    login(true);
+    make(coursewareUrl("classroom_id=77&token=room-token"));
+    ASSERT_TRUE(enterNativeRoom(Teacher, 1));
+    const auto student = tiles.tileOf(Student);
+    ASSERT_TRUE(student);
+    const QString refused = QString::fromUtf8("视频模式切换失败|") + ZQMToastManager::colorForType(2).name();
+    const struct {
+        const char* name;
+        void (ZQNativeMathViewController::*choose)();
+        qint64 category;
+        const char* told;
+    } cases[] = {
+        {"minimal", &ZQNativeMathViewController::videoLimit, 1, "已切换为极简模式"},
+        {"fluent", &ZQNativeMathViewController::videFluent, 2, "已切换为流畅模式"},
+        {"clear", &ZQNativeMathViewController::videoHighQuality, 0, "已切换为清晰模式"},
+    };
+    qsizetype sent = 0;
+    for (const auto& c : cases) {
+        const QString asked = QStringLiteral("changeVideoCategory(%1)").arg(c.category);
+        // A tile refuses: a warning, and nothing for the page.
+        student->calls.clear();
+        student->categoryResult = 1;
+        ((*window).*c.choose)();
+        EXPECT_EQ(student->callsNamed("changeVideoCategory"), QStringList{asked}) << c.name;
+        EXPECT_EQ(toasts(), QStringList{refused}) << c.name;
+        timers.advance(ZQMToastManager::ToastMs);
+
+        student->calls.clear();
+        student->categoryResult = 0;
+        ((*window).*c.choose)();
+        EXPECT_EQ(student->callsNamed("changeVideoCategory"), QStringList{asked}) << c.name;
+        EXPECT_EQ(toasts(),
+                  QStringList{QString::fromUtf8(c.told) + "|" + ZQMToastManager::colorForType(1).name()})
+            << c.name;
+        timers.advance(ZQMToastManager::ToastMs);
+        ASSERT_TRUE(waitForReceived("clientToClassroom", int(++sent))) << c.name;
+        EXPECT_EQ(text(lastOf(received("clientToClassroom"))),
+                  text(QJsonObject{{"type", "videoType"},
+                                   {"data", QJsonObject{{"videoType", QString::number(c.category)}}}}))
+            << c.name;
+    }
+    // Only the accepted switches reached the page.
+    EXPECT_EQ(received("clientToClassroom").size(), sent);
+}
+
 // The alert the window presents now, or none.
 ZQMAlertController* presentedAlert(QWidget* host) {
     const QList<QWidget*> presented = Presentation::presentedControllers(host);
@@ -401,6 +449,36 @@ TEST_F(NativeWindowBrowser, TheLocalServersAddressReachesThePageFromTheNextLoad)
     EXPECT_EQ(page()->scripts().toList().size(), scripts);
     window->addHttpServerScript(false);
     EXPECT_EQ(reloadAndRead(), QJsonValue::Null);
+}
+
+TEST_F(NativeWindowBrowser, ARefreshDuringALoadShowsNoError) {
+    QFile file(QStringLiteral(TANDEO_PLATFORM_PAGES_DIR "/courseware.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray body = file.readAll();
+    // The second request of the page stalls; the others are answered.
+    int requests = 0;
+    platform.route("GET", "/pages/courseware.html", [&](const PlatformRequest&) {
+        PlatformResponse response;
+        response.hang = ++requests == 2;
+        response.contentType = "text/html; charset=utf-8";
+        response.body = body;
+        return response;
+    });
+    login(true);
+    make(coursewareUrl("classroom_id=77&token=room-token"));
+    QSignalSpy ends(page(), &QWebEnginePage::loadFinished);
+
+    window->reload();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return requests == 2; }, 30000));
+    run("window.results.ready = false");
+    window->reload();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return results().value("ready").toBool(); }, 30000));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return ends.size() == 2; }));
+    // The stalled load was stopped, not failed: no error overlay was ever made.
+    EXPECT_FALSE(ends.first().first().toBool());
+    EXPECT_TRUE(ends.last().first().toBool());
+    EXPECT_EQ(window->loadingTool()->errorView(), nullptr);
+    EXPECT_FALSE(window->loadingTool()->loadingView()->isVisible());
 }
 
 TEST_F(NativeWindowBrowser, ARefusedLoadShowsTheErrorOverlay) {

@@ -3,6 +3,7 @@
 #include "GrabArtefact.h"
 #include "NativeWindowFixture.h"
 #include "TextFit.h"
+#include "TileTestKit.h"
 #include "classroom-window/layout/ZQClassroomLayout.h"
 #include "classroom-window/star/ZQMSendStarAniView.h"
 #include "classroom-window/tiles/ZQMMediaTipsView.h"
@@ -10,6 +11,7 @@
 #include "panels/alerts/ZQMAlertNSButton.h"
 #include "panels/alerts/ZQMAlertView.h"
 #include "panels/cards/ZQNCardContainerView.h"
+#include "panels/cards/ZQNStarCardView.h"
 #include "panels/chat/ZQChatBoxView.h"
 #include "panels/chat/ZQChatContentModel.h"
 #include "panels/help/ZQNHelpView.h"
@@ -20,11 +22,14 @@
 #include "panels/settings/ZQNCusControlItem.h"
 #include "panels/settings/ZQNSettingView.h"
 #include "panels/topbar/ZQNTopBar.h"
+#include "panels/topbar/ZQNetStatusImgView.h"
+#include "panels/topbar/ZQNetTipsView.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
 #include "ui/ZQMButton.h"
 #include "ui/ZQPresentation.h"
 #include "ui/ZQStringHelpers.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QSettings>
 #include <QTest>
@@ -200,6 +205,94 @@ TEST_F(NativeWindowPanels, SettingsMenuDevicesAndReports) {
               ZQLocalize::localizeTips(env.user, "Tips_Network_Reconnect"));
     env.reachability.report(ZQReachabilityMonitor::ReachableViaWiFi);
     EXPECT_TRUE(window->toastManager().netErrTip()->haveDismiss());
+}
+
+TEST_F(NativeWindowPanels, TheAdaptersReportsLeaveInTheTopBarWhatTheyDoNotCarry) {
+    login(false);
+    make(coursewareUrl("classroom_id=77&token=room-token"), QSize(1280, 800), false);
+    ZQNetStatusImgView* icon = window->topBar()->imgNetwork();
+    ZQNetTipsView* popup = icon->tipsView();
+    ASSERT_TRUE(popup);
+    const QString good = ZQLocalize::localizeTips(env.user, "Tips_Network_Good");
+    const QString weak = ZQLocalize::localizeTips(env.user, "Tips_Network_Weak");
+    // Each report in turn, and the four rows and the icon after it.
+    const struct {
+        const char* name;
+        std::function<void()> report;
+        QString network, cpu, loss, delay;
+        const char* image;
+    } steps[] = {
+        {"quality", [&] { window->reportNetworkQuality(4); }, good, "", "", "", "img_network_signal_4"},
+        {"delay and loss", [&] { window->reportNetDelay(120, 3); }, good, "", "3%", "120ms",
+         "img_network_signal_4"},
+        {"cpu", [&] { window->reportCpuUsage(55); }, good, "55%", "3%", "120ms", "img_network_signal_4"},
+        {"quality again", [&] { window->reportNetworkQuality(2); }, weak, "55%", "3%", "120ms",
+         "img_network_signal_2"},
+        {"nothing lost, no delay", [&] { window->reportNetDelay(0, 0); }, weak, "55%", "0%", "120ms",
+         "img_network_signal_2"},
+        {"level unknown", [&] { window->reportNetworkQuality(-1); }, weak, "55%", "0%", "120ms",
+         "img_network_signal_2"},
+    };
+    for (const auto& step : steps) {
+        step.report();
+        EXPECT_EQ(popup->value(ZQNetTipsView::Network)->text(), step.network) << step.name;
+        EXPECT_EQ(popup->value(ZQNetTipsView::Cpu)->text(), step.cpu) << step.name;
+        EXPECT_EQ(popup->value(ZQNetTipsView::Loss)->text(), step.loss) << step.name;
+        EXPECT_EQ(popup->value(ZQNetTipsView::Delay)->text(), step.delay) << step.name;
+        EXPECT_TRUE(TileTestKit::shows(icon->pixmap(), QLatin1String(step.image))) << step.name;
+    }
+}
+
+TEST_F(NativeWindowPanels, EachDeviceSwitchAsksItsDeviceAndTellsHowItWent) {
+    login(true);
+    make(coursewareUrl("classroom_id=77&token=room-token"));
+    ASSERT_TRUE(enterNativeRoom(Teacher, 1));
+    ASSERT_TRUE(kit);
+    const struct {
+        void (ZQNativeMathViewController::*change)(const QString&);
+        const char* call;
+        qint64 result;
+        const char* tip;
+        qint64 type;
+    } cases[] = {
+        {&ZQNativeMathViewController::changeSpeakerBy, "changeSpeakerBy", 0, "Tips_Speaker_Switch_Success",
+         1},
+        {&ZQNativeMathViewController::changeSpeakerBy, "changeSpeakerBy", -2, "Tips_Speaker_Switch_Failure",
+         2},
+        {&ZQNativeMathViewController::changeMicophoneBy, "changeMicophoneBy", 0,
+         "Tips_Micophone_Switch_Success", 1},
+        {&ZQNativeMathViewController::changeMicophoneBy, "changeMicophoneBy", 3,
+         "Tips_Micophone_Switch_Failure", 2},
+        {&ZQNativeMathViewController::changeCameraBy, "changeCameraBy", 0, "Tips_Camera_Switch_Success", 1},
+        {&ZQNativeMathViewController::changeCameraBy, "changeCameraBy", 7, "Tips_Camera_Switch_Failure", 2},
+    };
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("%1 answering %2").arg(QLatin1String(c.call)).arg(c.result);
+        kit->calls.clear();
+        kit->changeResult = c.result;
+        ((*window).*c.change)(QStringLiteral("device-7"));
+        EXPECT_EQ(kit->calls.filter(QLatin1String("change")),
+                  QStringList{QStringLiteral("%1(device-7)").arg(QLatin1String(c.call))})
+            << qPrintable(name);
+        EXPECT_EQ(toasts(), QStringList{ZQLocalize::localizeTips(env.user, QLatin1String(c.tip)) + "|" +
+                                        ZQMToastManager::colorForType(c.type).name()})
+            << qPrintable(name);
+        timers.advance(ZQMToastManager::ToastMs);
+    }
+}
+
+TEST_F(NativeWindowPanels, OnlyCardEntriesMakeCardsAndNumbersBeyondRangeReadAsZero) {
+    login(false);
+    make(coursewareUrl("classroom_id=77&token=room-token"), QSize(1280, 800), false);
+    const QJsonArray entries =
+        QJsonDocument::fromJson(R"([null, {"id": 2, "count": 1e300}, {"id": "5", "count": "1"}, 3, "4", []])")
+            .array();
+    ASSERT_EQ(entries.size(), 6);
+    window->startInitialCards(entries);
+    QStringList cards;
+    for (const ZQNStarCardView* card : window->cardContainerView()->cardArray())
+        cards << QStringLiteral("%1:%2").arg(card->cardId()).arg(card->cardNumLabel()->text());
+    EXPECT_EQ(cards, (QStringList{"2:0", "5:1"}));
 }
 
 TEST_F(NativeWindowPanels, HelpPanelCardsStarsAndAlerts) {

@@ -16,6 +16,7 @@
 #include "classroom-window/tiles/ZQMPlaceholderView.h"
 #include "classroom-window/tiles/container/ZQMVideoContainer.h"
 #include "classroom-window/window/ZQNativeMathViewController.h"
+#include "panels/topbar/ZQNTopBar.h"
 #include "platform/rtc/ZQRtcVideoWidget.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
 #include "platform/settings/ZQSettings.h"
@@ -171,6 +172,34 @@ TEST_F(TandeoMacEndToEnd, opensOnLoginLogsInAndPresentsTheNativeClassroomOnceUnt
     // Without a native classroom the close ends the window.
     program.window.close();
     EXPECT_FALSE(program.window.isVisible());
+}
+
+// The classroom is shown in the window's content under its menu bar and is
+// laid out for that area: the courseware and the tile column end as far above
+// the bottom as the courseware starts below the top bar. The menu bar keeps its
+// height with the lesson-audio menu that the program adds after its first
+// page; without that menu it empties when the line menu steps aside.
+TEST_F(TandeoMacEndToEnd, theNativeClassroomIsLaidOutForTheAreaItIsShownIn) {
+    for (const bool lessonAudioMenu : {true, false}) {
+        SCOPED_TRACE(lessonAudioMenu ? "with the lesson-audio menu" : "with the line menu alone");
+        TandeoMac program(fixedArea(QRect(0, 0, 1440, 870)));
+        program.window.show();
+        if (lessonAudioMenu)
+            program.window.addLessonAudioMenu();
+        ZQWebRootViewController* root = enterNativeClassroom(program);
+        ASSERT_NE(root, nullptr);
+        auto* classroom = dynamic_cast<ZQNativeMathViewController*>(root->mathVC());
+        ASSERT_NE(classroom, nullptr);
+        // The slide ends with the classroom over the whole container.
+        ASSERT_TRUE(TestSupport::waitFor([&] { return classroom->geometry() == root->rect(); }))
+            << classroom->height() << " in " << root->height();
+        EXPECT_EQ(root->height() < program.window.height(), lessonAudioMenu);
+        EXPECT_EQ(classroom->size(), classroom->zqContentSize());
+        const QRect courseware = classroom->pptWebView()->geometry();
+        const int above = courseware.top() - classroom->topBar()->geometry().bottom() - 1;
+        const int below = classroom->height() - courseware.bottom() - 1;
+        EXPECT_EQ(above, below);
+    }
 }
 
 // The home page's native classroom: the student's own tile shows the local
@@ -675,6 +704,95 @@ TEST(TandeoMacQuitSignal, aRunEndedBySigtermKeepsItsLoginAndItsExitRecord) {
     const QString crashFolder = folder.filePath("home/.cache/Tandeo/Tandeo/ZQCrash");
     EXPECT_FALSE(QFile::exists(crashFolder + "/crashed.marker"));
     EXPECT_TRUE(QDir(crashFolder + "/reports").entryList(QDir::Files).isEmpty());
+}
+
+// Runs of the real program on a home folder of their own, each with its start
+// page, against the local platform.
+class ProgramRuns {
+public:
+    explicit ProgramRuns(LocalPlatform& platform)
+        : m_platform(platform) {
+        QDir().mkpath(m_folder.filePath("home"));
+    }
+    bool isValid() const { return m_folder.isValid(); }
+
+    // Starts a run on the page; it reports on the test's error output.
+    std::unique_ptr<QProcess> start(const QString& startPage) {
+        const QString settings = m_folder.filePath(QStringLiteral("run%1.ini").arg(++m_runs));
+        {
+            QSettings file(settings, QSettings::IniFormat);
+            const QVariantMap values = m_platform.settingsOverrides(startPage);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                file.setValue(it.key(), it.value());
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_folder.filePath("home"));
+        env.insert("XDG_RUNTIME_DIR", m_folder.path()); // made 0700
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.remove(name);
+        env.insert("TANDEO_SETTINGS", settings);
+        auto run = std::make_unique<QProcess>();
+        run->setProcessEnvironment(env);
+        run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run->start(QStringLiteral(TANDEO_APP_BINARY), {});
+        return run->waitForStarted() ? std::move(run) : nullptr;
+    }
+    // Sends the signal and waits for the run's end; kills a run that does not end.
+    static bool endBy(QProcess& run, int signal) {
+        ::kill(pid_t(run.processId()), signal);
+        const bool ended = TestSupport::waitFor([&] { return run.state() == QProcess::NotRunning; }, 30000);
+        if (!ended) {
+            run.kill();
+            run.waitForFinished();
+        }
+        return ended;
+    }
+
+private:
+    LocalPlatform& m_platform;
+    QTemporaryDir m_folder;
+    int m_runs = 0;
+};
+
+// A login lasts across a run that SIGINT ends, ten times in a row: a run
+// started on the home page, which logs the user in, is ended once the home
+// page shows the logged-in user and the login is known; the next run, started
+// on the login page, which a kept cookie passes on, is logged in: its profile
+// request carries the token.
+TEST(TandeoMacQuitSignal, aLoginLastsAcrossRunsEndedBySigint) {
+    LocalPlatform platform;
+    ASSERT_TRUE(platform.start());
+    PlatformApi api{platform};
+    ProbeApi probes{platform};
+    QosCollector collector{platform};
+    const QByteArray token = "dGFuZGVvK3Rva2VuLzE="; // what the home page logs in with
+    const auto loggedIn = [&] {
+        for (const PlatformRequest& request : platform.requestsTo("/student/api/v1/students/me")) {
+            if (request.header("authorization") == token)
+                return true;
+        }
+        return false;
+    };
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        ProgramRuns runs(platform);
+        ASSERT_TRUE(runs.isValid());
+        platform.clearRequests();
+        const std::unique_ptr<QProcess> first = runs.start("students/home.html");
+        ASSERT_TRUE(first);
+        // The home page with the login cookie loads the bridge's script.
+        ASSERT_TRUE(TestSupport::waitFor(
+            [&] { return loggedIn() && !platform.requestsTo("/pages/wvjb-setup.js").isEmpty(); }, 60000))
+            << "the first run never logged in";
+        ASSERT_TRUE(ProgramRuns::endBy(*first, SIGINT)) << "SIGINT did not end the program";
+
+        platform.clearRequests();
+        const std::unique_ptr<QProcess> next = runs.start("login.html");
+        ASSERT_TRUE(next);
+        const bool lasted = TestSupport::waitFor(loggedIn, 60000);
+        EXPECT_TRUE(ProgramRuns::endBy(*next, SIGTERM));
+        ASSERT_TRUE(lasted) << "the next run was logged out";
+    }
 }
 
 } // namespace

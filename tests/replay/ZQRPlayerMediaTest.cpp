@@ -1,9 +1,9 @@
 #include "ReplayMedia.h"
 #include "ReplayPlayerFakes.h"
+#include "TestSupport.h"
 #include "replay/player/ZQRPlayer.h"
 
 #include <QFile>
-#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST_F(ReplayPlayerMedia, PlaysAStreamFromTheServerToItsEnd) {
     ZQRPlayer player(lesson->url(QStringLiteral("teacher.mp4")), &view, true);
     ASSERT_TRUE(player.mediaPlayer()) << "the media module opens";
     player.setDelegate(&node);
-    QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(ZQRPlayer::Playable), kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Playable); }, kTimeout));
     EXPECT_EQ(node.durations, QList<qint64>{4});
     EXPECT_EQ(player.duration(), 4000);
     // The length comes before the first state of a ready stream.
@@ -51,7 +51,7 @@ TEST_F(ReplayPlayerMedia, PlaysAStreamFromTheServerToItsEnd) {
 
     player.addTimeTrace();
     player.play();
-    QTRY_VERIFY_WITH_TIMEOUT(player.currentTimeMSecond() >= 2000, kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return player.currentTimeMSecond() >= 2000; }, kTimeout));
     EXPECT_GE(player.lastFrameTimeMsec(), 1000);
     EXPECT_FALSE(player.playerLayer()->lastFrame().isNull());
     EXPECT_EQ(player.playerLayer()->lastFrame().size(), QSize(320, 240));
@@ -63,7 +63,7 @@ TEST_F(ReplayPlayerMedia, PlaysAStreamFromTheServerToItsEnd) {
     for (int i = 1; i < seconds.size(); ++i)
         EXPECT_EQ(seconds[i], seconds[i - 1] + 1) << seconds.size();
 
-    QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(ZQRPlayer::Finished), kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Finished); }, kTimeout));
     EXPECT_EQ(player.currentTimeMSecond(), 0);
     EXPECT_FALSE(player.playInProgress());
     EXPECT_EQ(node.consumed.last().msec, 0);
@@ -75,19 +75,61 @@ TEST_F(ReplayPlayerMedia, SeeksExactlyAndCorrections) {
     RecordingPlayerDelegate node;
     ZQRPlayer player(lesson->url(QStringLiteral("teacher.mp4")), &view, true);
     player.setDelegate(&node);
-    QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(ZQRPlayer::Playable), kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Playable); }, kTimeout));
     player.addTimeTrace();
     player.play();
     player.seekToTime(3);
     // The first picture after the seek is the one at the target, not the key
     // frame before it, and the time moves on from there.
-    QTRY_VERIFY_WITH_TIMEOUT(player.currentTimeMSecond() == 3000, kTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(player.lastFrameTimeMsec() >= 3000, kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return player.currentTimeMSecond() == 3000; }, kTimeout));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return player.lastFrameTimeMsec() >= 3000; }, kTimeout));
     player.pause();
     player.sychronizeToTime(1);
     EXPECT_EQ(player.currentTimeMSecond(), 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(player.lastFrameTimeMsec() - 1000) < 80, kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return qAbs(player.lastFrameTimeMsec() - 1000) < 80; }, kTimeout));
     EXPECT_EQ(player.currentItemTimeMSecond(), 1000);
+}
+
+// Played to its end, the stream goes back to the start as the screen asks,
+// keeping its length; moved on and played, it plays from there to its end
+// once more.
+TEST_F(ReplayPlayerMedia, MovesAndPlaysAgainAfterItsEnd) {
+    QWidget view;
+    view.resize(160, 120);
+    RecordingPlayerDelegate node;
+    ZQRPlayer player(lesson->url(QStringLiteral("teacher.mp4")), &view, true);
+    player.setDelegate(&node);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Playable); }, kTimeout));
+    player.addTimeTrace();
+    player.play();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Finished); }, kTimeout));
+    ASSERT_GE(player.lastFrameTimeMsec(), 3000);
+
+    node.states.clear();
+    player.pauseForWaiting();
+    player.seekTo(0);
+    EXPECT_EQ(player.duration(), 4000);
+    EXPECT_TRUE(TestSupport::waitFor(
+        [&] { return player.lastFrameTimeMsec() == 0 && node.states.contains(ZQRPlayer::Playable); },
+        kTimeout))
+        << player.lastFrameTimeMsec() << " " << qPrintable(node.events.join(", "));
+    EXPECT_EQ(player.duration(), 4000);
+
+    node.consumed.clear();
+    node.states.clear();
+    player.seekToTime(2);
+    player.play();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Finished); }, kTimeout))
+        << player.lastFrameTimeMsec() << " " << qPrintable(node.events.join(", "));
+    // From second 2 on, each once, then back to 0 at the end.
+    QList<qint64> seconds;
+    for (const auto& consume : node.consumed)
+        seconds << consume.seconds;
+    ASSERT_GE(seconds.size(), 3) << seconds.size();
+    EXPECT_EQ(seconds.first(), 2);
+    for (int i = 1; i < seconds.size() - 1; ++i)
+        EXPECT_EQ(seconds[i], seconds[i - 1] + 1) << i;
+    EXPECT_EQ(seconds.last(), 0);
 }
 
 TEST_F(ReplayPlayerMedia, StreamsThatCannotPlay) {
@@ -106,7 +148,7 @@ TEST_F(ReplayPlayerMedia, StreamsThatCannotPlay) {
         RecordingPlayerDelegate node;
         ZQRPlayer player(c.text, nullptr, false);
         player.setDelegate(&node);
-        QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(c.state), kTimeout);
+        ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(c.state); }, kTimeout));
         player.play();
         EXPECT_EQ(player.playerState(), c.state);
         EXPECT_FALSE(node.states.contains(ZQRPlayer::Playable));
@@ -118,16 +160,16 @@ TEST_F(ReplayPlayerMedia, ReloadPlaysAStreamThatFailedAtFirst) {
     RecordingPlayerDelegate node;
     ZQRPlayer player(lesson->url(QStringLiteral("late.mp4")), nullptr, false);
     player.setDelegate(&node);
-    QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(ZQRPlayer::Failed), kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Failed); }, kTimeout));
     ASSERT_TRUE(
         QFile::copy(lesson->path(QStringLiteral("teacher.mp4")), lesson->path(QStringLiteral("late.mp4"))));
     node.states.clear();
     player.playerReload();
-    QTRY_VERIFY_WITH_TIMEOUT(node.states.contains(ZQRPlayer::Playable), kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return node.states.contains(ZQRPlayer::Playable); }, kTimeout));
     EXPECT_EQ(node.states.first(), ZQRPlayer::None);
     EXPECT_EQ(node.durations, (QList<qint64>{4}));
     player.play();
-    QTRY_VERIFY_WITH_TIMEOUT(player.mediaPlayer()->position() > 500, kTimeout);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return player.mediaPlayer()->position() > 500; }, kTimeout));
 }
 
 } // namespace

@@ -156,6 +156,15 @@ TEST(ReplayPlayer, StatesFollowTheStream) {
         {"status before the length waits for it",
          {{Status::Loaded, 0}, {std::nullopt, 20000}},
          {"state 0", "duration 20", "state 1"}},
+        {"buffered before it has loaded still waits for the length",
+         {{Status::Buffering, 0}, {Status::Buffered, 0}, {Status::Loaded, 0}, {std::nullopt, 20000}},
+         {"state 0", "duration 20", "state 1"}},
+        {"loaded without a length, what it says next goes on at length 0",
+         {{Status::Loaded, 0}, {Status::Buffered, 0}},
+         {"state 0", "duration 0", "state 1"}},
+        {"loaded without a length, then buffering",
+         {{Status::Loaded, 0}, {Status::Buffering, 0}, {Status::Buffered, 0}},
+         {"state 0", "duration 0", "state 2", "state 1"}},
         {"buffering when ready, then every change, repeats too",
          {{Status::Buffering, 20000},
           {Status::Buffered, 0},
@@ -246,6 +255,52 @@ TEST(ReplayPlayer, AddressesThatCannotPlay) {
     player.setDelegate(&node);
     QCoreApplication::processEvents();
     EXPECT_EQ(node.states, (QList<uint>{ZQRPlayer::Failed}));
+}
+
+// Without the media module the stream failed; a reload asks for a media
+// player again.
+TEST(ReplayPlayer, ReloadAsksForAMediaPlayerAgain) {
+    struct Case {
+        const char* name;
+        bool moduleComes;
+        QList<uint> statesAfterReload;
+    };
+    const Case cases[] = {
+        {"still none: the failure is told again", false, {ZQRPlayer::Failed}},
+        {"one comes: the stream opens and is timed", true, {ZQRPlayer::None, ZQRPlayer::Playable}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool module = false;
+        ScriptedMediaPlayer* media = nullptr;
+        RecordingPlayerDelegate node;
+        ZQRPlayer player(QStringLiteral("http://127.0.0.1:9/t.mp4"), nullptr, false, false,
+                         [&]() -> std::unique_ptr<ZQRMediaPlayer> {
+                             if (!module)
+                                 return nullptr;
+                             auto made = std::make_unique<ScriptedMediaPlayer>();
+                             media = made.get();
+                             return made;
+                         });
+        player.setDelegate(&node);
+        player.addTimeTrace();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(node.states, (QList<uint>{ZQRPlayer::Failed}));
+
+        node.states.clear();
+        module = c.moduleComes;
+        player.playerReload();
+        if (media) {
+            EXPECT_EQ(media->source, player.url());
+            media->open(20000);
+            player.play();
+            EXPECT_EQ(media->plays, 1);
+            media->setPositionReport(1000);
+            EXPECT_EQ(player.currentTimeMSecond(), 1000);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(node.states, c.statesAfterReload);
+    }
 }
 
 TEST(ReplayPlayer, ReportsStopWhenTheNodeIsGone) {

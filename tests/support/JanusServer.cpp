@@ -107,10 +107,13 @@ QString JanusServer::start() {
         out.remove();
         if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
             return QStringLiteral("cannot write the configuration");
+        const QByteArray tokens = m_tokenSecret.isEmpty() ? QByteArray()
+                                                          : "token_auth = true\n\ttoken_auth_secret = \"" +
+                                                                m_tokenSecret.toUtf8() + '"';
         QByteArray text = in.readAll();
         text.replace("@DIR@", dir.toUtf8())
             .replace("@PORT@", QByteArray::number(m_port))
-            .replace("@TOKEN@", "");
+            .replace("@TOKEN@", tokens);
         out.write(text);
     }
     m_process.setProcessChannelMode(QProcess::MergedChannels);

@@ -41,6 +41,9 @@ public:
     JanusServer() = default;
     ~JanusServer();
 
+    // Before start: Janus admits only requests that carry a token signed
+    // with the secret (its token_auth_secret).
+    void setTokenSecret(const QString& secret) { m_tokenSecret = secret; }
     // Empty when it answers; else why not.
     QString start();
     void stop();
@@ -53,4 +56,5 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_port = 0;
+    QString m_tokenSecret;
 };

@@ -346,11 +346,13 @@ private:
     }
 };
 
-// An event centre without a page that keeps the events it is asked to send.
+// An event centre that keeps the events it is asked to send instead of sending them.
 class PageEventRecorder : public ZQJSEventCenter {
 public:
-    PageEventRecorder()
-        : ZQJSEventCenter(nullptr) {}
+    // On a bridge, what the page sends reaches the handlers registered here;
+    // what is sent to the page is kept all the same.
+    explicit PageEventRecorder(QObject* bridge = nullptr)
+        : ZQJSEventCenter(bridge) {}
     void sendJSEvent(const ZQJSBridgeEventPtr& event) override {
         event->encodeParams();
         sent << event;

@@ -1,7 +1,10 @@
 #include "TestSupport.h"
+
 #include <QJsonDocument>
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 #include "platform/settings/ZQSettings.h"
 
@@ -75,15 +78,16 @@ ScopedSettings::~ScopedSettings() {
 }
 
 QJsonValue evaluateJson(QWebEnginePage* page, const QString& script) {
-    bool done = false;
-    QVariant result;
-    page->runJavaScript(QStringLiteral("JSON.stringify(%1)").arg(script), [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!waitFor([&] { return done; }))
+    // A page that answers after the wait has given up must not write into
+    // this call's finished frame.
+    auto result = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(QStringLiteral("JSON.stringify(%1)").arg(script),
+                        [result](const QVariant& value) { *result = value; });
+    if (!waitFor([&] { return result->has_value(); }))
         ADD_FAILURE() << "the page did not answer " << script.toStdString();
-    return QJsonDocument::fromJson("[" + result.toString().toUtf8() + "]").array().first();
+    return QJsonDocument::fromJson("[" + result->value_or(QVariant()).toString().toUtf8() + "]")
+        .array()
+        .first();
 }
 
 QJsonObject pageResults(QWebEnginePage* page) {

@@ -3,6 +3,7 @@
 #include "ZQCDFileManager.h"
 #include "ZQCDResumeRecord.h"
 #include "ZQCDThreads.h"
+#include "ZQCDWebAddress.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QUuid>
 #include <cstdio>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 struct ZQCDNetworkSession::Shared {
     Shared(const QString& cachesFolder, Options options)
@@ -82,7 +85,7 @@ public:
         } else {
             dropReply();
             closePartial();
-            if (m_request.resumable)
+            if (m_keepsPartial)
                 data = record();
             else
                 removePartial();
@@ -100,7 +103,7 @@ public:
         m_callbacks = {};
         dropReply();
         closePartial();
-        if (!m_request.resumable)
+        if (!m_keepsPartial)
             removePartial();
     }
 
@@ -110,6 +113,11 @@ private:
 
     void begin() {
         m_phase = Phase::Running;
+        if (!ZQCDWebAddress::isFetchable(m_request.request.url())) {
+            fail(ZQCDError::network(QNetworkReply::ProtocolUnknownError,
+                                    QStringLiteral("only http and https addresses are downloaded")));
+            return;
+        }
         const std::optional<QString> folder = m_files.tmpfilePathByKey(m_request.key);
         if (!folder) {
             fail(ZQCDError::transfer(ZQCDError::FileCode,
@@ -117,21 +125,14 @@ private:
             return;
         }
         m_folder = *folder;
-        // A transfer that is not kept for later gets a file of its own, so
-        // that two of one key never write into each other.
-        const QString name = m_request.resumable ? QStringLiteral("partial")
-                                                 : QStringLiteral("partial-") +
-                                                       QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_partialPath = QDir(m_folder).filePath(name);
-        m_partial = std::make_unique<QFile>(m_partialPath);
-        if (!m_partial->open(QIODevice::ReadWrite)) {
+        if (!openPartial(m_request.resumable)) {
             fail(ZQCDError::transfer(ZQCDError::FileCode, m_partial->errorString()));
             return;
         }
         m_validators = ZQCDResumeRecord();
         m_validators.url = m_request.request.url().toEncoded();
         qint64 from = 0;
-        if (m_request.resumable && !m_request.resumeData.isEmpty()) {
+        if (m_keepsPartial && !m_request.resumeData.isEmpty()) {
             const std::optional<ZQCDResumeRecord> record = ZQCDResumeRecord::fromJson(m_request.resumeData);
             const qint64 length = m_partial->size();
             // Only bytes this record's transfer wrote for this address may be
@@ -234,7 +235,7 @@ private:
             m_discardBody = true;
             return Verdict::Discard;
         }
-        if (m_request.resumable && m_callbacks.resumeDataChanged)
+        if (m_keepsPartial && m_callbacks.resumeDataChanged)
             m_callbacks.resumeDataChanged(record());
         return Verdict::Take;
     }
@@ -340,8 +341,11 @@ private:
         const qint64 size = m_partial->size();
         bool done = true;
         if (size != length && length == 0) {
+            // Removed while still held, so that no other transfer takes the
+            // old file in between.
+            done = QFile::remove(m_partialPath);
             m_partial->close();
-            done = QFile::remove(m_partialPath) && m_partial->open(QIODevice::ReadWrite);
+            done = done && openPartial(m_keepsPartial);
         } else if (size != length) {
             done = m_partial->resize(length);
         }
@@ -353,10 +357,11 @@ private:
         return true;
     }
 
+    // The file is moved while it is still held, so that no other transfer
+    // of the key takes it on the way.
     void succeed() {
         dropReply();
         const bool flushed = m_partial->flush();
-        closePartial();
         const QString destination =
             m_request.location.isLocalFile() ? m_request.location.toLocalFile() : QString();
         if (!flushed || destination.isEmpty()) {
@@ -373,6 +378,7 @@ private:
             QFile::remove(destination);
             placed = QFile::rename(m_partialPath, destination);
         }
+        closePartial();
         if (!placed) {
             fail(ZQCDError::transfer(ZQCDError::FileCode,
                                      QStringLiteral("the file cannot be put at its place")));
@@ -385,7 +391,7 @@ private:
     void fail(const ZQCDError& error) {
         dropReply();
         closePartial();
-        if (!m_request.resumable)
+        if (!m_keepsPartial)
             removePartial();
         complete({}, error);
     }
@@ -415,6 +421,41 @@ private:
         QObject::disconnect(reply, nullptr, nullptr, nullptr);
         reply->abort();
         reply->deleteLater();
+    }
+
+    // A resumable transfer writes the key's one partial file, which a later
+    // transfer continues, only while no other transfer holds it, in this
+    // program or another; else, like a transfer that is not kept for later,
+    // it writes a file of its own, and leaves no resume data. So two
+    // transfers of one key never write into each other.
+    bool openPartial(bool shared) {
+        m_keepsPartial = false;
+        if (shared) {
+            const QString path = QDir(m_folder).filePath(QStringLiteral("partial"));
+            auto file = std::make_unique<QFile>(path);
+            if (file->open(QIODevice::ReadWrite) && holdsAlone(*file, path)) {
+                m_partialPath = path;
+                m_partial = std::move(file);
+                m_keepsPartial = true;
+                return true;
+            }
+        }
+        m_partialPath = QDir(m_folder).filePath(QStringLiteral("partial-") +
+                                                QUuid::createUuid().toString(QUuid::WithoutBraces));
+        m_partial = std::make_unique<QFile>(m_partialPath);
+        return m_partial->open(QIODevice::ReadWrite);
+    }
+
+    // Whether the open file is locked for this transfer and still the one
+    // the path names (another transfer may have removed it meanwhile).
+    static bool holdsAlone(const QFile& file, const QString& path) {
+        if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
+            return false;
+        struct stat opened {};
+        struct stat named {};
+        return ::fstat(file.handle(), &opened) == 0 &&
+               ::stat(QFile::encodeName(path).constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+               opened.st_ino == named.st_ino;
     }
 
     void closePartial() {
@@ -454,6 +495,8 @@ private:
     bool m_replyWasPaused = false;
     bool m_finishedWhilePaused = false;
     bool m_restartedFromZero = false;
+    // Whether the partial file is the key's shared one, kept for a later transfer.
+    bool m_keepsPartial = false;
 };
 
 // What the task holds: every call hops to the session's thread.

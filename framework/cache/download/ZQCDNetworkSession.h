@@ -16,8 +16,10 @@ struct ZQCDNetworkSessionOptions {
 // its own. A transfer writes its body to a partial file in the download
 // folder's "tmp/<key digest>/" and moves it to its place when it is whole.
 //
-// A resumable transfer's partial file is "tmp/<key digest>/partial" and its
-// resume data a ZQCDResumeRecord. Continuing from them asks for
+// A resumable transfer's partial file is "tmp/<key digest>/partial", held
+// locked while the transfer runs, and its resume data a ZQCDResumeRecord; a
+// second transfer of the key meanwhile writes a file of its own and leaves no
+// resume data. Continuing from them asks for
 // "Range: bytes=<partial length>-" under "If-Range" (the strong ETag, else the
 // Last-Modified date; with neither the transfer starts over). A 206 must
 // carry "Content-Range: bytes <length>-<N-1>/<N>", else the transfer starts

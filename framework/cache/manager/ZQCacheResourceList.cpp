@@ -1,6 +1,7 @@
 #include "ZQCacheResourceList.h"
 
 #include "cache/config/ZQCacheTypeModel.h"
+#include "cache/download/ZQCDWebAddress.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -16,21 +17,32 @@ constexpr int ListTimeoutMs = 60000;
 
 QJsonValue requestContentInJSONURL(const QString& url) {
     const QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.isRelative())
+    if (!ZQCDWebAddress::isFetchable(parsed))
         return {};
     // A network client and an event loop of this thread's own, for one read.
     QNetworkAccessManager session;
     QNetworkRequest request(parsed);
     request.setTransferTimeout(ListTimeoutMs);
     QNetworkReply* reply = session.get(request);
+    QByteArray body;
+    bool tooLong = false;
+    const auto take = [&] {
+        body += reply->read(MaxListBytes + 1 - body.size());
+        if (body.size() > MaxListBytes && !tooLong) {
+            tooLong = true;
+            reply->abort();
+        }
+    };
     QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    if (!tooLong)
+        take();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
     const bool answered =
-        reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status <= 299));
+        !tooLong && reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
     delete reply;
     if (!answered)
         return {};
@@ -44,7 +56,7 @@ QJsonValue requestContentInJSONURL(const QString& url) {
 QList<QJsonObject> expand(const QJsonArray& list) {
     QList<QJsonObject> files;
     const auto add = [&](const QJsonObject& file) {
-        if (!file.value(QLatin1String("url")).toString().isEmpty())
+        if (ZQCDWebAddress::isFetchable(QUrl(file.value(QLatin1String("url")).toString())))
             files.append(file);
     };
     for (const QJsonValue& element : list) {

@@ -3,6 +3,7 @@
 #include "cache/ZQFileManager.h"
 #include "cache/ZQSuggestedFileName.h"
 #include "cache/config/ZQCacheFileModel.h"
+#include "cache/download/ZQCDWebAddress.h"
 #include "ui/ZQStringHelpers.h"
 
 #include <QDir>
@@ -14,6 +15,20 @@
 #include <cstdio>
 
 Q_LOGGING_CATEGORY(lcCacheDownloader, "tandeo.cache.downloader")
+
+// The file a download's body goes to as it arrives. Qt writes a large chunk
+// straight to the disk, so only the result of each write tells that the disk
+// was full: a file that missed a byte is never placed.
+struct ZQFileDownloader::PartFile {
+    explicit PartFile(const QString& pattern)
+        : file(pattern) {}
+    bool append(const QByteArray& bytes) {
+        failed = failed || file.write(bytes) != bytes.size();
+        return !failed;
+    }
+    QTemporaryFile file;
+    bool failed = false;
+};
 
 ZQFileDownloader::ZQFileDownloader(ZQFileDownloaderDelegate* delegate, ZQFileManager& files, QObject* parent)
     : QObject(parent)
@@ -60,15 +75,22 @@ int ZQFileDownloader::runningTasks() const {
 void ZQFileDownloader::downloadItem(const std::shared_ptr<ZQCacheFileModel>& item) {
     if (!item)
         return;
+    if (!ZQCDWebAddress::isFetchable(QUrl(item->url()))) {
+        qCWarning(lcCacheDownloader) << "only http and https addresses are downloaded:" << item->url();
+        return;
+    }
     const QString folder = makeDirectory(MD5::md5(item->url()));
-    auto part = std::make_shared<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("XXXXXX.part")));
-    if (!part->open()) {
+    auto part = std::make_shared<PartFile>(QDir(folder).filePath(QStringLiteral("XXXXXX.part")));
+    if (!part->file.open()) {
         qCWarning(lcCacheDownloader) << "cannot make a file for the download of" << item->url();
         return;
     }
     QNetworkReply* reply = sessionManager().get(QNetworkRequest(QUrl(item->url())));
     m_tasks.append(reply);
-    connect(reply, &QNetworkReply::readyRead, this, [reply, part] { part->write(reply->readAll()); });
+    connect(reply, &QNetworkReply::readyRead, this, [reply, part] {
+        if (!part->append(reply->readAll()))
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, item, part, folder] { finish(reply, item, part, folder); });
 }
@@ -82,13 +104,19 @@ void ZQFileDownloader::cancelAllTasks() {
 }
 
 void ZQFileDownloader::finish(QNetworkReply* reply, const std::shared_ptr<ZQCacheFileModel>& item,
-                              const std::shared_ptr<QTemporaryFile>& part, const QString& folder) {
+                              const std::shared_ptr<PartFile>& part, const QString& folder) {
     reply->deleteLater();
     m_tasks.removeAll(reply);
     m_tasks.removeAll(nullptr);
     std::optional<ZQCacheDownloadError> error;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::OperationCanceledError)
+    // A write that failed aborted the reply; that is no cancellation.
+    if (part->failed) {
+        error = ZQCacheDownloadError{ZQCacheDownloadError::TransferFailed,
+                                     QStringLiteral("cannot write the downloaded file: ") +
+                                         part->file.errorString()};
+        qCWarning(lcCacheDownloader).noquote() << error->message << item->url();
+    } else if (reply->error() == QNetworkReply::OperationCanceledError)
         error = ZQCacheDownloadError{ZQCacheDownloadError::Cancelled, reply->errorString()};
     else if (status != 0 && (status < 200 || status > 299))
         // An error page is never placed in the cache.
@@ -98,18 +126,20 @@ void ZQFileDownloader::finish(QNetworkReply* reply, const std::shared_ptr<ZQCach
 
     std::optional<QString> file;
     if (!error) {
-        part->write(reply->readAll());
         const QString target =
             QDir(folder).filePath(ZQSuggestedFileName::lastSegment(ZQSuggestedFileName::of(*reply)));
-        if (part->flush() && std::rename(QFile::encodeName(part->fileName()).constData(),
-                                         QFile::encodeName(target).constData()) == 0) {
-            part->setAutoRemove(false);
+        if (part->append(reply->readAll()) && part->file.flush() &&
+            std::rename(QFile::encodeName(part->file.fileName()).constData(),
+                        QFile::encodeName(target).constData()) == 0) {
+            part->file.setAutoRemove(false);
             file = target;
         } else {
             error = ZQCacheDownloadError{ZQCacheDownloadError::TransferFailed,
                                          QStringLiteral("cannot keep the downloaded file")};
         }
     }
+    if (!file)
+        part->file.remove();
     item->itemLoaded();
     item->loadfinished(m_files, file, error.has_value());
     if (m_delegateIsObject && !m_delegateObject)

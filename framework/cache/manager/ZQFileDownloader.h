@@ -32,10 +32,11 @@ public:
                                        const ZQCacheDownloadError& error) = 0;
 };
 
-// Downloads the cache's items into "WebCacheDownloadTmp/<MD5 of the URL>/".
-// Each download writes a file of its own there and renames it to the
-// response's suggested name (its last segment) only when it ended with a 2xx
-// answer, so two downloads of one URL never write into the same file. The
+// Downloads the cache's items (http and https only) into
+// "WebCacheDownloadTmp/<MD5 of the URL>/". Each download writes a file of its
+// own there and renames it to the response's suggested name (its last
+// segment) only when it ended with a 2xx answer and every byte reached the
+// disk, so two downloads of one URL never write into the same file. The
 // item then places its file in the cache and the delegate hears of it. Used
 // on the main thread.
 class ZQFileDownloader : public QObject {
@@ -57,8 +58,9 @@ public:
     int runningTasks() const;
 
 private:
+    struct PartFile;
     void finish(QNetworkReply* reply, const std::shared_ptr<ZQCacheFileModel>& item,
-                const std::shared_ptr<class QTemporaryFile>& part, const QString& folder);
+                const std::shared_ptr<PartFile>& part, const QString& folder);
     QNetworkAccessManager& sessionManager();
 
     QPointer<QObject> m_delegateObject;

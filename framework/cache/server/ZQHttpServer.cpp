@@ -2,21 +2,93 @@
 
 #include "platform/threading/ZQWorkerThread.h"
 
-#include <QHostAddress>
-#include <QTcpServer>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
-class ZQHttpServer::Listener : public QTcpServer {
+// The listening socket, on the listening thread. It takes connections while
+// the server has room for them, and stops reading the socket otherwise, so
+// that neither a full server nor a failing accept keeps it busy.
+class ZQHttpServer::Listener : public QObject {
 public:
     explicit Listener(ZQHttpServer& server)
-        : m_server(server) {}
+        : m_server(server)
+        , m_retry(new QTimer(this)) {
+        m_retry->setSingleShot(true);
+        QObject::connect(m_retry, &QTimer::timeout, this, [this] { resume(); });
+    }
+    ~Listener() override { close(); }
 
-protected:
-    void incomingConnection(qintptr descriptor) override { m_server.dispatch(descriptor); }
+    // Listens on 127.0.0.1 at a port the system chooses; its number, or 0.
+    quint16 listen(QString* error) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(fd, SOMAXCONN) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            if (error)
+                *error = QString::fromLocal8Bit(std::strerror(errno));
+            if (fd >= 0)
+                ::close(fd);
+            return 0;
+        }
+        m_fd = fd;
+        m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] { acceptAll(); });
+        return ntohs(address.sin_port);
+    }
+
+    void close() {
+        m_retry->stop();
+        delete m_notifier;
+        m_notifier = nullptr;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    // Reads the socket again once the server has room.
+    void resume() {
+        if (m_notifier && !m_retry->isActive() && m_server.m_live < m_server.m_options.maxConnections)
+            m_notifier->setEnabled(true);
+    }
 
 private:
+    void acceptAll() {
+        while (m_server.m_live < m_server.m_options.maxConnections) {
+            const int descriptor = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (descriptor >= 0) {
+                m_server.dispatch(descriptor);
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // The connection stays queued: without a rest the socket
+                // would wake the thread again at once.
+                m_notifier->setEnabled(false);
+                m_retry->start(m_server.m_options.acceptRetryMs);
+            }
+            return;
+        }
+        // A connection that ends lets the listener go on.
+        m_notifier->setEnabled(false);
+    }
+
     ZQHttpServer& m_server;
+    int m_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    // A child, so that it moves to the listening thread with the listener.
+    QTimer* m_retry;
 };
 
 // A connection thread and the object its connections hang from.
@@ -29,6 +101,7 @@ ZQHttpServer::ZQHttpServer(ConnectionFactory factory, Options options)
     : m_factory(std::move(factory))
     , m_options(options) {
     const int threads = m_options.threads > 0 ? m_options.threads : qMax(1, QThread::idealThreadCount());
+    m_options.maxConnections = qMax(1, m_options.maxConnections);
     m_listenThread = std::make_unique<ZQWorkerThread>(QStringLiteral("ZQHttpServer listen"));
     m_listener = m_listenThread->adopt(new Listener(*this));
     for (int i = 0; i < threads; ++i) {
@@ -49,15 +122,11 @@ ZQHttpServer::~ZQHttpServer() {
 bool ZQHttpServer::start(QString* error) {
     if (m_running)
         return true;
-    bool listening = false;
-    m_listenThread->call([&] {
-        listening = m_listener->listen(QHostAddress::LocalHost, 0);
-        if (!listening && error)
-            *error = m_listener->errorString();
-        m_port = listening ? m_listener->serverPort() : 0;
-    });
-    m_running = listening;
-    return listening;
+    quint16 port = 0;
+    m_listenThread->call([&] { port = m_listener->listen(error); });
+    m_port = port;
+    m_running = port != 0;
+    return m_running;
 }
 
 void ZQHttpServer::stop() {
@@ -71,23 +140,24 @@ void ZQHttpServer::stop() {
     }
 }
 
+void ZQHttpServer::connectionEnded() {
+    // Only the end that makes room again wakes the listener.
+    if (m_live-- == m_options.maxConnections)
+        m_listenThread->post([this] { m_listener->resume(); });
+}
+
 void ZQHttpServer::dispatch(qintptr descriptor) {
-    if (!m_running) {
-        ::close(int(descriptor));
-        return;
-    }
+    ++m_live;
     Worker& worker = *m_workers[m_next++ % m_workers.size()];
     QObject* connections = worker.connections;
     worker.thread->post([this, descriptor, connections] {
-        if (!m_running) {
-            ::close(int(descriptor));
-            return;
-        }
-        ZQHttpConnection* connection = m_factory(descriptor);
+        ZQHttpConnection* connection = m_running ? m_factory(descriptor) : nullptr;
         if (!connection) {
             ::close(int(descriptor));
+            connectionEnded();
             return;
         }
+        QObject::connect(connection, &QObject::destroyed, [this] { connectionEnded(); });
         connection->setParent(connections);
         connection->start();
     });

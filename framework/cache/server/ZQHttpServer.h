@@ -8,13 +8,17 @@
 #include <functional>
 #include <memory>
 
-class QTcpServer;
 class ZQWorkerThread;
 
 // The embedded HTTP server: one listening socket on 127.0.0.1 at a port the
 // system chooses, on a thread of its own, which hands every accepted socket
 // to one of its connection threads in turn. Made, started and stopped on one
 // thread; connections run on theirs.
+//
+// At most `maxConnections` connections are open at once: any more wait in
+// the system's queue of the listening socket, taking none of the program's
+// descriptors, until one ends. When accepting fails (no descriptor or memory
+// left), the listener rests for `acceptRetryMs` before it tries again.
 class ZQHttpServer {
 public:
     // Makes the connection of an accepted socket; called on a connection thread.
@@ -24,6 +28,8 @@ public:
         // Connection threads; 0 is one per processor core.
         int threads = 0;
         ZQHttpTimeouts timeouts;
+        int maxConnections = 64;
+        int acceptRetryMs = 250;
     };
 
     ZQHttpServer(ConnectionFactory factory, Options options);
@@ -45,6 +51,7 @@ private:
     struct Worker;
 
     void dispatch(qintptr descriptor);
+    void connectionEnded();
 
     ConnectionFactory m_factory;
     Options m_options;
@@ -52,6 +59,7 @@ private:
     Listener* m_listener = nullptr;
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::atomic<unsigned> m_next = 0;
+    std::atomic<int> m_live = 0;
     std::atomic<bool> m_running = false;
     quint16 m_port = 0;
 };

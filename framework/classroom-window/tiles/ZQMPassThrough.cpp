@@ -76,6 +76,7 @@ protected:
 private:
     bool press(QMouseEvent* event) {
         m_target = nullptr;
+        m_declined = false;
         const QPointF point = m_view->mapToParent(event->position());
         QWidget* taker = hitTestable(m_view)->hitTest(point);
         if (taker == m_view)
@@ -86,18 +87,30 @@ private:
             return true;
         }
         QWidget* target = takerBeneath(m_view, point);
-        if (!target)
-            return false;
+        if (!target) {
+            // Declined and taken by nothing beneath: the view never hears of
+            // the press, which goes on to its parent as if it were not there.
+            m_declined = true;
+            event->ignore();
+            return true;
+        }
         m_target = target;
         send(event, point);
         return true;
     }
 
     bool follow(QMouseEvent* event) {
+        const bool ends = event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton;
+        if (m_declined && (ends || event->buttons() != Qt::NoButton)) {
+            m_declined = !ends;
+            event->ignore();
+            return true;
+        }
+        m_declined = false;
         if (!m_target)
             return false;
         send(event, m_view->mapToParent(event->position()));
-        if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
+        if (ends)
             m_target = nullptr;
         return true;
     }
@@ -128,6 +141,8 @@ private:
 
     QWidget* m_view;
     QPointer<QWidget> m_target;
+    // The press under way was declined: its moves and release are not the view's.
+    bool m_declined = false;
 };
 
 } // namespace

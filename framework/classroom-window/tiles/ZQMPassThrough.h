@@ -26,7 +26,9 @@ QWidget* takerBeneath(const QWidget* view, const QPointF& point);
 // Makes `view`, which must be a ZQMHitTestable, pass on the presses its hit
 // test declines, with their moves and release, and show, wherever it declines
 // the pointer, the cursor of the view beneath that would take a press there.
-// A press that its hit test gives to one of its disabled buttons goes nowhere.
+// A press that its hit test gives to one of its disabled buttons goes nowhere;
+// one that it declines and nothing beneath takes never reaches the view (it
+// goes on to the view's parent, as Qt passes on an ignored press).
 void install(QWidget* view);
 
 } // namespace ZQMPassThrough

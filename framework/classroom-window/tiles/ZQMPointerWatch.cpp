@@ -1,6 +1,7 @@
 #include "ZQMPointerWatch.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -16,13 +17,14 @@ ZQMPointerWatch::ZQMPointerWatch(QWidget* view, Moved moved)
 
 bool ZQMPointerWatch::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::MouseMove && type != QEvent::Leave) || !watched->isWindowType() || !m_view)
+    if ((type != QEvent::MouseMove && type != QEvent::MouseButtonRelease && type != QEvent::Leave) ||
+        !watched->isWindowType() || !m_view)
         return false;
     const QWidget* top = m_view->window();
     if (!top || top->windowHandle() != static_cast<QWindow*>(watched))
         return false;
     if (type == QEvent::Leave) {
-        m_moved(std::nullopt, Qt::NoButton);
+        m_moved(std::nullopt, QGuiApplication::mouseButtons());
         return false;
     }
     const auto* mouse = static_cast<QMouseEvent*>(event);

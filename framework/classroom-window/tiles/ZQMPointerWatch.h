@@ -17,9 +17,10 @@ class ZQMPointerWatch : public QObject {
 
 public:
     // `moved` gets the pointer's position in the coordinates of the view's
-    // parent (of the view itself for a view without parent) at every move
-    // within the view's window, and no position when the pointer leaves that
-    // window. The watch belongs to the view.
+    // parent (of the view itself for a view without parent) at every move and
+    // every button's release within the view's window, and no position when
+    // the pointer leaves that window; with the buttons held after the event.
+    // The watch belongs to the view.
     using Moved = std::function<void(const std::optional<QPointF>& point, Qt::MouseButtons buttons)>;
     ZQMPointerWatch(QWidget* view, Moved moved);
 

@@ -37,6 +37,18 @@ qint64 integerValue(const QString& text) {
     return ok ? value : 0;
 }
 
+// A card's integer as the page gives it: a text by its leading digits, a
+// number truncated; a number beyond the integer's range reads as 0, as a text
+// beyond it does.
+qint64 cardInteger(const QJsonValue& value) {
+    if (value.isString())
+        return integerValue(value.toString());
+    // The integer's range is [-2^63, 2^63), both bounds exact in a double.
+    constexpr double Bound = 9223372036854775808.0;
+    const double number = std::trunc(value.toDouble());
+    return number >= -Bound && number < Bound ? qint64(number) : 0;
+}
+
 std::shared_ptr<ZQMJSClientToClassRoomEvent> clientToClassroom(quint64 code, const QJsonValue& data) {
     auto event = std::make_shared<ZQMJSClientToClassRoomEvent>();
     event->eventName = ZQMJSClientToClassRoomEvent::eventKey();
@@ -204,14 +216,13 @@ void ZQNativeMathViewController::startInitialCards(const QJsonArray& cards) {
         return;
     QList<ZQNCardModel> models;
     for (const QJsonValue& entry : cards) {
+        // An entry that is no card describes none.
+        if (!entry.isObject())
+            continue;
         const QJsonObject card = entry.toObject();
         ZQNCardModel model;
-        model.cardId = card.value(QLatin1String("id")).isString()
-                           ? integerValue(card.value(QLatin1String("id")).toString())
-                           : qint64(card.value(QLatin1String("id")).toDouble());
-        model.cardNumber = card.value(QLatin1String("count")).isString()
-                               ? integerValue(card.value(QLatin1String("count")).toString())
-                               : qint64(card.value(QLatin1String("count")).toDouble());
+        model.cardId = cardInteger(card.value(QLatin1String("id")));
+        model.cardNumber = cardInteger(card.value(QLatin1String("count")));
         models.append(model);
     }
     m_cardContainerView->creatCardWithCardIds(models);

@@ -152,12 +152,16 @@ void ZQWebRoomFacade::addNodeForUser(const ZQJSBridgeUser& user) {
 }
 
 void ZQWebRoomFacade::handleChangeTeacherEvent(const std::optional<ZQJSBridgeUser>& user) {
+    // A teacher nobody could see must not take the place of the one there.
+    if (!user || !isUserId(user->uid)) {
+        qCWarning(lcWebRoom) << "room" << m_roomId << "keeps its teacher: the new one has no usable id";
+        return;
+    }
     if (const std::shared_ptr<ZQBaseLiveNode> teacher = liveNodeOfUid(m_services.classroom.teacherId())) {
         teacher->leaveLiveRoom();
         m_liveNodes.removeOne(teacher);
     }
-    if (user)
-        addNodeForUser(*user);
+    addNodeForUser(*user);
 }
 
 void ZQWebRoomFacade::handleAddStudentEvent(const std::optional<ZQJSBridgeUser>& user) {

@@ -179,9 +179,13 @@ qint64 ZQAgoraLiveKit::leaveEngineChannel() {
 }
 
 qint64 ZQAgoraLiveKit::setupRemoteCanvas(QObject* canvas, quint64 uid) {
-    Q_UNUSED(uid) // the canvas carries the user
     if (!m_liveKit)
         return kNoEngine;
+    // A leaving node hands no canvas: the named user's picture is let go, as
+    // the engine does for a canvas without a view. A given canvas carries its
+    // own user.
+    if (!canvas)
+        return m_liveKit->setupRemoteVideo(ZQAgoraRtcVideoCanvas::canvasWithUserID(uid, nullptr).get());
     return m_liveKit->setupRemoteVideo(qobject_cast<ZQAgoraRtcVideoCanvas*>(canvas));
 }
 
@@ -232,9 +236,9 @@ qint64 ZQAgoraLiveKit::muteRemoteStream(qint64 streamType, quint64 uid, bool mut
         result = m_liveKit->muteRemoteVideoStream(uid, mute);
         break;
     }
-    // The statistics follow only what the engine took.
-    if (result == 0)
-        videoMute(mute, qint64(uid));
+    // The statistics take the mute as asked, whatever the engine answered: a
+    // user the engine has not seen yet gets the same mute again once joined.
+    videoMute(mute, qint64(uid));
     return result;
 }
 

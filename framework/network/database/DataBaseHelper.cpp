@@ -191,3 +191,33 @@ void DataBaseHelper::asyncClearDBTableWithTableName(const QString& tableName, Wr
                 deliver([finish, result] { finish(result.isSuccess(), result); });
         });
 }
+
+void DataBaseHelper::asyncMoveAllDataTo(std::shared_ptr<DataBaseHelper> target, RowsCompletion finish) {
+    m_databaseQueue->async(
+        [self = shared_from_this(), target = std::move(target), finish = std::move(finish)](ZQDatabase& db) {
+            db.beginOperation();
+            ZQDatabaseRecordList rows;
+            if (!target || target->m_databaseQueue != self->m_databaseQueue || target.get() == self.get()) {
+                db.setError(SQLITE_MISUSE,
+                            QStringLiteral("rows move only to another table of the same database"));
+            } else {
+                const bool inTransaction = db.beginTransaction();
+                rows = self->m_dataStrategy->readDataWithDB(db);
+                if (!rows.isEmpty()) {
+                    target->m_dataStrategy->addMoreDataWithDB(db, rows);
+                    self->m_dataStrategy->removeDataArrWithDB(db, rows);
+                }
+                if (inTransaction && !(db.operationResult().isSuccess() && db.commit()))
+                    db.rollback();
+                if (!db.operationResult().isSuccess())
+                    rows.clear();
+                else
+                    target->dropBeyondLimit(db);
+                target->updateHaveData(db);
+            }
+            self->updateHaveData(db);
+            const ZQDatabaseError result = db.operationResult();
+            if (finish)
+                deliver([finish, rows = std::move(rows), result] { finish(rows, result); });
+        });
+}

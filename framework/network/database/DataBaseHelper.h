@@ -58,6 +58,10 @@ public:
     void asyncRemoveData(const ZQDatabaseRecordPtr& record, WriteCompletion finish = {});
     void asyncRemoveDataArr(const ZQDatabaseRecordList& records, WriteCompletion finish = {});
     void asyncClearDBTableWithTableName(const QString& tableName, WriteCompletion finish = {});
+    // Moves every row of this table into the target, a table of the same
+    // database, in one transaction: all of them or none. The completion gets
+    // the rows moved, oldest first.
+    void asyncMoveAllDataTo(std::shared_ptr<DataBaseHelper> target, RowsCompletion finish = {});
 
 private:
     DataBaseHelper(std::unique_ptr<DBStrategy> dataStrategy, std::shared_ptr<ZQDatabaseQueue> databaseQueue);

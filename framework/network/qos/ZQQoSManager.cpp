@@ -69,6 +69,25 @@ void ZQQoSManager::onStartupRows(const QList<ZQQosEventPtr>& rows) {
     uploadCacheEvents();
 }
 
+void ZQQoSManager::takeOverRowsOf(std::shared_ptr<DataBaseHelper> otherTable) {
+    if (!otherTable || otherTable->dataStrategy().tableName() == m_qosDBHelper->dataStrategy().tableName())
+        return;
+    QPointer<ZQQoSManager> self(this);
+    otherTable->asyncMoveAllDataTo(
+        m_qosDBHelper, [self](const ZQDatabaseRecordList& rows, const ZQDatabaseError& error) {
+            if (!error.isSuccess())
+                qCWarning(lcQos) << "the records of another QoS table stay there:" << error.message;
+            if (!self || rows.isEmpty())
+                return;
+            for (const ZQDatabaseRecordPtr& row : rows) {
+                if (auto event = std::dynamic_pointer_cast<const ZQQosBaseEvent>(row))
+                    self->saveEventToCache(event);
+            }
+            self->dropOldestBeyondLimit();
+            self->uploadCacheEvents();
+        });
+}
+
 void ZQQoSManager::recordEvent(const ZQQosEventPtr& event) {
     if (!event)
         return;

@@ -58,6 +58,10 @@ public:
     // sends it even when the process ends right after. Any thread.
     void cacheEvent(const QByteArray& modelFormText);
     void uploadCacheEvents();
+    // The rows another QoS table of the same database holds (that of runs
+    // that knew no user) become this manager's: they move into its table and
+    // its memory cache and are sent with its own.
+    void takeOverRowsOf(std::shared_ptr<DataBaseHelper> otherTable);
     void saveEventToCache(const ZQQosEventPtr& event);
     void removeEventFromCache(const ZQQosEventPtr& event);
     // The records the last launch left in the user defaults; the key is removed.

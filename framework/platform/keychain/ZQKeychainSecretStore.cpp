@@ -15,6 +15,31 @@ bool isServiceMissing(QKeychain::Error error) {
            error == QKeychain::OtherError;
 }
 
+struct Answer {
+    QKeychain::Error error = QKeychain::NoError;
+    QString errorString;
+    QString text;
+};
+
+// Starts the job and waits at most the time-out for its answer; none when it
+// did not come in time. The job deletes itself once it has answered, also
+// when that is after the wait: the service may still be working on the
+// request, and its late answer must find the job there.
+std::optional<Answer> awaitAnswer(QKeychain::Job* job, int timeoutMs) {
+    std::optional<Answer> answer;
+    QEventLoop loop;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&answer, &loop](QKeychain::Job* done) {
+        const auto* read = qobject_cast<const QKeychain::ReadPasswordJob*>(done);
+        answer = Answer{done->error(), done->errorString(), read ? read->textData() : QString()};
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    job->start();
+    if (!answer)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return answer;
+}
+
 } // namespace
 
 ZQKeychainSecretStore::ZQKeychainSecretStore(QString service, int readTimeoutMs)
@@ -31,39 +56,36 @@ void ZQKeychainSecretStore::useMemory(const QString& reason) {
                                           .arg(reason);
 }
 
+void ZQKeychainSecretStore::noAnswerInTime(const char* call) const {
+    qCWarning(lcSecrets).noquote()
+        << QStringLiteral("the secret service did not answer a %1 in %2 ms: the run's own copy "
+                          "of the secret answers until it does")
+               .arg(QLatin1String(call))
+               .arg(m_readTimeoutMs);
+}
+
 std::optional<QString> ZQKeychainSecretStore::read(const QString& account) {
     if (m_inMemoryOnly)
         return m_memory.read(account);
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(account);
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&finished] { finished = true; });
-    job.start();
-    timeout.start(m_readTimeoutMs);
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished) {
-        useMemory(QStringLiteral("no answer in %1 ms").arg(m_readTimeoutMs));
-        return std::nullopt;
+    auto* job = new QKeychain::ReadPasswordJob(m_service);
+    job->setInsecureFallback(false);
+    job->setKey(account);
+    const std::optional<Answer> answer = awaitAnswer(job, m_readTimeoutMs);
+    if (!answer) {
+        noAnswerInTime("read");
+        return m_memory.read(account);
     }
-    if (job.error() == QKeychain::NoError)
-        return job.textData();
-    if (job.error() != QKeychain::EntryNotFound && isServiceMissing(job.error())) {
-        useMemory(job.errorString());
+    if (answer->error == QKeychain::NoError)
+        return answer->text;
+    if (answer->error != QKeychain::EntryNotFound && isServiceMissing(answer->error)) {
+        useMemory(answer->errorString);
         return m_memory.read(account);
     }
     return std::nullopt;
 }
 
 void ZQKeychainSecretStore::write(const QString& account, const QString& secret) {
-    // The run's own copy answers when the service turns out to be missing.
+    // The run's own copy answers when the service turns out to be missing or slow.
     m_memory.write(account, secret);
     if (m_inMemoryOnly)
         return;
@@ -86,34 +108,21 @@ bool ZQKeychainSecretStore::writeAndWait(const QString& account, const QString& 
     m_memory.write(account, secret);
     if (m_inMemoryOnly)
         return false;
-    QKeychain::WritePasswordJob job(m_service);
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(account);
-    job.setTextData(secret);
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&finished, &loop] {
-        finished = true;
-        loop.quit();
-    });
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    job.start();
-    timeout.start(m_readTimeoutMs);
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished) {
-        useMemory(QStringLiteral("no answer in %1 ms").arg(m_readTimeoutMs));
+    auto* job = new QKeychain::WritePasswordJob(m_service);
+    job->setInsecureFallback(false);
+    job->setKey(account);
+    job->setTextData(secret);
+    const std::optional<Answer> answer = awaitAnswer(job, m_readTimeoutMs);
+    if (!answer) {
+        noAnswerInTime("write");
         return false;
     }
-    if (job.error() == QKeychain::NoError)
+    if (answer->error == QKeychain::NoError)
         return true;
-    if (isServiceMissing(job.error()))
-        useMemory(job.errorString());
+    if (isServiceMissing(answer->error))
+        useMemory(answer->errorString);
     else
-        qCWarning(lcSecrets) << "the secret service did not keep a secret:" << job.errorString();
+        qCWarning(lcSecrets) << "the secret service did not keep a secret:" << answer->errorString;
     return false;
 }
 

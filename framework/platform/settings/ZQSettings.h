@@ -84,7 +84,8 @@ public:
     static constexpr const char* TencentFallbackAppId = "media/tencentFallbackAppId";
     // The media server the engines meet on (a Janus address with its scheme);
     // empty, the engines of one process meet among themselves. Its token is a
-    // secret, sent with every request when set.
+    // secret, sent with every request when set and the media line carries no
+    // pass of its own.
     static constexpr const char* MediaServer = "media/server";
     static constexpr const char* MediaServerToken = "media/serverToken";
     // The platform's internal test API: host name and port, reached by plain HTTP.

@@ -53,6 +53,7 @@ private:
 struct Entry {
     QString name;
     bool directory = false;
+    qint64 size = 0;
 };
 
 // The entry's name and kind, or the reason it is refused.
@@ -63,7 +64,7 @@ std::optional<Entry> readEntry(unzFile zip, QString* error) {
         *error = QStringLiteral("unreadable entry");
         return std::nullopt;
     }
-    Entry entry{QString::fromUtf8(name), false};
+    Entry entry{QString::fromUtf8(name), false, qint64(info.uncompressed_size)};
     if (info.size_filename >= sizeof(name)) {
         *error = QStringLiteral("entry name too long");
         return std::nullopt;
@@ -94,7 +95,7 @@ std::optional<Entry> readEntry(unzFile zip, QString* error) {
     return entry;
 }
 
-bool extractCurrent(unzFile zip, const QString& path, QString* error) {
+bool extractCurrent(unzFile zip, const QString& path, qint64 declared, QString* error) {
     QFile out(path);
     if (unzOpenCurrentFile(zip) != UNZ_OK || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = QStringLiteral("cannot open %1").arg(path);
@@ -103,7 +104,14 @@ bool extractCurrent(unzFile zip, const QString& path, QString* error) {
     }
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     int read = 0;
+    qint64 written = 0;
     while ((read = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0) {
+        written += read;
+        if (written > declared) {
+            *error = QStringLiteral("%1 is longer than the archive says").arg(path);
+            unzCloseCurrentFile(zip);
+            return false;
+        }
         if (out.write(buffer.constData(), read) != read) {
             *error = QStringLiteral("cannot write %1").arg(path);
             unzCloseCurrentFile(zip);
@@ -115,6 +123,11 @@ bool extractCurrent(unzFile zip, const QString& path, QString* error) {
     if (read < 0 || closed != UNZ_OK) {
         *error = closed == UNZ_CRCERROR ? QStringLiteral("CRC error in %1").arg(path)
                                         : QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    // The last bytes may still wait in the file's buffer.
+    if (!out.flush()) {
+        *error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
     return true;
@@ -158,7 +171,7 @@ std::optional<QStringList> ZQZipArchive::entries(const QString& zipPath) {
 }
 
 std::optional<QStringList> ZQZipArchive::unzip(const QString& zipPath, const QString& folder,
-                                               QString* error) {
+                                               const UnzipLimits& limits, QString* error) {
     QString reason;
     const auto fail = [&](const QString& why) -> std::optional<QStringList> {
         if (error)
@@ -171,11 +184,17 @@ std::optional<QStringList> ZQZipArchive::unzip(const QString& zipPath, const QSt
         return fail(QStringLiteral("not a zip archive"));
     // Every entry is looked at before the first byte is written.
     QList<Entry> entries;
+    qint64 declared = 0;
     int status = unzGoToFirstFile(zip);
     for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        if (entries.size() >= limits.maxEntries)
+            return fail(QStringLiteral("more than %1 entries").arg(limits.maxEntries));
         std::optional<Entry> entry = readEntry(zip, &reason);
         if (!entry)
             return fail(reason);
+        if (entry->size < 0 || entry->size > limits.maxBytes - declared)
+            return fail(QStringLiteral("more than %1 bytes to unpack").arg(limits.maxBytes));
+        declared += entry->size;
         entries.append(*entry);
     }
     if (status != UNZ_END_OF_LIST_OF_FILE)
@@ -195,7 +214,7 @@ std::optional<QStringList> ZQZipArchive::unzip(const QString& zipPath, const QSt
         }
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             return fail(QStringLiteral("cannot make the folder of %1").arg(relative));
-        if (!extractCurrent(zip, path, &reason))
+        if (!extractCurrent(zip, path, entry.size, &reason))
             return fail(reason);
         written.removeAll(relative);
         written.append(relative);

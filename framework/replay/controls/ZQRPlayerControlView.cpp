@@ -5,7 +5,9 @@
 #include "ui/ZQFont.h"
 #include "ui/ZQMButton.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QSlider>
 
 namespace {
@@ -21,6 +23,19 @@ constexpr int SliderSteps = 10000;
 constexpr qreal FieldInset = 2;
 const QString InitialTime = QStringLiteral(" 00:00 ");
 
+// A press on the track puts the knob where it lands and holds it, as a press
+// on the knob does, so that its release seeks there; by default it would move
+// the knob a page and seek nothing.
+class TrackPressStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
 ZQRPlayerControlView::ZQRPlayerControlView(QWidget* parent)
@@ -35,7 +50,18 @@ ZQRPlayerControlView::ZQRPlayerControlView(QWidget* parent)
     m_sliderProgress->setRange(0, SliderSteps);
     m_sliderProgress->setTracking(true);
     m_sliderProgress->setFocusPolicy(Qt::NoFocus);
+    auto* style = new TrackPressStyle;
+    style->setParent(m_sliderProgress);
+    m_sliderProgress->setStyle(style);
+    // Only a press or a drag moves the knob: a wheel would move it and seek nothing.
+    m_sliderProgress->installEventFilter(this);
     placeViews();
+}
+
+bool ZQRPlayerControlView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_sliderProgress && event->type() == QEvent::Wheel)
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 QLabel* ZQRPlayerControlView::makeTimeLabel() {

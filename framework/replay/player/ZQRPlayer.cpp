@@ -40,6 +40,7 @@ ZQRPlayer::~ZQRPlayer() {
 }
 
 void ZQRPlayer::ready(bool isNeedRender) {
+    m_isNeedRender = isNeedRender;
     makePlayer(isNeedRender);
 }
 
@@ -54,6 +55,11 @@ void ZQRPlayer::makePlayer(bool isNeedRender) {
         m_playerState = Failed;
         return;
     }
+    // A player that comes on a reload starts over.
+    if (m_playerState == Failed)
+        setPlayerState(None);
+    if (m_timeTraced)
+        connect(m_player.get(), &ZQRMediaPlayer::positionChanged, this, &ZQRPlayer::playerConsumeTime);
     connect(m_player.get(), &ZQRMediaPlayer::statusChanged, this, &ZQRPlayer::mediaStatusChanged);
     connect(m_player.get(), &ZQRMediaPlayer::durationChanged, this, [this] {
         if (m_itemObserved && !m_itemReady)
@@ -86,6 +92,7 @@ void ZQRPlayer::removeObserver() {
     m_itemObserved = false;
     m_itemReady = false;
     m_itemFailed = false;
+    m_loadedWithoutLength = false;
     setPlayerState(None);
 }
 
@@ -93,6 +100,7 @@ void ZQRPlayer::addObserver() {
     m_itemObserved = true;
     m_itemReady = false;
     m_itemFailed = false;
+    m_loadedWithoutLength = false;
     // A player that knows its stream at once (a file it has read) says so now.
     mediaStatusChanged(m_player->status());
 }
@@ -231,10 +239,12 @@ qint64 ZQRPlayer::duration() const {
 }
 
 void ZQRPlayer::addTimeTrace() {
-    if (!m_player || m_timeTraced)
+    if (m_timeTraced)
         return;
+    // Kept for a media player made later, on a reload.
     m_timeTraced = true;
-    connect(m_player.get(), &ZQRMediaPlayer::positionChanged, this, &ZQRPlayer::playerConsumeTime);
+    if (m_player)
+        connect(m_player.get(), &ZQRMediaPlayer::positionChanged, this, &ZQRPlayer::playerConsumeTime);
 }
 
 void ZQRPlayer::playerConsumeTime(qint64 msec) {
@@ -246,9 +256,15 @@ void ZQRPlayer::playerConsumeTime(qint64 msec) {
 }
 
 void ZQRPlayer::playerReload() {
-    if (!m_player)
+    if (m_player) {
+        setPlayerItem(m_url);
         return;
-    setPlayerItem(m_url);
+    }
+    // The media module may have come meanwhile; if not, the failure stands
+    // and is told again, so the screen does not wait for a stream.
+    makePlayer(m_isNeedRender);
+    if (!m_player)
+        setPlayerState(m_playerState);
 }
 
 void ZQRPlayer::refreshRenderView(const QRectF& rect) {
@@ -307,7 +323,13 @@ void ZQRPlayer::mediaStatusChanged(ZQRMediaPlayer::Status status) {
     case Status::Buffering:
     case Status::Buffered:
         if (!m_itemReady) {
-            itemReadyIfKnown();
+            // A stream may tell its length just after it has loaded; one of
+            // unknown length (a live recording) never does. What it says
+            // after having loaded without one goes on with length 0.
+            const bool lengthUnknown = m_loadedWithoutLength;
+            if (status == Status::Loaded && m_player->duration() <= 0)
+                m_loadedWithoutLength = true;
+            itemReadyIfKnown(lengthUnknown);
             return;
         }
         // Whether it keeps up: every change is reported, even a repeat. Qt's
@@ -326,13 +348,13 @@ void ZQRPlayer::mediaStatusChanged(ZQRMediaPlayer::Status status) {
     }
 }
 
-void ZQRPlayer::itemReadyIfKnown() {
+void ZQRPlayer::itemReadyIfKnown(bool lengthUnknown) {
     using Status = ZQRMediaPlayer::Status;
     const Status status = m_player->status();
     const bool loaded = status == Status::Loaded || status == Status::Buffering || status == Status::Buffered;
     // The item counts as ready once its length is known too: the node hears
     // the length before the state.
-    if (!loaded || m_player->duration() <= 0)
+    if (!loaded || (m_player->duration() <= 0 && !lengthUnknown))
         return;
     m_itemReady = true;
     if (ZQRPlayerDelegate* target = delegate())

@@ -98,7 +98,7 @@ private:
     void playerModeByTime(qint64 targetMsec);
     void playerConsumeTime(qint64 msec);
     void mediaStatusChanged(ZQRMediaPlayer::Status status);
-    void itemReadyIfKnown();
+    void itemReadyIfKnown(bool lengthUnknown = false);
     void itemFailed(const QString& reason);
     void videoPlayDidEnd();
     qint64 itemDurationSeconds() const;
@@ -117,6 +117,8 @@ private:
     QPointer<ZQRtcVideoWidget> m_playerLayer;
     QPointer<QWidget> m_displayView;
     uint m_playerMode = Normal;
+    bool m_isNeedRender = false;
+    // The teacher's player reports time on its own.
     bool m_timeTraced = false;
     // The last whole second the time trace used.
     qint64 m_lastTracedSecond = -1;
@@ -124,5 +126,6 @@ private:
     bool m_itemObserved = false;
     bool m_itemReady = false;
     bool m_itemFailed = false;
+    bool m_loadedWithoutLength = false;
     qint64 m_lastFrameTimeMsec = -1;
 };

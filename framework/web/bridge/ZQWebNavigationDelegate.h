@@ -24,6 +24,8 @@ public:
     }
     virtual void didStartProvisionalNavigation(ZQWebPage* page) { Q_UNUSED(page) }
     virtual void didFinishNavigation(ZQWebPage* page) { Q_UNUSED(page) }
+    // A load that failed; a stopped one (a reload or another load took its
+    // place) is no failure and is not reported.
     virtual void didFailNavigation(ZQWebPage* page, const QString& error) {
         Q_UNUSED(page)
         Q_UNUSED(error)

@@ -3,6 +3,7 @@
 #include "ZQWebPage.h"
 
 #include <QLoggingCategory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 
 Q_DECLARE_LOGGING_CATEGORY(lcBridge)
@@ -18,14 +19,16 @@ ZQWebViewJavascriptBridge::ZQWebViewJavascriptBridge(ZQWebPage* page, SourceFilt
         if (ZQWebNavigationDelegate* r = receiver())
             r->didStartProvisionalNavigation(m_page);
     });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         ZQWebNavigationDelegate* r = receiver();
         if (!r)
             return;
-        if (ok)
+        // A load that was stopped, by a reload or a new load among others,
+        // did not fail: what comes after it reports for itself.
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
             r->didFinishNavigation(m_page);
-        else
-            r->didFailNavigation(m_page, QStringLiteral("load failed"));
+        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            r->didFailNavigation(m_page, info.errorString());
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { m_core.renderProcessEnded(); });
     reset();

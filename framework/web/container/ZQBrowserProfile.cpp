@@ -1,13 +1,16 @@
 #include "ZQBrowserProfile.h"
 
 #include "ZQWebsiteDataCleaner.h"
+#include "platform/threading/ZQMainThread.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 
 namespace ZQBrowserProfile {
 
@@ -44,6 +47,31 @@ QStringList notedList(QWebEngineProfile* profile) {
     return origins;
 }
 
+// Every page of the profile stores under the origins of its frames, whichever
+// view shows it (the main container, the native classroom window, the
+// training panel, the replay): each frame's origin is noted as its request
+// leaves, so that a logout clears that storage too.
+class FrameOriginNoting : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit FrameOriginNoting(QWebEngineProfile* profile)
+        : QWebEngineUrlRequestInterceptor(profile)
+        , m_profile(profile) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
+        if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+            type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
+            return;
+        ZQMainThread::run([profile = m_profile, url = info.requestUrl()] {
+            if (profile)
+                noteOrigin(profile, url);
+        });
+    }
+
+private:
+    QPointer<QWebEngineProfile> m_profile;
+};
+
 } // namespace
 
 QString standardFolder() {
@@ -60,6 +88,7 @@ QWebEngineProfile* make(const QString& folder, QObject* parent) {
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     // The platform's login cookie is a session cookie; it must outlast the program.
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    profile->setUrlRequestInterceptor(new FrameOriginNoting(profile));
     return profile;
 }
 

@@ -17,11 +17,12 @@ QString standardFolder();
 
 // A profile whose storage and cache live in the folder (made when missing)
 // and whose cookies all persist, the session cookies of the login included.
-// Only one profile may use a folder at a time.
+// The origin of every frame its pages load is noted. Only one profile may use
+// a folder at a time.
 QWebEngineProfile* make(const QString& folder, QObject* parent = nullptr);
 
-// The origins of the platform pages the profile's browsers showed since the
-// last logout, whose storage the next logout clears. They outlive the browser
+// The origins of the pages the profile's browsers showed since the last
+// logout, whose storage the next logout clears. They outlive the browser
 // that showed them and, beside a profile kept on disk, the program.
 void noteOrigin(QWebEngineProfile* profile, const QUrl& url);
 QList<QUrl> notedOrigins(QWebEngineProfile* profile);

@@ -389,7 +389,8 @@ void ZQMainWebViewController::getUserInfoFromCookie() {
         return;
     QPointer<ZQMainWebViewController> self(this);
     m_page->runJavaScript(QStringLiteral("document.cookie"), [self](const QVariant& result) {
-        if (self && result.typeId() == QMetaType::QString)
+        // A later read may have logged the user in meanwhile.
+        if (self && result.typeId() == QMetaType::QString && !self->m_context.user.isWebLogin())
             self->readCookie(result.toString());
     });
 }
@@ -607,6 +608,12 @@ std::optional<bool> ZQMainWebViewController::decidePolicyForNavigationAction(
 
 void ZQMainWebViewController::didFinishNavigation(ZQWebPage* page) {
     Q_UNUSED(page)
+    // The read of the navigation's decision ran in the page being left: one
+    // of another host sees none of the home page's cookies, and one that goes
+    // before it answers never answers. The home page itself is read once it
+    // has loaded.
+    if (m_policy.isHomePage())
+        getUserInfoFromCookie();
     if (ZQBaseState* state = m_policy.topState())
         state->onSetActive();
     const QUrl url = m_page ? m_page->url() : QUrl();

@@ -45,6 +45,7 @@ bool ZQNavigationPolicy::nativeFlag(const QUrl& url) {
 }
 
 void ZQNavigationPolicy::rememberHome(const QString& url) {
+    m_homePage = true;
     m_host->getUserInfoFromCookie();
     m_host->setHomeUrl(url);
 }
@@ -84,6 +85,7 @@ bool ZQNavigationPolicy::decide(const ZQNavigationAction& action) {
 
     const bool wasClassroom = m_topState && m_topState->isClassroom();
     m_topState.reset();
+    m_homePage = false;
 
     if (path.contains(QLatin1String("teacherkez/home")))
         rememberHome(absolute);

@@ -69,6 +69,9 @@ public:
     void setUserRefresh(bool refresh) { m_userRefresh = refresh; }
     QString currentClassroomID() const { return m_currentClassroomID; }
     void setCurrentClassroomID(const QString& id) { m_currentClassroomID = id; }
+    // The last navigation that made a page state went to a home page, whose
+    // login cookie is read.
+    bool isHomePage() const { return m_homePage; }
 
 private:
     void rememberHome(const QString& url);
@@ -78,6 +81,7 @@ private:
     QString m_topUrl;
     bool m_isNavigationTypeBack = false;
     bool m_userRefresh = false;
+    bool m_homePage = false;
     QString m_currentClassroomID;
     // Makes the test for an open native classroom and its presentation one step.
     QMutex m_lock;

@@ -4,6 +4,7 @@
 #include "classroom/context/ZQClassroomContext.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QMenuBar>
 #include <QWebEngineView>
 #include <cmath>
@@ -22,10 +23,20 @@ void ZQMMacWebViewController::showNativeRoom(const QString& url) {
     if (desktop().classroom.mathController())
         return;
     const QSize windowSize = window()->size();
-    const QSize content = adjustWindowFrameForClassRoom();
+    adjustWindowFrameForClassRoom();
     ZQMathViewController* controller = makeMathViewController(url);
     if (!controller)
         return;
+    showWebView(false);
+    showLineSwitch(false);
+    // The classroom is shown in this container, which a menu bar inside the
+    // window leaves shorter than the window, and is laid out once: for the
+    // area it gets with the window's new size and the menu bar as it now is.
+    if (QLayout* frame = window()->layout()) {
+        frame->invalidate();
+        frame->activate();
+    }
+    const QSize content = size();
     controller->setZqContentSize(content);
     desktop().classroom.setMathController(controller->widget());
     desktop().classroom.setGlobalScreenRadio(screenRatioFor(content.width()));
@@ -38,8 +49,6 @@ void ZQMMacWebViewController::showNativeRoom(const QString& url) {
         if (self && self->m_cacheManager)
             self->m_cacheManager->startDownloadRes(start);
     });
-    showWebView(false);
-    showLineSwitch(false);
     if (QWidget* view = controller->widget()) {
         // The presentation holds the window until it is dismissed.
         view->setParent(this, Qt::Widget);

@@ -341,6 +341,34 @@ TEST_F(NginxDownload, ASerialDownloaderTransfersOneFileAtATime) {
     EXPECT_EQ(sha256OfFile(places.filePath("second.bin")), second);
 }
 
+// Items of one identifier share one partial file and one resume folder: two
+// downloaders that fetch two of them at once each end with their own bytes.
+TEST_F(NginxDownload, TwoDownloadersOfOneIdentifierKeepTheirBytesApart) {
+    const QByteArray first = origin.put("/files/first.bin", randomBytes(16 * MiB, 80));
+    const QByteArray second = origin.put("/files/second.bin", randomBytes(16 * MiB, 81));
+    Client one(caches.path());
+    Client two(caches.path());
+    const auto a = one.add("shared", origin.url("/files/first.bin"), places.filePath("first.bin"));
+    const auto b = two.add("shared", origin.url("/files/second.bin"), places.filePath("second.bin"));
+    one.downloader->start(a);
+    two.downloader->start(b);
+    for (const auto& task : {a, b}) {
+        const std::optional<ItemResult> result = Client::result(task);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->error) << result->error->message.toStdString();
+    }
+    // Each transfer takes seconds (nginx sends 4 MiB a second after the first
+    // second's worth): they ran side by side.
+    const QList<Origin::Request> firstSeen = origin.waitForRequests("/files/first.bin", 1);
+    const QList<Origin::Request> secondSeen = origin.waitForRequests("/files/second.bin", 1);
+    ASSERT_EQ(firstSeen.size(), 1);
+    ASSERT_EQ(secondSeen.size(), 1);
+    EXPECT_LT(qMax(firstSeen[0].start, secondSeen[0].start), qMin(firstSeen[0].end, secondSeen[0].end));
+    EXPECT_EQ(sha256OfFile(places.filePath("first.bin")), first);
+    EXPECT_EQ(sha256OfFile(places.filePath("second.bin")), second);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(one.partialOf("shared")).absolutePath()));
+}
+
 // Resume files that are not this transfer's own: the download starts over
 // and never splices foreign bytes into the file.
 TEST_F(NginxDownload, ForeignResumeDataStartsOver) {

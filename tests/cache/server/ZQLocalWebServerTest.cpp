@@ -9,13 +9,18 @@
 #include "ui/ZQStringHelpers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSslSocket>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -373,6 +378,144 @@ TEST_F(LocalServer, WithoutItsIdentityAHandshakeFailsUntilTheFileIsThere) {
     const Reply served = get("/ok.txt");
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.body, "ok");
+}
+
+// The server of the flood test, in a process of 256 descriptors. The parent
+// gives the identity, how many descriptors to leave free (0: as many as
+// there are) and a file whose appearance ends the child; it prints its
+// port and its first free descriptors' count.
+const char* const kFloodVariable = "TANDEO_LOCAL_SERVER_FLOOD";
+
+TEST(LocalServerFloodChild, DISABLED_ServeWithFewDescriptors) {
+    const QStringList parts = qEnvironmentVariable(kFloodVariable).split('\n');
+    ASSERT_EQ(parts.size(), 4);
+    const rlimit limit{256, 256};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    TestSupport::ScopedSettings settings({{ZQSettings::LocalFrontEndHost, kFrontEnd},
+                                          {ZQSettings::LocalCoursewareHost, kCourseware},
+                                          {ZQSettings::LocalServerIdentity, parts[0]},
+                                          {ZQSettings::LocalServerIdentityPassphrase, parts[1]}});
+    ZQTestEnvironment env;
+    env.loginInClassroom();
+    CacheTestServices cache{env.qos};
+    cache.store.setupConfigModel(ZQMConfigModel());
+    const QString path = QDir(cache.files.dataPath()).filePath("feStatic/ok.txt");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ok");
+    file.close();
+    cache.index.updateDataWithMd5Key(MD5::md5("feStatic/ok.txt"), "feStatic/ok.txt");
+    cache.settle();
+    cache.localServer.start();
+    ASSERT_TRUE(cache.localServer.isRunning());
+    // A program that has run a while has loaded its TLS library and the
+    // identity, which both need descriptors of their own.
+    ASSERT_TRUE(QSslSocket::supportsSsl());
+    ASSERT_TRUE(cache.store.sslIdentityAndCertificates());
+    // Descriptors that the rest of a program could hold.
+    std::vector<int> held;
+    const int leaveFree = parts[2].toInt();
+    if (leaveFree > 0) {
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            held.push_back(fd);
+        for (int i = 0; i < leaveFree && !held.empty(); ++i) {
+            ::close(held.back());
+            held.pop_back();
+        }
+    }
+    std::printf("port %d\n", cache.localServer.listeningPort());
+    std::fflush(stdout);
+    TestSupport::waitFor([&] { return QFile::exists(parts[3]); }, 120000);
+    cache.localServer.stop();
+    for (int fd : held)
+        ::close(fd);
+}
+
+// Descriptors and CPU time of a process, from /proc.
+int descriptorsOf(qint64 pid) {
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                   .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::Dirs)
+                   .size());
+}
+double cpuSecondsOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+TEST_F(LocalServer, AConnectionFloodNeitherEmptiesTheDescriptorsNorSpins) {
+    const int cap = ZQHttpServer::Options().maxConnections;
+    const struct {
+        const char* name;
+        int leaveFree;
+    } cases[] = {
+        {"the connection cap holds", 0},
+        // Accepting fails once the descriptors are gone: the server waits and tries again.
+        {"the descriptors run out first", 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString done = work.filePath(QStringLiteral("done-%1").arg(c.leaveFree));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            kFloodVariable,
+            QStringList{identity->pkcs12, "135790", QString::number(c.leaveFree), done}.join('\n'));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=LocalServerFloodChild.*", "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray output;
+        ASSERT_TRUE(TestSupport::waitFor(
+            [&] {
+                child.waitForReadyRead(50);
+                output += child.readAllStandardOutput();
+                return output.contains("port ") && output.indexOf('\n', output.indexOf("port ")) > 0;
+            },
+            30000))
+            << output.toStdString();
+        const int from = output.indexOf("port ") + 5;
+        const quint16 port = quint16(output.mid(from, output.indexOf('\n', from) - from).toInt());
+        const qint64 pid = child.processId();
+        const int before = descriptorsOf(pid);
+        const double cpuBefore = cpuSecondsOf(pid);
+
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 300; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, port);
+        }
+        // Idle connections for 5 s: nothing may go wrong meanwhile.
+        int most = before;
+        QElapsedTimer span;
+        span.start();
+        TestSupport::waitFor(
+            [&] {
+                most = qMax(most, descriptorsOf(pid));
+                return span.elapsed() >= 5000;
+            },
+            10000);
+        const double cpu = cpuSecondsOf(pid) - cpuBefore;
+        EXPECT_LT(cpu, 1.0);
+        EXPECT_LE(most, before + cap + 8);
+        idle.clear();
+
+        const Reply reply =
+            curl({"--cacert", identity->caCertificate, "--resolve",
+                  QStringLiteral("%1:%2:127.0.0.1").arg(kFrontEnd).arg(port)},
+                 QStringLiteral("https://%1:%2/ok.txt").arg(kFrontEnd).arg(port), work.path());
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, "ok");
+
+        QFile(done).open(QIODevice::WriteOnly);
+        EXPECT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    }
 }
 
 } // namespace

@@ -155,6 +155,23 @@ TEST_F(StackedTile, WhatNothingBeneathTakesGoesNowhere) {
     EXPECT_EQ(video.names(), (QStringList{"began", "end"}));
 }
 
+TEST_F(StackedTile, APressTheMovedTileDeclinesNeitherMovesNorReportsIt) {
+    const QRectF moved = Slot.translated(250, 0);
+    container->setFrame(moved);
+    const QPoint line = centreOf(volumeLine);
+    QTest::mousePress(window(), Qt::LeftButton, {}, line);
+    QTest::mouseMove(window(), line + QPoint(10, -3));
+    QTest::mouseMove(window(), line + QPoint(40, -20));
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, line + QPoint(40, -20));
+    EXPECT_EQ(container->frame(), moved);
+    EXPECT_TRUE(video.reports.isEmpty());
+    EXPECT_TRUE(tap.calls.filter(QStringLiteral("videoView")).isEmpty());
+    EXPECT_FALSE(container->userClick());
+    // The next press on the tile itself is the tile's again.
+    click(QPoint(434, 163));
+    EXPECT_EQ(video.names(), (QStringList{"began", "end"}));
+}
+
 TEST_F(StackedTile, ADragThroughTheOverlayMovesTheTile) {
     const QPoint start = centreOf(state->arrayViews().first());
     QTest::mousePress(window(), Qt::LeftButton, {}, start);

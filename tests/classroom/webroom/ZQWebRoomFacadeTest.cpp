@@ -15,6 +15,8 @@
 
 namespace {
 
+const char WebRoomCategory[] = "tandeo.classroom.webroom";
+
 class WebRoom : public WebRoomFixture {};
 
 TEST_F(WebRoom, TheLineChoosesTheAdapterOnlyByTheExactWordTencent) {
@@ -133,6 +135,43 @@ TEST_F(WebRoom, NodesAddedLaterCountAsJoinedAndFollowTheMoveFlag) {
     facade->handleRoomEvent(event<ZQChangeTeacherEvent>(user(5, 1)));
     EXPECT_TRUE(facade->liveNodeOfUid(5));
     EXPECT_TRUE(facade->liveNodeOfUid(8));
+}
+
+// A new teacher without a usable id is refused before the teacher's node is
+// touched: the teacher keeps the tile and the log says so once.
+TEST_F(WebRoom, AChangeOfTeacherWithoutAUsableIdKeepsTheTeacher) {
+    const auto withUid = [](const QJsonValue& uid) {
+        QJsonObject made = user(8, 1);
+        if (uid.isUndefined())
+            made.remove("uid");
+        else
+            made.insert("uid", uid);
+        return made;
+    };
+    const struct {
+        const char* name;
+        QJsonValue params;
+    } cases[] = {
+        {"no uid", withUid(QJsonValue::Undefined)},
+        {"uid 0", withUid(0)},
+        {"negative uid", withUid(-8)},
+        {"text uid", withUid("eight")},
+        {"no user", QJsonArray{user(8, 1)}},
+    };
+    enterAsTeacher();
+    const std::shared_ptr<ZQBaseLiveNode> teacher = facade->liveNodeOfUid(1);
+    ASSERT_TRUE(teacher);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::CategoryWarnings<WebRoomCategory> warnings;
+        facade->handleRoomEvent(event<ZQChangeTeacherEvent>(c.params));
+        EXPECT_EQ(facade->liveNodeOfUid(1), teacher);
+        EXPECT_EQ(facade->liveNodes().size(), 3);
+        EXPECT_TRUE(teacher->videoView()) << "the teacher's tile went";
+        EXPECT_EQ(room.classroom.teacherId(), 1u);
+        EXPECT_EQ(warnings.lines().size(), 1) << warnings.text();
+    }
+    EXPECT_TRUE(kit().calls.filter("leaveLiveChannel").isEmpty());
 }
 
 TEST_F(WebRoom, OnlineUsersGoToATeachersPageOnly) {

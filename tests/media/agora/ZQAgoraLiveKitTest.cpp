@@ -399,6 +399,50 @@ TEST_F(AgoraLiveKitTest, StatisticsFollowWhatTheSessionSends) {
     ASSERT_TRUE(TestSupport::waitFor([&] { return lastSentFrameRate() == 0; }));
 }
 
+// A remote node's leave hands no canvas: the user's picture is let go. A
+// remote video mute reaches the statistics as asked, also for a user the
+// engine has not seen yet and so refuses to mute.
+TEST_F(AgoraLiveKitTest, ALeavingUsersPictureIsLetGoAndRemoteMutesReachTheStatistics) {
+    media.loginTeacher();
+    const QString channel = freshChannel();
+    ZQAgoraLiveKit& session = makeKit(channel);
+    load();
+    const auto ownCanvas = ZQAgoraRtcVideoCanvas::canvasWithUserID(4242, nullptr);
+    session.setupLocalPreview(ownCanvas.get());
+    FakeRenderView studentView;
+    const auto studentCanvas = ZQAgoraRtcVideoCanvas::canvasWithUserID(7, &studentView);
+    ASSERT_EQ(session.setupRemoteCanvas(studentCanvas.get(), 7), 0);
+    ASSERT_EQ(session.joinLiveChannel(4242), 0);
+    EXPECT_EQ(session.muteRemoteStream(ZQBaseLiveKit::Video, 9, true), ZQRtc::InvalidArgument);
+
+    ZQRtcLocalEngine seven({300, 400, 300});
+    ZQRtcLocalEngine nine({300, 400, 300});
+    for (ZQRtcLocalEngine* peer : {&seven, &nine}) {
+        peer->enableVideo(true);
+        peer->startPreview();
+    }
+    ASSERT_EQ(nine.join(channel, 9), ZQRtc::Ok);
+    ASSERT_EQ(seven.join(channel, 7), ZQRtc::Ok);
+    const auto samplesOf = [&](quint64 uid) {
+        int count = 0;
+        for (const QJsonValue& sample : session.qosHelper().rVideoStatusArr())
+            count += sample.toObject().value("uid").toInteger() == qint64(uid) ? 1 : 0;
+        return count;
+    };
+    // The later user's figures come in reports that name the earlier one too.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return samplesOf(7) >= 2; }, 20000));
+    EXPECT_EQ(samplesOf(9), 0) << "a muted user's video was counted";
+    session.muteRemoteStream(ZQBaseLiveKit::Video, 9, false);
+    EXPECT_TRUE(TestSupport::waitFor([&] { return samplesOf(9) > 0; }, 20000));
+
+    ASSERT_TRUE(TestSupport::waitFor([&] { return studentView.frames > 0; }));
+    EXPECT_EQ(session.setupRemoteCanvas(nullptr, 7), 0);
+    EXPECT_TRUE(TestSupport::waitFor([&] { return studentView.clears > 0; }));
+    EXPECT_EQ(session.setupRemoteCanvas(nullptr, 0), ZQRtc::InvalidArgument) << "nobody is named";
+    seven.leave();
+    nine.leave();
+}
+
 TEST_F(AgoraLiveKitTest, TheNativeSessionTellsTheWindowOfItsOwnLinkOnly) {
     struct Window : QObject, ZQMAgoraDelegate {
         void reportNetworkQuality(qint64 level) override { levels.append(level); }

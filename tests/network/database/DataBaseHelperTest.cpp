@@ -201,6 +201,45 @@ TEST(DataBaseHelper, MultiRecordWritesReportTheirFirstFailure) {
     EXPECT_TRUE(readAll(helper).isEmpty());
 }
 
+// Rows move to another table all together or not at all: a row the target
+// refuses keeps every row where it was.
+TEST(DataBaseHelper, MovingRowsToAnotherTableIsAllOrNothing) {
+    DatabaseFixture fixture;
+    fixture.open();
+    auto source = fixture.notes(QStringLiteral("FromTB"));
+    auto target = fixture.notes(QStringLiteral("ToTB"));
+    source->asyncAddMoreData({note("a"), note("b"), note("c")});
+    target->asyncAddData(note("b"));
+
+    ReadResult refused;
+    source->asyncMoveAllDataTo(target, into(refused));
+    ASSERT_TRUE(waitFor([&] { return refused.done; }));
+    EXPECT_EQ(refused.error.code, SQLITE_CONSTRAINT);
+    EXPECT_TRUE(refused.rows.isEmpty());
+    EXPECT_EQ(noteIds(readAll(source)), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(noteIds(readAll(target)), QStringList{"b"});
+
+    target->asyncRemoveData(note("b"));
+    ReadResult moved;
+    source->asyncMoveAllDataTo(target, into(moved));
+    ASSERT_TRUE(waitFor([&] { return moved.done; }));
+    EXPECT_EQ(moved.error.code, 0) << moved.error.message.toStdString();
+    EXPECT_TRUE(moved.onMainThread);
+    EXPECT_EQ(noteIds(moved.rows), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(readAll(source).isEmpty());
+    EXPECT_FALSE(source->haveData());
+    EXPECT_EQ(noteIds(readAll(target)), (QStringList{"a", "b", "c"}));
+
+    // A table of another database is no place to move to.
+    DatabaseFixture other;
+    other.open();
+    ReadResult elsewhere;
+    target->asyncMoveAllDataTo(other.notes(), into(elsewhere));
+    ASSERT_TRUE(waitFor([&] { return elsewhere.done; }));
+    EXPECT_EQ(elsewhere.error.code, SQLITE_MISUSE);
+    EXPECT_EQ(noteIds(readAll(target)), (QStringList{"a", "b", "c"}));
+}
+
 TEST(DataBaseHelper, RowLimitDropsTheOldestRowsAndLogsIt) {
     DatabaseFixture fixture;
     fixture.open();

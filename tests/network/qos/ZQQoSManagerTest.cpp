@@ -279,6 +279,56 @@ TEST_F(QosManagerTest, LaunchListIsKeptInTheDatabaseAndSentNextStart) {
     EXPECT_TRUE(storedIds().isEmpty());
 }
 
+// A first run knows no user: its records wait in the table of nobody. The
+// manager of a known user takes them over into its own table, keeps them
+// there while the collector is down, and sends them once it is back.
+TEST_F(QosManagerTest, RecordsOfARunWithoutAUserAreSentInTheUsersRun) {
+    const auto recordType = ZQDatabaseRecordType::of<ZQSQosEvent>();
+    const auto nobodysIds = [&] {
+        QStringList ids;
+        database().databaseQueue()->sync([&](ZQDatabase& db) {
+            db.executeQuery("select eventId from QosCacheFor0tb", {}, [&](const ZQResultSet& row) {
+                ids << row.stringForColumn("eventId");
+                return true;
+            });
+        });
+        return ids;
+    };
+    QStringList ids;
+    {
+        ZQQoSManager firstRun(env->sender, monitor, env->user, database().getDBHelperForQos(0, recordType),
+                              {.retryInitialMs = 60000});
+        ASSERT_TRUE(TestSupport::waitFor([&] { return firstRun.isLoaded(); }));
+        ids << recordFailing(firstRun, ZQSQosEvent::initEventForApp(context(), "A"))
+            << recordFailing(firstRun, ZQAgoraQosEvent::initWithSubEvent(context(), "AGORA_REALTIME_TRACE"));
+        const ZQQosEventPtr terminate = ZQSQosEvent::initEventForClassroom(context(), "USER_APP_TERMINATE");
+        firstRun.cacheEvent(terminate->modelFormText());
+        ids << terminate->eventId;
+    }
+    ASSERT_EQ(nobodysIds().size(), 3);
+
+    collector.status = 500;
+    auto manager = makeManager();
+    QSignalSpy finished(manager.get(), &ZQQoSManager::batchFinished);
+    manager->takeOverRowsOf(database().getDBHelperForQos(0, recordType));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return manager->cachedCount() == 3 && finished.size() > 0; }));
+    manager->qosDBHelper()->databaseQueue()->waitUntilIdle();
+    const QStringList kept = storedIds();
+    EXPECT_EQ(QSet<QString>(kept.cbegin(), kept.cend()), QSet<QString>(ids.cbegin(), ids.cend()));
+    EXPECT_TRUE(nobodysIds().isEmpty());
+
+    collector.status = 200;
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    ASSERT_TRUE(
+        TestSupport::waitFor([&] { return manager->cachedCount() == 0 && !manager->isBatchInFlight(); }));
+    const QStringList accepted = collector.acceptedIds();
+    for (const QString& id : std::as_const(ids))
+        EXPECT_TRUE(accepted.contains(id)) << id.toStdString();
+    manager->qosDBHelper()->databaseQueue()->waitUntilIdle();
+    EXPECT_TRUE(storedIds().isEmpty());
+    EXPECT_TRUE(nobodysIds().isEmpty());
+}
+
 TEST_F(QosManagerTest, EarlierSettingsLaunchListIsMovedIntoTheTable) {
     const ZQQosEventPtr kept = ZQSQosEvent::initEventForApp(context(), "A");
     {

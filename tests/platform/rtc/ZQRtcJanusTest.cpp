@@ -1,9 +1,11 @@
 // Two engines of one process meet through a Janus server that the test runs
 // in a network namespace of its own: pictures and sound reach each side, and
 // a server that goes away and comes back is survived.
+#include "JanusLessonKit.h"
 #include "JanusServer.h"
 #include "RtcTestSupport.h"
 #include "TestSupport.h"
+#include "ZQJanusTransport.h"
 #include "platform/rtc/agora/ZQAgoraRtcEngineKit.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
 #include "platform/settings/ZQSettings.h"
@@ -20,81 +22,7 @@
 
 namespace {
 
-const QString kTone = QStringLiteral(TANDEO_SOURCE_DIR "/resources/sounds/test.wav");
-
-class Events : public ZQRtcLocalEngine::Observer {
-public:
-    void onJoinedChannel(const QString&, quint64 uid, int) override {
-        add(QStringLiteral("joined %1").arg(uid));
-    }
-    void onRejoinedChannel(const QString&, quint64 uid, int) override {
-        add(QStringLiteral("rejoined %1").arg(uid));
-    }
-    void onRemoteJoined(quint64 uid, int) override { add(QStringLiteral("user joined %1").arg(uid)); }
-    void onRemoteOffline(quint64 uid, ZQRtc::OfflineReason reason) override {
-        add(QStringLiteral("user offline %1 %2").arg(uid).arg(int(reason)));
-    }
-    void onRemoteAudioMuted(quint64 uid, bool muted) override {
-        add(QStringLiteral("audio muted %1 %2").arg(uid).arg(muted));
-    }
-    void onConnectionLost() override { add(QStringLiteral("lost")); }
-    void onError(int code) override { add(QStringLiteral("error %1").arg(code)); }
-    void onAudioVolumes(const QList<ZQRtc::Speaker>& speakers, int) override {
-        QMutexLocker locker(&m_mutex);
-        m_levels.clear();
-        for (const ZQRtc::Speaker& s : speakers)
-            m_levels.insert(s.uid, s.volume);
-    }
-    void onRemoteVideoStats(const ZQRtc::RemoteVideoStats& stats) override {
-        QMutexLocker locker(&m_mutex);
-        m_video = stats;
-    }
-    int levelOf(quint64 uid) const {
-        QMutexLocker locker(&m_mutex);
-        return m_levels.value(uid, -1);
-    }
-    ZQRtc::RemoteVideoStats video() const {
-        QMutexLocker locker(&m_mutex);
-        return m_video;
-    }
-    int count(const QString& event) const {
-        QMutexLocker locker(&m_mutex);
-        return int(m_events.count(event));
-    }
-    QStringList errors() const {
-        QMutexLocker locker(&m_mutex);
-        return m_events.filter(QRegularExpression(QStringLiteral("^error ")));
-    }
-    bool waitFor(const QString& event, int times = 1, int timeoutMs = 20000) const {
-        return TestSupport::waitFor([&] { return count(event) >= times; }, timeoutMs);
-    }
-
-private:
-    void add(const QString& event) {
-        QMutexLocker locker(&m_mutex);
-        m_events.append(event);
-    }
-    mutable QMutex m_mutex;
-    QStringList m_events;
-    QHash<quint64, int> m_levels;
-    ZQRtc::RemoteVideoStats m_video;
-};
-
-struct Party {
-    explicit Party(quint64 uid)
-        : uid(uid)
-        , engine({1000, 3000, 300}) {
-        engine.setObserver(&events);
-        engine.enableVolumeIndication(200, 1);
-        engine.enableVideo(true);
-        engine.setVideoEncoding({QSize(320, 240), 15, 300});
-    }
-    ~Party() { engine.setObserver(nullptr); }
-    quint64 uid;
-    Events events;
-    ZQRtcLocalEngine engine;
-    FakeRenderView view; // the other party
-};
+using namespace JanusLessonKit;
 
 TEST(RtcJanus, TwoEnginesMeetThroughJanusAndSurviveItsRestart) {
     RUN_IN_OWN_NAMESPACE("RtcJanus.TwoEnginesMeetThroughJanusAndSurviveItsRestart")
@@ -357,43 +285,6 @@ TEST(RtcJanus, TheFacesStatisticsAreThoseOfTheLessonThroughJanus) {
     face->leaveChannel();
 }
 
-// A Janus client that is not ours: Python's urllib for the signalling and
-// GStreamer's webrtcbin for the media (tests/fixtures/janus/janus_peer.py).
-class ForeignPeer {
-public:
-    static QString python() { return QStringLiteral("/usr/bin/python3"); }
-    // Empty when Python can drive webrtcbin here; else why not.
-    static QString missing() {
-        QProcess probe;
-        probe.start(python(), {"-c", "import gi; gi.require_version('GstWebRTC', '1.0'); "
-                                     "from gi.repository import GstWebRTC"});
-        if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
-            return QStringLiteral("python3-gi and gir1.2-gst-plugins-bad-1.0 are needed");
-        return {};
-    }
-    // Runs the client with these arguments until it prints `line` (true) or ends.
-    bool run(const QStringList& arguments, const char* line, int timeoutMs = 30000) {
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(python(), QStringList{TestSupport::fixturePath("janus/janus_peer.py")} + arguments);
-        return TestSupport::waitFor(
-                   [&] {
-                       m_said += m_process.readAll();
-                       return m_said.contains(line) || m_process.state() == QProcess::NotRunning;
-                   },
-                   timeoutMs) &&
-               m_said.contains(line);
-    }
-    QString said() { return QString::fromUtf8(m_said += m_process.readAll()); }
-    ~ForeignPeer() {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_said;
-};
-
 // Another client publishes pictures and no sound in the lesson: its pictures
 // are shown, its sound is reported muted, nothing is reported as an error,
 // and the others go on seeing and hearing each other.
@@ -419,7 +310,9 @@ TEST(RtcJanus, APeerThatSendsNoSoundIsShownAndReportedMuted) {
     ASSERT_TRUE(teacher.events.waitFor("user joined 2"));
 
     ForeignPeer guest;
-    ASSERT_TRUE(guest.run({janus.url(), "video", room, "3"}, "publishing")) << guest.said().toStdString();
+    const QString janusRoom = QString::number(ZQJanusTransport::roomOf(ZQRtc::ChannelSpace::Agora, room));
+    ASSERT_TRUE(guest.run({janus.url(), "video", janusRoom, "3"}, "publishing"))
+        << guest.said().toStdString();
     ASSERT_TRUE(teacher.events.waitFor("user joined 3"));
     ASSERT_TRUE(student.events.waitFor("user joined 3"));
     EXPECT_TRUE(teacher.events.waitFor("audio muted 3 1"));
@@ -474,7 +367,9 @@ TEST(RtcJanus, ARoomThatRefusesTheUserOrWhatItSendsIsAnError) {
     };
     for (const Row& row : rows) {
         ForeignPeer maker;
-        ASSERT_TRUE(maker.run({janus.url(), "room", row.room, row.settings}, "\"created\""))
+        const qint64 janusRoom =
+            ZQJanusTransport::roomOf(ZQRtc::ChannelSpace::Agora, QString::fromLatin1(row.room));
+        ASSERT_TRUE(maker.run({janus.url(), "room", QString::number(janusRoom), row.settings}, "\"created\""))
             << maker.said().toStdString();
         Party guest(7);
         ASSERT_EQ(guest.engine.join(QString::fromLatin1(row.room), 7), ZQRtc::Ok);
@@ -497,10 +392,12 @@ TEST(RtcJanus, BadAddressesAndIdsAreRefusedWithAnError) {
         quint64 uid;
     };
     const Row rows[] = {
-        {"http://192.0.2.1:8088/janus", "1001", 5},              // plain http off loopback
-        {"ftp://127.0.0.1/janus", "1001", 5},                    // another scheme
-        {"http://127.0.0.1:1/janus", "99999999999999999999", 5}, // room beyond Janus's range
-        {"http://127.0.0.1:1/janus", "1001", quint64(1) << 63},  // feed id beyond it
+        {"http://192.0.2.1:8088/janus", "1001", 5}, // plain http off loopback
+        {"ftp://127.0.0.1/janus", "1001", 5},       // another scheme
+        // a channel name longer than the engine takes
+        {"http://127.0.0.1:1/janus", "a channel name of more than sixty-four characters, which no face has",
+         5},
+        {"http://127.0.0.1:1/janus", "1001", quint64(1) << 63}, // feed id beyond Janus's range
     };
     for (const Row& row : rows) {
         TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, QString::fromLatin1(row.server)}});

@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -180,6 +181,38 @@ TEST_F(ReplayControls, DraggingTheSliderSeeks) {
     EXPECT_EQ(screen.calls[0], "progressShouldBlock");
     EXPECT_TRUE(screen.calls[1].startsWith("seekTo 0.7")) << qPrintable(screen.calls[1]);
     EXPECT_EQ(screen.calls[2], "progressShouldRelease");
+}
+
+// A press on the track beside the knob seeks to where it lands, as a drag
+// does; the wheel moves nothing.
+TEST_F(ReplayControls, PressOnTheTrackSeeksWhereItLands) {
+    ScreenStandIn screen;
+    container->setDelegate(&screen);
+    container->seekToPercent(0.5);
+    QSlider* slider = bar()->sliderProgress();
+    for (const double at : {0.2, 0.8}) {
+        SCOPED_TRACE(at);
+        screen.calls.clear();
+        QTest::mouseClick(slider, Qt::LeftButton, {},
+                          QPoint(qRound(slider->width() * at), slider->height() / 2));
+        ASSERT_EQ(screen.calls.size(), 3) << qPrintable(screen.calls.join(", "));
+        EXPECT_EQ(screen.calls[0], "progressShouldBlock");
+        ASSERT_TRUE(screen.calls[1].startsWith("seekTo ")) << qPrintable(screen.calls[1]);
+        EXPECT_NEAR(screen.calls[1].mid(7).toDouble(), at, 0.03);
+        EXPECT_EQ(screen.calls[2], "progressShouldRelease");
+        EXPECT_NEAR(bar()->sliderFraction(), at, 0.03);
+    }
+
+    screen.calls.clear();
+    const double before = bar()->sliderFraction();
+    const QPointF point(slider->width() / 2.0, slider->height() / 2.0);
+    for (const int notches : {1, -1}) {
+        QWheelEvent wheel(point, slider->mapToGlobal(point), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(slider, &wheel);
+    }
+    EXPECT_EQ(bar()->sliderFraction(), before);
+    EXPECT_TRUE(screen.calls.isEmpty()) << qPrintable(screen.calls.join(", "));
 }
 
 TEST_F(ReplayControls, BufferingChangesApplyInOrderAfterTheEvent) {

@@ -11,6 +11,7 @@
 #include "replay/tiles/ZQRUserInfoView.h"
 #include "replay/views/ZQRPanels.h"
 #include "replay/views/ZQReplayView.h"
+#include "ui/ZQMButton.h"
 #include "web/bridge/ZQWebPage.h"
 #include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/events/native/cards/ZQJSInitCardEvent.h"
@@ -20,6 +21,7 @@
 #include "web/events/replay/ZQRJSEnterRoomEvent.h"
 #include <QWebEngineView>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -73,12 +75,22 @@ class ReplayScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         env.login(Watcher, ZQUserManager::Student);
+        makeScreen();
+    }
+    // A new screen on the room. With a bridge, what the page sends reaches
+    // the screen through it; what the screen sends is kept either way.
+    void makeScreen(QObject* bridge = nullptr) {
+        screen.reset();
+        media.clear();
         ZQReplayScreenServices services{env.user, env.user, settings, alerts, timers};
         services.mediaPlayers = [this]() -> std::unique_ptr<ZQRMediaPlayer> {
+            if (moduleMissing)
+                return nullptr;
             auto made = std::make_unique<ScriptedMediaPlayer>();
             media << made.get();
             return made;
         };
+        page = std::make_shared<PageEventRecorder>(bridge);
         screen = std::make_unique<ZQReplayScreen>(QUrl("http://127.0.0.1:9/replay.html"), services);
         screen->resize(1280, 800);
         screen->registerJSEvents(page);
@@ -113,7 +125,9 @@ protected:
     ZQSettings settings;
     AlertRecorder alerts;
     ManualTimerSource timers;
-    std::shared_ptr<PageEventRecorder> page = std::make_shared<PageEventRecorder>();
+    std::shared_ptr<PageEventRecorder> page;
+    // The media module cannot be opened: players get no media player.
+    bool moduleMissing = false;
     QList<ScriptedMediaPlayer*> media;
     std::unique_ptr<ZQReplayScreen> screen;
 };
@@ -240,6 +254,39 @@ TEST_F(ReplayScreen, TeachersFailureAsksToRetryAndReloads) {
     EXPECT_EQ(alerts.shown.size(), 2);
 }
 
+// Without the media module nothing plays: "重新加载" asks for it again. While
+// it is still missing the failure and its question come back; once it is
+// there the teacher's stream plays.
+TEST_F(ReplayScreen, ReloadWithoutTheMediaModule) {
+    moduleMissing = true;
+    makeScreen();
+    ASSERT_EQ(screen->playersState(), ZQReplayScreen::MasterFailed);
+    ASSERT_EQ(alerts.shown.size(), 1);
+    ZQReplayView* view = screen->replayView();
+    ZQRPlayerControlView* bar = view->containerView()->playerControl();
+
+    alerts.tap(1);
+    settle();
+    EXPECT_EQ(alerts.shown.size(), 2);
+    EXPECT_EQ(screen->playersState(), ZQReplayScreen::MasterFailed);
+    EXPECT_TRUE(view->errorView()->isVisibleTo(screen.get()));
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_FALSE(bar->playing());
+
+    moduleMissing = false;
+    alerts.tap(1);
+    settle();
+    ASSERT_TRUE(mediaOf(1));
+    EXPECT_EQ(mediaOf(1)->source, QUrl("http://127.0.0.1:9/teacher.mp4"));
+    mediaOf(1)->open(20000);
+    settle();
+    EXPECT_EQ(alerts.shown.size(), 2);
+    EXPECT_EQ(screen->playersState(), ZQReplayScreen::Playing);
+    EXPECT_GE(mediaOf(1)->plays, 1);
+    EXPECT_FALSE(view->errorView()->isVisibleTo(screen.get()));
+    EXPECT_TRUE(bar->playing());
+}
+
 TEST_F(ReplayScreen, PageSignalsReachTheirNodes) {
     openAll();
     // "playBySignal" 12 999 ms: the players on stage go to second 12.
@@ -268,6 +315,150 @@ TEST_F(ReplayScreen, PageSignalsReachTheirNodes) {
     signal->decodeParams();
     screen->handleClassroomToClient(*signal);
     EXPECT_TRUE(screen->nodeFor(Watcher)->state() & ZQRPlayerMode::CameraMuted);
+}
+
+// What the page and the user do to a screen that plays, the page's events
+// arriving through a bridge.
+TEST_F(ReplayScreen, PageAndUserActions) {
+    ZQWebPage webPage;
+    auto* bridge = ZQWebViewJavascriptBridge::bridgeForWebView(
+        &webPage, [](const QUrl&) { return true; }, &webPage);
+    auto pageSends = [bridge](const char* name, const QJsonObject& data) {
+        const QJsonArray messages{QJsonObject{{"handlerName", QLatin1String(name)}, {"data", data}}};
+        bridge->core().handleMessagesFromPage(QString::fromUtf8(QJsonDocument(messages).toJson()));
+        settle();
+    };
+    auto moveCamera = [&](quint64 uid, QRect frame) {
+        pageSends("moveCamera", {{"uid", qint64(uid)},
+                                 {"action", "end"},
+                                 {"x", frame.x()},
+                                 {"y", frame.y()},
+                                 {"width", frame.width()},
+                                 {"height", frame.height()}});
+    };
+    constexpr quint64 Far = 4294967301;
+    auto showFar = [&] {
+        pageSends("renderVideo", {{"data", QJsonArray{qint64(Far)}}});
+        moveCamera(Far, QRect(500, 300, 320, 240));
+    };
+    auto tileOf = [&](quint64 uid) { return screen->nodeFor(uid)->uiCenter()->videoFrame().toRect(); };
+    auto bar = [&] { return screen->replayView()->containerView()->playerControl(); };
+    int dismissals = 0;
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        // As the control bar tells its delegate of a drag of its slider.
+        {"a drag holds the progress and the page's time, its release seeks and jumps",
+         [&] {
+             mediaOf(1)->setPositionReport(2000);
+             page->sent.clear();
+             const int pauses = mediaOf(1)->pauses;
+             screen->progressShouldBlock();
+             EXPECT_GT(mediaOf(1)->pauses, pauses);
+             // Held: the teacher's time moves neither the bar nor the page,
+             // and still corrects the watcher.
+             mediaOf(1)->setPositionReport(3000);
+             EXPECT_EQ(bar()->currentTime(), "00:02");
+             EXPECT_DOUBLE_EQ(bar()->percent(), 0.1);
+             EXPECT_EQ(mediaOf(Watcher)->positions.last(), 3000);
+             EXPECT_EQ(events(), R"(timeReplayPause {"time":2000})");
+             page->sent.clear();
+             screen->seekTo(0.76);
+             screen->progressShouldRelease();
+         },
+         [&] {
+             EXPECT_FALSE(screen->progressBlock());
+             EXPECT_EQ(mediaOf(1)->positions.last(), 15000);
+             EXPECT_EQ(mediaOf(Watcher)->positions.last(), 15000);
+             EXPECT_TRUE(mediaOf(Far)->positions.isEmpty());
+             const auto jumps = page->named(QStringLiteral("timeReplayJump"));
+             ASSERT_EQ(jumps.size(), 1) << events();
+             EXPECT_NEAR(jumps[0]->params.toObject().value("time").toDouble(), 15000, 1);
+             EXPECT_EQ(jumps[0]->params.toObject().value("duration").toInteger(), 20000);
+             EXPECT_TRUE(page->named(QStringLiteral("timeReplayStart")).isEmpty()) << events();
+             // Let go, the bar and the page follow the teacher again.
+             mediaOf(1)->setPositionReport(16000);
+             EXPECT_EQ(bar()->currentTime(), "00:16");
+             EXPECT_EQ(page->names().last(), "timeReplayStart");
+         }},
+        {"moveCamera while playing shows the tile where the page puts it and plays it", [&] { showFar(); },
+         [&] {
+             EXPECT_TRUE(screen->nodeFor(Far)->isNormalized());
+             EXPECT_EQ(tileOf(Far), QRect(500, 300, 320, 240));
+             EXPECT_EQ(screen->nodeFor(Far)->player()->playerLayer()->geometry(), QRect(0, 0, 320, 240));
+             EXPECT_EQ(mediaOf(Far)->plays, 1);
+         }},
+        {"moveCamera while paused shows the tile and plays nothing",
+         [&] {
+             screen->btnActionClick();
+             showFar();
+         },
+         [&] {
+             EXPECT_TRUE(screen->nodeFor(Far)->isNormalized());
+             EXPECT_EQ(tileOf(Far), QRect(500, 300, 320, 240));
+             EXPECT_EQ(mediaOf(Far)->plays, 0);
+         }},
+        {"changeTeacherVideo: the teacher's node answers to both ids, once on stage",
+         [&] {
+             pageSends("changeTeacherVideo", {{"uid", 77}, {"username", "Substitute"}});
+             pageSends("classroomToClient",
+                       {{"actionType", 2}, {"data", QJsonArray{QJsonObject{{"uid", 77}, {"mute", true}}}}});
+         },
+         [&] {
+             ZQRPlayerMode* teacher = screen->modeOfTeacher();
+             EXPECT_EQ(screen->nodeFor(77), teacher);
+             EXPECT_EQ(screen->nodeFor(1), teacher);
+             EXPECT_EQ(teacher->uiCenter()->viewUser()->labName()->text(), "Substitute");
+             EXPECT_TRUE(teacher->state() & ZQRPlayerMode::CameraMuted);
+             EXPECT_EQ(screen->onStageNodes().size(), 2);
+         }},
+        {"resetCamera with all puts every tile back",
+         [&] {
+             showFar();
+             moveCamera(1, QRect(600, 400, 320, 240));
+             pageSends("resetCamera", {{"uid", qint64(Far)}, {"all", true}});
+         },
+         [&] {
+             EXPECT_EQ(tileOf(Far), QRect(480, 0, 160, 120));
+             EXPECT_FALSE(screen->nodeFor(Far)->isNormalized());
+             EXPECT_FALSE(screen->nodeFor(Far)->isSynchronous());
+             EXPECT_EQ(tileOf(1), QRect(0, 0, 320, 240));
+             EXPECT_TRUE(screen->nodeFor(1)->isNormalized());
+         }},
+        {"resetCamera without all puts back the one named",
+         [&] {
+             showFar();
+             moveCamera(1, QRect(600, 400, 320, 240));
+             pageSends("resetCamera", {{"uid", qint64(Far)}});
+         },
+         [&] {
+             EXPECT_EQ(tileOf(Far), QRect(480, 0, 160, 120));
+             EXPECT_FALSE(screen->nodeFor(Far)->isNormalized());
+             EXPECT_EQ(tileOf(1), QRect(600, 400, 320, 240));
+         }},
+        {"the back button over the error leaves",
+         [&] {
+             screen->didFailNavigation(nullptr, QStringLiteral("unreachable"));
+             QTest::mouseClick(screen->replayView()->btnBack(), Qt::LeftButton);
+         },
+         [&] { EXPECT_EQ(dismissals, 1); }},
+        {"returnToList leaves", [&] { pageSends("returnToList", {}); }, [&] { EXPECT_EQ(dismissals, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeScreen(bridge);
+        dismissals = 0;
+        screen->setDismissBlock([&dismissals] { ++dismissals; });
+        openAll();
+        ASSERT_EQ(screen->playersState(), ZQReplayScreen::Playing);
+        c.act();
+        settle();
+        c.check();
+    }
 }
 
 TEST(ReplayScreenStatic, TimeTextsAndEventList) {

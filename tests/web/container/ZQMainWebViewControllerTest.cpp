@@ -27,12 +27,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QNetworkCookie>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 #include <gtest/gtest.h>
@@ -191,6 +193,34 @@ TEST_F(MainContainer, LoginLastsAcrossRunsUntilLogout) {
     QTest::qWait(1000);
     EXPECT_EQ(container->page()->url().path(), "/pages/login.html");
     EXPECT_FALSE(env->user.isWebLogin());
+}
+
+// The cookie read of a navigation's decision runs in the page being left,
+// which may see none of the home page's cookies (another host) or be gone
+// before it answers: the home page is read again once loaded, and the user
+// is logged in once.
+TEST_F(MainContainer, AHomePageReachedFromAnotherHostLogsInFromItsOwnCookie) {
+    const QString token = QStringLiteral("dGFuZGVvK3Rva2VuLzE=");
+    QObject observer;
+    int logins = 0;
+    env->notifications.addObserver(ZQNotificationNames::Login, &observer,
+                                   [&logins](const ZQNotification&) { ++logins; });
+
+    make(QString(platform.pageUrl("plain.html")).replace("127.0.0.1", "localhost"));
+    ASSERT_TRUE(waitForPath("/pages/plain.html"));
+    // The home page's host keeps the login cookie of an earlier run.
+    bool kept = false;
+    QObject::connect(profile->cookieStore(), &QWebEngineCookieStore::cookieAdded,
+                     [&](const QNetworkCookie& cookie) { kept |= cookie.name() == "kez-token"; });
+    QNetworkCookie cookie("kez-token", token.toUtf8());
+    cookie.setPath("/");
+    profile->cookieStore()->setCookie(cookie, QUrl(platform.baseUrl()));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return kept; }));
+    container->loadUrl(platform.pageUrl("students/home.html"));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return env->user.isWebLogin(); }, 20000));
+    EXPECT_EQ(env->user.authToken(), token);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return results().value("ready").toBool(); }, 20000));
+    EXPECT_EQ(logins, 1);
 }
 
 TEST_F(MainContainer, LogsInFromTheHomePageCookieAndAnswersThePage) {

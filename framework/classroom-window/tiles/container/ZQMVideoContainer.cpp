@@ -40,8 +40,9 @@ ZQMVideoContainer::ZQMVideoContainer(ZQMStatusTable status, bool redundant, qrea
     setProperty("flipped", true);
     setupView(redundant);
     ZQMPassThrough::install(this);
-    new ZQMPointerWatch(
-        this, [this](const std::optional<QPointF>& point, Qt::MouseButtons) { pointerMoved(point); });
+    new ZQMPointerWatch(this, [this](const std::optional<QPointF>& point, Qt::MouseButtons buttons) {
+        pointerMoved(point, buttons);
+    });
 }
 
 qreal ZQMVideoContainer::mainScreenWidth() {
@@ -497,12 +498,16 @@ QCursor ZQMVideoContainer::cursorAt(const QPointF& point) const {
     return parentWidget() ? parentWidget()->cursor() : QCursor();
 }
 
-void ZQMVideoContainer::pointerMoved(const std::optional<QPointF>& point) {
+void ZQMVideoContainer::pointerMoved(const std::optional<QPointF>& point, Qt::MouseButtons buttons) {
     QRectF visible = frame();
     if (parentWidget())
         visible = visible.intersected(QRectF(parentWidget()->rect()));
     const bool inside = point && isVisible() && visible.contains(*point);
-    if (inside != m_pointerInside) {
+    // Entry and exit count only in the active window and with no button held:
+    // a dragged tile crosses the others silently, and where the pointer came
+    // to rest is told at the release.
+    const bool tracking = isActiveWindow() && buttons == Qt::NoButton;
+    if (tracking && inside != m_pointerInside) {
         m_pointerInside = inside;
         // The delegate may set cursor rectangles on entry.
         if (inside)

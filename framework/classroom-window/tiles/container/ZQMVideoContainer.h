@@ -22,7 +22,8 @@ class ZQMTileLabel;
 // tile out of its slot and back, resizes a moved tile at its corners in 4:3
 // within limits taken from the width of the video delegate's area, and
 // double-clicks it; the pointer's entry and exit follow the tile's frame,
-// whatever lies over it. What a gesture means, the two delegates answer.
+// whatever lies over it, in the active window while no button is held. What a
+// gesture means, the two delegates answer.
 //
 // Geometry is the flipped parent view's (origin top left), in exact frames
 // (ZQMTileFrame).
@@ -108,7 +109,7 @@ protected:
 private:
     void setupView(bool redundant);
     void placeViews();
-    void pointerMoved(const std::optional<QPointF>& point);
+    void pointerMoved(const std::optional<QPointF>& point, Qt::MouseButtons buttons);
     void mouseEntered();
     void mouseExited();
     // The cursor of the cursor rectangles, else of the zones, at a point of

@@ -364,13 +364,19 @@ ZQRecorderContext& ZQMBaseVideoMode::bigModeRecorderContext() {
 }
 
 void ZQMBaseVideoMode::recordBigMode(bool bigMode) {
-    bigModeRecorderContext().updateRecordByKey(
-        bigModeKey(), {{QStringLiteral("roomID"), m_services.classroom.classroomId()},
-                       {QLatin1String(ZQBigMode::FlagKey), bigMode}});
+    // Every tile keeps a store over the same stored records: what the others
+    // wrote since this one loaded is read first, so that the whole set it
+    // writes back keeps their records.
+    ZQRecorderContext& records = bigModeRecorderContext();
+    records.prepareAndCheck();
+    records.updateRecordByKey(bigModeKey(), {{QStringLiteral("roomID"), m_services.classroom.classroomId()},
+                                             {QLatin1String(ZQBigMode::FlagKey), bigMode}});
 }
 
 void ZQMBaseVideoMode::restoreBigModeFromRecord() {
-    if (!bigModeRecorderContext().resultOfBooleanByKey(bigModeKey()))
+    ZQRecorderContext& records = bigModeRecorderContext();
+    records.prepareAndCheck();
+    if (!records.resultOfBooleanByKey(bigModeKey()))
         return;
     m_isBigVideoMode = true;
     uiCenter().setIsBigMode(true);

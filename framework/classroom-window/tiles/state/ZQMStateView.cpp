@@ -64,6 +64,8 @@ void ZQMStateView::setupView() {
     m_stateContainer->hide();
     QWidget* strip = m_viewUser->userInfoView();
     strip->setParent(this);
+    // Above the icon row, whenever the strip was made.
+    strip->raise();
     strip->show();
     ZQMPassThrough::install(this);
     placeViews();

@@ -338,13 +338,11 @@ int ZQAgoraRtcEngineKit::setupRemoteVideo(const ZQAgoraRtcVideoCanvas* canvas) {
 int ZQAgoraRtcEngineKit::joinChannelByToken(const QString& token, const QString& channelId,
                                             const QString& info, quint64 uid, JoinSuccess joinSuccess) {
     ZQ_WITH_ENGINE(e);
-    // The local engine has no service that checks tokens.
-    Q_UNUSED(token)
     Q_UNUSED(info)
     if (e->isJoined())
         return ZQRtc::JoinRejected;
     m_reporter->setJoinSuccess(std::move(joinSuccess));
-    return e->join(channelId, uid);
+    return e->join(channelId, uid, {ZQRtc::ChannelSpace::Agora, token});
 }
 
 int ZQAgoraRtcEngineKit::leaveChannel(std::function<void()> leaveChannelBlock) {

@@ -76,6 +76,8 @@ public:
 
     using JoinSuccess = std::function<void(const QString& channel, quint64 uid, qint64 elapsedMs)>;
     // With a success callback, it is told of the join instead of the delegate.
+    // The token is the pass the media server is shown, where the engine meets
+    // on one.
     int joinChannelByToken(const QString& token, const QString& channelId, const QString& info, quint64 uid,
                            JoinSuccess joinSuccess = {});
     int leaveChannel(std::function<void()> leaveChannelBlock = {});

@@ -17,7 +17,7 @@ ZQRtcHubTransport::~ZQRtcHubTransport() {
     leave();
 }
 
-int ZQRtcHubTransport::join(const QString& channel, quint64 uid, PeerState state) {
+int ZQRtcHubTransport::join(const QString& channel, ZQRtc::ChannelSpace, quint64 uid, PeerState state) {
     if (!m_channel.isEmpty())
         return ZQRtc::JoinRejected;
     if (!ZQRtcLocalHub::instance().join(channel, uid, m_member, state)) {

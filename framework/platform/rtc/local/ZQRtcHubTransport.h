@@ -10,7 +10,9 @@ public:
     explicit ZQRtcHubTransport(std::shared_ptr<Member> member);
     ~ZQRtcHubTransport() override;
 
-    int join(const QString& channel, quint64 uid, PeerState state) override;
+    // The engines of one process hold one lesson at a time: the space does
+    // not part its channels.
+    int join(const QString& channel, ZQRtc::ChannelSpace space, quint64 uid, PeerState state) override;
     void leave() override;
     void setState(PeerState state) override;
     void drop() override;

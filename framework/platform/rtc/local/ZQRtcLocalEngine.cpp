@@ -76,8 +76,8 @@ int ZQRtcLocalEngine::setRemoteStream(quint64 uid, ZQRtc::StreamType stream) {
     return m_thread->call<int>([=, this] { return m_core->setRemoteStream(uid, stream); });
 }
 
-int ZQRtcLocalEngine::join(const QString& channel, quint64 uid) {
-    return m_thread->call<int>([=, this] { return m_core->join(channel, uid); });
+int ZQRtcLocalEngine::join(const QString& channel, quint64 uid, const ZQRtc::ChannelAccess& access) {
+    return m_thread->call<int>([=, this] { return m_core->join(channel, uid, access); });
 }
 
 int ZQRtcLocalEngine::leave() {

@@ -140,8 +140,10 @@ public:
     int setRemoteStream(quint64 uid, ZQRtc::StreamType stream);
 
     // Refused while in a channel. The outcome is reported: joined, or the
-    // error JoinTimedOut when the channel holds the user id already.
-    int join(const QString& channel, quint64 uid);
+    // error JoinTimedOut when the channel holds the user id already or the
+    // media server does not admit the user. A credential of the access goes
+    // to the media server in place of the settings' token.
+    int join(const QString& channel, quint64 uid, const ZQRtc::ChannelAccess& access = {});
     int leave();
     bool isJoined() const;
     QString channel() const;

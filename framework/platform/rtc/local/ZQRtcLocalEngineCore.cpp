@@ -292,7 +292,7 @@ void ZQRtcLocalEngine::Core::applyReceive(quint64 uid) {
 
 // ---- channel
 
-std::unique_ptr<ZQRtcTransport> ZQRtcLocalEngine::Core::makeTransport() {
+std::unique_ptr<ZQRtcTransport> ZQRtcLocalEngine::Core::makeTransport(const QString& credential) {
     const ZQSettings& settings = ZQSettings::shared();
     const QString server = settings.value(QLatin1String(ZQSettings::MediaServer)).trimmed();
     if (server.isEmpty())
@@ -307,17 +307,21 @@ std::unique_ptr<ZQRtcTransport> ZQRtcLocalEngine::Core::makeTransport() {
         log(QStringLiteral("media server not reachable: the media module is not available"));
         return nullptr;
     }
-    return factory->make(server, settings.value(QLatin1String(ZQSettings::MediaServerToken)), m_link);
+    // The lesson's own pass admits only its people where the server checks
+    // passes; the build's token serves media lines that carry none.
+    const QString token =
+        credential.isEmpty() ? settings.value(QLatin1String(ZQSettings::MediaServerToken)) : credential;
+    return factory->make(server, token, m_link);
 }
 
-int ZQRtcLocalEngine::Core::join(const QString& channel, quint64 uid) {
+int ZQRtcLocalEngine::Core::join(const QString& channel, quint64 uid, const ZQRtc::ChannelAccess& access) {
     if (m_joined)
         return ZQRtc::JoinRejected;
     if (channel.isEmpty() || channel.size() > 64)
         return ZQRtc::InvalidArgument;
     if (uid == 0)
         uid = quint64(QDateTime::currentMSecsSinceEpoch() % 0x7fffffff) + 1;
-    m_transport = makeTransport();
+    m_transport = makeTransport(access.credential);
     if (!m_transport) {
         reportLater([](Observer& o) { o.onError(ZQRtc::GeneralFailure); });
         return ZQRtc::Refused;
@@ -331,7 +335,8 @@ int ZQRtcLocalEngine::Core::join(const QString& channel, quint64 uid) {
     m_lost = false;
     m_joinedFor.start();
     m_txBytes = m_rxBytes = 0;
-    const int result = m_transport->join(channel, uid, {m_audioMuted, m_videoMuted, m_localVideoEnabled});
+    const int result =
+        m_transport->join(channel, access.space, uid, {m_audioMuted, m_videoMuted, m_localVideoEnabled});
     if (result < 0) {
         log(QStringLiteral("channel %1 cannot be entered as user %2").arg(channel).arg(uid));
         endChannel();

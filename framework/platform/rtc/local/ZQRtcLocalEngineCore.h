@@ -45,7 +45,7 @@ public:
     int setPreview(bool on);
     int setRemoteView(quint64 uid, const ZQRtcVideoRenderRef& view, RenderMode mode);
     int setRemoteStream(quint64 uid, ZQRtc::StreamType stream);
-    int join(const QString& channel, quint64 uid);
+    int join(const QString& channel, quint64 uid, const ZQRtc::ChannelAccess& access);
     int leave();
     bool isJoined() const { return m_joined; }
     QString channel() const { return m_channel; }
@@ -119,8 +119,9 @@ private:
     void audioArrived(quint64 uid, const ZQRtc::AudioFrame& frame);
     void linkChanged(bool up);
 
-    // The transport the settings name, or null with the reason logged.
-    std::unique_ptr<ZQRtcTransport> makeTransport();
+    // The transport the settings name, or null with the reason logged. The
+    // credential, when there is one, is the token it presents.
+    std::unique_ptr<ZQRtcTransport> makeTransport(const QString& credential);
     // Tells the transport what this engine takes of the user.
     void applyReceive(quint64 uid);
     void applyEncoding();

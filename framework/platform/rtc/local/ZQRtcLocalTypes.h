@@ -57,6 +57,20 @@ struct VideoEncoding {
 
 enum class OfflineReason { Quit = 0, Dropped = 1 };
 
+// Whose naming a channel follows: the Agora-style face (and the engine used
+// on its own) names its channels by text, the Tencent-style face numbers its
+// rooms. A channel "12345" and a room 12345 are two lessons, which never meet
+// on a media server.
+enum class ChannelSpace { Agora = 0, Tencent = 1 };
+
+// What a face presents to enter a channel beside its name and the user.
+struct ChannelAccess {
+    ChannelSpace space = ChannelSpace::Agora;
+    // The lesson's own pass for the media server: the Agora token or the
+    // Tencent signature of the media line; empty for none. A secret.
+    QString credential;
+};
+
 struct Speaker {
     quint64 uid = 0; // 0: the own user
     int volume = 0;  // 0 to 255

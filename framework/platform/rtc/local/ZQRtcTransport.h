@@ -63,10 +63,10 @@ public:
 
     virtual ~ZQRtcTransport() = default;
 
-    // Starts entering the channel as the user; the member hears joined() or
-    // joinFailed(). A result below 0 (with nothing started) when the channel
-    // or the user id cannot be used at all.
-    virtual int join(const QString& channel, quint64 uid, PeerState state) = 0;
+    // Starts entering the channel of the space as the user; the member hears
+    // joined() or joinFailed(). A result below 0 (with nothing started) when
+    // the channel or the user id cannot be used at all.
+    virtual int join(const QString& channel, ZQRtc::ChannelSpace space, quint64 uid, PeerState state) = 0;
     virtual void leave() = 0;
     virtual void setState(PeerState state) = 0;
     // The engine gave up on its cut connection: the others see it dropped
@@ -104,6 +104,7 @@ public:
 
     // A transport to the media server at the address (checked by the
     // caller), sending the token with every request when it is not empty.
+    // The token is a secret: it is never logged.
     virtual std::unique_ptr<ZQRtcTransport> make(const QString& server, const QString& token,
                                                  std::shared_ptr<ZQRtcTransport::Member> member) = 0;
 };

@@ -339,7 +339,7 @@ int ZQTRTCCloud::enterRoom(const ZQTRTCParams& params, ZQTRTCAppScene scene) {
         QMutexLocker locker(&m_mutex);
         m_params = params;
     }
-    return e->join(QString::number(params.roomId), *uid);
+    return e->join(QString::number(params.roomId), *uid, {ZQRtc::ChannelSpace::Tencent, params.userSig});
 }
 
 int ZQTRTCCloud::exitRoom() {

@@ -52,8 +52,8 @@ public:
 
     // Refuses at once (InvalidArgument) room 0, a user id that is not the
     // decimal text of a number from 1 up, and an unknown scene; JoinRejected
-    // while in a room. The local engine has no service that checks the
-    // application id and the signature; they are kept.
+    // while in a room. The application id is kept; the signature is the
+    // pass the media server is shown, where the engine meets on one.
     int enterRoom(const ZQTRTCParams& params, ZQTRTCAppScene scene);
     int exitRoom();
     // What the last room entry presented.

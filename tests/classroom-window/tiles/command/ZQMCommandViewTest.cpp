@@ -1,6 +1,7 @@
 #include "classroom-window/tiles/command/ZQMCommandView.h"
 #include "ManualTimerSource.h"
 #include "PanelTestKit.h"
+#include "TestSupport.h"
 #include "TileTestKit.h"
 #include "classroom-window/tiles/ZQMImageView.h"
 #include "classroom-window/tiles/ZQMTileFrame.h"
@@ -72,26 +73,26 @@ TEST_F(CommandOverlay, ShowAndHideTakeEffectATurnLater) {
     ZQMCommandView* view = make(7, 2, 8, false);
     view->showCommand();
     EXPECT_FALSE(view->isShowing());
-    QTRY_VERIFY(view->isShowing());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return view->isShowing(); }));
 
     // In the order asked.
     view->hideCommand();
     view->showCommand();
     view->hideCommand();
     EXPECT_TRUE(view->isShowing());
-    QTRY_VERIFY(!view->isShowing());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !view->isShowing(); }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->isShowing());
 
     view->showCommand();
-    QTRY_VERIFY(view->isShowing());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return view->isShowing(); }));
     view->delayHide();
     timers.advance(99);
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->isShowing());
     timers.advance(1);
     EXPECT_TRUE(view->isShowing());
-    QTRY_VERIFY(!view->isShowing());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !view->isShowing(); }));
 
     // A change queued for an overlay that is gone is dropped.
     view->showCommand();

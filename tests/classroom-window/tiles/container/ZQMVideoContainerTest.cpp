@@ -8,6 +8,7 @@
 #include "ui/ZQStringHelpers.h"
 
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -258,6 +259,49 @@ TEST_F(Container, StatusCardsCoverTheVideo) {
     container->configureVideo(second);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(container->viewVideoContainer()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+TEST_F(Container, EntryAndExitAreToldOnlyInTheActiveWindowAndNotDuringADrag) {
+    // A second tile to the right of the first, with delegates of its own.
+    TileTestKit::TapDelegate otherTap;
+    TileTestKit::VideoDelegate otherVideo;
+    auto* other = new ZQMVideoContainer(ZQMContainerFactory::statusForStudnetFromTeacher(roles), false, 1.0,
+                                        &parent, [this] { return screenWidth; });
+    other->setDelegate(&otherVideo);
+    other->setDelegateTap(&otherTap);
+    other->setFrame(QRectF(600, 200, 200, 150));
+    other->show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    QWindow* window = parent.windowHandle();
+    QTest::mouseMove(window, QPoint(100, 100));
+    tap.calls.clear();
+
+    // The first tile is dragged across the second and let go there.
+    QTest::mouseMove(window, QPoint(400, 275));
+    EXPECT_EQ(tap.calls, QStringList{"cursorMoveInVideoView"});
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(400, 275));
+    QTest::mouseMove(window, QPoint(550, 275));
+    QTest::mouseMove(window, QPoint(700, 280));
+    ASSERT_EQ(container->frame(), QRectF(600, 205, 200, 150));
+    EXPECT_TRUE(otherTap.calls.isEmpty());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(700, 280));
+    EXPECT_EQ(otherTap.calls, QStringList{"cursorMoveInVideoView"});
+    QTest::mouseMove(window, QPoint(100, 100));
+    EXPECT_EQ(otherTap.calls, (QStringList{"cursorMoveInVideoView", "cursorOutOfVideoView"}));
+
+    // Over a window that is not the active one, nothing is told.
+    QWidget elsewhere;
+    elsewhere.resize(100, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    tap.calls.clear();
+    otherTap.calls.clear();
+    QTest::mouseMove(window, QPoint(700, 280));
+    QTest::mouseMove(window, QPoint(100, 100));
+    EXPECT_TRUE(tap.calls.isEmpty());
+    EXPECT_TRUE(otherTap.calls.isEmpty());
 }
 
 TEST_F(Container, CursorsFollowTheZones) {

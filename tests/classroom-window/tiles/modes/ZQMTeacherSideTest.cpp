@@ -3,6 +3,8 @@
 // records, notifications and drag reports.
 #include "TileWindowKit.h"
 #include "classroom-window/tiles/ZQMTileFrame.h"
+#include "classroom-window/tiles/assembler/ZMKVideoUICenter.h"
+#include "classroom-window/tiles/command/ZQMCommandView.h"
 #include "classroom-window/tiles/modes/ZQMTSVideoMode.h"
 #include "classroom-window/tiles/modes/ZQMTeacherVideoMode.h"
 #include "classroom/records/ZQRecorderContext.h"
@@ -193,6 +195,27 @@ TEST_F(TeacherSide, TheTeachersCameraAndMicrophoneAskBeforeGoingOffAndTheWindowR
                   clientToClassroom(QLatin1String(c.type),
                                     QStringLiteral("[%1]").arg(userState(TeacherSideTeacher, "1", "0"))));
         EXPECT_EQ(tiles.window.mediaTips.last(), false) << c.code;
+    }
+}
+
+TEST_F(TeacherSide, ACancelledConfirmationTakesTheCommandOverlayAway) {
+    const auto teacher = teacherTile();
+    ZQMCommandView* command = teacher->uiCenter().viewCommand();
+    ASSERT_TRUE(command);
+    const struct {
+        const char* name;
+        qint64 code;
+        quint64 stateBit;
+    } cases[] = {{"own camera", 3, 4}, {"own microphone", 5, 1}};
+    for (const auto& c : cases) {
+        command->showCommand();
+        ASSERT_TRUE(TestSupport::waitFor([&] { return command->isShowing(); })) << c.name;
+        tiles.window.calls.clear();
+        teacher->commandExcutedWith(c.code);
+        ASSERT_EQ(tiles.window.named("showConfirm").size(), 1) << c.name;
+        tiles.window.lastTap(1);
+        EXPECT_TRUE(TestSupport::waitFor([&] { return !command->isShowing(); })) << c.name;
+        EXPECT_EQ(teacher->currentState() & c.stateBit, 0u) << c.name;
     }
 }
 

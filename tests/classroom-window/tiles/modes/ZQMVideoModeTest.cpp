@@ -16,6 +16,7 @@
 #include "classroom-window/tiles/strip/ZQMUserInfoView.h"
 #include "ui/ZQControlHelpers.h"
 #include "ui/ZQProgressView.h"
+#include "web/events/classroom/models/ZQJSBridgeDeviceStatus.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -102,6 +103,153 @@ TEST_F(TileModes, ANewTileIsAbsentWithMiceForbiddenAndOperationsChangeItsMasksTo
     tile->excuteOperation(1, false);
     EXPECT_EQ(std::tuple(tile->currentStatus(), tile->currentState(), tile->currentCmdState()),
               std::tuple(quint64(2), quint64(8), quint64(46)));
+}
+
+TEST_F(TileModes, WhatTheEngineAndThePageReportChangesTheMasksAndTheViews) {
+    tiles.viewAs(Teacher, true);
+    using Tile = std::shared_ptr<ZQMBaseVideoMode>;
+    const auto device = [](bool mute) {
+        ZQJSBridgeDeviceStatus status;
+        status.uid = Student;
+        status.mute = mute;
+        return status;
+    };
+    const auto online = [](bool on) {
+        ZQJSBridgeOnlineUser status;
+        status.uid = Student;
+        status.online = on;
+        return status;
+    };
+    const auto none = [](const Tile&) {};
+    // Each case starts from a student who is online and in the media room,
+    // camera and microphone on.
+    const struct {
+        const char* name;
+        std::function<void(const Tile&)> before;
+        std::function<void(const Tile&)> report;
+        quint64 status, state, command;
+        bool video, card, placeholder;
+        QStringList icons;
+    } cases[] = {
+        {"engine mutes the video",
+         none,
+         [](const Tile& t) { t->onVideoMuted(true); },
+         4,
+         12,
+         44,
+         true,
+         true,
+         false,
+         {"camera_sclose_normal", "mouse_sclose_normal"}},
+        {"engine shows the video again",
+         [](const Tile& t) { t->onVideoMuted(true); },
+         [](const Tile& t) { t->onVideoMuted(false); },
+         0,
+         8,
+         46,
+         true,
+         false,
+         false,
+         {"mouse_sclose_normal"}},
+        {"page closes the camera",
+         none,
+         [&](const Tile& t) { t->updateCameraStatus(device(true)); },
+         4,
+         12,
+         44,
+         true,
+         true,
+         false,
+         {"camera_sclose_normal", "mouse_sclose_normal"}},
+        {"page opens the camera",
+         [&](const Tile& t) { t->updateCameraStatus(device(true)); },
+         [&](const Tile& t) { t->updateCameraStatus(device(false)); },
+         0,
+         8,
+         46,
+         true,
+         false,
+         false,
+         {"mouse_sclose_normal"}},
+        {"page closes the microphone",
+         none,
+         [&](const Tile& t) { t->updateMicrophoneStatus(device(true)); },
+         0,
+         9,
+         42,
+         true,
+         false,
+         false,
+         {"mic_sclose_normal", "mouse_sclose_normal"}},
+        {"page opens the microphone",
+         [&](const Tile& t) { t->updateMicrophoneStatus(device(true)); },
+         [&](const Tile& t) { t->updateMicrophoneStatus(device(false)); },
+         0,
+         8,
+         46,
+         true,
+         false,
+         false,
+         {"mouse_sclose_normal"}},
+        {"joins",
+         [](const Tile& t) { t->onOffline(); },
+         [](const Tile& t) { t->onJoined(); },
+         0,
+         8,
+         46,
+         true,
+         false,
+         false,
+         {"mouse_sclose_normal"}},
+        {"goes offline",
+         none,
+         [](const Tile& t) { t->onOffline(); },
+         0,
+         8,
+         46,
+         false,
+         false,
+         true,
+         {"mouse_sclose_normal"}},
+        {"leaves the room",
+         none,
+         [](const Tile& t) { t->leaveLiveRoom(); },
+         2,
+         8,
+         46,
+         true,
+         false,
+         true,
+         {"mouse_sclose_normal"}},
+        {"page says offline",
+         none,
+         [&](const Tile& t) { t->updateOnlineStatus(online(false)); },
+         2,
+         8,
+         46,
+         true,
+         false,
+         true,
+         {"mouse_sclose_normal"}},
+    };
+    for (const auto& c : cases) {
+        const Tile tile = tiles.make(Tiles::user(Student, 2));
+        tile->updateOnlineStatus(online(true));
+        tile->onJoined();
+        c.before(tile);
+        c.report(tile);
+        EXPECT_EQ(tile->currentStatus(), c.status) << c.name;
+        EXPECT_EQ(tile->currentState(), c.state) << c.name;
+        EXPECT_EQ(tile->currentCmdState(), c.command) << c.name;
+        ZMKVideoUICenter& views = tile->uiCenter();
+        EXPECT_EQ(!views.viewStatus()->isHidden(), c.video) << c.name;
+        EXPECT_EQ(!views.viewStatus()->imgPlaceholder()->isHidden(), c.card) << c.name;
+        EXPECT_EQ(!views.viewPlaceholder()->isHidden(), c.placeholder) << c.name;
+        const QList<ZQMImageView*> icons = views.viewState()->arrayViews();
+        ASSERT_EQ(icons.size(), c.icons.size()) << c.name;
+        for (qsizetype i = 0; i < icons.size(); ++i)
+            EXPECT_TRUE(TileTestKit::shows(icons.at(i)->image(), c.icons.at(i))) << c.name << " " << i;
+    }
 }
 
 TEST_F(TileModes, BeforeClassTheTeacherSeesAStudentsMouseForbiddenWhileTheMaskKeepsItsOwn) {
@@ -247,6 +395,31 @@ TEST_F(TileModes, ADoubleClickPutsTheTileAcrossTheRegionAtFourToThreeAndTheDayRe
     const auto tomorrow = tiles.make(Tiles::user(VideoModeStudent, 2), 2);
     tomorrow->updateOnlineStatus(online);
     EXPECT_FALSE(tomorrow->isBigVideoMode());
+}
+
+TEST_F(TileModes, ATilesBigModeRecordOutlivesTheWritesOfTheOtherTiles) {
+    tiles.viewAs(Teacher, true);
+    const auto online = [](quint64 uid) {
+        ZQJSBridgeOnlineUser status;
+        status.uid = uid;
+        status.online = true;
+        return status;
+    };
+    const auto own = tiles.make(Tiles::user(Teacher, 1, QStringLiteral("Tom"), 0), 0);
+    const auto amy = tiles.make(Tiles::user(Student, 2), 1);
+    // Both have read the day's records when their users came online.
+    own->updateOnlineStatus(online(Teacher));
+    amy->updateOnlineStatus(online(Student));
+    own->doubleClickToRefreshLayout();
+    amy->resetVideoFrame();
+
+    // Back in the class: the teacher's new tile is big again, the student's is not.
+    const auto ownAgain = tiles.make(Tiles::user(Teacher, 1, QStringLiteral("Tom"), 0), 0);
+    ownAgain->updateOnlineStatus(online(Teacher));
+    EXPECT_TRUE(ownAgain->isBigVideoMode());
+    const auto amyAgain = tiles.make(Tiles::user(Student, 2), 1);
+    amyAgain->updateOnlineStatus(online(Student));
+    EXPECT_FALSE(amyAgain->isBigVideoMode());
 }
 
 TEST_F(TileModes, AnIndexChangeMovesTheSlotViewsButLeavesAMovedTileWhereItIs) {

@@ -133,6 +133,25 @@ TEST_F(StateOverlay, EachRoleShowsItsIconsInItsOrder) {
     }
 }
 
+TEST_F(StateOverlay, TheStripLiesOverTheIconsAndTheBarOverTheStrip) {
+    for (const Role& r : {Teacher, TS, SS, Student, ST}) {
+        ZQMStateView* view = make(r);
+        // Bottom first: the icon row, the strip, the operation bar where there is one.
+        QList<QObject*> layers{view->stateContainer(), view->viewUser()->userInfoView()};
+        if (auto* teacher = qobject_cast<ZQMTeacherStateView*>(view))
+            layers << teacher->viewContainer();
+        if (auto* ts = qobject_cast<ZQMTSStateView*>(view))
+            layers << ts->viewContainer();
+        QList<QObject*> stacked;
+        for (QObject* child : view->children()) {
+            if (layers.contains(child))
+                stacked << child;
+        }
+        EXPECT_EQ(stacked, layers) << r.name;
+        delete view;
+    }
+}
+
 TEST_F(StateOverlay, IconsTakeTheScaleOfTheirRebuild) {
     // The tile controller refreshes a new tile before its first layout, when
     // the scale still reads 1.
