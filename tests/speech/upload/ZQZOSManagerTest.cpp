@@ -299,6 +299,7 @@ TEST(ZQZOSManager, OnlyTheFirstFailureOfABatchIsReported) {
     manager.upload(accessTokenFrom(peer, {"x"}), {"fail-storage-1", "fail-storage-2"},
                    {f.file("1.wav"), f.file("2.wav")});
     ASSERT_TRUE(waitFor([&] { return reports->ended(); }));
+    // A span in which no further report may come.
     QTest::qWait(300);
     const QStringList seen = reports->seen();
     ASSERT_EQ(seen.size(), 2) << seen.join(' ').toStdString();
@@ -315,10 +316,11 @@ TEST(ZQZOSManager, ACancelledBatchReportsNothing) {
     manager.setDelegate(reports);
     manager.upload(accessTokenFrom(peer, {"x"}), {"fail-storage-1"}, {f.file("1.wav")});
     // The stand-in holds the upload before it refuses it.
-    QTest::qWait(400);
+    ASSERT_EQ(peer.entriesWith("storage").size(), 1);
     manager.cancelUpload();
     EXPECT_TRUE(manager.isCancel());
     ASSERT_EQ(peer.entriesWith("storage").size(), 1);
+    // A span in which the cancelled batch may report nothing.
     QTest::qWait(300);
     EXPECT_EQ(reports->seen(), QStringList());
 }

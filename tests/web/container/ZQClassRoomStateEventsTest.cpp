@@ -3,6 +3,7 @@
 // forced exit, the window's close, the kick-off and the room information
 // collected after the state is gone.
 #include "MainContainerFixture.h"
+#include "ManualTimerSource.h"
 #include "classroom/states/ZQPageStates.h"
 #include "classroom/webroom/ZQWebRoomFacade.h"
 #include "platform/notifications/ZQNotificationNames.h"
@@ -41,7 +42,8 @@ protected:
     bool waitForReceived(const QString& name, int count = 1) {
         return TestSupport::waitFor([&] { return received(name).size() >= count; }, 20000);
     }
-    // Lets messages on their way to the page arrive.
+    // Lets messages on their way to the page arrive: a span, as one that
+    // must not come gives no sign.
     void settle() { QTest::qWait(300); }
     QStringList classRecords() const {
         QStringList list;
@@ -53,6 +55,7 @@ protected:
     }
 
     QList<RecordingLiveKit*> kits;
+    ManualTimerSource timers; // for a test that moves the collection on by hand
 };
 
 TEST_F(ClassRoomStateEvents, EndpointResultsReachThePageAFailureOnceUntilASuccessOrARestart) {
@@ -221,20 +224,19 @@ TEST_F(ClassRoomStateEvents, AKickOffLeavesTheChannelAndDropsTheKeptRoom) {
 
 // The collection 10 s after an entry runs even when the page was left before.
 TEST_F(ClassRoomStateEvents, TheRoomInformationIsCollectedAfterTheStateIsGone) {
-    QList<std::function<void()>> due;
-    classRoom->services.roomInfoTimer = [&](int ms, QObject*, std::function<void()> fire) {
-        EXPECT_EQ(ms, 10000);
-        due << fire;
-    };
+    classRoom->services.roomInfoTimers = timers;
     open();
     enterRoom();
-    ASSERT_EQ(due.size(), 1);
+    ASSERT_EQ(timers.pending(), 1);
     QPointer<ZQClassRoomState> entered = state();
     container->loadUrl(platform.pageUrl("states.html"));
     ASSERT_TRUE(waitForPath("/pages/states.html"));
     ASSERT_FALSE(entered);
     platform.clearRequests();
-    due.takeFirst()();
+    timers.advance(9999);
+    ASSERT_EQ(timers.pending(), 1);
+    timers.advance(1);
+    ASSERT_EQ(timers.pending(), 0);
     ASSERT_TRUE(TestSupport::waitFor(
         [&] {
             return !platform.requestsTo("/link/forward/classroom/api/v1/classroom/88/terminal/info")
