@@ -315,8 +315,9 @@ TEST(ZQZOSManager, ACancelledBatchReportsNothing) {
     ZQZOSManager manager(QUrl(peer.storageBase()));
     manager.setDelegate(reports);
     manager.upload(accessTokenFrom(peer, {"x"}), {"fail-storage-1"}, {f.file("1.wav")});
-    // The stand-in holds the upload before it refuses it.
-    ASSERT_EQ(peer.entriesWith("storage").size(), 1);
+    // The stand-in holds the upload before it refuses it; a span well within
+    // the hold, which its log shows only once it answers.
+    QTest::qWait(400);
     manager.cancelUpload();
     EXPECT_TRUE(manager.isCancel());
     ASSERT_EQ(peer.entriesWith("storage").size(), 1);

@@ -3,7 +3,6 @@
 // forced exit, the window's close, the kick-off and the room information
 // collected after the state is gone.
 #include "MainContainerFixture.h"
-#include "ManualTimerSource.h"
 #include "classroom/states/ZQPageStates.h"
 #include "classroom/webroom/ZQWebRoomFacade.h"
 #include "platform/notifications/ZQNotificationNames.h"
@@ -55,7 +54,6 @@ protected:
     }
 
     QList<RecordingLiveKit*> kits;
-    ManualTimerSource timers; // for a test that moves the collection on by hand
 };
 
 TEST_F(ClassRoomStateEvents, EndpointResultsReachThePageAFailureOnceUntilASuccessOrARestart) {
@@ -224,7 +222,7 @@ TEST_F(ClassRoomStateEvents, AKickOffLeavesTheChannelAndDropsTheKeptRoom) {
 
 // The collection 10 s after an entry runs even when the page was left before.
 TEST_F(ClassRoomStateEvents, TheRoomInformationIsCollectedAfterTheStateIsGone) {
-    classRoom->services.roomInfoTimers = timers;
+    ManualTimerSource& timers = classRoom->roomInfoTimers;
     open();
     enterRoom();
     ASSERT_EQ(timers.pending(), 1);
