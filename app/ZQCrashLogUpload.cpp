@@ -11,20 +11,18 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSettings>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcCrashUpload, "tandeo.crash.upload")
 
 ZQCrashLogUpload::ZQCrashLogUpload(Collaborators collaborators, QString cacheFolder, Clock clock, int retryMs,
-                                   QObject* parent)
+                                   QObject* parent, ZQTimerSource& timers)
     : QObject(parent)
     , m_collaborators(std::move(collaborators))
     , m_cacheFolder(std::move(cacheFolder))
-    , m_clock(std::move(clock)) {
-    m_retry.setSingleShot(true);
-    m_retry.setInterval(retryMs);
-    connect(&m_retry, &QTimer::timeout, this, &ZQCrashLogUpload::uploadCrashLogToAli);
-}
+    , m_clock(std::move(clock))
+    , m_timers(timers)
+    , m_retryMs(retryMs)
+    , m_retry(timers, this) {}
 
 ZQCrashLogUpload::~ZQCrashLogUpload() = default;
 
@@ -111,7 +109,7 @@ void ZQCrashLogUpload::uploadCrashLogDidFinished(bool success) {
         if (!QFileInfo::exists(m_crashLogZipPath)) {
             endRun();
         } else if (m_attempts < MaxAttempts) {
-            m_retry.start();
+            m_retry.start(m_retryMs, false, [this] { uploadCrashLogToAli(); });
         } else {
             qCWarning(lcCrashUpload) << "the crash zip was not taken after" << m_attempts
                                      << "attempts; it waits for the next login";
@@ -136,7 +134,7 @@ void ZQCrashLogUpload::removedCrashLog() {
         endRun();
         return;
     }
-    QTimer::singleShot(m_retry.interval(), this, &ZQCrashLogUpload::removedCrashLog);
+    m_timers.start(this, m_retryMs, false, [this] { removedCrashLog(); });
 }
 
 void ZQCrashLogUpload::dropHelper() {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ZQCrashCollectionClient.h"
+#include "platform/threading/ZQTimer.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -37,8 +37,8 @@ public:
     };
 
     ZQCrashLogUpload(Collaborators collaborators, QString cacheFolder,
-                     Clock clock = &QDateTime::currentDateTime, int retryMs = 3000,
-                     QObject* parent = nullptr);
+                     Clock clock = &QDateTime::currentDateTime, int retryMs = 3000, QObject* parent = nullptr,
+                     ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQCrashLogUpload() override;
 
     // On every login.
@@ -62,8 +62,10 @@ private:
     Collaborators m_collaborators;
     QString m_cacheFolder;
     Clock m_clock;
+    ZQTimerSource& m_timers;
+    const int m_retryMs;
     // The wait before the next attempt of this login.
-    QTimer m_retry;
+    ZQTimer m_retry;
     int m_attempts = 0;
     std::unique_ptr<ZQCrashCollectionClient> m_connectionToService;
     QString m_crashLogZipPath;

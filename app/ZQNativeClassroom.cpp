@@ -4,9 +4,9 @@
 #include "classroom-window/window/ZQNativeMathViewController.h"
 #include "classroom/business/ZQMRoomInfoTool.h"
 #include "network/device/ZQDeviceInfo.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "speech/reporter/ZQCloudSpeechReporter.h"
 #include "ui/ZQAnimationClock.h"
-#include "ui/ZQTimerSource.h"
 
 #include <QWebEngineView>
 

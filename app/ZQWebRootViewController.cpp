@@ -6,10 +6,10 @@
 #include "platform/notifications/ZQNotificationNames.h"
 #include "platform/settings/ZQSettings.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "replay/screen/ZQReplayScreen.h"
 #include "session/ZQUserManager.h"
 #include "storage/AliOSSHelper.h"
-#include "ui/ZQTimerSource.h"
 
 #include <QPointer>
 #include <QSettings>

@@ -77,14 +77,10 @@ struct window_load_benchBench {
                         room.audioPlaySwitch};
                 },
                 [this] {
-                    return ZQRoomBusinessServices{room.classroom,
-                                                  env.user,
-                                                  env.qos,
-                                                  env.notifications,
-                                                  env.route,
-                                                  env.preClassTest,
-                                                  [] { return QString(); },
-                                                  [](int, QObject*, std::function<void()>) {}};
+                    return ZQRoomBusinessServices{
+                        room.classroom,           env.user,           env.qos,
+                        env.notifications,        env.route,          env.preClassTest,
+                        [] { return QString(); }, room.roomInfoTimers};
                 },
                 room.chooseEp,
                 {}};

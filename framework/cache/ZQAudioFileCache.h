@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cache/audio/ZQAudioFileManager.h"
+#include "platform/threading/ZQClock.h"
 
 #include <QList>
 #include <QObject>
@@ -30,8 +31,7 @@ public:
     static constexpr const char* FolderName = "ZQAudioCache";
     static constexpr const char* IndexFileName = "audioFile.plist";
     static constexpr qint64 LifetimeSeconds = 604800;
-    // Milliseconds since 1970.
-    using Clock = std::function<qint64()>;
+    using Clock = ZQClock;
 
     struct Places {
         // The index file.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQClock.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QHash>
 #include <QMutex>
@@ -37,8 +38,7 @@ class ZQWebCacheInfoModel;
 class ZQWebDataHelper : public QObject {
     Q_OBJECT
 public:
-    // Milliseconds since 1970.
-    using Clock = std::function<qint64()>;
+    using Clock = ZQClock;
     static constexpr int PurgeDelayMs = 60000;
     static constexpr qint64 DefaultTimeoutSeconds = 86400;
     static constexpr const char* DataFolderName = "ZQWebCache";

@@ -39,7 +39,7 @@ ZQUserManager::ZQUserManager(ZQRequestManager& sender, ZQNotificationCenter& not
     , m_sender(sender)
     , m_notifications(notifications)
     , m_stores(std::move(stores))
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentSecsSinceEpoch(); })) {
+    , m_clock(clock ? std::move(clock) : Clock(ZQSystemClock)) {
     restore();
 }
 
@@ -126,7 +126,7 @@ void ZQUserManager::updateWebLocUid(quint64 userId) {
 void ZQUserManager::getUserInfo() {
     if (m_infoTask)
         m_infoTask->cancel();
-    m_reqTimestamp = m_clock();
+    m_reqTimestamp = m_clock() / 1000;
     const qint64 stamp = m_reqTimestamp;
     const quint64 session = m_session;
     m_infoTask = m_sender.sendRequest(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/ZQRequestError.h"
+#include "platform/threading/ZQClock.h"
 #include "session/ZQPlistStorage.h"
 #include "session/ZQRoleSource.h"
 #include "session/ZQUser.h"
@@ -25,8 +26,8 @@ class ZQUserManager : public QObject, public ZQRoleSource {
     Q_OBJECT
 public:
     enum UserType : quint64 { Student = 0, Teacher = 1 };
-    // Seconds since 1970, for the profile fetch stamps.
-    using Clock = std::function<qint64()>;
+    // For the profile fetch stamps, which count whole seconds.
+    using Clock = ZQClock;
 
     // What a user manager keeps its record in.
     struct Stores {

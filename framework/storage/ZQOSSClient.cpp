@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimeZone>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -102,7 +103,8 @@ public:
 private:
     void sendAttempt() {
         // Each attempt is a request of its own, with its own date and signature.
-        const QByteArray date = ZQOSSSignature::httpDate(m_setup.clock());
+        const QByteArray date =
+            ZQOSSSignature::httpDate(QDateTime::fromMSecsSinceEpoch(m_setup.clock(), QTimeZone::utc()));
         const QByteArray resource =
             ZQOSSSignature::canonicalizedResource(m_request.bucketName, m_request.objectKey);
         const QByteArray toSign = ZQOSSSignature::stringToSign("PUT", m_contentMd5, m_contentType, date,
@@ -246,7 +248,7 @@ ZQOSSClient::ZQOSSClient(QUrl endpoint, Signer signer, ZQOSSClientConfiguration 
     : m_endpoint(std::move(endpoint))
     , m_signer(std::move(signer))
     , m_configuration(configuration)
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); })) {}
+    , m_clock(clock ? std::move(clock) : Clock(ZQSystemClock)) {}
 
 ZQOSSClient::~ZQOSSClient() = default;
 

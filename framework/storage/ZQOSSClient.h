@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQOSSError.h"
+#include "platform/threading/ZQClock.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -58,7 +59,7 @@ public:
     using Signer =
         std::function<std::optional<QByteArray>(const QByteArray& stringToSign, ZQOSSError& error)>;
     // The time that goes into each request's "Date".
-    using Clock = std::function<QDateTime()>;
+    using Clock = ZQClock;
 
     // A client for the service's endpoint of one region (a base URL with its
     // scheme). The clock is the system clock when empty.

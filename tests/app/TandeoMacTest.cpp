@@ -32,6 +32,7 @@ TEST(ProgramStart, TheBackgroundWorkWaitsForTheFirstPage) {
     ASSERT_TRUE(platform.start());
     TestSupport::SettingsFile settings(platform.settingsOverrides(QStringLiteral("plain.html")));
     TandeoMac program(screen);
+    // A span in which nothing may be asked before the window shows.
     TestSupport::waitFor([] { return false; }, 200);
     EXPECT_EQ(program.services.time.requestsSent(), 0) << "nothing is asked before the window shows";
     EXPECT_EQ(program.window.lessonAudioItem(), nullptr);

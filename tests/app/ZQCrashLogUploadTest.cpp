@@ -1,5 +1,6 @@
 #include "ZQCrashLogUpload.h"
 #include "LocalPlatform.h"
+#include "ManualTimerSource.h"
 #include "ObjectStorageStandIn.h"
 #include "TestSupport.h"
 #include "ZQCrashCollectionConnection.h"
@@ -105,6 +106,7 @@ TEST_F(CrashLogUploadTest, HelperZipsAndTheUploadSurvivesAFailure) {
     upload.startXPC();
 
     ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 1; }, 20000));
+    // A span in which no second put may go out.
     TestSupport::waitFor([] { return false; }, 200);
     const QString zip = ZQCrashCollector::zipPath(cache.path());
     EXPECT_EQ(upload.crashLogZipPath(), zip);
@@ -180,6 +182,7 @@ TEST_F(CrashLogUploadTest, AnswersThatAreNotOurZip) {
         upload.startXPC();
         ASSERT_EQ(asked.size(), 1u);
         asked[0](answer);
+        // A span in which nothing may be put.
         TestSupport::waitFor([] { return false; }, 100);
         EXPECT_TRUE(storage.puts().isEmpty());
         EXPECT_TRUE(crashed());
@@ -210,6 +213,7 @@ TEST_F(CrashLogUploadTest, FlagTokenAndRepeatedLogins) {
     upload.startXPC();
     ASSERT_EQ(asked.size(), 1u);
     asked[0](zip);
+    // A span in which nothing may be put.
     TestSupport::waitFor([] { return false; }, 200);
     EXPECT_TRUE(storage.puts().isEmpty());
     EXPECT_TRUE(crashed());
@@ -221,6 +225,7 @@ TEST_F(CrashLogUploadTest, FlagTokenAndRepeatedLogins) {
     EXPECT_EQ(connections, 3);
     ASSERT_EQ(asked.size(), 3u);
     asked[1](zip);
+    // A span in which nothing may be put.
     TestSupport::waitFor([] { return false; }, 200);
     EXPECT_TRUE(storage.puts().isEmpty());
     asked[2](zip);
@@ -280,13 +285,21 @@ TEST_F(CrashLogUploadTest, AttemptsEndAfterThreePerLogin) {
         SCOPED_TRACE(row.name);
         TestSupport::ScopedSettings keys(row.settings);
         int attempts = 0;
+        ManualTimerSource timers;
         ZQCrashLogUpload upload(
             collaborators(scripted()), cache.path(),
             [&attempts] {
                 ++attempts;
                 return QDateTime::currentDateTime();
             },
-            250);
+            250, nullptr, timers);
+        // Each look moves the time on by one pause.
+        const auto pausesUntil = [&](const std::function<bool()>& condition) {
+            return TestSupport::waitFor([&] {
+                timers.advance(250);
+                return condition();
+            });
+        };
         const auto login = [&] {
             asked.clear();
             upload.startXPC();
@@ -295,8 +308,9 @@ TEST_F(CrashLogUploadTest, AttemptsEndAfterThreePerLogin) {
         };
 
         login();
-        ASSERT_TRUE(TestSupport::waitFor([&] { return attempts == 3 && !upload.isConnected(); }));
-        QTest::qWait(800);
+        ASSERT_TRUE(pausesUntil([&] { return attempts == 3 && !upload.isConnected(); }));
+        EXPECT_EQ(timers.pending(), 0);
+        timers.advance(800);
         EXPECT_EQ(attempts, 3);
         EXPECT_TRUE(QFile::exists(zip));
         EXPECT_TRUE(QFile::exists(report));
@@ -306,8 +320,9 @@ TEST_F(CrashLogUploadTest, AttemptsEndAfterThreePerLogin) {
         login();
         ASSERT_TRUE(TestSupport::waitFor([&] { return attempts == 4; }));
         login();
-        ASSERT_TRUE(TestSupport::waitFor([&] { return attempts == 7 && !upload.isConnected(); }));
-        QTest::qWait(800);
+        ASSERT_TRUE(pausesUntil([&] { return attempts == 7 && !upload.isConnected(); }));
+        EXPECT_EQ(timers.pending(), 0);
+        timers.advance(800);
         EXPECT_EQ(attempts, 7);
         EXPECT_TRUE(QFile::exists(zip));
         EXPECT_TRUE(crashed());

@@ -70,6 +70,7 @@ TEST_F(SingleInstance, garbledMessagesFromALaterStartAreDropped) {
         if (socket.state() != QLocalSocket::UnconnectedState)
             socket.waitForDisconnected(2000);
     }
+    // A span in which nothing may be received.
     QTest::qWait(300);
     EXPECT_EQ(received.size(), 0);
     // The running one still takes a good message afterwards.
@@ -130,11 +131,13 @@ TEST_F(SingleInstance, aPeerOfAnotherAccountGetsNothing) {
     ASSERT_EQ(asked.size(), 1);
     EXPECT_GE(asked.first(), 0);
     EXPECT_FALSE(later.listen());
+    // A span in which nothing may be received.
     QTest::qWait(300);
     EXPECT_EQ(received.size(), 0);
     // An account that cannot be told counts as another one.
     ZQSingleInstance unknown(name, [](qintptr) { return std::nullopt; });
     EXPECT_FALSE(unknown.sendToRunning({"tandeo://x"}));
+    // A span in which nothing may be received.
     QTest::qWait(300);
     EXPECT_EQ(received.size(), 0);
     // The real check knows this account.

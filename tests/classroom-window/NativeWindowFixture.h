@@ -87,7 +87,7 @@ protected:
                     return ZQRoomBusinessServices{room.classroom, env.user, env.qos, env.notifications,
                                                   env.route, env.preClassTest, [] { return QString(); },
                                                   // No collection outlives the test.
-                                                  [](int, QObject*, std::function<void()>) {}};
+                                                  room.roomInfoTimers};
                 },
                 room.chooseEp,
                 {QStringLiteral("%1:%2").arg(platform.host()).arg(platform.port())}};

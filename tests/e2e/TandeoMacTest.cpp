@@ -148,6 +148,7 @@ TEST_F(TandeoMacEndToEnd, opensOnLoginLogsInAndPresentsTheNativeClassroomOnceUnt
     root->loadUrl(classroom);
     ASSERT_TRUE(TestSupport::waitFor([&] { return root->mathVC() != nullptr; }, 30000));
     root->loadUrl(classroom);
+    // A span in which no second classroom window may open.
     QTest::qWait(1000);
     EXPECT_EQ(root->findChildren<ZQNativeMathViewController*>().size(), 1);
     EXPECT_EQ(root->mathVC()->classroomId(), "77");
@@ -297,6 +298,7 @@ int runClassmate(const QStringList& lesson) {
         return 6;
     say(kClassmateSawReturn);
     engine.setObserver(nullptr);
+    // Stays until the parent ends it.
     TestSupport::waitFor([] { return false; }, 120000);
     return 0;
 }
@@ -567,6 +569,7 @@ TEST_F(TandeoMacEndToEnd, theWebLoginSurvivesALineSwitchAndTheLogoutLeavesNoStor
         },
         30000));
     QPointer<ZQWebRootViewController> second = program.window.webRootViewController();
+    // A span in which the new page may not go to the login page.
     QTest::qWait(1000);
     ASSERT_TRUE(program.services.user.isWebLogin()) << "the page went to the login page, which logged out";
     ASSERT_EQ(program.window.webRootViewController(), second);
@@ -674,6 +677,7 @@ TEST(TandeoMacQuitSignal, aRunEndedBySigtermKeepsItsLoginAndItsExitRecord) {
         << "the first run never logged in";
     ASSERT_TRUE(
         TestSupport::waitFor([&] { return !platform.requestsTo("/pages/classroom.html").isEmpty(); }, 30000));
+    // A span for the classroom to open: the program shows no sign of it outside.
     QTest::qWait(5000);
     ASSERT_TRUE(terminate(first)) << "SIGTERM did not end the program";
 

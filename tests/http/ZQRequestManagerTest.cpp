@@ -251,6 +251,7 @@ TEST_F(RequestsTest, UnknownMethodSendsNothingAndCompletesWithAnError) {
     auto outcome = send(request, nullptr, &task);
     EXPECT_TRUE(task.isNull());
     ASSERT_TRUE(TestSupport::waitFor([&] { return outcome->calls > 0; }));
+    // A span in which no second completion may come.
     QTest::qWait(50);
     EXPECT_EQ(outcome->calls, 1);
     EXPECT_FALSE(outcome->calledBeforeReturn);
@@ -373,6 +374,7 @@ TEST_F(RequestsTest, CancelEndsTheExchangeWithoutRetry) {
     task->cancel();
     task->cancel();
     ASSERT_TRUE(TestSupport::waitFor([&] { return outcome->calls > 0; }));
+    // A span in which no second completion may come.
     QTest::qWait(100);
     EXPECT_EQ(outcome->calls, 1);
     ASSERT_TRUE(outcome->error);

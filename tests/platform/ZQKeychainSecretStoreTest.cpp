@@ -79,6 +79,7 @@ TEST(KeychainSecretStore, WithoutSecretServiceKeepsTheTokenInMemoryOnly) {
         EXPECT_FALSE(store.read("TANDEO_USERINFO_TOKEN"));
         EXPECT_TRUE(store.isInMemoryOnly());
         store.write("TANDEO_USERINFO_TOKEN", token);
+        // A span for the write to end in: the run keeps the token all the same.
         QTest::qWait(200);
         EXPECT_EQ(store.read("TANDEO_USERINFO_TOKEN"), QString::fromLatin1(token)) << "the run keeps it";
         store.remove("TANDEO_USERINFO_TOKEN");

@@ -61,7 +61,7 @@ TEST_F(PlatformRequestsTest, OnlyTheLatestProfileFetchSetsTheId) {
         served = 0;
         ZQTestEnvironment run;
         qint64 now = 1000;
-        ZQUserManager user(env.sender, run.notifications, run.userStores(), [&now] { return now; });
+        ZQUserManager user(env.sender, run.notifications, run.userStores(), [&now] { return now * 1000; });
         user.setUserType(ZQUserManager::Teacher);
         Observed updates(run.notifications, ZQNotificationNames::UpdateUserId);
         user.getUserInfo();
@@ -71,6 +71,7 @@ TEST_F(PlatformRequestsTest, OnlyTheLatestProfileFetchSetsTheId) {
             ++now;
         user.getUserInfo();
         ASSERT_TRUE(TestSupport::waitFor([&] { return user.uid() != 0; }));
+        // A span longer than the cancelled fetch's answer takes.
         QTest::qWait(450);
         EXPECT_EQ(user.uid(), 32u);
         EXPECT_EQ(updates.last.toULongLong(), 32u);
@@ -198,6 +199,7 @@ TEST_F(PlatformRequestsTest, ALateProfileDoesNotOutliveTheLogout) {
     user.loginWithAuthToken(QStringLiteral("tok"));
     ASSERT_TRUE(TestSupport::waitFor([&] { return served == 1; }));
     user.logout();
+    // A span longer than the late profile's answer takes, which must change nothing.
     QTest::qWait(600);
     EXPECT_EQ(user.uid(), 0u);
     EXPECT_EQ(updates.count, 0);

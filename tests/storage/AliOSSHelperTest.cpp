@@ -253,6 +253,7 @@ TEST_F(ObjectStorageTest, PutsWithoutCallbacks) {
     AliOSSHelper::uploadFile(path, QStringLiteral("quiet/3"), {});
     helper.uploadFileWithDstPath(QString(), path, {});
     ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 3; }));
+    // A span in which no fourth put may go out.
     TestSupport::waitFor([] { return false; }, 200);
     EXPECT_EQ(storage.puts().size(), 3);
 }
@@ -279,6 +280,7 @@ TEST_F(ObjectStorageTest, GoneBeforeTheAnswer) {
         client->putObject({AliOSSHelper::bucket(), LogKey, path, QString(), {}, {}}, notingError(completed));
         ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 2; }));
     }
+    // A span in which no completion may come.
     TestSupport::waitFor([] { return false; }, 600);
     EXPECT_EQ(finished->calls, 0);
     EXPECT_EQ(completed->calls, 0);

@@ -27,7 +27,8 @@ ZQOSSPutObjectRequest putOf(const QString& key, const QString& path) {
 TEST_F(ObjectStorageTest, DateComesFromTheClock) {
     QList<QDateTime> times{QDateTime(QDate(2020, 5, 1), QTime(10, 30, 0), QTimeZone::utc()),
                            QDateTime(QDate(2020, 5, 1), QTime(18, 30, 1), QTimeZone(8 * 3600))};
-    ZQOSSClient client(QUrl(platform.baseUrl()), standInSigner(), {}, [&times] { return times.takeFirst(); });
+    ZQOSSClient client(QUrl(platform.baseUrl()), standInSigner(), {},
+                       [&times] { return times.takeFirst().toMSecsSinceEpoch(); });
     storage.answer = [](const ObjectStorageStandIn::Put& put) {
         return put.date.endsWith("10:30:00 GMT") ? ObjectStorageStandIn::error(500, "InternalError", "again")
                                                  : PlatformResponse{};

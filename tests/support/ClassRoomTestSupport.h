@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeAudioCache.h"
+#include "ManualTimerSource.h"
 #include "RecordingLiveKit.h"
 #include "ZQTestEnvironment.h"
 #include "classroom/audio/ZQAudioPlaySwitch.h"
@@ -68,8 +69,9 @@ struct ClassRoomTestServices {
     double seconds = 1000;
     double clockStep = 0; // how far the clock moves at each reading
     QList<QWidget*> alertsOver;
-    // The room information is never collected unless a test sets a timer:
+    // The room information is never collected unless a test moves these on:
     // a collection runs on past its classroom and would outlive the test.
+    ManualTimerSource roomInfoTimers;
     ZQClassRoomServices services{roomServices(),
                                  env.user,
                                  chooseEp,
@@ -78,6 +80,6 @@ struct ClassRoomTestServices {
                                      alertExit = std::move(exit);
                                  },
                                  agoraServices(),
-                                 [](int, QObject*, std::function<void()>) {}};
+                                 roomInfoTimers};
     std::function<void()> alertExit;
 };

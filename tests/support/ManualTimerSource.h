@@ -1,12 +1,14 @@
 #pragma once
 
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QPointer>
 #include <algorithm>
+#include <atomic>
 #include <map>
 
-// Timers that fire only when the test moves the time on.
+// Timers that fire only when the test moves the time on. Its time may be read
+// from any thread; timers are started and moved on on the main thread.
 class ManualTimerSource : public ZQTimerSource {
 public:
     TimerId start(QObject* context, int ms, bool repeating, std::function<void()> fire) override {
@@ -32,7 +34,7 @@ public:
             }
             if (next == m_timers.end())
                 break;
-            m_now = std::max(m_now, next->second.due);
+            m_now = std::max(m_now.load(), next->second.due);
             std::function<void()> fire = next->second.fire;
             if (next->second.repeating)
                 next->second.due = m_now + std::max<qint64>(next->second.interval, 1);
@@ -64,7 +66,7 @@ private:
         bool repeating = false;
         std::function<void()> fire;
     };
-    qint64 m_now = 0;
+    std::atomic<qint64> m_now = 0;
     TimerId m_lastId = 0;
     std::map<TimerId, Timer> m_timers;
 };

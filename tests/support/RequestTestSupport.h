@@ -76,6 +76,7 @@ protected:
     std::shared_ptr<Outcome> sendAndWait(ZQRequestPtr request, ZQRequestManager* through = nullptr) {
         auto outcome = send(std::move(request), through);
         EXPECT_TRUE(TestSupport::waitFor([&] { return outcome->calls > 0; }));
+        // A span in which no second completion may come.
         QTest::qWait(30);
         EXPECT_EQ(outcome->calls, 1);
         EXPECT_TRUE(outcome->onMainThread);

@@ -21,6 +21,7 @@ TEST(ZQAnimationClockTest, SystemFramesRunUntilTheFrameIsDone) {
     });
     EXPECT_EQ(frames, 0); // the first frame comes later, never inside the call
     ASSERT_TRUE(TestSupport::waitFor([&] { return frames == 3; }));
+    // A span in which no further frame may come: the screen's pace is under test.
     QTest::qWait(100);
     EXPECT_EQ(frames, 3);
     EXPECT_GT(lastFrameAt, start);
@@ -37,6 +38,7 @@ TEST(ZQAnimationClockTest, SystemFramesEndWithTheirOwner) {
     ASSERT_TRUE(TestSupport::waitFor([&] { return frames > 0; }));
     owner.reset();
     const int seen = frames;
+    // A span in which no further frame may come.
     QTest::qWait(100);
     EXPECT_EQ(frames, seen);
 }

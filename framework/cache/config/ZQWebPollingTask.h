@@ -2,7 +2,7 @@
 
 #include "http/ZQRequest.h"
 #include "http/ZQRequestError.h"
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QObject>
 #include <QPointer>

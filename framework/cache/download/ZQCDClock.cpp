@@ -1,30 +1,30 @@
 #include "ZQCDClock.h"
 
 #include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
-namespace {
+ZQCDClock::ZQCDClock(ZQClock clock, ZQTimerSource& timers)
+    : m_clock(std::move(clock))
+    , m_timers(timers) {}
 
-class SystemClock : public ZQCDClock {
-public:
-    double now() const override { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+double ZQCDClock::now() const {
+    return double(m_clock()) / 1000.0;
+}
 
-    void callAfter(double seconds, std::function<void()> fn) override {
-        // Rounded up and precise: a coarse timer may fire up to 5 % early.
-        const int ms = int(std::ceil(std::max(seconds, 0.0) * 1000.0));
-        ZQMainThread::run([ms, fn = std::move(fn)] {
-            QTimer::singleShot(ms, Qt::PreciseTimer, QCoreApplication::instance(), fn);
-        });
-    }
-};
-
-} // namespace
+void ZQCDClock::callAfter(double seconds, std::function<void()> fn) {
+    const double ms = std::ceil(std::max(seconds, 0.0) * 1000.0);
+    const int delay = int(std::min(ms, double(std::numeric_limits<int>::max())));
+    ZQMainThread::run([&timers = m_timers, delay, fn = std::move(fn)] {
+        timers.start(QCoreApplication::instance(), delay, false, fn);
+    });
+}
 
 ZQCDClock& ZQCDClock::system() {
-    static SystemClock clock;
+    static ZQCDClock clock(ZQSystemClock, ZQTimerSource::system());
     return clock;
 }

@@ -3,7 +3,7 @@
 #include "ZQFileDownloader.h"
 #include "cache/ZQLocalPath.h"
 #include "cache/config/ZQWebDataPollingTask.h"
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QHash>
 #include <QJsonArray>

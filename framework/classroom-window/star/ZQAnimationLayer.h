@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QList>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ZQAnimationLayer.h"
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QParallelAnimationGroup>
 #include <QPixmap>

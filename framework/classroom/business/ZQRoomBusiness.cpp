@@ -30,11 +30,8 @@ ZQRoomBusiness::ZQRoomBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter, ZQRoom
     : ZQBaseBusiness(std::move(jsCenter))
     , m_services(std::move(services))
     , m_options(options)
-    , m_roomInfo(ZQRoomInfoCollectSchedule::make(
-          m_services.preClassTest, [timer = m_services.roomInfoTimer, delay = options.collectDelayMs](
-                                       int, QObject* context, std::function<void()> fire) {
-              timer(delay, context, std::move(fire));
-          })) {
+    , m_roomInfo(ZQRoomInfoCollectSchedule::make(m_services.preClassTest, m_services.roomInfoTimers,
+                                                 options.collectDelayMs)) {
     m_services.qos.recordClassEvent(QStringLiteral("USER_OPEN_ROOM"), {});
     m_services.notifications.addObserver(QLatin1String(ZQNotificationNames::TraceTime), this,
                                          [this](const ZQNotification&) { recordTraceQos(); });

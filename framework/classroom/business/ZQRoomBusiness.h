@@ -29,7 +29,7 @@ struct ZQRoomBusinessServices {
     // The machine's network kind; empty when it cannot tell.
     std::function<QString()> networkType;
     // What the collection after entering waits on.
-    ZQRoomInfoCollectSchedule::Timer roomInfoTimer = ZQRoomInfoCollectSchedule::singleShot;
+    std::reference_wrapper<ZQTimerSource> roomInfoTimers = ZQTimerSource::system();
 };
 
 struct ZQRoomBusinessOptions {

@@ -24,6 +24,6 @@ struct ZQClassRoomServices {
     // What the device-test pages' sessions, which join no channel, are made of.
     ZQAgoraLiveKitServices deviceTest;
     // When the room information is collected after an entry.
-    ZQRoomInfoCollectSchedule::Timer roomInfoTimer = ZQRoomInfoCollectSchedule::singleShot;
+    std::reference_wrapper<ZQTimerSource> roomInfoTimers = ZQTimerSource::system();
     ZQWebRoomOptions roomOptions = {};
 };

@@ -64,7 +64,7 @@ ZQClassRoomState::ZQClassRoomState(const QString& url, QWebEngineView* webView,
                                    ZQClassRoomServices& services, bool isReload, QObject* parent)
     : ZQBaseState(url, webView, bridge, context, parent)
     , m_services(services)
-    , m_roomInfo(ZQRoomInfoCollectSchedule::make(context.preClassTest, services.roomInfoTimer))
+    , m_roomInfo(ZQRoomInfoCollectSchedule::make(context.preClassTest, services.roomInfoTimers))
     , m_isReload(isReload) {
     m_timeOfEnter = m_services.room.clock();
     const QUrlQuery query{QUrl(url)};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/threading/ZQClock.h"
 #include "storage/AliOSSHelper.h"
 
 #include <QObject>
@@ -14,8 +15,8 @@
 class ZQAgoraLogManager : public QObject {
     Q_OBJECT
 public:
-    // Server-corrected Unix time in milliseconds.
-    using ServerClock = std::function<qint64()>;
+    // Corrected by the server's time.
+    using ServerClock = ZQClock;
 
     // The program's manager.
     static ZQAgoraLogManager& sharedInstance();

@@ -20,19 +20,16 @@ void sortByDelay(QList<ZQEpSimplePing*>& pings) {
 
 ZQEpListPingTask::ZQEpListPingTask(const QStringList& priorityArray, const QStringList& optionArray,
                                    Handler handler, std::shared_ptr<ZQPinger> pinger, ZQQosSink& qos,
-                                   Options options, QObject* parent)
+                                   Options options, QObject* parent, ZQTimerSource& timers)
     : QObject(parent)
     , m_priorityArray(priorityArray)
     , m_optionArray(optionArray)
     , m_handler(std::move(handler))
     , m_pinger(std::move(pinger))
     , m_qos(qos)
-    , m_options(options) {
-    m_epTimer.setSingleShot(true);
-    m_epTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_epTimer, &QTimer::timeout, this, &ZQEpListPingTask::epTimeout);
-    m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, &ZQEpListPingTask::runPriorityArrayChoose);
+    , m_options(options)
+    , m_epTimer(timers, this)
+    , m_retryTimer(timers, this) {
     runPriorityArrayChoose();
 }
 
@@ -64,7 +61,7 @@ void ZQEpListPingTask::epPriorityPingStop() {
 void ZQEpListPingTask::runPriorityArrayChoose() {
     epPriorityPingStop();
     m_totalTaskCount = 0;
-    m_epTimer.start(m_options.sweepTimeoutMs);
+    m_epTimer.start(m_options.sweepTimeoutMs, false, [this] { epTimeout(); });
     QPointer<ZQEpListPingTask> self(this);
     const auto start = [&](const QStringList& eps, QList<ZQEpSimplePing*>& list) {
         for (const QString& ep : eps) {
@@ -117,7 +114,7 @@ void ZQEpListPingTask::epPingEndMethods() {
     QPointer<ZQEpListPingTask> self(this);
     callHandler();
     if (self && !m_stopped)
-        m_retryTimer.start(m_options.retryDelayMs);
+        m_retryTimer.start(m_options.retryDelayMs, false, [this] { runPriorityArrayChoose(); });
 }
 
 ZQEpSimplePing* ZQEpListPingTask::findBestSimplePing() {

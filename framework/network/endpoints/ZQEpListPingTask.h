@@ -2,11 +2,11 @@
 
 #include "network/ping/ZQPinger.h"
 
+#include "platform/threading/ZQTimer.h"
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <cfloat>
 #include <functional>
 #include <memory>
@@ -31,10 +31,11 @@ public:
         int retryDelayMs = 6000;
     };
 
-    // Starts the first sweep at once; its network records go to the QoS sink.
+    // Starts the first sweep at once; its network records go to the QoS sink,
+    // its cap and pause run on the timers.
     ZQEpListPingTask(const QStringList& priorityArray, const QStringList& optionArray, Handler handler,
                      std::shared_ptr<ZQPinger> pinger, ZQQosSink& qos, Options options = defaultOptions(),
-                     QObject* parent = nullptr);
+                     QObject* parent = nullptr, ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQEpListPingTask() override;
 
     static Options defaultOptions() { return {}; }
@@ -67,8 +68,6 @@ private:
     QStringList m_optionArray;
     QList<ZQEpSimplePing*> m_simplePriorityList;
     QList<ZQEpSimplePing*> m_simpleOptionList;
-    QTimer m_epTimer;
-    QTimer m_retryTimer;
     unsigned m_totalTaskCount = 0;
     unsigned m_errCount = 0;
     bool m_success = false;
@@ -79,4 +78,6 @@ private:
     std::shared_ptr<ZQPinger> m_pinger;
     ZQQosSink& m_qos;
     Options m_options;
+    ZQTimer m_epTimer;
+    ZQTimer m_retryTimer;
 };

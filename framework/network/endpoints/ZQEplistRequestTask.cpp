@@ -9,15 +9,15 @@
 #include <QJsonObject>
 
 ZQEplistRequestTask::ZQEplistRequestTask(QString epListUrl, Handler handler, ZQRequestManager& sender,
-                                         ZQQosSink& qos, QObject* parent, int retryDelayMs)
+                                         ZQQosSink& qos, QObject* parent, int retryDelayMs,
+                                         ZQTimerSource& timers)
     : QObject(parent)
     , m_epListUrl(std::move(epListUrl))
     , m_handler(std::move(handler))
     , m_sender(sender)
-    , m_qos(qos) {
-    m_retryTimer.setSingleShot(true);
-    m_retryTimer.setInterval(retryDelayMs);
-    connect(&m_retryTimer, &QTimer::timeout, this, &ZQEplistRequestTask::requestStart);
+    , m_qos(qos)
+    , m_retryDelayMs(retryDelayMs)
+    , m_retryTimer(timers, this) {
     requestStart();
 }
 
@@ -40,7 +40,7 @@ void ZQEplistRequestTask::onCallRequest(const QVariant& result, bool failed) {
     if (failed || !result.isValid()) {
         ++m_errCount;
         // Set before the handler runs, so that the owner sees a retry pending.
-        m_retryTimer.start();
+        m_retryTimer.start(m_retryDelayMs, false, [this] { requestStart(); });
         endMethod();
         return;
     }

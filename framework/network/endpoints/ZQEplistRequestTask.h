@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/threading/ZQTimer.h"
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 
 class ZQQosSink;
@@ -22,9 +22,10 @@ public:
     static constexpr int RetryDelayMs = 6000;
 
     // Sends the first request at once, through the sender; its network
-    // records go to the QoS sink.
+    // records go to the QoS sink; the pause runs on the timers.
     ZQEplistRequestTask(QString epListUrl, Handler handler, ZQRequestManager& sender, ZQQosSink& qos,
-                        QObject* parent = nullptr, int retryDelayMs = RetryDelayMs);
+                        QObject* parent = nullptr, int retryDelayMs = RetryDelayMs,
+                        ZQTimerSource& timers = ZQTimerSource::system());
 
     QString epListUrl() const { return m_epListUrl; }
     // The "CN" list.
@@ -53,7 +54,8 @@ private:
     Handler m_handler;
     ZQRequestManager& m_sender;
     ZQQosSink& m_qos;
-    QTimer m_retryTimer;
+    const int m_retryDelayMs;
+    ZQTimer m_retryTimer;
     QPointer<ZQRequestTask> m_request;
     bool m_inFlight = false;
     QStringList m_epList;

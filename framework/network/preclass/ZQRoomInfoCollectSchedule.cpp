@@ -1,29 +1,26 @@
 #include "ZQRoomInfoCollectSchedule.h"
 
 #include <QLoggingCategory>
-#include <QTimer>
 
 namespace {
 Q_LOGGING_CATEGORY(lcRoomInfo, "tandeo.preclass")
 } // namespace
 
-void ZQRoomInfoCollectSchedule::singleShot(int ms, QObject* context, std::function<void()> fire) {
-    QTimer::singleShot(ms, context, std::move(fire));
-}
-
 std::shared_ptr<ZQRoomInfoCollectSchedule>
-ZQRoomInfoCollectSchedule::make(const ZQPreClassTestContext& context, Timer timer) {
+ZQRoomInfoCollectSchedule::make(const ZQPreClassTestContext& context, ZQTimerSource& timers, int delayMs) {
     return std::shared_ptr<ZQRoomInfoCollectSchedule>(
-        new ZQRoomInfoCollectSchedule(context, std::move(timer)));
+        new ZQRoomInfoCollectSchedule(context, timers, delayMs));
 }
 
-ZQRoomInfoCollectSchedule::ZQRoomInfoCollectSchedule(const ZQPreClassTestContext& context, Timer timer)
+ZQRoomInfoCollectSchedule::ZQRoomInfoCollectSchedule(const ZQPreClassTestContext& context,
+                                                     ZQTimerSource& timers, int delayMs)
     : m_context(context)
-    , m_timer(std::move(timer)) {}
+    , m_timers(timers)
+    , m_delayMs(delayMs) {}
 
 void ZQRoomInfoCollectSchedule::roomEntered(const QString& roomId, const QString& uid) {
     ++m_pending;
-    m_timer(DelayMs, this, [self = shared_from_this(), roomId, uid] {
+    m_timers.start(this, m_delayMs, false, [self = shared_from_this(), roomId, uid] {
         --self->m_pending;
         self->collect(roomId, uid);
     });

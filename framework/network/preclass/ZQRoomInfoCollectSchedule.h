@@ -2,13 +2,14 @@
 
 #include "ZQPreClassTestContext.h"
 #include "ZQRoomInfoCollecter.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
 
-// When a room's information is collected: a while (10 s) after each entry
+// When a room's information is collected: a while (10 s by default) after each entry
 // into the room, unless a collection is still running then. A schedule is
 // held by shared pointer: every pending collection and the running one hold
 // it too, so what a classroom started goes on after the classroom's owner is
@@ -19,12 +20,10 @@ class ZQRoomInfoCollectSchedule : public QObject,
 public:
     static constexpr int DelayMs = 10000;
 
-    // Calls `fire` once after `ms`, unless `context` is gone by then.
-    using Timer = std::function<void(int ms, QObject* context, std::function<void()> fire)>;
-    static void singleShot(int ms, QObject* context, std::function<void()> fire);
-
+    // The timers must outlive the schedule.
     static std::shared_ptr<ZQRoomInfoCollectSchedule> make(const ZQPreClassTestContext& context,
-                                                           Timer timer = singleShot);
+                                                           ZQTimerSource& timers = ZQTimerSource::system(),
+                                                           int delayMs = DelayMs);
 
     // The room has been entered: a collection for that room and the user's
     // id (both as text) is due after the delay.
@@ -36,11 +35,12 @@ public:
     ZQRoomInfoCollecter* roomInfoCollecter() const { return m_collecter; }
 
 private:
-    ZQRoomInfoCollectSchedule(const ZQPreClassTestContext& context, Timer timer);
+    ZQRoomInfoCollectSchedule(const ZQPreClassTestContext& context, ZQTimerSource& timers, int delayMs);
     void collect(const QString& roomId, const QString& uid);
 
     ZQPreClassTestContext m_context;
-    Timer m_timer;
+    ZQTimerSource& m_timers;
+    int m_delayMs;
     int m_pending = 0;
     QPointer<ZQRoomInfoCollecter> m_collecter;
 };

@@ -20,10 +20,6 @@ bool ZQTimeRequest::validResponse(const QJsonValue& response) const {
     return response.isObject();
 }
 
-double ZQTimeNow::systemMilliseconds() {
-    return double(QDateTime::currentMSecsSinceEpoch());
-}
-
 ZQTimeNow& ZQTimeNow::shareInstance() {
     return ZQSharedObject<ZQTimeNow>::get();
 }
@@ -33,7 +29,7 @@ ZQTimeNow::ZQTimeNow(ZQRequestManager& sender, const ZQRoleSource& role, Clock c
     : QObject(parent)
     , m_sender(sender)
     , m_role(role)
-    , m_clock(clock ? std::move(clock) : Clock(&ZQTimeNow::systemMilliseconds)) {
+    , m_clock(clock ? std::move(clock) : Clock(ZQSystemClock)) {
     if (start == Start::AtOnce)
         startRequest();
 }
@@ -44,7 +40,7 @@ void ZQTimeNow::start() {
 }
 
 qint64 ZQTimeNow::correctedTimestamp() const {
-    double t = m_clock();
+    double t = double(m_clock());
     if (m_corrected.load())
         t += m_offset.load();
     return static_cast<qint64>(t);
@@ -71,7 +67,7 @@ void ZQTimeNow::onCallRequest(const QVariant& data) {
     const QJsonValue serverTime = data.value<QJsonValue>().toObject().value(QStringLiteral("serverTime"));
     if (!serverTime.isDouble())
         return;
-    const double localTime = m_clock();
+    const double localTime = double(m_clock());
     m_offset.store(serverTime.toDouble() - localTime);
     m_corrected.store(true);
 }

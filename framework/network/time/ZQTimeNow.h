@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/ZQRequest.h"
+#include "platform/threading/ZQClock.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,7 +31,7 @@ private:
 class ZQTimeNow : public QObject {
     Q_OBJECT
 public:
-    using Clock = std::function<double()>; // Unix time in milliseconds
+    using Clock = ZQClock;
 
     static constexpr qint64 InitialErrorCount = 5;
 
@@ -52,8 +53,6 @@ public:
     bool isCorrected() const { return m_corrected.load(); }
     qint64 errorCount() const { return m_errorCount; }
     int requestsSent() const { return m_requestsSent; }
-
-    static double systemMilliseconds();
 
 private:
     void startRequest();

@@ -2,7 +2,7 @@
 
 #include "ZQHelpViewProtocol.h"
 #include "ZQNHelperProtocol.h"
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "ZQChatTipView.h"
 
 #include "ZQChatTipTapDelegate.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQControlHelpers.h"
-#include "ui/ZQTimerSource.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #include "ZQMTips.h"
 
 #include "panels/alerts/ZQMAlertNSButton.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQControlHelpers.h"
 #include "ui/ZQFont.h"
-#include "ui/ZQTimerSource.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>

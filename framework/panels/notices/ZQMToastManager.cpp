@@ -4,8 +4,8 @@
 #include "ZQChatTipView.h"
 #include "ZQMTips.h"
 #include "ZQMToast.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQControlHelpers.h"
-#include "ui/ZQTimerSource.h"
 
 #include <QCoreApplication>
 #include <QEvent>

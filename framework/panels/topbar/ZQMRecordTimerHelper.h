@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQClock.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QObject>
 #include <functional>
@@ -14,7 +15,7 @@ class ZQMRecordTimerHelper : public QObject {
 
 public:
     using HeartBeat = std::function<void(const QString& text)>;
-    using Clock = std::function<qint64()>; // corrected time, milliseconds
+    using Clock = ZQClock; // corrected by the server's time
 
     static constexpr int TickMs = 1000;
 

@@ -3,9 +3,9 @@
 #include "ZQMNetStatusView.h"
 #include "ZQMRecordTimeView.h"
 #include "ZQMTopBarButton.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQControlHelpers.h"
 #include "ui/ZQFont.h"
-#include "ui/ZQTimerSource.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

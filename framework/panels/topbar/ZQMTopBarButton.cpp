@@ -1,7 +1,7 @@
 #include "ZQMTopBarButton.h"
 
+#include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQControlHelpers.h"
-#include "ui/ZQTimerSource.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "ZQRPlayerControlProtocols.h"
 #include "classroom-window/tiles/ZQMWeak.h"
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QPointer>
 #include <QWidget>

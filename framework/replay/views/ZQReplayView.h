@@ -1,8 +1,8 @@
 #pragma once
 
 #include "classroom-window/tiles/ZQMWeak.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "replay/controls/ZQRPlayerControlProtocols.h"
-#include "ui/ZQTimerSource.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,30 +2,29 @@
 
 #include "platform/threading/ZQMainThread.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <limits>
 
 std::unique_ptr<ZQCloudSpeechTimer> ZQCloudSpeechTimer::timerWithTimeInterval(double seconds, QObject* target,
-                                                                              Action action, bool repeats) {
+                                                                              Action action, bool repeats,
+                                                                              ZQTimerSource& timers) {
     return std::unique_ptr<ZQCloudSpeechTimer>(
-        new ZQCloudSpeechTimer(seconds, target, std::move(action), repeats));
+        new ZQCloudSpeechTimer(seconds, target, std::move(action), repeats, timers));
 }
 
-ZQCloudSpeechTimer::ZQCloudSpeechTimer(double seconds, QObject* target, Action action, bool repeats)
+ZQCloudSpeechTimer::ZQCloudSpeechTimer(double seconds, QObject* target, Action action, bool repeats,
+                                       ZQTimerSource& timers)
     : m_timeInterval(seconds)
     , m_repeats(repeats)
     , m_target(target)
     , m_action(std::move(action))
-    , m_timer(new QTimer(this)) {
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setSingleShot(!repeats);
-    connect(m_timer, &QTimer::timeout, this, &ZQCloudSpeechTimer::fire);
-    // Qt counts the interval in int milliseconds: a longer one waits as long
-    // as Qt can instead of wrapping round to a short one.
+    , m_timers(timers) {
+    // Timers count the interval in int milliseconds: a longer one waits as
+    // long as they can instead of wrapping round to a short one.
     const double milliseconds = seconds * 1000;
-    m_timer->start(milliseconds > 0 ? int(std::min(milliseconds, double(std::numeric_limits<int>::max())))
-                                    : 0);
+    m_timer = m_timers.start(
+        this, milliseconds > 0 ? int(std::min(milliseconds, double(std::numeric_limits<int>::max()))) : 0,
+        repeats, [this] { fire(); });
 }
 
 ZQCloudSpeechTimer::~ZQCloudSpeechTimer() {
@@ -77,5 +76,5 @@ void ZQCloudSpeechTimer::invalidate() {
         m_target = nullptr;
         m_action = nullptr;
     }
-    ZQMainThread::run(m_timer, [timer = m_timer] { timer->stop(); });
+    ZQMainThread::run(this, [this] { m_timers.cancel(m_timer); });
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/threading/ZQTimerSource.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
-
-class QTimer;
 
 // A one-shot or repeating timer on the main thread whose target is held
 // weakly: a firing finds the target gone, invalidates the timer and does
@@ -18,9 +18,11 @@ public:
     // Performed on the target with the timer.
     using Action = std::function<void(ZQCloudSpeechTimer& timer)>;
 
-    // A started timer that first fires one interval (seconds) from now.
-    static std::unique_ptr<ZQCloudSpeechTimer> timerWithTimeInterval(double seconds, QObject* target,
-                                                                     Action action, bool repeats);
+    // A started timer that first fires one interval (seconds) from now, on
+    // the timers, which must outlive it.
+    static std::unique_ptr<ZQCloudSpeechTimer>
+    timerWithTimeInterval(double seconds, QObject* target, Action action, bool repeats,
+                          ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQCloudSpeechTimer() override;
 
     bool isValid() const;
@@ -34,7 +36,7 @@ public:
     void invalidate();
 
 private:
-    ZQCloudSpeechTimer(double seconds, QObject* target, Action action, bool repeats);
+    ZQCloudSpeechTimer(double seconds, QObject* target, Action action, bool repeats, ZQTimerSource& timers);
 
     mutable QMutex m_mutex;
     bool m_valid = true;
@@ -42,5 +44,6 @@ private:
     bool m_repeats;
     QPointer<QObject> m_target;
     Action m_action;
-    QTimer* m_timer;
+    ZQTimerSource& m_timers;
+    ZQTimerSource::TimerId m_timer = 0;
 };

@@ -57,22 +57,21 @@ void stackDirectlyAbove(QWidget* widget, QWidget* below) {
 } // namespace
 
 ZQTimeslotReminder::ZQTimeslotReminder(Host& host, ZQRequestManager& sender, const ZQUserManager& user,
-                                       QSettings& userDefaults, Times times, Clock clock, QObject* parent)
+                                       QSettings& userDefaults, Times times, Clock clock, QObject* parent,
+                                       ZQTimerSource& timers)
     : QObject(parent)
     , m_host(host)
     , m_sender(sender)
     , m_user(user)
     , m_userDefaults(userDefaults)
     , m_times(times)
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })) {
-    m_checkTimer.setInterval(m_times.checkIntervalMs);
-    connect(&m_checkTimer, &QTimer::timeout, this, &ZQTimeslotReminder::checkTimeslotsFired);
-    m_startHide.setSingleShot(true);
-    connect(&m_startHide, &QTimer::timeout, this, &ZQTimeslotReminder::hideAlertIfNeed);
-}
+    , m_clock(clock ? std::move(clock) : Clock(ZQSystemClock))
+    , m_timers(timers)
+    , m_checkTimer(timers, this)
+    , m_startHide(timers, this) {}
 
 void ZQTimeslotReminder::checkTimeslots() {
-    m_checkTimer.start();
+    m_checkTimer.start(m_times.checkIntervalMs, true, [this] { checkTimeslotsFired(); });
 }
 
 bool ZQTimeslotReminder::notShowUrl(const QUrl& url) {
@@ -159,7 +158,8 @@ void ZQTimeslotReminder::showPrompt(double startTimeMs) {
         removePrompt();
     }
     const double untilStart = startTimeMs - double(m_clock());
-    m_startHide.start(int(qBound(0.0, untilStart, double(std::numeric_limits<int>::max()))));
+    m_startHide.start(int(qBound(0.0, untilStart, double(std::numeric_limits<int>::max()))), false,
+                      [this] { hideAlertIfNeed(); });
 
     QWidget* parent = m_host.promptParent();
     if (!parent)
@@ -185,7 +185,7 @@ void ZQTimeslotReminder::hideAlertIfNeed() {
     if (!m_checkAlert)
         return;
     QPointer<ZQCheckAlert> alert = m_checkAlert;
-    QTimer::singleShot(m_times.hideDelayMs, this, [this, alert] {
+    m_timers.start(this, m_times.hideDelayMs, false, [this, alert] {
         if (!alert)
             return;
         if (m_checkAlert == alert)
@@ -252,38 +252,33 @@ void ZQTimeslotReminder::confirm(quint64 timeslotId) {
     struct Wait {
         int polls = 0;
         bool answered = false;
+        ZQTimerSource::TimerId poll = 0;
     };
     auto wait = std::make_shared<Wait>();
-    auto* poll = new QTimer(this);
-    poll->setInterval(m_times.confirmPollMs);
     const int maxPolls = qMax(1, m_times.confirmWaitMs / qMax(1, m_times.confirmPollMs));
     QPointer<ZQTimeslotReminder> self(this);
-    connect(poll, &QTimer::timeout, this, [self, page, poll, wait, key, timeslotId, maxPolls] {
-        if (!self || !page || wait->answered || ++wait->polls > maxPolls) {
-            if (!wait->answered)
-                qCWarning(lcTimeslots) << "no answer to the confirmation of timeslot" << timeslotId;
-            poll->deleteLater();
-            poll->stop();
-            return;
-        }
-        page->runJavaScript(
-            confirmationResultScript(key), QWebEngineScript::ApplicationWorld,
-            [self, pollRef = QPointer<QTimer>(poll), wait, timeslotId](const QVariant& status) {
-                if (!self || wait->answered || !status.isValid() || status.isNull())
-                    return;
-                wait->answered = true;
-                if (pollRef) {
-                    pollRef->stop();
-                    pollRef->deleteLater();
-                }
-                const int code = status.toInt();
-                if (code >= 200 && code <= 299) {
-                    self->storeCheckedTimeslotId(timeslotId);
-                } else {
-                    qCWarning(lcTimeslots)
-                        << "the confirmation of timeslot" << timeslotId << "was refused with status" << code;
-                }
-            });
-    });
-    poll->start();
+    wait->poll =
+        m_timers.start(this, m_times.confirmPollMs, true, [self, page, wait, key, timeslotId, maxPolls] {
+            if (!self || !page || wait->answered || ++wait->polls > maxPolls) {
+                if (!wait->answered)
+                    qCWarning(lcTimeslots) << "no answer to the confirmation of timeslot" << timeslotId;
+                if (self)
+                    self->m_timers.cancel(wait->poll);
+                return;
+            }
+            page->runJavaScript(confirmationResultScript(key), QWebEngineScript::ApplicationWorld,
+                                [self, wait, timeslotId](const QVariant& status) {
+                                    if (!self || wait->answered || !status.isValid() || status.isNull())
+                                        return;
+                                    wait->answered = true;
+                                    self->m_timers.cancel(wait->poll);
+                                    const int code = status.toInt();
+                                    if (code >= 200 && code <= 299) {
+                                        self->storeCheckedTimeslotId(timeslotId);
+                                    } else {
+                                        qCWarning(lcTimeslots) << "the confirmation of timeslot" << timeslotId
+                                                               << "was refused with status" << code;
+                                    }
+                                });
+        });
 }

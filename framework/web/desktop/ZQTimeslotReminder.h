@@ -1,11 +1,12 @@
 #pragma once
 
 #include "panels/ZQCheckAlert.h"
+#include "platform/threading/ZQClock.h"
+#include "platform/threading/ZQTimer.h"
 
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <functional>
 
@@ -57,12 +58,12 @@ public:
         virtual void showCheckAlertWithStartTime(double startTimeMs) = 0;
     };
 
-    // Milliseconds since 1970.
-    using Clock = std::function<qint64()>;
+    using Clock = ZQClock;
 
+    // The reminder's waits run on the timers.
     ZQTimeslotReminder(Host& host, ZQRequestManager& sender, const ZQUserManager& user,
-                       QSettings& userDefaults, Times times = {}, Clock clock = {},
-                       QObject* parent = nullptr);
+                       QSettings& userDefaults, Times times = {}, Clock clock = {}, QObject* parent = nullptr,
+                       ZQTimerSource& timers = ZQTimerSource::system());
 
     // Starts the repeating check; the first runs one interval after.
     void checkTimeslots();
@@ -113,8 +114,9 @@ private:
     QSettings& m_userDefaults;
     Times m_times;
     Clock m_clock;
-    QTimer m_checkTimer;
-    QTimer m_startHide;
+    ZQTimerSource& m_timers;
+    ZQTimer m_checkTimer;
+    ZQTimer m_startHide;
     QPointer<ZQCheckAlert> m_checkAlert;
     quint64 m_timeslotId = 0;
     quint64 m_confirmations = 0;

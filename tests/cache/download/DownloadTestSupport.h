@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ManualTimerSource.h"
 #include "cache/download/ZQCDClock.h"
 #include "cache/download/ZQCDItem.h"
 #include "cache/download/ZQCDSession.h"
@@ -14,6 +15,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,44 +91,14 @@ private:
 };
 
 // Time that moves only when the test moves it; due calls run in order.
-class ManualClock : public ZQCDClock {
+struct ManualTimers {
+    ManualTimerSource timers;
+};
+class ManualClock : private ManualTimers, public ZQCDClock {
 public:
-    double now() const override {
-        std::lock_guard lock(m_mutex);
-        return m_now;
-    }
-    void callAfter(double seconds, std::function<void()> fn) override {
-        std::lock_guard lock(m_mutex);
-        m_calls.push_back({m_now + std::max(seconds, 0.0), std::move(fn)});
-    }
-    void advance(double seconds) {
-        const double end = now() + seconds;
-        while (true) {
-            std::function<void()> fn;
-            {
-                std::lock_guard lock(m_mutex);
-                auto next = std::min_element(m_calls.begin(), m_calls.end(),
-                                             [](const Call& a, const Call& b) { return a.due < b.due; });
-                if (next == m_calls.end() || next->due > end)
-                    break;
-                m_now = std::max(m_now, next->due);
-                fn = std::move(next->fn);
-                m_calls.erase(next);
-            }
-            fn();
-        }
-        std::lock_guard lock(m_mutex);
-        m_now = end;
-    }
-
-private:
-    struct Call {
-        double due;
-        std::function<void()> fn;
-    };
-    mutable std::mutex m_mutex;
-    double m_now = 1700000000.0;
-    std::vector<Call> m_calls;
+    ManualClock()
+        : ZQCDClock([this] { return 1700000000000 + timers.now(); }, timers) {}
+    void advance(double seconds) { timers.advance(std::llround(seconds * 1000.0)); }
 };
 
 struct ItemResult {

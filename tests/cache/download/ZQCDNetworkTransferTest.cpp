@@ -449,6 +449,7 @@ TEST(DownloadKillChild, DISABLED_DownloadUntilKilled) {
         }
     };
     client.downloader->start(task);
+    // Runs until the parent kills it.
     TestSupport::waitFor([] { return false; }, 60000);
 }
 

@@ -21,7 +21,7 @@ protected:
                                                      room.classroom, env.user, env.qos, env.notifications,
                                                      env.route, env.preClassTest, [] { return QString(); },
                                                      // No collection outlives the test.
-                                                     [](int, QObject*, std::function<void()>) {}};
+                                                     room.roomInfoTimers};
                                              },
                                              room.chooseEp,
                                              env.qos,

@@ -100,14 +100,9 @@ protected:
                 return services;
             },
             [this] {
-                return ZQRoomBusinessServices{room.classroom,
-                                              env.user,
-                                              env.qos,
-                                              env.notifications,
-                                              env.route,
-                                              env.preClassTest,
-                                              [] { return QString(); },
-                                              [](int, QObject*, std::function<void()>) {}};
+                return ZQRoomBusinessServices{room.classroom,           env.user,           env.qos,
+                                              env.notifications,        env.route,          env.preClassTest,
+                                              [] { return QString(); }, room.roomInfoTimers};
             },
             room.chooseEp,
             env.qos,
@@ -243,6 +238,7 @@ TEST_F(SpeechBrowser, ATeachersMachineScoresWithoutSilencingAnybody) {
     ASSERT_TRUE(awaitCode(7));
     EXPECT_EQ(codes(), (QList<int>{2, 3, 7}));
     ask("voiceEvalua", QJsonObject{{"action", "stop"}});
+    // A span in which nobody may be muted.
     QTest::qWait(200);
     EXPECT_EQ(calls(), QStringList());
 }
@@ -255,6 +251,7 @@ TEST_F(SpeechBrowser, AFailureKeepsTheTeacherSilentUntilThePageStops) {
     EXPECT_EQ(codes(), (QList<int>{2, 3, 6}));
     EXPECT_EQ(failed->value("questionId"), "q1");
     EXPECT_FALSE(failed->contains("result"));
+    // A span in which the teacher may not be unmuted.
     QTest::qWait(200);
     EXPECT_EQ(calls(), QStringList{kMuteTeacher});
 
@@ -317,12 +314,14 @@ TEST_F(SpeechBrowser, BadRequestsNeitherCrashNorLeaveARecordingBehind) {
         const qsizetype before = callbacks().size();
         ask("voiceEvalua", c.request);
         if (!c.records) {
+            // A span in which nothing may be recorded.
             QTest::qWait(300);
             EXPECT_EQ(callbacks().size(), before) << "taken as a stop";
             EXPECT_TRUE(!evaluator() || evaluator()->status() != ZQCloudSpeechEvaluator::Recording);
             continue;
         }
         ASSERT_TRUE(awaitCode(2, before));
+        // A span in which the recording must go on.
         QTest::qWait(1000);
         if (c.staysRecording) {
             ASSERT_EQ(evaluator()->status(), ZQCloudSpeechEvaluator::Recording)

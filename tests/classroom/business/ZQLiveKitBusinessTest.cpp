@@ -213,12 +213,14 @@ TEST_F(LiveBusiness, EachEntryFailureRejoinsOnceUnlessTheRoomIsLeft) {
     business->onHanleLiveKitEvent(ZQLiveKitEvent(4));
     business->onHanleLiveKitEvent(ZQLiveKitEvent(4));
     EXPECT_TRUE(TestSupport::waitFor([&] { return tile(2)->callsNamed("enterLiveRoom").size() == 3; }));
+    // A span in which no further rejoin may start.
     QTest::qWait(100);
     EXPECT_EQ(tile(2)->callsNamed("enterLiveRoom").size(), 3);
 
     business->onHanleLiveKitEvent(ZQLiveKitEvent(4));
     business->onHanleLiveKitEvent(ZQLiveKitEvent(4));
     business->leaveRoom();
+    // A span in which a left room may not be rejoined.
     QTest::qWait(150);
     EXPECT_EQ(tile(2)->callsNamed("enterLiveRoom").size(), 3);
     EXPECT_TRUE(tile(2)->called("leaveLiveRoom()"));

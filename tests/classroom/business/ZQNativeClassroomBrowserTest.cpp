@@ -145,7 +145,7 @@ protected:
                 return ZQRoomBusinessServices{room.classroom, env.user, env.qos, env.notifications, env.route,
                                               env.preClassTest, [] { return QString(); },
                                               // No collection outlives the test.
-                                              [](int, QObject*, std::function<void()>) {}};
+                                              room.roomInfoTimers};
             },
             room.chooseEp,
             env.qos,
@@ -228,6 +228,7 @@ TEST_F(NativeClassroomBrowser, ATeachersLessonFromEntryToRelease) {
     // The own tile joined the channel through its local node.
     ASSERT_TRUE(TestSupport::waitFor([&] { return members() == QList<quint64>{kNativeTeacher}; }));
     EXPECT_EQ(room.displaySleep.held.size(), 1);
+    // A span in which the held result may not reach the page.
     QTest::qWait(200);
     EXPECT_TRUE(received("nativeDispatcherResult").isEmpty());
 

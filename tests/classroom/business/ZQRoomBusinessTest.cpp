@@ -40,11 +40,10 @@ protected:
     }
 
     std::shared_ptr<ZQRoomBusiness> make() {
-        ZQRoomBusinessServices services{
-            room.classroom, env.user, env.qos, env.notifications, env.route, env.preClassTest,
-            [this] { return networkType; },
-            // Collections fall due only when a test says so.
-            [this](int, QObject*, std::function<void()> fire) { due << std::move(fire); }};
+        ZQRoomBusinessServices services{room.classroom, env.user, env.qos, env.notifications, env.route,
+                                        env.preClassTest, [this] { return networkType; },
+                                        // Collections fall due only when a test says so.
+                                        timers};
         auto business = ZQRoomBusiness::make(center, services);
         business->setRoomID("room-5");
         business->setEpDelegate(&peers);
@@ -64,7 +63,7 @@ protected:
     RecordingRoomPeers peers;
     RecordingClassroomWindow window;
     QString networkType;
-    QList<std::function<void()>> due;
+    ManualTimerSource timers;
 };
 
 TEST_F(RoomBusiness, OpensAndLeavesWithoutEntering) {
@@ -92,7 +91,7 @@ TEST_F(RoomBusiness, EnteringReleasesTheEndpointAndAnswersWithTheBoard) {
     EXPECT_TRUE(text.contains("\"board_left\":12")) << text.toStdString();
     EXPECT_TRUE(text.contains("\"isOldDevice\":false"));
     // A collection falls due for the room.
-    EXPECT_EQ(due.size(), 1);
+    EXPECT_EQ(timers.pending(), 1);
     EXPECT_EQ(business->roomInfoSchedule()->pending(), 1);
 }
 
@@ -221,6 +220,7 @@ TEST_F(RoomBusinessCollection, TheRoomsInformationReachesThePlatformAfterTheBusi
     EXPECT_EQ(body.value("classroomId").toString(), "room-5");
     EXPECT_EQ(body.value("accountId").toString(), "7");
     EXPECT_EQ(body.value("clientType").toString(), "Mac");
+    // A span in which no second collection may report.
     QTest::qWait(500);
     EXPECT_EQ(terminalInfoRequests().size(), 1);
 }

@@ -96,6 +96,7 @@ TEST_F(RoomInfoTool, FallsBackToTheAlternativeHostOnceAndThenHasNoneLeft) {
                 error = failure;
             });
         ASSERT_TRUE(TestSupport::waitFor([&] { return calls > 0; }));
+        // A span in which no second completion may come.
         QTest::qWait(30);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(bool(info), c.delivered);

@@ -178,6 +178,7 @@ TEST_F(PreClassState, TwoRequestsInQuickSuccessionAreAnsweredOnceEach) {
     state.runPreClassTest(event(QJsonObject{{"uid", 1}, {"classroomId", "71"}}, &first));
     state.runPreClassTest(event(QJsonObject{{"uid", 2}, {"classroomId", "72"}}, &second));
     ASSERT_TRUE(TestSupport::waitFor([&] { return !first.isEmpty() && !second.isEmpty(); }, 30000));
+    // A span in which no second answer may come.
     QTest::qWait(100);
     ASSERT_EQ(first.size(), 1);
     ASSERT_EQ(second.size(), 1);
@@ -233,6 +234,7 @@ TEST_F(PreClassState, AStateGoneBeforeTheResultUploadsNothing) {
     const std::weak_ptr<ZQPreClassTestManager> manager = state->preClassTestManager();
     state.reset();
     ASSERT_TRUE(TestSupport::waitFor([&] { return manager.expired(); }, 20000));
+    // A span in which nothing may be uploaded.
     QTest::qWait(50);
     EXPECT_TRUE(terminalInfoRequests().isEmpty());
     EXPECT_TRUE(answers.isEmpty());

@@ -151,6 +151,7 @@ TEST_F(WebRoomEvents, AFailedEntryRejoinsLaterUnlessTheRoomIsLeft) {
     facade->onHanleLiveKitEvent(ZQLiveKitEvent(ZQLiveKitEvent::JoinFailed));
     facade->leaveRoom();
     kit().takeCalls();
+    // A span in which a left room may not be rejoined.
     QTest::qWait(150);
     EXPECT_TRUE(kit().calls.filter("join").isEmpty());
 }

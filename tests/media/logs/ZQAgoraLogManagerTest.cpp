@@ -153,6 +153,7 @@ TEST_F(AgoraLogTest, UploadPutsEveryLogAndDeletesWhatArrived) {
 
     manager->upload();
     ASSERT_TRUE(TestSupport::waitFor([&] { return filesBelow(logPath).size() == 3; }));
+    // A span in which no further put may go out.
     TestSupport::waitFor([] { return false; }, 200);
     const QStringList keys = storage.keys();
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()),
@@ -217,6 +218,7 @@ TEST_F(AgoraLogTest, FailedUploadsKeepEveryFile) {
         manager->upload();
         // Each put ends with one line; the callbacks follow on this thread.
         ASSERT_TRUE(TestSupport::waitFor([&] { return warnings.lines().filter("failed:").size() == 2; }));
+        // A span in which no further put may go out.
         TestSupport::waitFor([] { return false; }, 200);
         EXPECT_EQ(storage.puts().size() - before, c.puts);
         EXPECT_EQ(filesBelow(logPath), files);
@@ -257,6 +259,7 @@ TEST_F(AgoraLogTest, WebCacheLogGoesUnderItsCode) {
     file.close();
     manager->uploadWebCacheLog(7, path);
     ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 1; }));
+    // A span in which no further put may go out.
     TestSupport::waitFor([] { return false; }, 200);
     EXPECT_EQ(storage.puts().first().key, QStringLiteral("WebCache/7/Log"));
     EXPECT_TRUE(storage.puts().first().accepted);

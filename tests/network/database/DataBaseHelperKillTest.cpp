@@ -41,6 +41,7 @@ TEST(DatabaseKillChild, DISABLED_WriteUntilKilled) {
     QTimer pump;
     QObject::connect(&pump, &QTimer::timeout, writeMore);
     pump.start(1);
+    // Runs until the parent kills it.
     TestSupport::waitFor([] { return false; }, 60000);
 }
 

@@ -115,6 +115,7 @@ TEST(DataBaseHelper, SyncAddReturnsWithTheRowWrittenAfterEarlierWork) {
     helper->asyncAddData(note("a"));
     helper->asyncAddData(note("b"));
     std::thread opener([&] {
+        // Not a wait: the gate opens a while after the insert below waits on it.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         gate.release();
     });

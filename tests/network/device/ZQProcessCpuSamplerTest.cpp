@@ -90,12 +90,14 @@ TEST(ProcessCpu, ThisProcessAtRestAfterWork) {
                 n = n + 1;
         });
     while (clock.elapsed() < 600)
+        // Not a wait: the spinners work for 600 ms.
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stop = true;
     for (std::thread& spinner : spinners)
         spinner.join();
 
     ZQDeviceInfo::usedCpu();
+    // The span at rest that the sample measures.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const double atRest = ZQDeviceInfo::usedCpu();
     EXPECT_GE(atRest, 0.0);

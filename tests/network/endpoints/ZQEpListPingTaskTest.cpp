@@ -1,11 +1,11 @@
 // Pinging endpoint lists: which endpoint a sweep picks, the cap on a sweep's
 // length and the pause after a failed sweep.
 #include "network/endpoints/ZQEpListPingTask.h"
+#include "ManualTimerSource.h"
 #include "ProbeFakes.h"
 #include "TestSupport.h"
 #include "network/ping/ZQSystemPinger.h"
 
-#include <QTest>
 #include <cfloat>
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,6 +18,11 @@ using Answer = ScriptedPinger::Answer;
 
 struct SweepRun {
     SweepRun() { env.loginInClassroom(); }
+    // The run's cap and pauses move only when the test moves them.
+    explicit SweepRun(ManualTimerSource& manual)
+        : SweepRun() {
+        timers = &manual;
+    }
 
     std::shared_ptr<ScriptedPinger> pinger = std::make_shared<ScriptedPinger>();
     ZQTestEnvironment env;
@@ -25,6 +30,7 @@ struct SweepRun {
     QList<qint64> handledAt;
     QList<bool> needReport;
     std::unique_ptr<ZQEpListPingTask> task;
+    ManualTimerSource* timers = nullptr;
 
     void start(const QStringList& priority, const QStringList& option, int capMs, int retryMs) {
         ZQEpListPingTask::Options options;
@@ -33,10 +39,11 @@ struct SweepRun {
         task = std::make_unique<ZQEpListPingTask>(
             priority, option,
             [this](ZQEpListPingTask* t) {
-                handledAt << pinger->now();
+                handledAt << (timers ? timers->now() : pinger->now());
                 needReport << t->needReport();
             },
-            pinger, env.qos, options);
+            pinger, env.qos, options, nullptr,
+            timers ? static_cast<ZQTimerSource&>(*timers) : ZQTimerSource::system());
     }
 };
 
@@ -133,12 +140,19 @@ TEST(EpListPing, SweepEndsBeforeTheCapWhenEveryPingReported) {
 }
 
 TEST(EpListPing, FailedSweepsPauseBeforeTheNextAndReportEveryThird) {
-    SweepRun run;
+    ManualTimerSource timers;
+    SweepRun run(timers);
     run.pinger->setFallback({-1, 0}); // every ping fails at once, as with no ping tool
     const int retryMs = 200;
     run.start({"a", "b"}, {"c"}, 5000, retryMs);
-    QTest::qWait(1150);
-    // A sweep at once, then one per pause: about six, never a tight loop.
+    // A sweep at once, then one per pause, never a tight loop.
+    for (int sweeps = 1; sweeps <= 6; ++sweeps) {
+        ASSERT_TRUE(waitFor([&] { return run.handledAt.size() == sweeps; }));
+        timers.advance(retryMs - 1);
+        EXPECT_EQ(run.pinger->runs(), 3 * sweeps) << "the pause is still running";
+        timers.advance(1);
+    }
+    ASSERT_TRUE(waitFor([&] { return run.handledAt.size() == 7; }));
     EXPECT_GE(run.handledAt.size(), 3);
     EXPECT_LE(run.handledAt.size(), 7);
     EXPECT_EQ(run.pinger->runs(), 3 * run.handledAt.size());
@@ -161,12 +175,14 @@ TEST(EpListPing, EmptyListsEndOnlyAtTheCap) {
 }
 
 TEST(EpListPing, StoppedTaskSweepsNoMore) {
-    SweepRun run;
+    ManualTimerSource timers;
+    SweepRun run(timers);
     run.pinger->setFallback({-1, 0});
     run.start({"a"}, {}, 5000, 100);
     ASSERT_TRUE(waitFor([&] { return run.handledAt.size() == 1; }, 3000));
     run.task->stop();
-    QTest::qWait(400);
+    EXPECT_EQ(timers.pending(), 0);
+    timers.advance(400);
     EXPECT_EQ(run.handledAt.size(), 1);
     EXPECT_EQ(run.pinger->runs(), 1);
     EXPECT_EQ(run.task->bestEp(), "");

@@ -34,6 +34,7 @@ TEST(EpSinglePing, PingsAtOnceThenEveryInterval) {
 
     task.stop();
     const int runs = pinger->runs();
+    // A span of three intervals in which the stopped task may not ping.
     QTest::qWait(3 * intervalMs);
     EXPECT_EQ(pinger->runs(), runs);
     EXPECT_EQ(task.errCount(), 0u);

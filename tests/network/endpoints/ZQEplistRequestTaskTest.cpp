@@ -1,14 +1,13 @@
 // Fetching the room's endpoint lists: what an answer gives, and how failures
 // are counted, reported and spaced.
 #include "network/endpoints/ZQEplistRequestTask.h"
+#include "ManualTimerSource.h"
 #include "ProbeApi.h"
 #include "ProbeFakes.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,11 +29,12 @@ protected:
                 ++handled;
                 states << qMakePair(t->isValid(), t->needReport());
             },
-            env.sender, env.qos, nullptr, retryDelayMs);
+            env.sender, env.qos, nullptr, retryDelayMs, timers);
     }
 
     int fetches() const { return platform.requestsTo(ProbeApi::EpListPath).size(); }
 
+    ManualTimerSource timers;
     LocalPlatform platform;
     ProbeApi api{platform};
     ZQTestEnvironment env;
@@ -82,7 +82,8 @@ TEST_F(EpListFixture, AnswersEndTheFetch) {
         api.epListAnswer = c.answer;
         auto task = fetch(50);
         ASSERT_TRUE(waitFor([&] { return handled == 1; }));
-        QTest::qWait(200); // no further request follows an answer
+        timers.advance(200); // no further request follows an answer
+        EXPECT_TRUE(task->isIdle());
         EXPECT_EQ(handled, 1);
         EXPECT_EQ(fetches(), 1);
         EXPECT_EQ(task->epList(), c.epList);
@@ -98,11 +99,16 @@ TEST_F(EpListFixture, AnswersEndTheFetch) {
 TEST_F(EpListFixture, FailedFetchWaitsBeforeAskingAgain) {
     api.epListStatus = 500;
     const int retryDelayMs = 250;
-    QElapsedTimer clock;
-    clock.start();
     auto task = fetch(retryDelayMs);
-    QTest::qWait(1100);
-    // A request at once, then one per pause: about five, never a tight loop.
+    // A request at once, then one per pause.
+    for (int answered = 1; answered <= 4; ++answered) {
+        ASSERT_TRUE(waitFor([&] { return handled == answered; }));
+        timers.advance(retryDelayMs - 1);
+        EXPECT_FALSE(task->isIdle()) << "the pause is still running";
+        EXPECT_EQ(fetches(), answered);
+        timers.advance(1);
+    }
+    ASSERT_TRUE(waitFor([&] { return handled == 5; }));
     EXPECT_GE(fetches(), 3);
     EXPECT_LE(fetches(), 6);
     EXPECT_TRUE(fetches() == handled || fetches() == handled + 1);
@@ -121,6 +127,7 @@ TEST_F(EpListFixture, FailedFetchWaitsBeforeAskingAgain) {
 
     // The next answer clears the count and says the list is back.
     api.epListStatus = 200;
+    timers.advance(retryDelayMs);
     ASSERT_TRUE(waitFor([&] { return task->isValid(); }, 3000));
     EXPECT_EQ(task->errCount(), 0u);
     EXPECT_TRUE(task->isFirstSucEd());
@@ -128,7 +135,8 @@ TEST_F(EpListFixture, FailedFetchWaitsBeforeAskingAgain) {
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[1].value("isResume"), true);
     const int settled = fetches();
-    QTest::qWait(3 * retryDelayMs);
+    timers.advance(3 * retryDelayMs);
+    EXPECT_TRUE(task->isIdle());
     EXPECT_EQ(fetches(), settled);
 }
 
@@ -136,8 +144,10 @@ TEST_F(EpListFixture, DefaultPauseIsAboutSixSeconds) {
     api.epListStatus = 500;
     auto task = fetch();
     ASSERT_TRUE(waitFor([&] { return handled == 1; }));
-    QTest::qWait(1500);
+    timers.advance(ZQEplistRequestTask::RetryDelayMs - 1);
     EXPECT_EQ(fetches(), 1);
+    timers.advance(1);
+    ASSERT_TRUE(waitFor([&] { return fetches() == 2; }));
 }
 
 TEST_F(EpListFixture, DroppedTaskStopsAsking) {
@@ -146,6 +156,7 @@ TEST_F(EpListFixture, DroppedTaskStopsAsking) {
     ASSERT_TRUE(waitFor([&] { return handled == 1; }));
     task.reset();
     const int settled = fetches();
-    QTest::qWait(400);
+    EXPECT_EQ(timers.pending(), 0);
+    timers.advance(400);
     EXPECT_EQ(fetches(), settled);
 }

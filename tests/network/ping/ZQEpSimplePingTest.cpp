@@ -35,6 +35,7 @@ TEST_P(SimplePing, ReportsOnceOnTheCallingThread) {
         pinger);
     EXPECT_EQ(ping.delay(), DBL_MAX);
     ASSERT_TRUE(waitFor([&] { return calls > 0; }, 2000));
+    // A span in which no second report may come.
     QTest::qWait(50);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ping.success(), c.success);
@@ -62,6 +63,7 @@ TEST(SimplePing, StopDropsTheHandler) {
     ZQEpSimplePing ping(
         QStringLiteral("ep.example"), 2.0, [&](ZQEpSimplePing*) { ++calls; }, pinger);
     ping.stop();
+    // A span longer than the answer takes, in which the stopped ping may report nothing.
     QTest::qWait(300);
     EXPECT_EQ(calls, 0);
 }

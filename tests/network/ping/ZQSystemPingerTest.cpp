@@ -101,6 +101,7 @@ TEST(SystemPinger, DestroyingTheContextDropsTheRun) {
         pinger->ping({QStringLiteral("127.0.0.1"), 3, 2000, 0.5}, &context,
                      [&](const ZQPingOutput&) { called = true; });
     }
+    // A span longer than the run, in which the dropped run may report nothing.
     QTest::qWait(1500);
     EXPECT_FALSE(called);
 }
@@ -188,6 +189,7 @@ TEST(SystemPinger, RefusalForAContextGoneBeforeItIsDeliveredIsDropped) {
         pinger.ping({QStringLiteral("-f"), 1, 1000, 0}, &context,
                     [&](const ZQPingOutput&) { called = true; });
     }
+    // A span in which the dropped refusal may be delivered nothing.
     QTest::qWait(100);
     EXPECT_FALSE(called);
 }

@@ -59,6 +59,7 @@ TEST(PreClassTestManager, MergesInTheOrderOfAddingWhateverOrderTheTasksEnd) {
     EXPECT_EQ(delivery->result, (QVariantMap{{"key", "second"}, {"a", 1}, {"b", 2}}));
     EXPECT_TRUE(delivery->onMainThread);
     EXPECT_FALSE(manager->hasTimedOut());
+    // A span in which no second delivery may come.
     QTest::qWait(50);
     EXPECT_EQ(delivery->calls, 1);
 }

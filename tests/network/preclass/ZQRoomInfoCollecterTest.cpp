@@ -2,6 +2,7 @@
 // classroom's entries, a collector let go before the end, and the delay
 // after the room was entered.
 #include "network/preclass/ZQRoomInfoCollecter.h"
+#include "ManualTimerSource.h"
 #include "PreClassTestSupport.h"
 #include "RequestTestSupport.h"
 #include "network/device/ZQDeviceInfo.h"
@@ -97,6 +98,7 @@ TEST_F(RoomInfo, ACollectorLetGoBeforeItsTasksEndSendsNothing) {
     collecter.reset();
     // The run goes on to its end, then nothing follows.
     ASSERT_TRUE(TestSupport::waitFor([&] { return manager.expired(); }, 20000));
+    // A span in which nothing may follow the run's end.
     QTest::qWait(100);
     EXPECT_EQ(completion->calls, 0);
     EXPECT_TRUE(terminalInfoRequests().isEmpty());
@@ -105,28 +107,27 @@ TEST_F(RoomInfo, ACollectorLetGoBeforeItsTasksEndSendsNothing) {
 // Every entry makes a collection due 10 s later; one that falls due while
 // another runs is dropped; the collection goes on after its owner let go.
 TEST_F(RoomInfo, CollectsTenSecondsAfterEachEntryOneAtATime) {
-    QList<int> delays;
-    QList<std::function<void()>> due;
-    auto schedule =
-        ZQRoomInfoCollectSchedule::make(context(), [&](int ms, QObject*, std::function<void()> fire) {
-            delays << ms;
-            due << fire;
-        });
+    ManualTimerSource timers;
+    auto schedule = ZQRoomInfoCollectSchedule::make(context(), timers);
     const std::weak_ptr<ZQRoomInfoCollectSchedule> held = schedule;
     schedule->roomEntered("room-9", "77");
+    timers.advance(5000);
     schedule->roomEntered("room-9", "77");
-    EXPECT_EQ(delays, (QList<int>{10000, 10000}));
+    timers.advance(4999);
     EXPECT_EQ(schedule->pending(), 2);
     EXPECT_EQ(schedule->roomInfoCollecter(), nullptr);
-    QTest::qWait(50);
     EXPECT_TRUE(platform.requests().isEmpty());
 
     schedule.reset(); // the owner is gone; what it scheduled is not
     ASSERT_FALSE(held.expired());
-    due.takeFirst()();
+    timers.advance(1);
+    EXPECT_EQ(held.lock()->pending(), 1);
     ZQRoomInfoCollecter* running = held.lock()->roomInfoCollecter();
     ASSERT_TRUE(running);
-    due.takeFirst()();
+    timers.advance(4999);
+    EXPECT_EQ(held.lock()->pending(), 1);
+    timers.advance(1);
+    EXPECT_EQ(held.lock()->pending(), 0);
     EXPECT_EQ(held.lock()->roomInfoCollecter(), running) << "no second collection while one runs";
     ASSERT_TRUE(TestSupport::waitFor([&] { return !terminalInfoBodies().isEmpty(); }, 20000));
     const QJsonObject body = terminalInfoBodies().first();

@@ -42,6 +42,7 @@ TEST_F(SysInfoCollect, TheClassroomUploadPostsOnlyForAClassroom) {
     ZQSysInfoCollect::run(QString(), env.sender, 4242, env.location);
     ZQSysInfoCollect::run("room-5", env.sender, 4242, env.location);
     ASSERT_TRUE(TestSupport::waitFor([&] { return !terminalInfoBodies().isEmpty(); }));
+    // A span in which no second upload may go out.
     QTest::qWait(50);
     ASSERT_EQ(terminalInfoRequests().size(), 1);
     EXPECT_EQ(terminalInfoRequests().first().path(),

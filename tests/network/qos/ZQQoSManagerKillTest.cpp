@@ -37,6 +37,7 @@ TEST_F(QosKill, DISABLED_CacheUntilKilled) {
             manager->recordEvent(ZQSQosEvent::initEventForApp(context(), "KILLED", {{"n", i}}));
     });
     pump.start(1);
+    // Runs until the parent kills it.
     TestSupport::waitFor([] { return false; }, 60000);
 }
 
@@ -78,11 +79,13 @@ TEST_F(QosKill, DISABLED_CacheOnQuitThenKilled) {
     collector.status = 500;
     auto manager = makeManager();
     manager->qosDBHelper()->databaseQueue()->async(
+        // Not a wait: the database queue is busy while the record is made.
         [](ZQDatabase&) { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
     const ZQQosEventPtr terminate = ZQSQosEvent::initEventForClassroom(context(), "USER_APP_TERMINATE");
     manager->cacheEvent(terminate->modelFormText());
     std::printf("cached %s\n", qPrintable(terminate->eventId));
     std::fflush(stdout);
+    // Runs until the parent kills it.
     TestSupport::waitFor([] { return false; }, 60000);
 }
 

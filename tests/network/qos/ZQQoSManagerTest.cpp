@@ -144,6 +144,7 @@ TEST_F(QosManagerTest, FailedSendJoinsWhatIsAlreadyPending) {
 
     const QString later = recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "B"));
     EXPECT_FALSE(manager->isRetryScheduled());
+    // A span in which no batch may finish.
     TestSupport::waitFor([] { return false; }, 200);
     EXPECT_EQ(finished.size(), batches);
     EXPECT_EQ(manager->cachedEvents("ZQSQosEvent").size(), 1);
@@ -364,6 +365,7 @@ TEST_F(QosManagerTest, SwitchIsAskedByStudentsOnly) {
         if (c.requests) {
             ASSERT_TRUE(TestSupport::waitFor([&] { return collector.switchRequests == c.requests; }));
         }
+        // A span in which no further switch request may go out.
         TestSupport::waitFor([] { return false; }, 100);
         EXPECT_EQ(collector.switchRequests, c.requests);
         EXPECT_EQ(manager->qoSStatus(), c.status);

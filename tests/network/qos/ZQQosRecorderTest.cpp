@@ -45,6 +45,7 @@ TEST_F(QosRecorderTest, CodesMakeTheirRecords) {
         collector.posts.clear();
         recorder->recordQoSBy(ZQQosRecorder::Code(c.code), fields);
         if (!c.path) {
+            // A span in which nothing may be posted.
             TestSupport::waitFor([] { return false; }, 100);
             EXPECT_TRUE(collector.posts.isEmpty());
             continue;

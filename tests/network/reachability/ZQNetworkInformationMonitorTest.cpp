@@ -123,9 +123,11 @@ TEST(Reachability, SignalsOfOneChangeInSeparateTurnsMakeOneReport) {
     m.reports.clear();
 
     m.source->change(R::Online, M::Unknown);
+    // A span shorter than the settling, before the next change.
     TestSupport::waitFor([] { return false; }, 20);
     m.source->change(R::Online, M::Cellular);
     ASSERT_TRUE(TestSupport::waitFor([&] { return !m.reports.isEmpty(); }));
+    // A span in which no second report may come.
     TestSupport::waitFor([] { return false; }, 250);
     EXPECT_EQ(m.reports, QList<int>{ZQReachabilityMonitor::ReachableViaWWAN});
 }

@@ -240,6 +240,7 @@ TEST_F(SignalFixture, StopEndsPollingAndDropsTheAnswerOut) {
     poll(30);
     ASSERT_TRUE(waitFor([&] { return api.polls() == 1; }, 3000));
     task->stop();
+    // A span longer than the answer's delay, in which nothing may be asked or taken.
     QTest::qWait(500);
     EXPECT_EQ(api.polls(), 1);
     EXPECT_TRUE(seen.isEmpty());

@@ -107,6 +107,7 @@ TEST_F(NetworkWatch, FailedProbeIdlesUntilTheNetworkComesBack) {
         [](const ZQPingRequest&) { return FakePinger::output(QString(), pingFixture("unknown-host.err")); });
     const auto before = pinger->calls("bd.test").size();
     ASSERT_TRUE(waitFor([&] { return pinger->calls("bd.test").size() == before + 1; }, 3000));
+    // A span of three intervals in which a failed probe may not ping again.
     QTest::qWait(int(Interval * 1000 * 3));
     EXPECT_EQ(pinger->calls("bd.test").size(), before + 1) << "a failed probe must not ping again by itself";
     EXPECT_DOUBLE_EQ(watch->bdPing()->delay(), 23.4) << "the last delay is kept";
@@ -121,6 +122,7 @@ TEST_F(NetworkWatch, ReachabilityChangesAreRecordedAndOnlyRegainRestarts) {
     auto watch = makeWatch();
     ASSERT_TRUE(waitFor([&] { return pinger->calls("qq.test").size() == 1; }));
     monitor.report(ZQReachabilityMonitor::NotReachable);
+    // A span in which a lost network may not ping.
     QTest::qWait(50);
     EXPECT_EQ(pinger->calls("qq.test").size(), 1);
     monitor.report(ZQReachabilityMonitor::ReachableViaWWAN);
@@ -149,6 +151,7 @@ TEST_F(NetworkWatch, RegainingTwiceKeepsOnePingPerInterval) {
         }
         return times;
     };
+    // A span of four intervals, in which at most one ping per interval may go out.
     QTest::qWait(int(Interval * 1000 * 4));
     // Both restarts ping at once (the second replacing the first), then one
     // ping per interval; a busy machine's timers may be late, never early.

@@ -130,6 +130,7 @@ int runStudent(const QStringList& lesson) {
     if (!student.events.waitFor(QStringLiteral("user joined 1"), 2, 30000))
         return 5;
     say(kStudentSawReturn);
+    // Stays until the parent ends it.
     TestSupport::waitFor([] { return false; }, 60000);
     return 0;
 }

@@ -207,6 +207,7 @@ TEST(RtcLocalEngine, ARemoteViewShowsTheOtherEnginesPatternInTheStreamAsked) {
     auto* gone = new FakeRenderView;
     receiver.engine.setRemoteView(5, ZQRtcVideoRenderRef(gone), ZQRtcVideoRenderTarget::Fit);
     delete gone;
+    // A span in which frames would be drawn into the view that went away.
     TestSupport::waitFor([] { return false; }, 300);
 }
 
@@ -318,6 +319,7 @@ TEST(RtcLocalEngine, MixingPlaysOnTheEnginesClockAndReportsItsPosition) {
     ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingPosition() >= 200; }));
     party.engine.pauseMixing();
     const int paused = party.engine.mixingPosition();
+    // A span in which the paused mixing may not move.
     TestSupport::waitFor([] { return false; }, 200);
     EXPECT_EQ(party.engine.mixingPosition(), paused);
     party.engine.resumeMixing();

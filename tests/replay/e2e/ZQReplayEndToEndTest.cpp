@@ -4,8 +4,8 @@
 #include "ZQTestEnvironment.h"
 #include "panels/alerts/ZQAlertProtocol.h"
 #include "platform/settings/ZQSettings.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "replay/screen/ZQReplayScreen.h"
-#include "ui/ZQTimerSource.h"
 
 #include <QElapsedTimer>
 #include <QFile>

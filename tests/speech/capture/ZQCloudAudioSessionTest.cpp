@@ -95,6 +95,7 @@ TEST_F(CaptureTest, TheRecordingPathChoosesTheChunksAndTheFile) {
         ASSERT_TRUE(TestSupport::waitFor([this] { return m_source && m_source->isDrained(); }));
         session->stop();
         ASSERT_TRUE(waitForFinish());
+        // A span in which no second finish may come.
         QTest::qWait(20);
         EXPECT_EQ(m_delivery.finishes, 1);
         EXPECT_TRUE(session->isBufferFinished());
@@ -138,6 +139,7 @@ TEST_F(CaptureTest, NothingIsHandedOverBeforeHandleBuffer) {
     ASSERT_TRUE(TestSupport::waitFor([this] { return m_source && m_source->isDrained(); }));
     session->stop();
     EXPECT_FALSE(session->isRecording());
+    // A span in which nothing may be handed over.
     QTest::qWait(50);
     EXPECT_TRUE(m_delivery.chunks.empty());
     EXPECT_EQ(m_delivery.finishes, 0);
@@ -145,6 +147,7 @@ TEST_F(CaptureTest, NothingIsHandedOverBeforeHandleBuffer) {
     session->handleBuffer();
     session->handleBuffer();
     ASSERT_TRUE(waitForFinish());
+    // A span in which no second finish may come.
     QTest::qWait(20);
     EXPECT_EQ(m_delivery.finishes, 1);
     EXPECT_EQ(m_delivery.joined(), m_pcm);
@@ -205,6 +208,7 @@ TEST_F(CaptureTest, TheDetectorHearsTheRecordingAndEndsItOnce) {
     ASSERT_TRUE(TestSupport::waitFor(
         [this] { return std::count(m_delivery.vadStates.begin(), m_delivery.vadStates.end(), 2) == 1; }));
     session->stop();
+    // A span in which no state may follow the end.
     QTest::qWait(20);
     const std::vector<int>& states = m_delivery.vadStates;
     EXPECT_EQ(states.front(), 0);

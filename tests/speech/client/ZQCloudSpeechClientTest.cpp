@@ -97,6 +97,7 @@ TEST(ZQCloudSpeechClient, ConnectWhileConnectingOrOpenMakesNoSecondSocket) {
     session.client->connect();
     EXPECT_EQ(session.recorder->connected, 2) << "an open socket is reported at once";
     EXPECT_EQ(session.client->webSocket(), first);
+    // A span in which no second socket may open.
     QTest::qWait(100);
     EXPECT_EQ(peer.entriesWith("websocket").size(), 1);
 }

@@ -109,6 +109,7 @@ TEST(ZQCloudSpeechDetector, WithoutAnUploadHandlerTheRecordingStaysOnDisk) {
     d.detector->stop();
     EXPECT_EQ(d.heard, QStringList{"complete"}) << "told once";
     ASSERT_TRUE(waitFor([&] { return QFile::exists(d.detector->currentFilePath()); }));
+    // A span in which no upload may be asked for.
     QTest::qWait(500);
     EXPECT_EQ(SpeechAudioPeers::pcmOf(d.detector->currentFilePath()).size(), 32000);
     EXPECT_TRUE(d.calls("zos/getToken").isEmpty());

@@ -222,6 +222,7 @@ TEST(ZQCloudSpeechEvaluatorFlow, FailuresReachTheStatusWithTheirCodesAndReports)
         EXPECT_EQ(error.code, c.code);
         EXPECT_TRUE(error.message.startsWith(c.message)) << error.message.toStdString();
         EXPECT_EQ(error.trackId, f.configuration->trackId());
+        // A span for the report, which a case may not send.
         QTest::qWait(300);
         const QList<QJsonObject> reports = f.calls("abnormal/report");
         if (c.report == 0) {
@@ -308,6 +309,7 @@ TEST(ZQCloudSpeechEvaluatorFlow, FinalRepliesThatNeedCare) {
         EXPECT_EQ(results.value("overall").toInt(), 88);
         EXPECT_FALSE(results.contains("partial"));
         EXPECT_EQ(results.value("wavPath").toString(), f.evaluator->currentFilePath());
+        // A span for the upload, which a case may not start.
         QTest::qWait(300);
         EXPECT_EQ(f.calls("zos/getToken").size(), c.uploaded ? 1 : 0);
         if (!c.uploaded && !c.stream.value("finalExtra").toObject().contains("view")) {

@@ -1,23 +1,28 @@
 #include "speech/evaluator/ZQCloudSpeechTimer.h"
+#include "ManualTimerSource.h"
 #include "TestSupport.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 using TestSupport::waitFor;
 
 namespace {
 
 TEST(ZQCloudSpeechTimer, AOneShotTimerFiresOnceAndIsThenInvalid) {
+    ManualTimerSource timers;
     QObject target;
     int fired = 0;
     auto timer = ZQCloudSpeechTimer::timerWithTimeInterval(
-        0.01, &target, [&](ZQCloudSpeechTimer& t) { fired += t.isValid() ? 1 : 100; }, false);
+        0.01, &target, [&](ZQCloudSpeechTimer& t) { fired += t.isValid() ? 1 : 100; }, false, timers);
     EXPECT_TRUE(timer->isValid());
     EXPECT_DOUBLE_EQ(timer->timeInterval(), 0.01);
     EXPECT_FALSE(timer->repeats());
-    ASSERT_TRUE(waitFor([&] { return fired > 0; }));
-    QTest::qWait(60);
+    timers.advance(9);
+    EXPECT_EQ(fired, 0);
+    timers.advance(1);
+    ASSERT_GT(fired, 0);
+    timers.advance(60);
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(timer->isValid());
     timer->fire();
@@ -25,6 +30,7 @@ TEST(ZQCloudSpeechTimer, AOneShotTimerFiresOnceAndIsThenInvalid) {
 }
 
 TEST(ZQCloudSpeechTimer, ARepeatingTimerFiresUntilInvalidated) {
+    ManualTimerSource timers;
     QObject target;
     int fired = 0;
     auto timer = ZQCloudSpeechTimer::timerWithTimeInterval(
@@ -33,9 +39,10 @@ TEST(ZQCloudSpeechTimer, ARepeatingTimerFiresUntilInvalidated) {
             if (++fired == 3)
                 t.invalidate();
         },
-        true);
-    ASSERT_TRUE(waitFor([&] { return fired >= 3; }));
-    QTest::qWait(40);
+        true, timers);
+    timers.advance(15);
+    ASSERT_GE(fired, 3);
+    timers.advance(40);
     EXPECT_EQ(fired, 3);
     EXPECT_FALSE(timer->isValid());
     timer->invalidate();
@@ -69,23 +76,26 @@ TEST(ZQCloudSpeechTimer, TheActionMayDropItsOwnTimer) {
 
 TEST(ZQCloudSpeechTimer, IntervalsPastQtsMillisecondsWaitInsteadOfWrappingRound) {
     // 4294968 s is 4294968000 ms, which wraps round to 704 ms in an int.
+    ManualTimerSource source;
     QObject target;
     int fired = 0;
     std::vector<std::unique_ptr<ZQCloudSpeechTimer>> timers;
     for (double seconds : {4294968.0, 1e300})
         timers.push_back(ZQCloudSpeechTimer::timerWithTimeInterval(
-            seconds, &target, [&](ZQCloudSpeechTimer&) { ++fired; }, false));
-    QTest::qWait(1000);
+            seconds, &target, [&](ZQCloudSpeechTimer&) { ++fired; }, false, source));
+    source.advance(std::numeric_limits<int>::max() - 1);
     EXPECT_EQ(fired, 0);
 }
 
 TEST(ZQCloudSpeechTimer, ADroppedTimerNeverFires) {
+    ManualTimerSource timers;
     QObject target;
     int fired = 0;
     auto timer = ZQCloudSpeechTimer::timerWithTimeInterval(
-        0.005, &target, [&](ZQCloudSpeechTimer&) { ++fired; }, true);
+        0.005, &target, [&](ZQCloudSpeechTimer&) { ++fired; }, true, timers);
     timer.reset();
-    QTest::qWait(40);
+    EXPECT_EQ(timers.pending(), 0);
+    timers.advance(40);
     EXPECT_EQ(fired, 0);
 }
 

@@ -155,6 +155,7 @@ TEST(ZQCloudSpeechReporter, OnlyNetworkAndResultFailuresAreReported) {
     for (const char* code : {"1104", "1105", "1103", "1106", "20001", "1200", "1000"})
         reporter->reportError(ZQCloudSpeechError::errorWithCode(code), "app-1");
     const QList<QJsonObject> reports = peer.entriesWith("call", 3);
+    // A span in which no further report may come.
     QTest::qWait(200);
     ASSERT_EQ(peer.entriesWith("call").size(), 3);
     const std::pair<int, QString> expected[] = {

@@ -299,6 +299,7 @@ TEST(ZQZOSManager, OnlyTheFirstFailureOfABatchIsReported) {
     manager.upload(accessTokenFrom(peer, {"x"}), {"fail-storage-1", "fail-storage-2"},
                    {f.file("1.wav"), f.file("2.wav")});
     ASSERT_TRUE(waitFor([&] { return reports->ended(); }));
+    // A span in which no further report may come.
     QTest::qWait(300);
     const QStringList seen = reports->seen();
     ASSERT_EQ(seen.size(), 2) << seen.join(' ').toStdString();
@@ -314,11 +315,13 @@ TEST(ZQZOSManager, ACancelledBatchReportsNothing) {
     ZQZOSManager manager(QUrl(peer.storageBase()));
     manager.setDelegate(reports);
     manager.upload(accessTokenFrom(peer, {"x"}), {"fail-storage-1"}, {f.file("1.wav")});
-    // The stand-in holds the upload before it refuses it.
+    // The stand-in holds the upload before it refuses it; a span well within
+    // the hold, which its log shows only once it answers.
     QTest::qWait(400);
     manager.cancelUpload();
     EXPECT_TRUE(manager.isCancel());
     ASSERT_EQ(peer.entriesWith("storage").size(), 1);
+    // A span in which the cancelled batch may report nothing.
     QTest::qWait(300);
     EXPECT_EQ(reports->seen(), QStringList());
 }

@@ -284,6 +284,7 @@ TEST_F(WebSocketConnection, PausedInputHoldsMessagesUntilResumed) {
     connection.socket->setInputPaused(true);
     EXPECT_TRUE(connection.socket->isInputPaused());
     connection.socket->send(QByteArray("held"));
+    // A span in which the paused socket may take nothing.
     QTest::qWait(300);
     EXPECT_TRUE(connection.recorder->messages.isEmpty());
     connection.socket->setInputPaused(false);
@@ -321,6 +322,7 @@ TEST_F(WebSocketConnection, HandshakeRefusalAndTimeOutFail) {
     // The time-out does nothing once the socket is open.
     Connection open(peer->url("/echo"), 0.3);
     ASSERT_TRUE(open.waitOpen());
+    // A span longer than the time-out, which an open socket ignores.
     QTest::qWait(500);
     EXPECT_FALSE(open.recorder->ended());
     EXPECT_EQ(open.socket->readyState(), ZQCloudWebSocket::Open);

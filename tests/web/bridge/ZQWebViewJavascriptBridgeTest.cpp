@@ -145,12 +145,14 @@ TEST_F(BridgeBrowser, RoundTripsBothWaysWithPayloadsUnchanged) {
     bridge->callHandler("nativeAsk", QJsonObject{{"question", "why"}},
                         [&](const QJsonValue& answer) { answers.append(answer); });
     ASSERT_TRUE(waitUntil([&] { return !answers.isEmpty(); }));
+    // A span in which no second answer may come.
     QTest::qWait(300);
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers.first()["answer"].toString(), "why!");
     EXPECT_EQ(bridge->core().storedReplyCount(), 0);
 
     // A call to a handler that native code does not have is never answered.
+    // A span in which no answer may come.
     QTest::qWait(300);
     EXPECT_FALSE(results()["unknownReplied"].toBool());
 }
@@ -172,6 +174,7 @@ TEST_F(BridgeBrowser, EverythingSentWhileANewDocumentHoldsItsBridgeArrives) {
         bridge->callHandler("nativeAskLater", QJsonObject{{"n", n}, {"delay", 2 * n}},
                             [&](const QJsonValue& answer) { answered.append(answer["n"].toInt()); });
     }
+    // A span in which the held page may receive nothing.
     QTest::qWait(300);
     EXPECT_TRUE(results()["received"].toArray().isEmpty());
     evaluate("releaseBridge(), true");
@@ -269,6 +272,7 @@ TEST_F(BridgeBrowser, NativeMessagesReachOnlyPlatformPages) {
         event->params = QJsonObject{{"n", 1}};
         return event;
     }());
+    // A span in which the page outside the platform may be handed nothing.
     QTest::qWait(500);
     const QJsonArray handed = results()["handed"].toArray();
     EXPECT_TRUE(handed.isEmpty()) << QJsonDocument(handed).toJson().toStdString();
@@ -341,6 +345,7 @@ TEST_F(BridgeBrowser, PagesOutsideThePlatformGetNoBridge) {
     bridge->registerHandler("echo", [&](const QJsonValue&, const ZQBridgeReply&) { called = true; });
     // The same server under another host name is not a platform host.
     load(QUrl(QStringLiteral("http://localhost:%1/pages/bridge.html?echo=%7B%7D").arg(platform.port())));
+    // A span in which the page may get no bridge.
     QTest::qWait(1500);
     EXPECT_FALSE(results()["ready"].toBool());
     EXPECT_FALSE(called);

@@ -84,6 +84,7 @@ TEST_F(WebClassroom, ATeachersClassroomFromEntryToLeaving) {
     ASSERT_TRUE(state());
     // An endpoint result before the page entered the room waits for it.
     state()->onChooseEpResult({6, "10.0.0.9", 0.0125, 2, "https://ep.test/list"});
+    // A span in which the held result may not reach the page.
     QTest::qWait(200);
     EXPECT_TRUE(received("nativeDispatcherResult").isEmpty());
 

@@ -41,7 +41,8 @@ protected:
     bool waitForReceived(const QString& name, int count = 1) {
         return TestSupport::waitFor([&] { return received(name).size() >= count; }, 20000);
     }
-    // Lets messages on their way to the page arrive.
+    // Lets messages on their way to the page arrive: a span, as one that
+    // must not come gives no sign.
     void settle() { QTest::qWait(300); }
     QStringList classRecords() const {
         QStringList list;
@@ -221,20 +222,19 @@ TEST_F(ClassRoomStateEvents, AKickOffLeavesTheChannelAndDropsTheKeptRoom) {
 
 // The collection 10 s after an entry runs even when the page was left before.
 TEST_F(ClassRoomStateEvents, TheRoomInformationIsCollectedAfterTheStateIsGone) {
-    QList<std::function<void()>> due;
-    classRoom->services.roomInfoTimer = [&](int ms, QObject*, std::function<void()> fire) {
-        EXPECT_EQ(ms, 10000);
-        due << fire;
-    };
+    ManualTimerSource& timers = classRoom->roomInfoTimers;
     open();
     enterRoom();
-    ASSERT_EQ(due.size(), 1);
+    ASSERT_EQ(timers.pending(), 1);
     QPointer<ZQClassRoomState> entered = state();
     container->loadUrl(platform.pageUrl("states.html"));
     ASSERT_TRUE(waitForPath("/pages/states.html"));
     ASSERT_FALSE(entered);
     platform.clearRequests();
-    due.takeFirst()();
+    timers.advance(9999);
+    ASSERT_EQ(timers.pending(), 1);
+    timers.advance(1);
+    ASSERT_EQ(timers.pending(), 0);
     ASSERT_TRUE(TestSupport::waitFor(
         [&] {
             return !platform.requestsTo("/link/forward/classroom/api/v1/classroom/88/terminal/info")

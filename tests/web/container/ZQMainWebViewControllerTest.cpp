@@ -190,6 +190,7 @@ TEST_F(MainContainer, LoginLastsAcrossRunsUntilLogout) {
     EXPECT_EQ(env->user.userType(), ZQUserManager::Student);
     make(login);
     ASSERT_TRUE(waitForPath("/pages/login.html"));
+    // A span in which the page may not leave the login page.
     QTest::qWait(1000);
     EXPECT_EQ(container->page()->url().path(), "/pages/login.html");
     EXPECT_FALSE(env->user.isWebLogin());
@@ -296,6 +297,7 @@ TEST_F(MainContainer, LogsInFromTheHomePageCookieAndAnswersThePage) {
     for (int i = 0; i < 2; ++i) {
         evaluate("location.href = '" + classroom + "'; true");
         ASSERT_TRUE(TestSupport::waitFor([&] { return classroomWindows.size() == 1; }));
+        // A span in which no second window may open.
         QTest::qWait(300);
     }
     EXPECT_EQ(classroomWindows, QStringList{classroom});
@@ -386,6 +388,7 @@ TEST_F(MainContainer, TrainingSiteConnectPagesGoToTheTrainingPanel) {
         if (c.toPanel) {
             ASSERT_TRUE(TestSupport::waitFor([&] { return !recording->hooks.filter("training").isEmpty(); }));
             EXPECT_EQ(recording->hooks.filter("training"), QStringList{"training " + target});
+            // A span in which the container may not navigate.
             QTest::qWait(300);
             EXPECT_EQ(container->page()->url().path(), "/pages/plain.html") << "the container stays";
         } else {
@@ -449,6 +452,7 @@ TEST_F(MainContainer, TrainingPanelLiesOverTheContainerAndReportsTheExit) {
 TEST_F(MainContainer, LoadUrlEncodesForAQueryAndRefreshStartsAtTheRoot) {
     make(QString());
     container->loadUrl(QString());
+    // A span in which nothing may load.
     QTest::qWait(200);
     EXPECT_TRUE(container->page()->url().isEmpty());
 

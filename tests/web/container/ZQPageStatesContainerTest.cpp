@@ -166,6 +166,7 @@ TEST_F(PageStates, AMessageAfterItsStateWasReplacedIsNotAnswered) {
     evaluate("ask('probeEvent'); ask('eventList')");
     ASSERT_TRUE(TestSupport::waitFor(
         [&] { return results().value("replies").toObject().value("eventList").toArray().size() == 1; }));
+    // A span in which no reply may come.
     QTest::qWait(300);
     EXPECT_FALSE(results().value("replies").toObject().contains("probeEvent"));
 }

@@ -1,5 +1,6 @@
 #include "web/desktop/ZQTimeslotReminder.h"
 #include "LocalPlatform.h"
+#include "ManualTimerSource.h"
 #include "TestSupport.h"
 #include "ZQTestEnvironment.h"
 #include "panels/ZQCheckAlert.h"
@@ -93,8 +94,12 @@ protected:
             return PlatformResponse::json(R"({"code":0})", confirmationStatus);
         });
         host = std::make_unique<Host>(profile);
-        reminder = std::make_unique<ZQTimeslotReminder>(*host, env.sender, env.user, env.userDefaults, times,
-                                                        [this] { return now; });
+        makeReminder(ZQTimerSource::system());
+    }
+    void makeReminder(ZQTimerSource& timers) {
+        reminder.reset();
+        reminder = std::make_unique<ZQTimeslotReminder>(
+            *host, env.sender, env.user, env.userDefaults, times, [this] { return now; }, nullptr, timers);
         host->reminder = reminder.get();
     }
     void TearDown() override {
@@ -126,6 +131,7 @@ protected:
     ZQTestEnvironment env;
     QWebEngineProfile* profile = new QWebEngineProfile();
     std::unique_ptr<Host> host;
+    ManualTimerSource manualTimers; // for a test that moves the reminder's time by hand
     std::unique_ptr<ZQTimeslotReminder> reminder;
     ZQTimeslotReminder::Times times{60000, 50, 10000, 50};
     qint64 now = 1000000;
@@ -166,17 +172,20 @@ TEST_F(TimeslotReminder, asksNothingOnClassroomPagesOrWithoutAUser) {
     openPage("plain.html");
     env.user.setUid(0);
     reminder->checkTimeslotsFired();
+    // A span in which no request may go out.
     QTest::qWait(300);
     EXPECT_TRUE(platform.requestsTo("/teacher/api/v1/home/9001/timeslots").isEmpty());
     EXPECT_TRUE(platform.requestsTo("/teacher/api/v1/home/0/timeslots").isEmpty());
 }
 
 TEST_F(TimeslotReminder, anUnansweredPromptGoesShortlyAfterTheStart) {
+    makeReminder(manualTimers);
     openPage("plain.html");
     reminder->showPrompt(double(now) + 200);
     ASSERT_NE(reminder->checkAlert(), nullptr);
-    QTest::qWait(100);
+    manualTimers.advance(199 + times.hideDelayMs);
     EXPECT_NE(reminder->checkAlert(), nullptr);
+    manualTimers.advance(1);
     EXPECT_TRUE(TestSupport::waitFor([&] { return reminder->checkAlert() == nullptr; }, 2000));
 }
 
@@ -187,6 +196,7 @@ TEST_F(TimeslotReminder, noIsStoredAtOnceWithoutAnyRequest) {
     reminder->checkAlert()->noButton()->click();
     EXPECT_EQ(stored(), 31u);
     EXPECT_TRUE(TestSupport::waitFor([&] { return reminder->checkAlert() == nullptr; }));
+    // A span in which no confirmation may go out.
     QTest::qWait(300);
     EXPECT_TRUE(confirmations().isEmpty());
 }
@@ -212,6 +222,7 @@ TEST_F(TimeslotReminder, yesIsStoredOnlyOnceThePlatformAcceptedTheConfirmation) 
         EXPECT_EQ(sent.body, "2");
         EXPECT_EQ(sent.header("authorization"), token.toUtf8());
         EXPECT_EQ(sent.header("content-type"), "application/json");
+        // A span for the answer to be looked for: one that stores nothing shows no sign.
         QTest::qWait(600);
         EXPECT_EQ(stored(), c.stored) << c.status;
         EXPECT_EQ(reminder->checkAlert(), nullptr);

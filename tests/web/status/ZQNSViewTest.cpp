@@ -26,9 +26,11 @@ TEST(NSView, FillsWithItsColourAndRedrawsOnlyForANewOne) {
     view.installEventFilter(&counter);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // A span for the first paints to end.
     QTest::qWait(50);
     counter.paints = 0;
     view.setBackgroundColor(QColor(0x12, 0x34, 0x56));
+    // A span in which no repaint may come.
     QTest::qWait(50);
     EXPECT_EQ(counter.paints, 0);
     view.setBackgroundColor(Qt::red);

@@ -124,6 +124,7 @@ TEST_F(TrainingPanel, ShowsTheCoursePageUnderItsBarAndReportsEachDisappearance) 
     // The back button takes the panel away.
     QTest::mouseClick(panel->backBtn(), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitFor([&] { return reloads == 3 && panel.isNull(); }));
+    // A span in which no further report may go out.
     QTest::qWait(200);
     EXPECT_EQ(reports().size(), 3);
 }
@@ -175,6 +176,7 @@ TEST_F(TrainingPanel, NoReportWithoutBothIds) {
         }
         panel->hide();
     }
+    // A span in which no report and no reload may come.
     QTest::qWait(500);
     EXPECT_TRUE(reports().isEmpty());
     EXPECT_EQ(reloads, 0);

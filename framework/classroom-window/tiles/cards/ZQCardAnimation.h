@@ -1,7 +1,7 @@
 #pragma once
 
 #include "classroom-window/tiles/ZQMHitTestable.h"
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "classroom-window/tiles/ZQMImageView.h"
 #include "platform/image/ZQApngReader.h"
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QUrl>
 

@@ -10,8 +10,8 @@
 #include "classroom-window/tiles/ZQMPassThrough.h"
 #include "classroom-window/tiles/ZQMTileFrame.h"
 #include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQControlHelpers.h"
-#include "ui/ZQTimerSource.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "classroom-window/tiles/ZQMTileFrame.h"
 #include "classroom-window/tiles/bars/ZQStudentOperationView.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQMButton.h"
-#include "ui/ZQTimerSource.h"
 
 #include <QPointer>
 

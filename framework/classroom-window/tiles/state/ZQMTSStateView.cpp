@@ -4,8 +4,8 @@
 #include "classroom-window/tiles/ZQMTileImageNames.h"
 #include "classroom-window/tiles/bars/ZQStudentOperationView.h"
 #include "classroom-window/tiles/strip/ZQMUserInfoProtocol.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQMButton.h"
-#include "ui/ZQTimerSource.h"
 
 #include <QPointer>
 

@@ -282,6 +282,7 @@ TEST(ChooseEp, RestartServesTheNewHandlerAndStopEndsEverything) {
     const int pings = run.pings.hosts().size();
     const int requests = run.platform.requests().size();
     const int calls = second.size();
+    // A span in which the stopped manager may neither ping nor ask.
     QTest::qWait(200);
     EXPECT_EQ(run.pings.hosts().size(), pings);
     EXPECT_EQ(run.platform.requests().size(), requests);

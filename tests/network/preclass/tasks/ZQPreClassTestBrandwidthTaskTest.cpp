@@ -114,6 +114,7 @@ TEST_F(BandwidthTask, DownloadsThatNeverAnswerEndAtTheTimeOutWithNoSpeed) {
     EXPECT_EQ(task->resultInfoDict(), (QVariantMap{{"speed", "0.0Mbps"}}));
     // Finished: its download is cancelled and it does not start again.
     task->startTestWithCompletion([] { ADD_FAILURE() << "a finished task ran again"; });
+    // A span in which the finished task may not run again.
     QTest::qWait(100);
     EXPECT_EQ(run.completions, 1);
     EXPECT_EQ(filesAsked().size(), 1);

@@ -69,6 +69,7 @@ TEST_F(IPTask, EveryFailureGivesEmptyAddressesAndEndsTheTask) {
         ASSERT_TRUE(run.waitForEnd());
         EXPECT_EQ(task.resultInfoDict(), addresses("", ""));
         EXPECT_EQ(task.hasTimedOut(), c.timedOut);
+        // A span in which no second completion may come.
         QTest::qWait(30);
         EXPECT_EQ(run.completions, 1);
     }

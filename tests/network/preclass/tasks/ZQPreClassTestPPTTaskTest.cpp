@@ -54,6 +54,7 @@ TEST_F(PPTTask, AHostThatNeverAnswersEndsAtTheTimeOutAsNoAnswer) {
     EXPECT_TRUE(task.hasTimedOut());
     EXPECT_GE(run.afterMs, 140);
     EXPECT_EQ(task.resultInfoDict(), (QVariantMap{{"pptCheck", "false"}, {"pptDelay", "0ms"}}));
+    // A span in which no second completion may come.
     QTest::qWait(50);
     EXPECT_EQ(run.completions, 1);
 }

@@ -95,6 +95,7 @@ TEST(SysInfoTask, AReadingThatHangsEndsAtTheTimeOutWithTheFailureTexts) {
     EXPECT_EQ(task.resultInfoDict(), ZQPreClassTestSysInfoTask::resultFor(Facts()));
     // The late reading changes nothing.
     release->release();
+    // A span in which the late reading may change nothing.
     QTest::qWait(100);
     EXPECT_EQ(run.completions, 1);
     EXPECT_EQ(task.resultInfoDict().value("cpuMode"), "");

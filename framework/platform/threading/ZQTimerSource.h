@@ -16,7 +16,8 @@ public:
     virtual ~ZQTimerSource() = default;
 
     // Calls `fire` `ms` milliseconds from now (a negative time counts as 0),
-    // once or, when `repeating`, every `ms` until cancelled. Never returns 0.
+    // never earlier, once or, when `repeating`, every `ms` until cancelled.
+    // Never returns 0.
     virtual TimerId start(QObject* context, int ms, bool repeating, std::function<void()> fire) = 0;
     // Stops the timer; an unknown, finished or cancelled one is ignored.
     virtual void cancel(TimerId id) = 0;

@@ -12,6 +12,8 @@ public:
         const TimerId id = ++m_lastId;
         auto* timer = new QTimer(context);
         timer->setSingleShot(!repeating);
+        // A coarse timer may fire up to 5 % early, and callers count on "not before".
+        timer->setTimerType(Qt::PreciseTimer);
         timer->setInterval(qMax(ms, 0));
         QObject::connect(timer, &QTimer::timeout, timer,
                          [this, id, timer, repeating, fire = std::move(fire)] {

@@ -1,6 +1,7 @@
-#include "ui/ZQTimerSource.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "ManualTimerSource.h"
 #include "TestSupport.h"
+#include "platform/threading/ZQTimer.h"
 
 #include <QObject>
 #include <QTest>
@@ -21,6 +22,7 @@ TEST(ZQTimerSourceTest, SystemSingleShotFiresOnceAndRepeatingUntilCancelled) {
     ASSERT_TRUE(TestSupport::waitFor([&] { return repeated >= 3; }));
     source.cancel(id);
     const int atCancel = repeated;
+    // A span in which nothing may fire: the machine's own timers are under test.
     QTest::qWait(60);
     EXPECT_EQ(once, 1);
     EXPECT_EQ(repeated, atCancel);
@@ -36,6 +38,7 @@ TEST(ZQTimerSourceTest, SystemTimersEndWithTheirContextOrACancel) {
     const ZQTimerSource::TimerId cancelled = source.start(&other, 5, false, [&] { ++fired; });
     source.cancel(cancelled);
     owner.reset();
+    // A span in which nothing may fire.
     QTest::qWait(50);
     EXPECT_EQ(fired, 0);
 }
@@ -57,6 +60,58 @@ TEST(ZQTimerSourceTest, ManualSourceFiresInDueOrderOnlyWhenAdvanced) {
     EXPECT_EQ(fired, QStringList({"tick", "now", "tick", "tick", "tick", "toast", "tick"}));
     EXPECT_EQ(source.pending(), 1);
     EXPECT_EQ(source.repeating(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A timer its owner starts again and stops: a new start drops the run
+// before, a single run ends when it fired, and a fire may start it again.
+TEST(ZQTimerTest, RestartsReplaceTheRunBeforeAndAFireMayStartItAgain) {
+    ManualTimerSource source;
+    QObject owner;
+    QStringList fired;
+    ZQTimer timer(source, &owner);
+    EXPECT_FALSE(timer.isActive());
+    timer.start(100, false, [&] { fired << "first"; });
+    source.advance(60);
+    timer.start(100, false, [&] {
+        fired << "again";
+        if (fired.size() < 3)
+            timer.start(50, false, [&] { fired << "from the fire"; });
+    });
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 100);
+    source.advance(99);
+    EXPECT_TRUE(fired.isEmpty()) << "the first run was dropped";
+    source.advance(1);
+    EXPECT_EQ(fired, QStringList{"again"});
+    EXPECT_TRUE(timer.isActive());
+    source.advance(50);
+    EXPECT_EQ(fired, (QStringList{"again", "from the fire"}));
+    EXPECT_FALSE(timer.isActive());
+
+    timer.start(10, true, [&] { fired << "tick"; });
+    source.advance(20);
+    EXPECT_TRUE(timer.isActive());
+    timer.stop();
+    EXPECT_FALSE(timer.isActive());
+    source.advance(100);
+    EXPECT_EQ(fired.count("tick"), 2);
+}
+
+TEST(ZQTimerTest, ATimerLetGoNeverFires) {
+    ManualTimerSource source;
+    QObject owner;
+    int fired = 0;
+    {
+        ZQTimer timer(source, &owner);
+        timer.start(10, true, [&] { ++fired; });
+    }
+    EXPECT_EQ(source.pending(), 0);
+    source.advance(100);
+    EXPECT_EQ(fired, 0);
 }
 
 } // namespace
