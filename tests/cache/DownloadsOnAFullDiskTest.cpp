@@ -43,7 +43,7 @@ private:
     bool m_set = false;
 };
 
-QStringList filesUnder(const QString& folder) {
+QStringList leftFiles(const QString& folder) {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -104,7 +104,7 @@ public:
             outcome.failureRecorded = outcome.failureRecorded || entry.subEvent == "PPT_AUDIO_CACHE_FAIL";
         outcome.indexed = !audio.plistDic().isEmpty() || audio.filePathSearchByAudioUrl(url).has_value() ||
                           (ended.count() == 1 && ended.first().at(1).toBool());
-        outcome.files = filesUnder(places.cachesPath);
+        outcome.files = leftFiles(places.cachesPath);
         return outcome;
     }
 
@@ -124,7 +124,7 @@ public:
         Outcome outcome;
         outcome.failureRecorded = delegate.failed == QList<int>{ZQCacheDownloadError::TransferFailed};
         outcome.indexed = cache.files.filePathWithLocalSubPath(item->locationRelativePath()).has_value();
-        outcome.files = filesUnder(cache.files.downloadTemporaryPath()) + filesUnder(cache.files.dataPath());
+        outcome.files = leftFiles(cache.files.downloadTemporaryPath()) + leftFiles(cache.files.dataPath());
         return outcome;
     }
 

@@ -17,13 +17,6 @@
 
 namespace {
 
-void write(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 // Runs a Python script with the arguments; its standard output.
 QByteArray python(const char* script, const QStringList& arguments) {
     QProcess process;
@@ -44,11 +37,11 @@ protected:
     void startNginx() {
         ASSERT_TRUE(TestSupport::NginxServer::available());
         const QString root = cache.folder.filePath("www");
-        write(root + "/lesson1/audio.mp3", "first lesson");
-        write(root + "/lesson2/audio.mp3", "second lesson");
-        write(root + "/named/clip", "named");
-        write(root + "/odd/clip", "odd");
-        write(root + "/slow/long.mp3", QByteArray(2 * 1024 * 1024, 'a'));
+        TestSupport::writeFile(root + "/lesson1/audio.mp3", "first lesson");
+        TestSupport::writeFile(root + "/lesson2/audio.mp3", "second lesson");
+        TestSupport::writeFile(root + "/named/clip", "named");
+        TestSupport::writeFile(root + "/odd/clip", "odd");
+        TestSupport::writeFile(root + "/slow/long.mp3", QByteArray(2 * 1024 * 1024, 'a'));
         QString error;
         TestSupport::NginxServer::Options options;
         options.root = root;
@@ -137,7 +130,7 @@ TEST_F(AudioCache, TheStartUpCleanUpRemovesExpiredAndMissingEntriesAndOnlyItsOwn
     const qint64 start = 1700000000;
     const QString folder = places.cachesPath;
     const QString outside = cache.folder.filePath("elsewhere/keep.mp3");
-    write(outside, "not ours");
+    TestSupport::writeFile(outside, "not ours");
     const struct {
         const char* key;
         QString file;
@@ -155,7 +148,7 @@ TEST_F(AudioCache, TheStartUpCleanUpRemovesExpiredAndMissingEntriesAndOnlyItsOwn
     QJsonObject plist;
     for (const auto& e : entries) {
         if (QString::fromLatin1(e.key) != "gone")
-            write(e.file, e.key);
+            TestSupport::writeFile(e.file, e.key);
         const QString key = MD5::md5(QStringLiteral("/%1.mp3").arg(e.key));
         QJsonObject entry{{"url", QStringLiteral("https://cdn.test/%1.mp3").arg(e.key)},
                           {"fileName", key},
@@ -184,7 +177,7 @@ with open(sys.argv[2], 'wb') as f:
 }
 
 TEST_F(AudioCache, AnUnreadableIndexStartsEmpty) {
-    write(places.plistPath, "<plist><dict><key>broken");
+    TestSupport::writeFile(places.plistPath, "<plist><dict><key>broken");
     auto audio = make();
     EXPECT_TRUE(audio->plistDic().isEmpty());
     EXPECT_TRUE(QFileInfo(places.cachesPath).isDir());
@@ -192,7 +185,7 @@ TEST_F(AudioCache, AnUnreadableIndexStartsEmpty) {
 
 TEST_F(AudioCache, TheWebCachesFileComesFirst) {
     const QString cached = cache.files.dataPath() + "/lesson1/audio.mp3";
-    write(cached, "from the web cache");
+    TestSupport::writeFile(cached, "from the web cache");
     cache.index.updateDataWithMd5Key(MD5::md5("/lesson1/audio.mp3"), "/lesson1/audio.mp3");
     cache.settle();
     auto audio = make();

@@ -36,13 +36,6 @@ bool run(const QString& program, const QStringList& arguments, const QString& fo
     return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-void fileManagerWrite(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 QByteArray read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -66,7 +59,7 @@ protected:
     // A download as the downloader leaves it.
     QString download(const QString& name, const QByteArray& content) {
         const QString path = QDir(cache.files.downloadTemporaryPath()).filePath("abc/" + name);
-        fileManagerWrite(path, content);
+        TestSupport::writeFile(path, content);
         return path;
     }
     std::optional<bool> unzip(const QString& archive, const QString& relative) {
@@ -110,9 +103,9 @@ TEST_F(CacheFiles, MovesADownloadInOnlyWhenItsPlaceIsFreeAndInsideTheCache) {
 
 TEST_F(CacheFiles, UnpacksADebianZipAsUnzipDoesAndIndexesEveryEntryByItsPath) {
     const QString source = cache.folder.filePath("source");
-    fileManagerWrite(source + "/pptStatic/unit1/a.css", "body{}");
-    fileManagerWrite(source + "/pptStatic/unit1/img/b.png", QByteArray(5000, '\x89'));
-    fileManagerWrite(source + "/top.txt", "top");
+    TestSupport::writeFile(source + "/pptStatic/unit1/a.css", "body{}");
+    TestSupport::writeFile(source + "/pptStatic/unit1/img/b.png", QByteArray(5000, '\x89'));
+    TestSupport::writeFile(source + "/top.txt", "top");
     QString output;
     ASSERT_TRUE(run("zip", {"-r", "-q", "course.zip", "pptStatic", "top.txt"}, source, &output))
         << output.toStdString();
@@ -202,8 +195,8 @@ open(os.path.join(folder, 'garbage.zip'), 'wb').write(b'PK\x03\x04 not really a 
 
 TEST_F(CacheFiles, PlacesAnArchiveWholeOrNotAtAll) {
     const QString made = cache.folder.filePath("made");
-    write(made + "/a.txt", "new a");
-    write(made + "/b/c.txt", "c");
+    TestSupport::writeFile(made + "/a.txt", "new a");
+    TestSupport::writeFile(made + "/b/c.txt", "c");
     QString output;
     ASSERT_TRUE(run("zip", {"-r", "-q", "ab.zip", "a.txt", "b"}, made, &output)) << output.toStdString();
     // "a.txt" would replace a cached file; "b/c.txt" finds a file where its folder goes.
@@ -224,7 +217,7 @@ TEST_F(CacheFiles, PlacesAnArchiveWholeOrNotAtAll) {
 
 TEST_F(CacheFiles, ClearingRemovesOnlyTheCachesOwnFolders) {
     const QString neighbour = QDir(cache.index.cachesDirectory()).filePath("TandeoCrash/report.txt");
-    fileManagerWrite(neighbour, "crash");
+    TestSupport::writeFile(neighbour, "crash");
     EXPECT_TRUE(cache.files.moveFileAt(download("a.css", "a"), "ppt/a.css"));
     download("b.css", "in flight");
     cache.settle();

@@ -30,10 +30,7 @@ protected:
 
     QString place(const QString& relative, const QByteArray& content = "x") {
         const QString path = QDir(data()).filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        TestSupport::writeFile(path, content);
         return path;
     }
     void insertRow(const QString& key, const QString& relative, const QString& expire) {

@@ -28,6 +28,13 @@ QString fixturePath(const QString& relative) {
     return QDir(QStringLiteral(TANDEO_FIXTURES_DIR)).filePath(relative);
 }
 
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(content), content.size()) << path.toStdString();
+}
+
 QSet<QString> runChildUntilKilled(const QString& gtestFilter, const QString& variable, const QString& value,
                                   const QByteArray& prefix, int atLeast, int timeoutMs) {
     QProcess child;

@@ -27,6 +27,9 @@ std::function<bool(const QUrl&)> platformPagesOnly();
 // Absolute path of a file under tests/fixtures.
 QString fixturePath(const QString& relative);
 
+// Writes the file whole, making its folders first.
+void writeFile(const QString& path, const QByteArray& content);
+
 // Runs this test program again as a child process on one (disabled) test with
 // an extra environment variable, collects the ids it prints on lines that start
 // with `prefix`, and kills it with SIGKILL once `atLeast` ids have come (or the

@@ -63,10 +63,7 @@ TEST(LocalServerInTheBrowser, APageOnTheFrontEndNameRunsACachedScriptAndAnotherN
     cache.store.setupConfigModel(ZQMConfigModel());
     const auto place = [&](const QString& subPath, const QByteArray& content) {
         const QString path = QDir(cache.files.dataPath()).filePath(subPath);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        TestSupport::writeFile(path, content);
         cache.index.updateDataWithMd5Key(MD5::md5(subPath), subPath);
     };
     place("feStatic/lesson/page.html",

@@ -27,13 +27,6 @@ namespace {
 const QString kListPath = "/vorn/api/v1/course/nativeCacheRes";
 const QString kConfigPath = "/vorn/api/v1/course/nativeCacheResConfig";
 
-void write(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 QByteArray read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -49,14 +42,14 @@ protected:
         cache = std::make_unique<CacheTestServices>(env->qos, timers);
         ASSERT_TRUE(TestSupport::NginxServer::available());
         www = cache->folder.filePath("www");
-        write(www + "/course/pptStatic/u1/a.css", "body{}");
-        write(www + "/course/pptStatic/u1/img/b.png", QByteArray(3000, 'b'));
-        write(www + "/units/1.js", "one");
-        write(www + "/units/2.js", "two");
-        write(www + "/files/plain.zip", "not an archive");
-        write(www + "/files/again.png", "again");
-        write(www + "/named/clip.mp4", "named");
-        write(www + "/slow/long.bin", QByteArray(64 * 1024, 'l'));
+        TestSupport::writeFile(www + "/course/pptStatic/u1/a.css", "body{}");
+        TestSupport::writeFile(www + "/course/pptStatic/u1/img/b.png", QByteArray(3000, 'b'));
+        TestSupport::writeFile(www + "/units/1.js", "one");
+        TestSupport::writeFile(www + "/units/2.js", "two");
+        TestSupport::writeFile(www + "/files/plain.zip", "not an archive");
+        TestSupport::writeFile(www + "/files/again.png", "again");
+        TestSupport::writeFile(www + "/named/clip.mp4", "named");
+        TestSupport::writeFile(www + "/slow/long.bin", QByteArray(64 * 1024, 'l'));
         QProcess zip;
         zip.setWorkingDirectory(www + "/course");
         zip.start("zip", {"-r", "-q", "../files/course.zip", "pptStatic"});
@@ -70,8 +63,8 @@ protected:
                                    "filename=\"../../../escaped.txt\"'; }\n";
         ASSERT_TRUE(nginx.start(options, &error)) << error.toStdString();
         host = QStringLiteral("127.0.0.1:%1").arg(nginx.port());
-        write(www + "/units/list.json",
-              QJsonDocument(QJsonArray{url("/units/1.js"), url("/units/2.js"), 7}).toJson());
+        TestSupport::writeFile(www + "/units/list.json",
+                               QJsonDocument(QJsonArray{url("/units/1.js"), url("/units/2.js"), 7}).toJson());
         domains = {{"cdn", {host}}};
         cache->store.setWebCacheDomains(domains);
     }

@@ -13,13 +13,6 @@
 
 namespace {
 
-void write(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 TEST(CacheResourceList, ReadsAndKeepsOnlyWebAddresses) {
     ASSERT_TRUE(TestSupport::NginxServer::available());
     QTemporaryDir www;
@@ -31,11 +24,11 @@ TEST(CacheResourceList, ReadsAndKeepsOnlyWebAddresses) {
     const QString local = www.filePath("list.json");
     const QJsonArray units{nginx.url("/u/1.js").toString(), "file://" + local, "data:text/plain,x",
                            "qrc:/tandeo/x.js"};
-    write(local, QJsonDocument(units).toJson());
+    TestSupport::writeFile(local, QJsonDocument(units).toJson());
     // Longer than a list may be, though still a JSON array.
     QByteArray tooLong = "[\"" + nginx.url("/u/2.js").toEncoded() + "\"," +
                          QByteArray(ZQCacheResourceList::MaxListBytes, ' ') + "]";
-    write(www.filePath("long.json"), tooLong);
+    TestSupport::writeFile(www.filePath("long.json"), tooLong);
 
     const auto item = [](const char* type, const QString& url) {
         return QJsonObject{{"type", type}, {"url", url}, {"group", "g"}};

@@ -103,11 +103,7 @@ protected:
     }
     QString cachePlace(const QString& subPath, const QByteArray& content) {
         const QString path = QDir(cache.files.dataPath()).filePath(subPath);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
+        TestSupport::writeFile(path, content);
         cache.index.updateDataWithMd5Key(MD5::md5(subPath), subPath);
         cache.settle();
         return path;
@@ -400,11 +396,7 @@ TEST(LocalServerFloodChild, DISABLED_ServeWithFewDescriptors) {
     CacheTestServices cache{env.qos};
     cache.store.setupConfigModel(ZQMConfigModel());
     const QString path = QDir(cache.files.dataPath()).filePath("feStatic/ok.txt");
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("ok");
-    file.close();
+    TestSupport::writeFile(path, "ok");
     cache.index.updateDataWithMd5Key(MD5::md5("feStatic/ok.txt"), "feStatic/ok.txt");
     cache.settle();
     cache.localServer.start();
