@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(lcWebCache, "tandeo.cache.index")
