@@ -3,10 +3,11 @@
 # names one target instead of all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# ccache keys on paths relative to the checkout, not on its folder, so that
-# every clone on the machine shares one cache; on a miss it reads the
-# compiler's own dependency file instead of running the preprocessor first,
-# so a machine with an empty cache pays next to nothing for it.
+# ccache keys on paths relative to the checkout, not on its folder (the unity
+# sources that CMake writes name their files by absolute path, so those hit
+# only in the same folder); on a miss it reads the compiler's own dependency
+# file instead of running the preprocessor first, so an empty cache costs
+# little.
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
