@@ -184,10 +184,12 @@ int main(int argc, char** argv) {
     QWebEngineProfile profile;
     ZQWebPage page(&profile);
     const QString host = platform.host();
-    ZQWebViewJavascriptBridge bridge_steady_benchBridge(&page, [host](const QUrl& shown) { return shown.host() == host; });
-    bridge_steady_benchBridge.registerHandler("steady", [](const QJsonValue& data, const ZQBridgeReply& reply) {
-        reply(QJsonObject{{"n", data["n"]}});
-    });
+    ZQWebViewJavascriptBridge bridge_steady_benchBridge(
+        &page, [host](const QUrl& shown) { return shown.host() == host; });
+    bridge_steady_benchBridge.registerHandler("steady",
+                                              [](const QJsonValue& data, const ZQBridgeReply& reply) {
+                                                  reply(QJsonObject{{"n", data["n"]}});
+                                              });
     bool ready = false;
     QObject::connect(&page, &QWebEnginePage::titleChanged,
                      [&](const QString& title) { ready |= title == "ready"; });
@@ -214,7 +216,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     const auto state = [&] {
-        return QJsonDocument::fromJson(bridge_steady_benchEvaluate(page, "steadyState()").toString().toUtf8()).object();
+        return QJsonDocument::fromJson(bridge_steady_benchEvaluate(page, "steadyState()").toString().toUtf8())
+            .object();
     };
 
     std::printf("%d calls per second for %d s\n", rate, seconds);

@@ -236,8 +236,8 @@ void printRow(const char* name, const QList<double>& values) {
         std::printf("| %-32s |      — |      — |     0 |\n", name);
         return;
     }
-    std::printf("| %-32s | %6.1f | %6.1f | %5lld |\n", name, rtc_latency_benchPercentile(values, 50), rtc_latency_benchPercentile(values, 99),
-                qlonglong(values.size()));
+    std::printf("| %-32s | %6.1f | %6.1f | %5lld |\n", name, rtc_latency_benchPercentile(values, 50),
+                rtc_latency_benchPercentile(values, 99), qlonglong(values.size()));
 }
 
 } // namespace

@@ -273,7 +273,8 @@ void speech_evaluation_benchPrintRow(const char* name, const QList<double>& valu
         std::printf("| %-11s |      — |      — |\n", name);
         return;
     }
-    std::printf("| %-11s | %6.1f | %6.1f |\n", name, speech_evaluation_benchPercentile(values, 50), speech_evaluation_benchPercentile(values, 95));
+    std::printf("| %-11s | %6.1f | %6.1f |\n", name, speech_evaluation_benchPercentile(values, 50),
+                speech_evaluation_benchPercentile(values, 95));
 }
 
 } // namespace

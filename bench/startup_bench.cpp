@@ -78,7 +78,7 @@ struct Sample {
 };
 
 Sample startup_benchMeasure(LocalPlatform& platform, const QString& program, const QStringList& arguments,
-               const QProcessEnvironment& environment, int settleMs) {
+                            const QProcessEnvironment& environment, int settleMs) {
     platform.clearRequests();
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -196,12 +196,14 @@ int main(int argc, char** argv) {
         tandeoPss << ours.pssKb / 1024.0;
         barePss << plain.pssKb / 1024.0;
     }
-    std::printf("median start to load: TandeoMac %.0f ms, bare %.0f ms, ratio %.2f\n", startup_benchMedian(tandeoMs),
-                startup_benchMedian(bareMs), startup_benchMedian(tandeoMs) / startup_benchMedian(bareMs));
+    std::printf("median start to load: TandeoMac %.0f ms, bare %.0f ms, ratio %.2f\n",
+                startup_benchMedian(tandeoMs), startup_benchMedian(bareMs),
+                startup_benchMedian(tandeoMs) / startup_benchMedian(bareMs));
     std::printf(
         "median process-tree memory 10 s after load: TandeoMac %.0f MB RSS / %.0f MB PSS, bare %.0f MB RSS "
         "/ %.0f MB PSS, difference %.0f MB RSS / %.0f MB PSS\n",
-        startup_benchMedian(tandeoRss), startup_benchMedian(tandeoPss), startup_benchMedian(bareRss), startup_benchMedian(barePss),
-        startup_benchMedian(tandeoRss) - startup_benchMedian(bareRss), startup_benchMedian(tandeoPss) - startup_benchMedian(barePss));
+        startup_benchMedian(tandeoRss), startup_benchMedian(tandeoPss), startup_benchMedian(bareRss),
+        startup_benchMedian(barePss), startup_benchMedian(tandeoRss) - startup_benchMedian(bareRss),
+        startup_benchMedian(tandeoPss) - startup_benchMedian(barePss));
     return 0;
 }

@@ -215,7 +215,8 @@ int main(int argc, char** argv) {
     }
     std::printf("layout of 1 + 6 tiles at their slots to the next painted frame: median %.2f ms, p99 %.2f ms "
                 "(%d rounds)\n",
-                tile_layout_benchPercentile(slotRounds, 0.5), tile_layout_benchPercentile(slotRounds, 0.99), rounds);
+                tile_layout_benchPercentile(slotRounds, 0.5), tile_layout_benchPercentile(slotRounds, 0.99),
+                rounds);
     std::printf("students to the all-on-stage grid to the next painted frame: median %.2f ms, p99 %.2f ms\n",
                 tile_layout_benchPercentile(stage, 0.5), tile_layout_benchPercentile(stage, 0.99));
     std::printf("students back to their slots to the next painted frame: median %.2f ms, p99 %.2f ms\n",

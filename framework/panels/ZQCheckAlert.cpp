@@ -125,8 +125,8 @@ void ZQCheckAlert::paintEvent(QPaintEvent*) {
     // The border lies inside the bounds, as a layer draws it.
     const qreal inset = BorderWidth / 2.0;
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), CheckAlertCornerRadius - inset,
-                           CheckAlertCornerRadius - inset);
+    outline.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                           CheckAlertCornerRadius - inset, CheckAlertCornerRadius - inset);
     painter.fillPath(outline, Qt::white);
     painter.setPen(QPen(borderColor(), BorderWidth));
     painter.drawPath(outline);

@@ -39,7 +39,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcLiveBusiness)
 
 namespace {
 
-
 // A user id the page names, as a number or as decimal text; ids reach 2^63,
 // so they are read as unsigned 64-bit values.
 std::optional<quint64> uidOf(const QJsonValue& value) {

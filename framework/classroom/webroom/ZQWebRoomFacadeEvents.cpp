@@ -55,7 +55,6 @@ int& pageVolumeReports() {
     return count;
 }
 
-
 // A user id the adapter hands over, or none when the payload holds none.
 template <class T> T* made(ZQJSBridgeEventPtr& holder) {
     auto event = std::make_shared<T>();

@@ -510,7 +510,9 @@ void ZQTencentRtcKit::onConnectionLost() {
 }
 
 void ZQTencentRtcKit::onConnectionRecovery() {
-    onMain([this] { reportConnectionRecovered(tencentExtra({{QStringLiteral("uid"), double(myselfId())}})); });
+    onMain([this] {
+        reportConnectionRecovered(tencentExtra({{QStringLiteral("uid"), double(myselfId())}}));
+    });
 }
 
 void ZQTencentRtcKit::onCameraDidReady() {

@@ -32,8 +32,8 @@ ZQMPPTErrorView::ZQMPPTErrorView(const ZQRoleSource& role, QWidget* view)
     , m_tipLabel(
           errorLabel(ZQLocalize::localizeCommon(role, QStringLiteral("Label_Network_Abnormal")), m_container))
     , m_codeLabel(errorLabel(QStringLiteral("%1：1001")
-                                .arg(ZQLocalize::localizeCommon(role, QStringLiteral("Label_Error_Code"))),
-                            m_container))
+                                 .arg(ZQLocalize::localizeCommon(role, QStringLiteral("Label_Error_Code"))),
+                             m_container))
     , m_refreshBtn(new ZQMAlertNSButton) {
     setBackgroundColor(QColor(52, 52, 82));
     m_iconView->setScaledContents(true);

@@ -96,7 +96,8 @@ QLabel* ZQNHelpView::addSectionTitle(const QString& key, int top) {
     title->setFont(ZQFont::system(HelpTitleFontSize, QFont::Bold));
     PanelText::setColor(title, Qt::white);
     title->adjustSize();
-    title->setGeometry(HelpInset, top, qMin(title->width(), PanelSize.width() - 2 * HelpInset), title->height());
+    title->setGeometry(HelpInset, top, qMin(title->width(), PanelSize.width() - 2 * HelpInset),
+                       title->height());
     return title;
 }
 
@@ -145,8 +146,8 @@ void ZQNHelpView::buildUserSection() {
     m_chooseView = new ZQNHelpChooseControl(
         ZQLocalize::helpTitle(m_user, QStringLiteral("Help_CheckBoxList_Default")), m_contentView);
     m_chooseView->setBorder(1, borderColor());
-    m_chooseView->setGeometry(HelpInset, m_userTitle->geometry().bottom() + 1 + 12, PanelSize.width() - 2 * HelpInset,
-                              ControlHeight);
+    m_chooseView->setGeometry(HelpInset, m_userTitle->geometry().bottom() + 1 + 12,
+                              PanelSize.width() - 2 * HelpInset, ControlHeight);
     connect(m_chooseView, &ZQNHelpChooseControl::clicked, this, &ZQNHelpView::chooseClick);
 }
 
@@ -155,8 +156,8 @@ void ZQNHelpView::buildDetailsSection() {
         addSectionTitle(QStringLiteral("Help_Details"), m_chooseView->geometry().bottom() + 1 + 18);
     m_detailBox = new ZQNContainerView(m_contentView);
     m_detailBox->setBorder(1, borderColor());
-    m_detailBox->setGeometry(HelpInset, title->geometry().bottom() + 1 + 12, PanelSize.width() - 2 * HelpInset,
-                             DetailsHeight);
+    m_detailBox->setGeometry(HelpInset, title->geometry().bottom() + 1 + 12,
+                             PanelSize.width() - 2 * HelpInset, DetailsHeight);
     m_detailTxtView = new ZQNTextView(ZQLocalize::helpTitle(m_user, QStringLiteral("Help_Note")),
                                       MaxDetailsLength, m_detailBox);
     m_detailTxtView->setFrameShape(QFrame::NoFrame);
@@ -175,8 +176,8 @@ void ZQNHelpView::buildDetailsSection() {
     m_commitBtn->setNorColor(ZQColor::colorWithRGB(59, 130, 255));
     m_commitBtn->setDisableColor(ZQColor::colorWithRGB(137, 139, 141));
     m_commitBtn->setCanClick(false);
-    m_commitBtn->setGeometry(HelpInset, m_detailBox->geometry().bottom() + 1 + 18, PanelSize.width() - 2 * HelpInset,
-                             ControlHeight);
+    m_commitBtn->setGeometry(HelpInset, m_detailBox->geometry().bottom() + 1 + 18,
+                             PanelSize.width() - 2 * HelpInset, ControlHeight);
     connect(m_commitBtn, &ZQNTitleControlItem::clicked, this, &ZQNHelpView::commitClick);
 }
 
@@ -186,8 +187,8 @@ void ZQNHelpView::buildUserList() {
 
     m_userView = new ZQNContainerView(m_contentView);
     m_userView->setBackgroundColor(ZQColor::colorWithRGB(43, 43, 43));
-    m_userView->setGeometry(HelpInset, m_chooseView->geometry().bottom() + 1, PanelSize.width() - 2 * HelpInset,
-                            UserListHeight);
+    m_userView->setGeometry(HelpInset, m_chooseView->geometry().bottom() + 1,
+                            PanelSize.width() - 2 * HelpInset, UserListHeight);
     m_userView->hide();
     m_userView->raise();
 

@@ -1,11 +1,11 @@
 #include "ZQMToastManager.h"
 
-#include "ui/ZQViewHelpers.h"
 #include "ZQChatTipView.h"
 #include "ZQMTips.h"
 #include "ZQMToast.h"
 #include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQViewHelpers.h"
 
 #include <QCoreApplication>
 #include <QEvent>

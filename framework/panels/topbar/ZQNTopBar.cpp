@@ -61,8 +61,8 @@ ZQNTopBar::ZQNTopBar(const ZQRoleSource& role, QWidget* parent)
     m_helpContainerView->hide();
     m_helpContainerView->setCursor(Qt::PointingHandCursor);
     m_helpContainerView->installEventFilter(this);
-    m_helpStatusLabel = topBarMakeLabel(ZQLocalize::helpTitle(role, QStringLiteral("HelpStatus_Progress")), 14,
-                                  Qt::black, m_helpContainerView);
+    m_helpStatusLabel = topBarMakeLabel(ZQLocalize::helpTitle(role, QStringLiteral("HelpStatus_Progress")),
+                                        14, Qt::black, m_helpContainerView);
 
     if (m_forTeacher) {
         m_btnMessages = makeButton(QStringLiteral("chat_icon_normal"), QStringLiteral("chat_icon_hover"));

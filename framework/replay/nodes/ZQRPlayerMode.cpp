@@ -5,10 +5,7 @@
 
 #include <QFile>
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 ZQRPlayerMode::ZQRPlayerMode(const ZQRJSBridgeUser& user, quint64 owner, ZQRViewCenter::Services services,
                              ZQRPlayer::MediaPlayerMaker maker, QObject* parent)

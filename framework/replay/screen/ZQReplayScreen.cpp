@@ -1,7 +1,7 @@
 #include "ZQReplayScreen.h"
 
-#include "model/ZQParticipantRole.h"
 #include "classroom/room/ZQRoomUser.h"
+#include "model/ZQParticipantRole.h"
 #include "model/ZQUserId.h"
 #include "panels/alerts/ZQAlertProtocol.h"
 #include "platform/settings/ZQSettings.h"

@@ -10,11 +10,7 @@
 
 #include <algorithm>
 
-namespace {
-
-
-
-} // namespace
+namespace {} // namespace
 
 ZQRUserInfoView::ZQRUserInfoView(QWidget* parent)
     : QWidget(parent) {

@@ -17,7 +17,6 @@ void darkGround(QWidget* view) {
     view->setPalette(palette);
 }
 
-
 QLabel* whiteLabel(const QString& text, qreal fontSize, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(ZQFont::system(fontSize));

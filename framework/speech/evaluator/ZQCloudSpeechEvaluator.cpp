@@ -276,8 +276,9 @@ void ZQCloudSpeechEvaluator::clientDidReceiveResult(const std::optional<QVariant
     }
     const QVariant code = result->value(QStringLiteral("code"));
     if (!readsAsSuccess(code)) {
-        failedWithCode(describeValue(code), QStringLiteral("%1: %2").arg(
-                                           stage, describeValue(result->value(QStringLiteral("message")))));
+        failedWithCode(
+            describeValue(code),
+            QStringLiteral("%1: %2").arg(stage, describeValue(result->value(QStringLiteral("message")))));
         return;
     }
     const QVariant data = result->value(QStringLiteral("data"));

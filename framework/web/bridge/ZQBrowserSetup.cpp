@@ -21,7 +21,6 @@ namespace {
 // Where the profile keeps the engine's own agent, read before the first change.
 const char* const EngineAgentProperty = "zqEngineUserAgent";
 
-
 } // namespace
 
 QString ZQBrowserSetup::userAgentFor(const QString& engineAgent) {
@@ -100,6 +99,6 @@ QString ZQBrowserSetup::loginCookieScript(bool teacher, const QString& token) {
     const QString expiry = QStringLiteral(";path=/;expires=Fri, 09 Mar 2030 04:31:18 GMT");
     return QStringLiteral("document.cookie = 'kez-type=' + %1 + %3;\n"
                           "document.cookie = 'kez-token=' + %2 + %3;")
-        .arg(ZQScriptLiteral::string(teacher ? QStringLiteral("t") : QStringLiteral("s")), ZQScriptLiteral::string(token),
-             ZQScriptLiteral::string(expiry));
+        .arg(ZQScriptLiteral::string(teacher ? QStringLiteral("t") : QStringLiteral("s")),
+             ZQScriptLiteral::string(token), ZQScriptLiteral::string(expiry));
 }

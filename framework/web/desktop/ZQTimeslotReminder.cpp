@@ -1,11 +1,11 @@
 #include "ZQTimeslotReminder.h"
 
-#include "web/bridge/ZQScriptLiteral.h"
 #include "http/ZQRequestManager.h"
 #include "panels/ZQCheckAlert.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQStringHelpers.h"
+#include "web/bridge/ZQScriptLiteral.h"
 #include "web/timeslots/ZQTimeslotUpdateRequest.h"
 #include "web/timeslots/ZQTimeslotsRequest.h"
 
@@ -25,7 +25,6 @@
 namespace {
 
 Q_LOGGING_CATEGORY(lcTimeslots, "tandeo.timeslots")
-
 
 quint64 unsignedValue(const QJsonValue& value) {
     return value.toVariant().toULongLong();
@@ -230,11 +229,13 @@ QString ZQTimeslotReminder::confirmationScript(const QString& url, const QString
                           "        results[key] = 0;\n"
                           "    }\n"
                           "})();")
-        .arg(ZQScriptLiteral::string(url), ZQScriptLiteral::string(token), ZQScriptLiteral::string(resultKey));
+        .arg(ZQScriptLiteral::string(url), ZQScriptLiteral::string(token),
+             ZQScriptLiteral::string(resultKey));
 }
 
 QString ZQTimeslotReminder::confirmationResultScript(const QString& resultKey) {
-    return QStringLiteral("(window.__zqTimeslotConfirmations || {})[%1]").arg(ZQScriptLiteral::string(resultKey));
+    return QStringLiteral("(window.__zqTimeslotConfirmations || {})[%1]")
+        .arg(ZQScriptLiteral::string(resultKey));
 }
 
 void ZQTimeslotReminder::confirm(quint64 timeslotId) {

@@ -1,7 +1,7 @@
 #include "classroom/business/ZQRoomBusiness.h"
-#include "PageEventKit.h"
 #include "ClassRoomTestSupport.h"
 #include "NativeClassroomFakes.h"
+#include "PageEventKit.h"
 #include "PreClassTestSupport.h"
 #include "TestSupport.h"
 #include "platform/notifications/ZQNotificationNames.h"
@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
 
 // The endpoint business's and the live business's side, noted.
 class RecordingRoomPeers : public QObject, public ZQRoomEpProtocol, public ZQClassRoomLiveDelegate {
@@ -109,7 +108,8 @@ TEST_F(RoomBusiness, NoticesAreShownAndTapsAnswered) {
     };
     const QList<Case> cases = {
         {"confirm",
-         PageEventKit::decoded<ZQMJSClientConfirmEvent>(QJsonObject{{"text", "Sure?"}, {"button", QJsonArray{"No", "Yes"}}}),
+         PageEventKit::decoded<ZQMJSClientConfirmEvent>(
+             QJsonObject{{"text", "Sure?"}, {"button", QJsonArray{"No", "Yes"}}}),
          "showConfirm(Sure?,No|Yes)"},
         {"toast",
          PageEventKit::decoded<ZQMJSClientToastEvent>(
@@ -205,7 +205,8 @@ TEST_F(RoomBusinessCollection, TheRoomsInformationReachesThePlatformAfterTheBusi
     env.login(7, ZQUserManager::Student);
     auto business = ZQRoomBusiness::make(center, services(), {50});
     business->setRoomID("room-5");
-    const auto enter = PageEventKit::decoded<ZQJSEnterRoomEvent>(QJsonObject{{"channel", "chan-5"}, {"uid", 7}});
+    const auto enter =
+        PageEventKit::decoded<ZQJSEnterRoomEvent>(QJsonObject{{"channel", "chan-5"}, {"uid", 7}});
     business->handleZQJSEnterRoomEvent(enter);
     business->handleZQJSEnterRoomEvent(enter);
     std::weak_ptr<ZQRoomBusiness> weak = business;

@@ -1,10 +1,10 @@
 #include "DatabaseTestSupport.h"
 #include "TestSupport.h"
 
-#include <QTimer>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSet>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>

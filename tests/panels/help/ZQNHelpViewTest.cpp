@@ -63,7 +63,8 @@ public:
     QList<ZQMHelpProsModel> problems{helpViewProblem("p1", "没有声音", "No sound"),
                                      helpViewProblem("p2", "看不到老师", "No video"),
                                      helpViewProblem("p3", "课件打不开", "No courseware")};
-    QList<ZQRoomUser> users{helpViewParticipant(7, "Tom", 1), helpViewParticipant(HelpViewOwnId, "Amy", 2), helpViewParticipant(9, "Sam", 3)};
+    QList<ZQRoomUser> users{helpViewParticipant(7, "Tom", 1), helpViewParticipant(HelpViewOwnId, "Amy", 2),
+                            helpViewParticipant(9, "Sam", 3)};
     int loadRequests = 0;
     QList<QJsonObject> tickets;
 };

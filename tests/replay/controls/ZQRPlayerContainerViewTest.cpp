@@ -7,10 +7,10 @@
 #include "ui/ZQControlHelpers.h"
 #include "ui/ZQMButton.h"
 
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QVariantAnimation>
 #include <QWheelEvent>

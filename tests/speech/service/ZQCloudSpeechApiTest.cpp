@@ -2,9 +2,9 @@
 #include "ScoringServicePeer.h"
 #include "TestSupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <QJsonArray>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>

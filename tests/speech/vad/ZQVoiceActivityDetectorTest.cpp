@@ -2,9 +2,9 @@
 #include "SpeechAudioPeers.h"
 #include "speech/vad/ZQVadConfiguration.h"
 
-#include <QSize>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSize>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The classroom's events for the page: what each class writes when the event
 // centre sends it, and that each is known by name under its wire name.
-#include "PageEventKit.h"
 #include "EventTestSupport.h"
+#include "PageEventKit.h"
 #include "web/events/classroom/media/ZQJSCameraErrorEvent.h"
 #include "web/events/classroom/media/ZQJSDeviceErrorEvent.h"
 #include "web/events/classroom/media/ZQJSIndicateAudioEvent.h"
@@ -22,7 +22,6 @@ using namespace EventTest;
 namespace {
 
 constexpr double kSentAt = 1765929600123.0;
-
 
 ZQJSBridgeAudioIndicator indicator(quint64 uid, quint64 volume) {
     ZQJSBridgeAudioIndicator i;
@@ -91,7 +90,9 @@ const Case kCases[] = {
     {"connectionLost", [] { return PageEventKit::filled<ZQLiveKitStatusEvent>(); },
      R"({"isOnline": 0, "timestamp": 1765929600123})"},
     {"connectionUp",
-     [] { return PageEventKit::filled<ZQLiveKitStatusEvent>([](ZQLiveKitStatusEvent& e) { e.isOnline = 1; }); },
+     [] {
+         return PageEventKit::filled<ZQLiveKitStatusEvent>([](ZQLiveKitStatusEvent& e) { e.isOnline = 1; });
+     },
      R"({"isOnline": 1, "timestamp": 1765929600123})"},
     {"muteChange",
      [] {
@@ -139,7 +140,10 @@ const Case kCases[] = {
      },
      R"({"isOldDevice": false, "isMiddleDevice": false, "board_top": 64, "board_left": 120,
          "timestamp": 1765929600123})"},
-    {"exitRoom", [] { return PageEventKit::filled<ZQJSExitRoomEvent>([](ZQJSExitRoomEvent& e) { e.uid = 4294967296123; }); },
+    {"exitRoom",
+     [] {
+         return PageEventKit::filled<ZQJSExitRoomEvent>([](ZQJSExitRoomEvent& e) { e.uid = 4294967296123; });
+     },
      R"({"uid": 4294967296123, "timestamp": 1765929600123})"},
     {"dispatcherSuccess",
      [] {

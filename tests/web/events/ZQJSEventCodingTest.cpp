@@ -1,8 +1,8 @@
 // Each class's kinds at work: page parameters filled into the fields, fields
 // written back for the page, and keys that reach into nested members.
-#include "PageEventKit.h"
 #include "web/events/catalogue/ZQJSEventCoding.h"
 #include "EventTestSupport.h"
+#include "PageEventKit.h"
 #include "web/events/classroom/video/ZQJSCameraEvent.h"
 #include "web/events/classroom/video/ZQJSMoveCameraEvent.h"
 #include "web/events/unregistered/ZQJSBenchmarkEvent.h"
@@ -208,7 +208,9 @@ TEST_P(EventDecoding, FillsFieldsByItsKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EventDecoding, testing::ValuesIn(kCodingDecodingCases),
-                         [](const testing::TestParamInfo<CodingDecodingCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<CodingDecodingCase>& info) {
+                             return info.param.name;
+                         });
 
 // Events decoded by none leave the page's parameters to the handler untouched.
 TEST(EventDecoding, KindNoneKeepsParameters) {
@@ -233,7 +235,6 @@ void PrintTo(const EncodingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-
 const EncodingCase kEncodingCases[] = {
     {"moveCameraByModel",
      [] {
@@ -256,10 +257,13 @@ const EncodingCase kEncodingCases[] = {
     {"moveCameraWithoutPhaseLeavesActionOut", [] { return PageEventKit::filled<ZQJSMoveCameraEvent>(); },
      R"({"x": 0, "y": 0, "width": 0, "height": 0, "ox": 0, "oy": 0, "owidth": 0, "oheight": 0, "role": 0, "uid": 0,
          "timestamp": 1765929600123})"},
-    {"loginUnsetTokenLeftOut", [] { return PageEventKit::filled<ZQMJSLoginEvent>(); }, R"({"timestamp": 1765929600123})"},
-    {"login", [] { return PageEventKit::filled<ZQMJSLoginEvent>([](ZQMJSLoginEvent& e) { e.token = "t0k"; }); },
+    {"loginUnsetTokenLeftOut", [] { return PageEventKit::filled<ZQMJSLoginEvent>(); },
+     R"({"timestamp": 1765929600123})"},
+    {"login",
+     [] { return PageEventKit::filled<ZQMJSLoginEvent>([](ZQMJSLoginEvent& e) { e.token = "t0k"; }); },
      R"({"token": "t0k", "timestamp": 1765929600123})"},
-    {"logoutOnlyTimestamp", [] { return PageEventKit::filled<ZQMJSLogoutEvent>(); }, R"({"timestamp": 1765929600123})"},
+    {"logoutOnlyTimestamp", [] { return PageEventKit::filled<ZQMJSLogoutEvent>(); },
+     R"({"timestamp": 1765929600123})"},
     {"outOfTheClassroom",
      [] {
          return PageEventKit::filled<ZQStudentOutOfClassEvent>([](ZQStudentOutOfClassEvent& e) {
@@ -270,7 +274,10 @@ const EncodingCase kEncodingCases[] = {
      },
      R"({"classroomId": "c-9", "userId": 5, "teacherId": 0, "status": -1, "timestamp": 1765929600123})"},
     {"benchmarkWritesBothMembers",
-     [] { return PageEventKit::filled<ZQJSBenchmarkEvent>([](ZQJSBenchmarkEvent& e) { e.setBenchmarkAction(2); }); },
+     [] {
+         return PageEventKit::filled<ZQJSBenchmarkEvent>(
+             [](ZQJSBenchmarkEvent& e) { e.setBenchmarkAction(2); });
+     },
      R"({"action": "downgrade", "benchmarkAction": 2, "timestamp": 1765929600123})"},
     {"equipmentLoadAbsentNumberLeftOut",
      [] { return PageEventKit::filled<ZQJSCpuUsageEvent>([](ZQJSCpuUsageEvent& e) { e.range = 0.25; }); },

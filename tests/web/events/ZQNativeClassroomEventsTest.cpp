@@ -115,7 +115,9 @@ TEST_P(NativeEventDecoding, FillsFieldsAndLogsWhatKeptItsDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NativeClassroom, NativeEventDecoding, testing::ValuesIn(kNativeDecodingCases),
-                         [](const testing::TestParamInfo<NativeDecodingCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<NativeDecodingCase>& info) {
+                             return info.param.name;
+                         });
 
 // The codes kept after their first read stay when the text changes later;
 // the speech action is read afresh each time.
@@ -243,7 +245,9 @@ TEST_P(NativeEventEncoding, WritesWhatThePageReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NativeClassroom, NativeEventEncoding, testing::ValuesIn(kNativeEncodingCases),
-                         [](const testing::TestParamInfo<NativeEncodingCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<NativeEncodingCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(NativeEventEncoding, ActionCodesNameTheirTypes) {
     const char* const expected[] = {

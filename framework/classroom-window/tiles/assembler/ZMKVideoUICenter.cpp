@@ -27,7 +27,6 @@ constexpr qreal CursorCorner = 20;
 // The render host's frame before the container takes it over.
 const QRectF VideoStartFrame(100, 100, 280, 160);
 
-
 QCursor moveCursor() {
     return ZQBundle::frameworkCursor("Group_edit", 0, 0);
 }
@@ -568,8 +567,10 @@ void ZMKVideoUICenter::resetCursor() {
     const qreal h = size.height();
     const QSizeF corner(CursorCorner, CursorCorner);
     const bool embedded = isEmbed();
-    const QCursor falling = embedded ? moveCursor() : ZQBundle::frameworkCursor("zoom_lurd_mouse_icon_copy", 15, 15);
-    const QCursor rising = embedded ? moveCursor() : ZQBundle::frameworkCursor("zoom_ldru_mouse_icon", 15, 15);
+    const QCursor falling =
+        embedded ? moveCursor() : ZQBundle::frameworkCursor("zoom_lurd_mouse_icon_copy", 15, 15);
+    const QCursor rising =
+        embedded ? moveCursor() : ZQBundle::frameworkCursor("zoom_ldru_mouse_icon", 15, 15);
     container->setCursorRects({{QRectF(QPointF(0, 0), size), moveCursor()},
                                {QRectF(QPointF(0, 0), corner), falling},
                                {QRectF(QPointF(w - CursorCorner, 0), corner), rising},

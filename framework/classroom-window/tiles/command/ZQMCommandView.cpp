@@ -1,6 +1,5 @@
 #include "ZQMCommandView.h"
 
-#include "model/ZQParticipantRole.h"
 #include "ZQMSSCommandView.h"
 #include "ZQMSTCommandView.h"
 #include "ZQMStudentCommandView.h"
@@ -9,6 +8,7 @@
 #include "classroom-window/tiles/ZQMImageView.h"
 #include "classroom-window/tiles/ZQMPassThrough.h"
 #include "classroom-window/tiles/ZQMTileFrame.h"
+#include "model/ZQParticipantRole.h"
 #include "platform/threading/ZQMainThread.h"
 #include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQControlHelpers.h"

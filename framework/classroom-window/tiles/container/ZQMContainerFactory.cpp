@@ -1,7 +1,7 @@
 #include "ZQMContainerFactory.h"
 
-#include "model/ZQParticipantRole.h"
 #include "ZQMVideoContainer.h"
+#include "model/ZQParticipantRole.h"
 #include "ui/ZQControlHelpers.h"
 #include "ui/ZQStringHelpers.h"
 

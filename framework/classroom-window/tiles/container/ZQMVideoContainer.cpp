@@ -28,7 +28,6 @@ const QColor Background(60, 60, 93);
 // The 4:3 of a resize step, held in single precision.
 const double FourThirds = double(4.0f / 3.0f);
 
-
 } // namespace
 
 ZQMVideoContainer::ZQMVideoContainer(ZQMStatusTable status, bool redundant, qreal screenRadio,

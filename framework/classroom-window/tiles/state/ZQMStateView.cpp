@@ -1,6 +1,5 @@
 #include "ZQMStateView.h"
 
-#include "model/ZQParticipantRole.h"
 #include "ZQMSSStateView.h"
 #include "ZQMSTStateView.h"
 #include "ZQMStudentStateView.h"
@@ -11,6 +10,7 @@
 #include "classroom-window/tiles/ZQMTileFrame.h"
 #include "classroom-window/tiles/ZQMTileReference.h"
 #include "classroom-window/tiles/strip/ZQMUserInfoView.h"
+#include "model/ZQParticipantRole.h"
 #include "ui/ZQControlHelpers.h"
 
 #include <algorithm>

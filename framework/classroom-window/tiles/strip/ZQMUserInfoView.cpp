@@ -17,7 +17,6 @@ constexpr qreal ShadowBottom = 2;
 constexpr QSizeF StageBackdrop(42, 43);
 constexpr qreal StageFont = 15;
 
-
 } // namespace
 
 ZQMUserInfoView::ZQMUserInfoView(QWidget* parent)

@@ -29,7 +29,7 @@ bool isStreamType(ZQTRTCVideoStreamType type) {
 }
 
 QList<ZQTRTCMediaDeviceInfo> cloudDevicesOf(const std::shared_ptr<ZQRtcLocalEngine>& engine,
-                                       ZQRtc::DeviceKind kind) {
+                                            ZQRtc::DeviceKind kind) {
     QList<ZQTRTCMediaDeviceInfo> devices;
     if (!engine)
         return devices;

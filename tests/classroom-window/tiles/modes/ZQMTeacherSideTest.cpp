@@ -38,7 +38,8 @@ protected:
     TeacherSide() { tiles.viewAs(TeacherSideTeacher, true); }
 
     std::shared_ptr<ZQMTeacherVideoMode> teacherTile() {
-        auto tile = tiles.make<ZQMTeacherVideoMode>(Tiles::user(TeacherSideTeacher, 1, QStringLiteral("Tom"), 0), 0);
+        auto tile =
+            tiles.make<ZQMTeacherVideoMode>(Tiles::user(TeacherSideTeacher, 1, QStringLiteral("Tom"), 0), 0);
         tile->configureStudents({QString::number(TeacherSideStudent), QString::number(TeacherSideClassmate)});
         return tile;
     }
@@ -60,26 +61,29 @@ TEST_F(TeacherSide, TheTeachersTileSendsTheClassroomWideChangesAndTheStudentsTil
 
     // All microphones off, then on again.
     teacher->commandExcutedWith(7);
-    EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("micro", QStringLiteral("[%1,%2]").arg(userState(TeacherSideStudent, "2", "1"),
-                                                                       userState(TeacherSideClassmate, "2", "1"))));
+    EXPECT_EQ(
+        tiles.window.events.takeLast(),
+        clientToClassroom("micro", QStringLiteral("[%1,%2]").arg(userState(TeacherSideStudent, "2", "1"),
+                                                                 userState(TeacherSideClassmate, "2", "1"))));
     EXPECT_EQ(teacher->currentState() & 32, 32u);
     EXPECT_EQ(teacher->currentCmdState() & 8, 0u);
     EXPECT_TRUE(amy->isAudioMuted());
     EXPECT_TRUE(ben->isAudioMuted());
     teacher->commandExcutedWith(7);
-    EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("micro", QStringLiteral("[%1,%2]").arg(userState(TeacherSideStudent, "2", "0"),
-                                                                       userState(TeacherSideClassmate, "2", "0"))));
+    EXPECT_EQ(
+        tiles.window.events.takeLast(),
+        clientToClassroom("micro", QStringLiteral("[%1,%2]").arg(userState(TeacherSideStudent, "2", "0"),
+                                                                 userState(TeacherSideClassmate, "2", "0"))));
     EXPECT_EQ(teacher->currentState() & 32, 0u);
     EXPECT_FALSE(amy->isAudioMuted());
 
     // Mice are forbidden at first: the first press allows them all.
     ASSERT_TRUE(amy->isMouseProhabit());
     teacher->commandExcutedWith(10);
-    EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("mouse", QStringLiteral("[%1,%2]").arg(userState(TeacherSideStudent, "2", "0"),
-                                                                       userState(TeacherSideClassmate, "2", "0"))));
+    EXPECT_EQ(
+        tiles.window.events.takeLast(),
+        clientToClassroom("mouse", QStringLiteral("[%1,%2]").arg(userState(TeacherSideStudent, "2", "0"),
+                                                                 userState(TeacherSideClassmate, "2", "0"))));
     EXPECT_EQ(teacher->currentState() & 8, 0u);
     EXPECT_FALSE(amy->isMouseProhabit());
     EXPECT_FALSE(ben->isMouseProhabit());
@@ -235,7 +239,8 @@ TEST_F(TeacherSide, EachTileTakesItsOwnCodesAndAStudentsTileMakesEveryOtherCodeA
     for (const qint64 code : {0, 1, 2, 3, 5, 7, 9, 10, 12, 13, 99}) {
         tiles.window.calls.clear();
         amy->commandExcutedWith(code);
-        EXPECT_EQ(tiles.window.calls, QStringList{QStringLiteral("sendStar(Amy,%1)").arg(TeacherSideStudent)}) << code;
+        EXPECT_EQ(tiles.window.calls, QStringList{QStringLiteral("sendStar(Amy,%1)").arg(TeacherSideStudent)})
+            << code;
     }
     // Stars for all.
     tiles.window.calls.clear();
@@ -264,13 +269,15 @@ TEST_F(TeacherSide, AStudentsTileSendsThatStudentsStatesAndTellsTheBusiness) {
                                   [&](const ZQNotification&) { ++mice; });
 
     amy->commandExcutedWith(6);
-    EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("micro", QStringLiteral("[%1]").arg(userState(TeacherSideStudent, "2", "1"))));
+    EXPECT_EQ(
+        tiles.window.events.takeLast(),
+        clientToClassroom("micro", QStringLiteral("[%1]").arg(userState(TeacherSideStudent, "2", "1"))));
     EXPECT_TRUE(amy->isAudioMuted());
     EXPECT_EQ(microphones, 1);
     amy->commandExcutedWith(11);
-    EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("mouse", QStringLiteral("[%1]").arg(userState(TeacherSideStudent, "2", "0"))));
+    EXPECT_EQ(
+        tiles.window.events.takeLast(),
+        clientToClassroom("mouse", QStringLiteral("[%1]").arg(userState(TeacherSideStudent, "2", "0"))));
     EXPECT_FALSE(amy->isMouseProhabit());
     EXPECT_EQ(mice, 1);
 
@@ -285,8 +292,9 @@ TEST_F(TeacherSide, AStudentsTileSendsThatStudentsStatesAndTellsTheBusiness) {
     amy->commandExcutedWith(4);
     tiles.window.lastTap(0);
     EXPECT_EQ(amy->currentState() & 4, 4u);
-    EXPECT_EQ(tiles.window.events.takeLast(),
-              clientToClassroom("camera", QStringLiteral("[%1]").arg(userState(TeacherSideStudent, "2", "1"))));
+    EXPECT_EQ(
+        tiles.window.events.takeLast(),
+        clientToClassroom("camera", QStringLiteral("[%1]").arg(userState(TeacherSideStudent, "2", "1"))));
     EXPECT_TRUE(tiles.kit->calls.filter("muteRemoteStream(3").isEmpty());
 }
 
@@ -310,8 +318,9 @@ TEST_F(TeacherSide, IdsBeyondThirtyOneBitsReachThePageAsUnsignedText) {
 }
 
 TEST_F(TeacherSide, ReturnToTheSlotIsReportedAtTheSlotsSizeFromTheOrigin) {
-    for (const auto& tile : {std::static_pointer_cast<ZQMTeacherSideVideoMode>(teacherTile()),
-                             std::static_pointer_cast<ZQMTeacherSideVideoMode>(studentTile(TeacherSideStudent, 3))}) {
+    for (const auto& tile :
+         {std::static_pointer_cast<ZQMTeacherSideVideoMode>(teacherTile()),
+          std::static_pointer_cast<ZQMTeacherSideVideoMode>(studentTile(TeacherSideStudent, 3))}) {
         // Present: an absent student's tile stays where it is after the class began.
         ZQJSBridgeOnlineUser online;
         online.uid = tile->userOrEmpty().userid;
