@@ -42,6 +42,8 @@ public:
     void stop();
 
     quint16 port() const { return m_port; }
+    // The master process; its workers are its children. 0 when not running.
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }
     // "http(s)://127.0.0.1:<port><path>".
     QUrl url(const QString& path = QStringLiteral("/")) const;
     // The server's own folder (configuration, logs, temporary files).
