@@ -1,12 +1,13 @@
 #include "ZQRViewCenter.h"
 
-#include "model/ZQParticipantRole.h"
 #include "classroom-window/tiles/ZQMPlaceholderView.h"
 #include "classroom-window/tiles/ZQMTileFrame.h"
 #include "classroom-window/tiles/cards/ZQCardAnimation.h"
 #include "classroom-window/tiles/container/ZQMContainerFactory.h"
 #include "classroom-window/tiles/container/ZQMVideoContainer.h"
 #include "classroom-window/tiles/state/ZQMStateView.h"
+#include "model/ZQParticipantRole.h"
+#include "platform/threading/ZQMainThread.h"
 #include "replay/tiles/ZQRStateViews.h"
 #include "replay/tiles/ZQRUserInfoView.h"
 #include "replay/views/ZQRPanels.h"
@@ -60,7 +61,8 @@ ZQMPlaceholderView* ZQRViewCenter::viewPlaceholder() {
 QWidget* ZQRViewCenter::renderView() {
     if (!m_renderViewMade) {
         m_renderViewMade = true;
-        const bool limited = m_services.isRillDevice && m_user.uid != m_ownerId && m_user.role != ZQParticipantRole::Teacher;
+        const bool limited =
+            m_services.isRillDevice && m_user.uid != m_ownerId && m_user.role != ZQParticipantRole::Teacher;
         if (!limited)
             m_renderView = new QWidget(m_offstage.get());
         else if (m_services.isLowDevice)
@@ -125,13 +127,10 @@ void ZQRViewCenter::setupView(QWidget* parent, const QRectF& frame, bool isOther
 }
 
 void ZQRViewCenter::resetFrameTo(const QRectF& frame, bool absent) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, frame, absent] {
-            viewStatus()->setFrame(frame);
-            refreshStateViewByAbsent(absent);
-        },
-        Qt::QueuedConnection);
+    ZQMainThread::post(this, [this, frame, absent] {
+        viewStatus()->setFrame(frame);
+        refreshStateViewByAbsent(absent);
+    });
 }
 
 void ZQRViewCenter::resetVideoFrame() {
