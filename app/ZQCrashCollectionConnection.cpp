@@ -1,6 +1,7 @@
 #include "ZQCrashCollectionConnection.h"
 
 #include "ZQBuildDefaults.h"
+#include "platform/threading/ZQMainThread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,5 +100,5 @@ void ZQCrashCollectionConnection::finish(const QString& answer) {
     m_socket.abort();
     // Handed on from the event loop, so that the receiver may drop this connection.
     if (Reply reply = std::exchange(m_reply, nullptr))
-        QTimer::singleShot(0, this, [reply = std::move(reply), answer] { reply(answer); });
+        ZQMainThread::post(this, [reply = std::move(reply), answer] { reply(answer); });
 }

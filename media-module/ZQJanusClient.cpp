@@ -1,4 +1,5 @@
 #include "ZQJanusClient.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -76,6 +77,7 @@ QUrl ZQJanusClient::sessionUrl(qint64 handle) const {
 }
 
 void ZQJanusClient::open() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     const QJsonObject create{{"janus", "create"}};
     const auto created = [this](const QJsonObject& answer) {
         const qint64 session = idOf(answer.value("data").toObject().value("id"));
@@ -111,6 +113,7 @@ void ZQJanusClient::open() {
 }
 
 void ZQJanusClient::close() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     disconnect(this, nullptr, nullptr, nullptr);
     setParent(nullptr);
     m_keepAlive->stop();
@@ -125,6 +128,7 @@ void ZQJanusClient::close() {
 }
 
 void ZQJanusClient::send(qint64 handle, QJsonObject body, Done done) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (m_broken)
         return;
     const QString transaction = QString::number(m_nextTransaction++);

@@ -1,14 +1,15 @@
 #include "ZQJanusTransport.h"
 
 #include "ZQJanusClient.h"
+#include "ZQJanusMessages.h"
 #include "ZQWebRtcPeer.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QTimer>
 #include <QtEndian>
 #include <limits>
 
@@ -16,29 +17,13 @@ Q_DECLARE_LOGGING_CATEGORY(lcJanus)
 
 namespace {
 
-constexpr char kPlugin[] = "janus.plugin.videoroom";
 constexpr int kRetryMs = 2000;
 constexpr int kStatsMs = 2000;
-// A user whose streams stop arriving, with nothing said of it, has gone
-// without leaving (its program or machine ended): the server only notices
-// when its session runs out, much later.
-constexpr int kVanishedMs = 10000;
 // VideoRoom errors: the room exists already; the feed id is taken in the room.
 constexpr int kRoomExists = 427;
 constexpr int kIdExists = 436;
 // Janus reads ids as signed 64-bit numbers; 0 would make it pick one.
 constexpr quint64 kMaxId = quint64(std::numeric_limits<qint64>::max());
-
-QJsonObject pluginData(const QJsonObject& message) {
-    return message.value("plugindata").toObject().value("data").toObject();
-}
-
-QString reasonOf(const QJsonObject& answer) {
-    const QJsonObject data = pluginData(answer);
-    if (data.contains("error"))
-        return data.value("error").toString();
-    return answer.value("error").toObject().value("reason").toString();
-}
 
 // The kinds of the streams that an answer turns down: port 0, or inactive
 // (Janus answers an offer it cannot take, such as codecs the room does not
@@ -57,18 +42,14 @@ QStringList refusedStreams(const QString& sdp) {
 
 } // namespace
 
-ZQJanusTransport::ZQJanusTransport(const QUrl& server, const QString& token, std::shared_ptr<Member> member)
+ZQJanusTransport::ZQJanusTransport(const QUrl& server, const QString& token, std::shared_ptr<Member> member,
+                                   ZQTimerSource& timers)
     : m_server(server)
     , m_token(token)
     , m_member(std::move(member))
-    , m_retry(new QTimer(this))
-    , m_statsTimer(new QTimer(this)) {
-    m_retry->setSingleShot(true);
-    m_retry->setInterval(kRetryMs);
-    connect(m_retry, &QTimer::timeout, this, &ZQJanusTransport::connectToServer);
-    m_statsTimer->setInterval(kStatsMs);
-    connect(m_statsTimer, &QTimer::timeout, this, &ZQJanusTransport::measure);
-}
+    , m_timers(timers)
+    , m_retry(timers, this)
+    , m_statsTimer(timers, this) {}
 
 ZQJanusTransport::~ZQJanusTransport() {
     leave();
@@ -110,6 +91,7 @@ ZQRtcTransport::PeerState ZQJanusTransport::stateOf(const QString& display) {
 }
 
 int ZQJanusTransport::join(const QString& channel, ZQRtc::ChannelSpace space, quint64 uid, PeerState state) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (m_active)
         return ZQRtc::JoinRejected;
     if (uid == 0 || uid > kMaxId) {
@@ -127,10 +109,11 @@ int ZQJanusTransport::join(const QString& channel, ZQRtc::ChannelSpace space, qu
 }
 
 void ZQJanusTransport::leave() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (!m_active)
         return;
     m_active = false;
-    m_retry->stop();
+    m_retry.stop();
     if (m_client && m_inRoom && m_publisherHandle != 0)
         m_client->send(m_publisherHandle,
                        {{"janus", "message"}, {"body", QJsonObject{{"request", "leave"}}}});
@@ -138,7 +121,7 @@ void ZQJanusTransport::leave() {
 }
 
 void ZQJanusTransport::closeAll() {
-    m_statsTimer->stop();
+    m_statsTimer.stop();
     m_subscriptions.clear();
     m_publisher.reset();
     m_publisherHandle = 0;
@@ -158,14 +141,16 @@ void ZQJanusTransport::connectToServer() {
     connect(m_client, &ZQJanusClient::broken, this, &ZQJanusTransport::lost);
     connect(m_client, &ZQJanusClient::event, this, &ZQJanusTransport::handleEvent);
     connect(m_client, &ZQJanusClient::ready, this, [this] {
-        m_client->send(0, {{"janus", "attach"}, {"plugin", kPlugin}}, [this](const QJsonObject& answer) {
-            const qint64 handle = answer.value("data").toObject().value("id").toInteger();
-            if (answer.value("janus").toString() != QLatin1String("success") || handle <= 0) {
-                fail(QStringLiteral("the server has no VideoRoom: %1").arg(reasonOf(answer)));
-                return;
-            }
-            attached(handle);
-        });
+        m_client->send(0, {{"janus", "attach"}, {"plugin", ZQJanusMessages::Plugin}},
+                       [this](const QJsonObject& answer) {
+                           const qint64 handle = answer.value("data").toObject().value("id").toInteger();
+                           if (answer.value("janus").toString() != QLatin1String("success") || handle <= 0) {
+                               fail(QStringLiteral("the server has no VideoRoom: %1")
+                                        .arg(ZQJanusMessages::reasonOf(answer)));
+                               return;
+                           }
+                           attached(handle);
+                       });
     });
     m_client->open();
 }
@@ -177,11 +162,11 @@ void ZQJanusTransport::attached(qint64 handle) {
                              {"publishers", 16},       {"audiocodec", "opus"}, {"videocodec", "vp8"},
                              {"notify_joining", false}};
     m_client->send(handle, {{"janus", "message"}, {"body", create}}, [this](const QJsonObject& answer) {
-        const QJsonObject data = pluginData(answer);
+        const QJsonObject data = ZQJanusMessages::pluginData(answer);
         // A room made by another user in the meantime is as good.
         if (data.value("videoroom").toString() != QLatin1String("created") &&
             data.value("error_code").toInt() != kRoomExists) {
-            fail(QStringLiteral("the room could not be made: %1").arg(reasonOf(answer)));
+            fail(QStringLiteral("the room could not be made: %1").arg(ZQJanusMessages::reasonOf(answer)));
             return;
         }
         joinRoom();
@@ -196,20 +181,21 @@ void ZQJanusTransport::joinRoom() {
                            {"display", displayOf(m_state)}};
     m_client->send(m_publisherHandle, {{"janus", "message"}, {"body", body}},
                    [this](const QJsonObject& answer) {
-                       const QJsonObject data = pluginData(answer);
+                       const QJsonObject data = ZQJanusMessages::pluginData(answer);
                        if (data.value("videoroom").toString() == QLatin1String("joined")) {
                            inRoom(data);
                            return;
                        }
                        const bool taken = data.value("error_code").toInt() == kIdExists;
                        if (!m_confirmed || taken) {
-                           qCWarning(lcJanus).noquote()
-                               << "room" << m_room << "did not take user" << m_uid << ":" << reasonOf(answer);
+                           qCWarning(lcJanus).noquote() << "room" << m_room << "did not take user" << m_uid
+                                                        << ":" << ZQJanusMessages::reasonOf(answer);
                            closeAll();
                            m_active = false;
                            m_member->joinFailed(ZQRtc::JoinTimedOut);
                        } else {
-                           lost(QStringLiteral("the room refused the user again: %1").arg(reasonOf(answer)));
+                           lost(QStringLiteral("the room refused the user again: %1")
+                                    .arg(ZQJanusMessages::reasonOf(answer)));
                        }
                    });
 }
@@ -238,13 +224,14 @@ void ZQJanusTransport::inRoom(const QJsonObject& data) {
     }
     updatePublishers(publishers);
     publish();
-    m_statsTimer->start();
+    m_statsTimer.start(kStatsMs, true, [this] { measure(); });
 }
 
 void ZQJanusTransport::publish() {
     m_refused = false;
     QString why;
-    m_publisher = ZQWebRtcPeer::publisher(m_high, m_dualStream ? std::optional(m_low) : std::nullopt, &why);
+    m_publisher =
+        ZQWebRtcPeer::publisher(m_high, m_dualStream ? std::optional(m_low) : std::nullopt, m_timers, &why);
     if (!m_publisher) {
         fail(why);
         return;
@@ -276,7 +263,7 @@ void ZQJanusTransport::publish() {
                 const QJsonObject jsep = answer.value("jsep").toObject();
                 if (!m_publisher || jsep.value("type").toString() != QLatin1String("answer")) {
                     qCWarning(lcJanus).noquote()
-                        << "the server refused what this user sends:" << reasonOf(answer);
+                        << "the server refused what this user sends:" << ZQJanusMessages::reasonOf(answer);
                     m_member->failed(ZQRtc::GeneralFailure);
                     return;
                 }
@@ -292,267 +279,6 @@ void ZQJanusTransport::publish() {
             });
     });
     m_publisher->makeOffer();
-}
-
-void ZQJanusTransport::handleEvent(const QJsonObject& message) {
-    const QString kind = message.value("janus").toString();
-    const qint64 sender = message.value("sender").toInteger();
-    if (kind == QLatin1String("hangup") || kind == QLatin1String("detached")) {
-        // A refusal already reported ends in a hangup too: said once.
-        if (sender == m_publisherHandle && m_inRoom && !m_refused) {
-            qCWarning(lcJanus).noquote()
-                << "the server ended what this user sends:" << message.value("reason").toString();
-            m_member->failed(ZQRtc::GeneralFailure);
-        }
-        return;
-    }
-    if (kind != QLatin1String("event") || sender != m_publisherHandle)
-        return;
-    const QJsonObject data = pluginData(message);
-    qCDebug(lcJanus).noquote() << "event" << QJsonDocument(data).toJson(QJsonDocument::Compact);
-    if (data.contains("publishers"))
-        updatePublishers(data.value("publishers").toArray());
-    // A publisher that stops sending is still in the room (it may publish
-    // anew, as when its streams change): only what it sent is gone.
-    if (data.contains("unpublished") && data.value("unpublished").isDouble())
-        unpublished(quint64(data.value("unpublished").toInteger()));
-    if (data.contains("leaving") && data.value("leaving").isDouble())
-        peerGone(quint64(data.value("leaving").toInteger()), ZQRtc::OfflineReason::Quit);
-    if (data.contains("kicked"))
-        peerGone(quint64(data.value("kicked").toInteger()), ZQRtc::OfflineReason::Dropped);
-    // A publisher's new display name: its new state.
-    if (data.contains("id") && data.contains("display") && !data.contains("publishers")) {
-        const quint64 uid = quint64(data.value("id").toInteger());
-        auto found = m_peers.find(uid);
-        PeerState state = stateOf(data.value("display").toString());
-        if (found != m_peers.end())
-            state.audioMuted = state.audioMuted || found->audioMid.isEmpty();
-        if (found != m_peers.end() && !(found->state == state)) {
-            found->state = state;
-            m_member->peerStateChanged(uid, state);
-        }
-        // A user that changes its state is there, whether its streams flow or not.
-        if (found != m_peers.end())
-            revive(uid);
-    }
-}
-
-void ZQJanusTransport::updatePublishers(const QJsonArray& publishers) {
-    for (const QJsonValue& value : publishers) {
-        const QJsonObject publisher = value.toObject();
-        const qint64 id = publisher.value("id").toInteger();
-        if (id <= 0 || quint64(id) == m_uid)
-            continue;
-        Peer peer;
-        peer.state = stateOf(publisher.value("display").toString());
-        const QJsonArray streams = publisher.value("streams").toArray();
-        for (const QJsonValue& s : streams) {
-            const QJsonObject stream = s.toObject();
-            if (stream.value("disabled").toBool())
-                continue;
-            const QString type = stream.value("type").toString();
-            const QString mid = stream.value("mid").toString();
-            if (type == QLatin1String("audio") && peer.audioMid.isEmpty())
-                peer.audioMid = mid;
-            else if (type == QLatin1String("video"))
-                peer.videoMids.append(mid);
-        }
-        // A publisher that sends no sound (another kind of client, or a
-        // device it has not got) is heard as one that muted it.
-        peer.state.audioMuted = peer.state.audioMuted || peer.audioMid.isEmpty();
-        const quint64 uid = quint64(id);
-        const auto found = m_peers.constFind(uid);
-        if (found == m_peers.cend()) {
-            m_peers.insert(uid, peer);
-            m_member->peerJoined(uid, peer.state);
-        } else if (!(*found == peer)) {
-            const bool stateChanged = !(found->state == peer.state);
-            m_peers.insert(uid, peer);
-            m_subscriptions.remove(uid); // its streams changed: taken anew
-            if (stateChanged)
-                m_member->peerStateChanged(uid, peer.state);
-        }
-        reconcile(uid);
-    }
-}
-
-void ZQJanusTransport::measure() {
-    // A sender's sound goes up to the server and down to this user: about
-    // one round trip of a link to the server.
-    if (m_publisher) {
-        if (const auto rtt = m_publisher->figures().rttMs)
-            m_stats.rttMs = rtt;
-    }
-    QList<quint64> vanished;
-    QList<quint64> back;
-    for (auto it = m_subscriptions.begin(); it != m_subscriptions.end(); ++it) {
-        if (!it->peer)
-            continue;
-        const ZQWebRtcPeer::Figures figures = it->peer->figures();
-        PeerStats& peer = m_stats.peers[it.key()];
-        peer.audioLossPercent = figures.lossPercent;
-        const std::optional<int> rtt = m_stats.rttMs ? m_stats.rttMs : figures.rttMs;
-        if (rtt)
-            peer.delayMs = qMax(1, (*rtt + (figures.rttMs ? *figures.rttMs : *rtt)) / 2);
-        const qint64 bytes = it->peer->receivedBytes();
-        if (bytes > qMax<qint64>(it->bytes, 0) && m_stalled.contains(it.key()))
-            back.append(it.key());
-        if (bytes != it->bytes || !it->quiet.isValid() || !expectsMedia(it.key(), *it)) {
-            it->bytes = bytes;
-            it->quiet.start();
-        } else if (it->quiet.elapsed() > kVanishedMs && !m_stalled.contains(it.key())) {
-            vanished.append(it.key());
-        }
-    }
-    for (const quint64 uid : std::as_const(vanished)) {
-        qCWarning(lcJanus).noquote() << "user" << uid << "has sent nothing for" << kVanishedMs / 1000
-                                     << "s: dropped";
-        // Still received: a user whose line stalled comes back by itself.
-        m_stalled.insert(uid);
-        m_stats.peers.remove(uid);
-        m_member->peerLeft(uid, ZQRtc::OfflineReason::Dropped);
-    }
-    for (const quint64 uid : std::as_const(back)) {
-        qCInfo(lcJanus).noquote() << "user" << uid << "sends again";
-        revive(uid);
-    }
-}
-
-void ZQJanusTransport::revive(quint64 uid) {
-    const auto found = m_peers.constFind(uid);
-    if (found == m_peers.cend() || !m_stalled.remove(uid))
-        return;
-    m_member->peerJoined(uid, found->state);
-}
-
-bool ZQJanusTransport::expectsMedia(quint64 uid, const Subscription& subscription) const {
-    const auto found = m_peers.constFind(uid);
-    if (found == m_peers.cend())
-        return false;
-    const bool audio = subscription.taken.audio && !found->audioMid.isEmpty() && !found->state.audioMuted;
-    const bool video = subscription.taken.video && !found->videoMids.isEmpty() && !found->state.videoMuted &&
-                       found->state.videoEnabled;
-    return audio || video;
-}
-
-void ZQJanusTransport::unpublished(quint64 uid) {
-    const auto found = m_peers.find(uid);
-    if (found == m_peers.end())
-        return;
-    found->audioMid.clear();
-    found->videoMids.clear();
-    unsubscribe(uid);
-}
-
-void ZQJanusTransport::peerGone(quint64 uid, ZQRtc::OfflineReason reason) {
-    if (!m_peers.remove(uid))
-        return;
-    unsubscribe(uid);
-    m_stats.peers.remove(uid);
-    // A dropped user was reported gone already.
-    if (!m_stalled.remove(uid))
-        m_member->peerLeft(uid, reason);
-}
-
-void ZQJanusTransport::receive(quint64 sender, bool audio, std::optional<ZQRtc::StreamType> video) {
-    m_wanted.insert(sender, Wanted{audio, video});
-    reconcile(sender);
-}
-
-void ZQJanusTransport::reconcile(quint64 uid) {
-    if (!m_inRoom || !m_peers.contains(uid))
-        return;
-    const Wanted wanted = m_wanted.value(uid);
-    const auto found = m_subscriptions.constFind(uid);
-    if (found != m_subscriptions.cend() && found->taken == wanted)
-        return;
-    unsubscribe(uid);
-    subscribe(uid, wanted);
-}
-
-void ZQJanusTransport::unsubscribe(quint64 uid) {
-    const auto found = m_subscriptions.find(uid);
-    if (found == m_subscriptions.end())
-        return;
-    if (m_client && found->handle != 0)
-        m_client->send(found->handle, {{"janus", "detach"}});
-    m_subscriptions.erase(found);
-}
-
-void ZQJanusTransport::subscribe(quint64 uid, const Wanted& wanted) {
-    const Peer peer = m_peers.value(uid);
-    QJsonArray streams;
-    if (wanted.audio && !peer.audioMid.isEmpty())
-        streams.append(QJsonObject{{"feed", qint64(uid)}, {"mid", peer.audioMid}});
-    std::optional<ZQRtc::StreamType> video;
-    if (wanted.video && !peer.videoMids.isEmpty()) {
-        // The low stream where the user sends one, else the only one.
-        const bool low = *wanted.video == ZQRtc::StreamType::Low && peer.videoMids.size() > 1;
-        streams.append(QJsonObject{{"feed", qint64(uid)}, {"mid", peer.videoMids.at(low ? 1 : 0)}});
-        video = low ? ZQRtc::StreamType::Low : ZQRtc::StreamType::High;
-    }
-    Subscription& subscription = m_subscriptions[uid];
-    subscription.taken = wanted;
-    if (streams.isEmpty() || !m_client)
-        return;
-    m_client->send(
-        0, {{"janus", "attach"}, {"plugin", kPlugin}},
-        [this, uid, streams, video](const QJsonObject& answer) {
-            auto found = m_subscriptions.find(uid);
-            const qint64 handle = answer.value("data").toObject().value("id").toInteger();
-            if (found == m_subscriptions.end() || found->handle != 0 || handle <= 0) {
-                if (handle > 0 && m_client)
-                    m_client->send(handle, {{"janus", "detach"}});
-                return;
-            }
-            found->handle = handle;
-            ZQWebRtcPeer::Sinks sinks;
-            const std::shared_ptr<Member> member = m_member;
-            sinks.audio = [member, uid](const ZQRtc::AudioFrame& frame) { member->audioArrived(uid, frame); };
-            sinks.video = [member, uid](const ZQRtc::VideoPacket& packet) {
-                member->videoArrived(uid, packet);
-            };
-            sinks.stream = video.value_or(ZQRtc::StreamType::High);
-            QString why;
-            found->peer = ZQWebRtcPeer::receiver(std::move(sinks), &why);
-            if (!found->peer) {
-                fail(why);
-                return;
-            }
-            connect(found->peer.get(), &ZQWebRtcPeer::failed, this, [this, uid](const QString& reason) {
-                qCWarning(lcJanus).noquote() << "receiving user" << uid << "failed:" << reason;
-                m_member->failed(ZQRtc::GeneralFailure);
-            });
-            connect(found->peer.get(), &ZQWebRtcPeer::candidate, this,
-                    [this, handle](int mline, const QString& c) {
-                        if (m_client)
-                            m_client->send(handle, {{"janus", "trickle"},
-                                                    {"candidate", QJsonObject{{"sdpMLineIndex", mline},
-                                                                              {"candidate", c}}}});
-                    });
-            connect(found->peer.get(), &ZQWebRtcPeer::answerReady, this, [this, handle](const QString& sdp) {
-                if (m_client)
-                    m_client->send(handle, {{"janus", "message"},
-                                            {"body", QJsonObject{{"request", "start"}}},
-                                            {"jsep", QJsonObject{{"type", "answer"}, {"sdp", sdp}}}});
-            });
-            const QJsonObject body{
-                {"request", "join"}, {"ptype", "subscriber"}, {"room", m_room}, {"streams", streams}};
-            m_client->send(handle, {{"janus", "message"}, {"body", body}},
-                           [this, uid, handle](const QJsonObject& answer) {
-                               auto found = m_subscriptions.find(uid);
-                               if (found == m_subscriptions.end() || found->handle != handle || !found->peer)
-                                   return;
-                               const QJsonObject jsep = answer.value("jsep").toObject();
-                               if (jsep.value("type").toString() != QLatin1String("offer")) {
-                                   qCWarning(lcJanus).noquote() << "the server offers nothing of user" << uid
-                                                                << ":" << reasonOf(answer);
-                                   m_member->failed(ZQRtc::GeneralFailure);
-                                   return;
-                               }
-                               found->peer->takeOffer(jsep.value("sdp").toString());
-                           });
-        });
 }
 
 void ZQJanusTransport::lost(const QString& why) {
@@ -572,7 +298,7 @@ void ZQJanusTransport::lost(const QString& why) {
         m_outage.start();
     if (wasIn)
         m_member->linkChanged(false);
-    m_retry->start();
+    m_retry.start(kRetryMs, false, [this] { connectToServer(); });
 }
 
 void ZQJanusTransport::fail(const QString& why) {
@@ -580,6 +306,7 @@ void ZQJanusTransport::fail(const QString& why) {
 }
 
 void ZQJanusTransport::drop() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     // The engine has forgotten the others: whoever the room lists on the
     // return is new to it.
     m_peers.clear();
@@ -589,6 +316,7 @@ void ZQJanusTransport::drop() {
 }
 
 void ZQJanusTransport::setState(PeerState state) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (state == m_state)
         return;
     m_state = state;
@@ -600,6 +328,7 @@ void ZQJanusTransport::setState(PeerState state) {
 
 void ZQJanusTransport::setVideoEncoding(const ZQRtc::VideoEncoding& high, const ZQRtc::VideoEncoding& low,
                                         bool dualStream) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     const bool republish = dualStream != m_dualStream;
     m_high = high;
     m_low = low;
@@ -621,19 +350,23 @@ void ZQJanusTransport::setVideoEncoding(const ZQRtc::VideoEncoding& high, const 
 }
 
 bool ZQJanusTransport::wantsVideo(ZQRtc::StreamType stream) const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     return m_publisher && (stream == ZQRtc::StreamType::High || m_dualStream);
 }
 
 int ZQJanusTransport::publishVideo(const ZQRtcVideoFrame& frame, ZQRtc::StreamType stream) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     return m_publisher ? m_publisher->pushVideo(frame, stream) : 0;
 }
 
 void ZQJanusTransport::publishAudio(const ZQRtc::AudioFrame& frame) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (m_publisher)
         m_publisher->pushAudio(frame.samples);
 }
 
 ZQRtcTransport::Stats ZQJanusTransport::stats() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     return m_stats;
 }
 

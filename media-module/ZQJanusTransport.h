@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/rtc/local/ZQRtcTransport.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -11,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
 class ZQJanusClient;
 class ZQWebRtcPeer;
 
@@ -28,7 +29,8 @@ class ZQWebRtcPeer;
 class ZQJanusTransport : public QObject, public ZQRtcTransport {
     Q_OBJECT
 public:
-    ZQJanusTransport(const QUrl& server, const QString& token, std::shared_ptr<Member> member);
+    ZQJanusTransport(const QUrl& server, const QString& token, std::shared_ptr<Member> member,
+                     ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQJanusTransport() override;
 
     // The VideoRoom of a channel: a fixed hash of the space and the name,
@@ -96,8 +98,9 @@ private:
     const QString m_token;
     std::shared_ptr<Member> m_member;
     QPointer<ZQJanusClient> m_client;
-    QTimer* m_retry;
-    QTimer* m_statsTimer;
+    ZQTimerSource& m_timers;
+    ZQTimer m_retry;
+    ZQTimer m_statsTimer;
 
     QString m_channel;
     qint64 m_room = 0;

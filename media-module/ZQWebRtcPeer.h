@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/rtc/local/ZQRtcLocalTypes.h"
+#include "platform/threading/ZQTimer.h"
 
 #include <QObject>
-#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -29,10 +29,12 @@ public:
         std::optional<int> lossPercent;
     };
 
-    // Null, with the reason, when the pipeline cannot be made.
-    static std::unique_ptr<ZQWebRtcPeer>
-    publisher(const ZQRtc::VideoEncoding& high, const std::optional<ZQRtc::VideoEncoding>& low, QString* why);
-    static std::unique_ptr<ZQWebRtcPeer> receiver(Sinks sinks, QString* why);
+    // Null, with the reason, when the pipeline cannot be made. The timers run
+    // on the thread the peer lives on.
+    static std::unique_ptr<ZQWebRtcPeer> publisher(const ZQRtc::VideoEncoding& high,
+                                                   const std::optional<ZQRtc::VideoEncoding>& low,
+                                                   ZQTimerSource& timers, QString* why);
+    static std::unique_ptr<ZQWebRtcPeer> receiver(Sinks sinks, ZQTimerSource& timers, QString* why);
     ~ZQWebRtcPeer() override;
 
     // Publisher: makes the offer once every input has its format, since an
@@ -64,9 +66,10 @@ signals:
     void failed(const QString& why);
 
 private:
-    explicit ZQWebRtcPeer(std::unique_ptr<Private> d);
+    ZQWebRtcPeer(std::unique_ptr<Private> d, ZQTimerSource& timers);
     void start();
+    void offerOnceEveryInputHasCaps();
 
     std::unique_ptr<Private> d;
-    QTimer m_capsWait;
+    ZQTimer m_capsWait;
 };

@@ -6,6 +6,7 @@
 #include "network/database/DatabaseManager.h"
 #include "network/qos/ZQQosSink.h"
 #include "platform/plist/ZQPropertyList.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "ui/ZQStringHelpers.h"
 
 #include <QDateTime>
@@ -79,6 +80,7 @@ QString ZQAudioFileCache::keyOf(const QString& url) {
 }
 
 qint64 ZQAudioFileCache::getNowTime() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_clock() / 1000;
 }
 
@@ -107,12 +109,14 @@ void ZQAudioFileCache::checkFile() {
 }
 
 bool ZQAudioFileCache::isExpireByFileDic(const QVariantMap& entry) const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const qint64 now = getNowTime();
     const qint64 created = entry.value(kCreateTime).toLongLong();
     return created > now || now - created >= LifetimeSeconds;
 }
 
 bool ZQAudioFileCache::isValidByFileDic(const QVariantMap& entry) const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QString path = entry.value(kFilePath).toString();
     return !entry.isEmpty() && !path.isEmpty() && QFileInfo::exists(path);
 }
@@ -128,11 +132,13 @@ void ZQAudioFileCache::deleteFileDic(const QString& key, const QVariantMap& entr
 }
 
 void ZQAudioFileCache::downLoadArray(const QStringList& urls) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     for (const QString& url : urls)
         downLoadAudioUrl(url);
 }
 
 void ZQAudioFileCache::downLoadAudioUrl(const QString& url) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QString key = keyOf(url);
     if (key.isEmpty() || !ZQCDWebAddress::isFetchable(QUrl(url, QUrl::StrictMode)))
         return;
@@ -143,6 +149,7 @@ void ZQAudioFileCache::downLoadAudioUrl(const QString& url) {
 }
 
 std::optional<QString> ZQAudioFileCache::filePathSearchByAudioUrl(const QString& url) const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.isRelative())
         return std::nullopt;
@@ -155,6 +162,7 @@ std::optional<QString> ZQAudioFileCache::filePathSearchByAudioUrl(const QString&
 }
 
 void ZQAudioFileCache::clearAllDownLoad() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QList<QPointer<QNetworkReply>> running = m_table;
     m_table.clear();
     for (const QPointer<QNetworkReply>& reply : running) {
@@ -164,6 +172,7 @@ void ZQAudioFileCache::clearAllDownLoad() {
 }
 
 int ZQAudioFileCache::runningDownloads() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     int running = 0;
     for (const QPointer<QNetworkReply>& reply : m_table)
         running += reply && reply->isRunning();

@@ -4,7 +4,7 @@
 #include "ZQWebDataHelper.h"
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
-#include "platform/threading/ZQBackgroundWork.h"
+#include "platform/threading/ZQWorkerThread.h"
 #include "platform/zip/ZQZipArchive.h"
 
 #include <QDir>
@@ -201,7 +201,7 @@ bool unpackIntoCache(const QString& archive, const QString& dataPath, ZQWebDataH
 bool ZQFileManager::unzipFileAt(const QString& file, const QString& relativePath, Done done) {
     const QString data = dataPath();
     ZQWebDataHelper* index = &m_index;
-    ZQBackgroundWork::run<bool>(
+    ZQWorkerThread::runPooled<bool>(
         this, [file, data, index] { return unpackIntoCache(file, data, *index); },
         [this, file, relativePath, done](bool unpacked) {
             bool placed = false;

@@ -3,6 +3,7 @@
 #include "ZQRequestEncoding.h"
 #include "platform/process/ZQSharedObject.h"
 #include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -91,7 +92,7 @@ QNetworkRequest ZQRequestManager::managerForRequest(const ZQRequest& request, co
 
 QPointer<ZQRequestTask> ZQRequestManager::sendRequest(ZQRequestPtr request, QObject* context,
                                                       Completion completion) {
-    Q_ASSERT_X(ZQMainThread::isMainThread(), "ZQRequestManager", "requests are sent from the main thread");
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_ASSERT_X(context, "ZQRequestManager", "a request needs the context its completion belongs to");
     if (!request || !context)
         return nullptr;

@@ -1,6 +1,7 @@
 #include "ZQWebPollingTask.h"
 
 #include "http/ZQRequestManager.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 ZQWebPollingTask::ZQWebPollingTask(qint64 intervalSeconds, ZQWebPollingTaskDelegate* delegate,
                                    ZQRequestManager& sender, ZQTimerSource& timers)
@@ -24,12 +25,14 @@ void ZQWebPollingTask::scheduleTimer() {
 }
 
 void ZQWebPollingTask::startPolling() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_timer)
         scheduleTimer();
     timerFire();
 }
 
 void ZQWebPollingTask::pausePolling() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_timer || m_paused)
         return;
     m_timers.cancel(*m_timer);
@@ -37,6 +40,7 @@ void ZQWebPollingTask::pausePolling() {
 }
 
 void ZQWebPollingTask::endPolling() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_timer && !m_paused)
         m_timers.cancel(*m_timer);
     m_timer.reset();

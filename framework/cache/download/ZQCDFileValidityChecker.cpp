@@ -1,18 +1,19 @@
 #include "ZQCDFileValidityChecker.h"
 
+#include "platform/threading/ZQWorkerThread.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
-#include <QThreadPool>
 #include <sys/stat.h>
 
 QFuture<void> ZQCDFileValidityChecker::validityCheckBy(int days, const QString& path, Keep keep) {
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, days, path, keep = std::move(keep)] {
+    ZQWorkerThread::runPooled([promise, days, path, keep = std::move(keep)] {
         const QStringList files = filesAtPath(path);
         const qint64 endPoint = QDateTime::currentSecsSinceEpoch() - qint64(days) * 86400;
         for (const QString& file : files)

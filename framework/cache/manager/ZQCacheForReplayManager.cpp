@@ -11,7 +11,8 @@
 #include "network/database/DataBaseHelper.h"
 #include "network/database/ZQWebCacheInfoModel.h"
 #include "platform/process/ZQSharedObject.h"
-#include "platform/threading/ZQBackgroundWork.h"
+#include "platform/threading/ZQThreadCheck.h"
+#include "platform/threading/ZQWorkerThread.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQStringHelpers.h"
 
@@ -35,6 +36,7 @@ ZQFileDownloader& ZQCacheForReplayManager::ensureDownloader() {
 
 void ZQCacheForReplayManager::startDownloadWithClassroomId(const QString& classroomId,
                                                            const Progress& downloadProgress) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_classroomId != classroomId)
         m_classroomId = classroomId;
     if (downloadProgress)
@@ -42,6 +44,7 @@ void ZQCacheForReplayManager::startDownloadWithClassroomId(const QString& classr
 }
 
 void ZQCacheForReplayManager::getConfig() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     auto request = std::make_shared<ZQCacheConfigRequest>(m_services.user.userId());
     m_services.sender.sendRequest(
         request, this, [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
@@ -60,6 +63,7 @@ void ZQCacheForReplayManager::getConfig() {
 }
 
 void ZQCacheForReplayManager::getReplayRes() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QString sent = m_classroomId;
     auto request = std::make_shared<ZQCacheDataRequest>(m_services.user.userId(), sent);
     m_services.sender.sendRequest(
@@ -77,11 +81,12 @@ void ZQCacheForReplayManager::getReplayRes() {
 }
 
 void ZQCacheForReplayManager::configureCacheData(const std::optional<QJsonArray>& list) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!list || list->isEmpty()) {
         finishCurrentDownload();
         return;
     }
-    ZQBackgroundWork::run<QList<QJsonObject>>(
+    ZQWorkerThread::runPooled<QList<QJsonObject>>(
         this, [list = *list] { return ZQCacheResourceList::expand(list); },
         [this](const QList<QJsonObject>& files) {
             for (const QJsonObject& file : files)
@@ -100,6 +105,7 @@ void ZQCacheForReplayManager::tryAddFile(const QJsonObject& file) {
 }
 
 void ZQCacheForReplayManager::startDownloadTasks() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_totalTasks = m_tasks.size();
     const QList<std::shared_ptr<ZQCacheFileModel>> snapshot = m_tasks;
     emit tasksStarted(int(snapshot.size()));
@@ -154,6 +160,7 @@ void ZQCacheForReplayManager::judgeFinish(const std::shared_ptr<ZQCacheFileModel
 }
 
 void ZQCacheForReplayManager::finishCurrentDownload() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_progress = 1.0;
     if (!m_downloadProgress)
         return;
@@ -162,16 +169,19 @@ void ZQCacheForReplayManager::finishCurrentDownload() {
 }
 
 bool ZQCacheForReplayManager::finishDownloadWithClassRoomId(const QString& classroomId) const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_finishReplayClassRooms.value(classroomId, false);
 }
 
 void ZQCacheForReplayManager::stopDownload() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_progress = 0;
     m_classroomId.clear();
     cancleTasksAndClean();
 }
 
 void ZQCacheForReplayManager::cancleTasksAndClean() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQFileDownloader* old = m_downloader) {
         old->cancelAllTasks();
         // A download's end may be what brought this call.
@@ -183,21 +193,25 @@ void ZQCacheForReplayManager::cancleTasksAndClean() {
 }
 
 void ZQCacheForReplayManager::enterFore() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     startDownloadTasks();
 }
 
 void ZQCacheForReplayManager::enterBackgound() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_downloader)
         m_downloader->cancelAllTasks();
 }
 
 void ZQCacheForReplayManager::downloadItemDidFinished(const std::shared_ptr<ZQCacheFileModel>& item,
                                                       const QString&) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     judgeFinish(item);
 }
 
 void ZQCacheForReplayManager::downloadItemDidFailed(const std::shared_ptr<ZQCacheFileModel>& item,
                                                     const ZQCacheDownloadError& error) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (error.code == ZQCacheDownloadError::Cancelled)
         return;
     if (item->loadTimes() > 2)

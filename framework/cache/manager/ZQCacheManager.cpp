@@ -11,7 +11,8 @@
 #include "network/database/ZQWebCacheInfoModel.h"
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
-#include "platform/threading/ZQBackgroundWork.h"
+#include "platform/threading/ZQThreadCheck.h"
+#include "platform/threading/ZQWorkerThread.h"
 #include "ui/ZQStringHelpers.h"
 
 #include <QFileInfo>
@@ -29,6 +30,7 @@ void ZQCacheManager::recordResourceEvent(const QString& kind, const QJsonObject&
 }
 
 void ZQCacheManager::setupConfigDomains(const LocalPath::Domains& domains) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_configDomains = domains;
 }
 
@@ -48,6 +50,7 @@ ZQFileDownloader& ZQCacheManager::ensureDownloader() {
 }
 
 void ZQCacheManager::enterClass(bool entering, bool downloadNewRes) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (entering) {
         recordResourceEvent(QStringLiteral("ENTER_ROOM_STOP_DOWNLOAD"));
         m_services.index.readDataToDic();
@@ -59,6 +62,7 @@ void ZQCacheManager::enterClass(bool entering, bool downloadNewRes) {
 }
 
 void ZQCacheManager::startDownloadRes(bool start) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_startDownload = start;
     if (start)
         reStartLoading();
@@ -67,6 +71,7 @@ void ZQCacheManager::startDownloadRes(bool start) {
 }
 
 void ZQCacheManager::outOfClassDownloadNewRes(bool downloadNewRes) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_startDownload = true;
     if (downloadNewRes)
         getNewCacheRes();
@@ -75,10 +80,12 @@ void ZQCacheManager::outOfClassDownloadNewRes(bool downloadNewRes) {
 }
 
 void ZQCacheManager::startCacheDataPolling() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ensurePollingTask().startPolling();
 }
 
 void ZQCacheManager::stopCacheDataPolling() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_pollingTask)
         return;
     m_pollingTask->endPolling();
@@ -86,6 +93,7 @@ void ZQCacheManager::stopCacheDataPolling() {
 }
 
 void ZQCacheManager::clean() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_tryCount = 0;
     m_outClassTryCount = 0;
     stopCacheDataPolling();
@@ -94,6 +102,7 @@ void ZQCacheManager::clean() {
 }
 
 void ZQCacheManager::getNewCacheRes() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const ZQRequestPtr request = ensurePollingTask().request();
     m_services.sender.sendRequest(request, this,
                                   [this](const QVariant& result, const std::optional<ZQRequestError>& error) {
@@ -118,6 +127,7 @@ void ZQCacheManager::dealWithCacheData(const QVariant& result, const std::option
 
 void ZQCacheManager::webTaskof(const QString&, const QVariant& result,
                                const std::optional<ZQRequestError>& error) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (error) {
         ++m_tryCount;
         emit listAnswered(true);
@@ -161,7 +171,8 @@ void ZQCacheManager::cleanTasksInQueue() {
 }
 
 void ZQCacheManager::configureCacheData(const QJsonArray& list) {
-    ZQBackgroundWork::run<QList<QJsonObject>>(
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
+    ZQWorkerThread::runPooled<QList<QJsonObject>>(
         this, [list] { return ZQCacheResourceList::expand(list); },
         [this](const QList<QJsonObject>& files) {
             for (const QJsonObject& file : files)
@@ -217,17 +228,20 @@ void ZQCacheManager::addFileToQueue(const std::shared_ptr<ZQCacheFileModel>& ite
 }
 
 void ZQCacheManager::reStartLoading() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QList<std::shared_ptr<ZQCacheFileModel>> queued = filesInQueue();
     for (const auto& item : queued)
         ensureDownloader().downloadItem(item);
 }
 
 QList<std::shared_ptr<ZQCacheFileModel>> ZQCacheManager::filesInQueue() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QMutexLocker locker(&m_lock);
     return m_filesInQueue;
 }
 
 bool ZQCacheManager::hasQueued(const QString& url) const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QMutexLocker locker(&m_lock);
     for (const auto& item : m_filesInQueue) {
         if (item->url() == url)
@@ -237,12 +251,14 @@ bool ZQCacheManager::hasQueued(const QString& url) const {
 }
 
 void ZQCacheManager::downloadItemDidFinished(const std::shared_ptr<ZQCacheFileModel>& item, const QString&) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QMutexLocker locker(&m_lock);
     m_filesInQueue.removeAll(item);
 }
 
 void ZQCacheManager::downloadItemDidFailed(const std::shared_ptr<ZQCacheFileModel>& item,
                                            const ZQCacheDownloadError& error) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (error.code == ZQCacheDownloadError::Cancelled)
         return;
     if (item->loadTimes() < MaxTries)

@@ -4,6 +4,7 @@
 #include "cache/ZQSuggestedFileName.h"
 #include "cache/config/ZQCacheFileModel.h"
 #include "cache/download/ZQCDWebAddress.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "ui/ZQStringHelpers.h"
 
 #include <QDir>
@@ -49,11 +50,13 @@ ZQFileDownloader::~ZQFileDownloader() {
 }
 
 void ZQFileDownloader::ready() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_cachesPath = m_files.downloadTemporaryPath();
     ZQFileManager::createDirectoryAt(m_cachesPath);
 }
 
 QString ZQFileDownloader::makeDirectory(const QString& name) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QString path = QDir(m_cachesPath).filePath(name);
     ZQFileManager::createDirectoryAt(path);
     return path;
@@ -66,6 +69,7 @@ QNetworkAccessManager& ZQFileDownloader::sessionManager() {
 }
 
 int ZQFileDownloader::runningTasks() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     int running = 0;
     for (const QPointer<QNetworkReply>& reply : m_tasks)
         running += reply && reply->isRunning();
@@ -73,6 +77,7 @@ int ZQFileDownloader::runningTasks() const {
 }
 
 void ZQFileDownloader::downloadItem(const std::shared_ptr<ZQCacheFileModel>& item) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!item)
         return;
     if (!ZQCDWebAddress::isFetchable(QUrl(item->url()))) {
@@ -96,6 +101,7 @@ void ZQFileDownloader::downloadItem(const std::shared_ptr<ZQCacheFileModel>& ite
 }
 
 void ZQFileDownloader::cancelAllTasks() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QList<QPointer<QNetworkReply>> running = m_tasks;
     for (const QPointer<QNetworkReply>& reply : running) {
         if (reply)

@@ -25,6 +25,8 @@
 #include "panels/topbar/ZQMRecordTimerHelper.h"
 #include "panels/topbar/ZQNTopBar.h"
 #include "platform/settings/ZQSettings.h"
+#include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQControlHelpers.h"
 #include "ui/ZQStringHelpers.h"
@@ -38,7 +40,6 @@
 #include "web/events/native/notices/ZQJSShowChineseCmdEvent.h"
 #include "web/polling/ZQRoomMvpHelper.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,9 +65,7 @@ const char* const LocalHostScriptName = "ZQMathLocalHostScript";
 template <class T> void dropLater(T holder) {
     if (!holder)
         return;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [kept = std::move(holder)]() mutable { kept.reset(); },
-        Qt::QueuedConnection);
+    ZQMainThread::post([kept = std::move(holder)]() mutable { kept.reset(); });
 }
 
 } // namespace
@@ -111,30 +110,37 @@ ZQNativeMathViewController::~ZQNativeMathViewController() {
 }
 
 ZQWebPage* ZQNativeMathViewController::pptPage() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_page;
 }
 
 ZQWebViewJavascriptBridge* ZQNativeMathViewController::jsBridge() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_jsBridge;
 }
 
 ZQChatBoxView* ZQNativeMathViewController::chatBoxView() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_chatBoxView;
 }
 
 ZQMMediaTipsView* ZQNativeMathViewController::mediaTips() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_mediaTips;
 }
 
 ZQRoomInsideMvpHelper* ZQNativeMathViewController::mvpHelper() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_mvpHelper;
 }
 
 ZQNHelpView* ZQNativeMathViewController::helpView() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_helpView;
 }
 
 ZQNSettingView* ZQNativeMathViewController::settingView() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_settingView;
 }
 
@@ -160,6 +166,7 @@ void ZQNativeMathViewController::parseQuery() {
 }
 
 void ZQNativeMathViewController::setZqContentSize(const QSize& size) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_contentSize = size;
     if (!m_viewLoaded)
         resize(size);
@@ -171,6 +178,7 @@ void ZQNativeMathViewController::showEvent(QShowEvent* event) {
 }
 
 void ZQNativeMathViewController::loadView() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_viewLoaded || m_exited)
         return;
     m_viewLoaded = true;
@@ -328,122 +336,15 @@ void ZQNativeMathViewController::layoutForRect(const QRectF& rect) {
     }
 }
 
-// ---- businesses
-
-ZQRoomBusiness* ZQNativeMathViewController::roomBS() {
-    if (!m_roomBS && !m_exited && m_jsCenter) {
-        m_roomBS = ZQRoomBusiness::make(m_jsCenter, m_services.room(), m_services.roomOptions);
-        m_roomBS->setRoomID(m_classroomID);
-        if (ZQEPBusiness* endpoint = epBS())
-            m_roomBS->setEpDelegate(endpoint);
-        if (ZQLiveKitBusiness* live = liveBS())
-            m_roomBS->setDelegate(live);
-        m_roomBS->setAlertDelegate(this);
-        QPointer<ZQNativeMathViewController> self(this);
-        m_roomBS->setBackHomeBlock([self] {
-            if (self)
-                self->userExit();
-        });
-        if (m_epBS)
-            m_epBS->setDelegate(m_roomBS.get());
-    }
-    return m_roomBS.get();
-}
-
-ZQEPBusiness* ZQNativeMathViewController::epBS() {
-    if (!m_epBS && !m_exited && m_jsCenter) {
-        m_epBS = std::make_unique<ZQEPBusiness>(m_jsCenter, m_services.chooseEp, m_services.qos);
-        m_epBS->setRoomID(m_classroomID);
-        if (m_roomBS)
-            m_epBS->setDelegate(m_roomBS.get());
-        m_epBS->setController(this);
-        QPointer<ZQNativeMathViewController> self(this);
-        m_epBS->setBackHomeBlock([self] {
-            if (self)
-                self->userExit();
-        });
-    }
-    return m_epBS.get();
-}
-
-ZQLiveKitBusiness* ZQNativeMathViewController::liveBS() {
-    if (!m_liveBS && !m_exited && m_jsCenter) {
-        m_liveBS = std::make_unique<ZQLiveKitBusiness>(m_jsCenter, m_services.live(), m_services.liveOptions);
-        m_liveBS->setSTotalCount(m_sTotalCount);
-        m_liveBS->setViewDelegate(this);
-        // Any list counts, an empty one too: the adapter could be asked.
-        const QList<ZQDeviceItem> microphones = m_liveBS->deviceListWithDeviceType(ZQDeviceItem::Microphone);
-        Q_UNUSED(microphones)
-        m_services.classroom.setLocalLasMics(true);
-    }
-    return m_liveBS.get();
-}
-
-ZQRoomInfoBusiness* ZQNativeMathViewController::roomInfoBS() {
-    if (!m_roomInfoBS && !m_exited && m_jsCenter) {
-        m_roomInfoBS = std::make_unique<ZQRoomInfoBusiness>(m_jsCenter, m_classroomID, m_classroomToken,
-                                                            m_services.roomInfoHosts, m_services.sender);
-        QPointer<ZQNativeMathViewController> self(this);
-        m_roomInfoBS->reqRoomInfo([self](const ZQRoomInfo& info) {
-            if (self)
-                self->onReqRoomInfo(info);
-        });
-        m_roomInfoBS->setRoomUserChanged([self](const ZQRoomInfo& info) {
-            if (self)
-                self->onRoomUserChanged(info);
-        });
-    }
-    return m_roomInfoBS.get();
-}
-
-ZQMRecordTimerHelper& ZQNativeMathViewController::recordHelperMade() {
-    if (!m_recordHelper) {
-        QPointer<ZQNativeMathViewController> self(this);
-        m_recordHelper = std::make_unique<ZQMRecordTimerHelper>(
-            [self](const QString& text) {
-                if (self && self->m_topBar)
-                    self->m_topBar->updateRecordTime(text);
-            },
-            m_times.classClock, m_times.timers);
-    }
-    return *m_recordHelper;
-}
-
-ZQRoomInfo ZQNativeMathViewController::completed(ZQRoomInfo info) const {
-    info.sTotalCount = m_sTotalCount;
-    info.setIsDisguise(m_isDisguise);
-    return info;
-}
-
-void ZQNativeMathViewController::onReqRoomInfo(const ZQRoomInfo& received) {
-    if (m_exited)
-        return;
-    m_cardContainerView->show();
-    const ZQRoomInfo info = completed(received);
-    if (ZQLiveKitBusiness* live = liveBS())
-        live->userEnterRoom(info);
-    m_roomInfo = info;
-    requestProblems();
-    recordHelperMade().startWithTime(info.startTime, info.endTime);
-    m_topBar->labClassName()->setText(info.title);
-}
-
-void ZQNativeMathViewController::onRoomUserChanged(const ZQRoomInfo& received) {
-    if (m_exited)
-        return;
-    const ZQRoomInfo info = completed(received);
-    if (ZQLiveKitBusiness* live = liveBS())
-        live->onRoomUserChanged(info);
-    m_roomInfo = info;
-}
-
 // ---- class state, closing and leaving
 
 bool ZQNativeMathViewController::isClassIn() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_recordHelper && m_recordHelper->isClassIn();
 }
 
 bool ZQNativeMathViewController::isClassBegan() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     // A clock not yet started counts from 0.
     if (!m_recordHelper)
         return m_times.classClock && m_times.classClock() >= 0;
@@ -451,6 +352,7 @@ bool ZQNativeMathViewController::isClassBegan() const {
 }
 
 bool ZQNativeMathViewController::isCloseAllowed() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return false;
     if (m_closeAllowed || !isClassIn()) {
@@ -475,6 +377,7 @@ void ZQNativeMathViewController::userClosesWindow() {
 }
 
 void ZQNativeMathViewController::userExit() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     m_exited = true;
@@ -513,6 +416,7 @@ void ZQNativeMathViewController::userExit() {
 
 std::optional<bool> ZQNativeMathViewController::decidePolicyForNavigationAction(
     ZQWebPage* page, const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(page)
     if (!isMainFrame || m_exited)
         return std::nullopt;
@@ -528,12 +432,14 @@ std::optional<bool> ZQNativeMathViewController::decidePolicyForNavigationAction(
 }
 
 void ZQNativeMathViewController::didStartProvisionalNavigation(ZQWebPage* page) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(page)
     if (m_loadingTool && m_pptWebView)
         m_loadingTool->showLoadingAtView(m_pptWebView);
 }
 
 void ZQNativeMathViewController::didFinishNavigation(ZQWebPage* page) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(page)
     if (m_loadingTool) {
         m_loadingTool->hideLoading();
@@ -548,6 +454,7 @@ void ZQNativeMathViewController::didFinishNavigation(ZQWebPage* page) {
 }
 
 void ZQNativeMathViewController::didFailNavigation(ZQWebPage* page, const QString& error) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(page)
     qCInfo(lcMathWindow) << "the courseware did not load:" << error;
     if (!m_loadingTool || !m_pptWebView)
@@ -565,6 +472,7 @@ void ZQNativeMathViewController::didFailNavigation(ZQWebPage* page, const QStrin
 // ---- reachability and the local server
 
 void ZQNativeMathViewController::networkReachabilityStatusChanged(bool reachable) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (reachable) {
         m_toastManager->hideNetErrTip();
         return;
@@ -575,6 +483,7 @@ void ZQNativeMathViewController::networkReachabilityStatusChanged(bool reachable
 }
 
 void ZQNativeMathViewController::addHttpServerScript(bool add) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (add == m_userLocalHttpServer || !m_page)
         return;
     QString script;

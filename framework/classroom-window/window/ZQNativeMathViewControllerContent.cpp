@@ -12,6 +12,7 @@
 #include "panels/chat/ZQChatBoxView.h"
 #include "panels/chat/ZQChatContentModel.h"
 #include "panels/topbar/ZQMRecordTimerHelper.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "web/bridge/ZQJSEventCenter.h"
 #include "web/events/classroom/video/ZQJSMoveCameraEvent.h"
@@ -62,22 +63,27 @@ std::shared_ptr<ZQMJSClientToClassRoomEvent> clientToClassroom(quint64 code, con
 // ---- geometry and class state
 
 QWidget* ZQNativeMathViewController::pptViewOfSuperView() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_pptWebView;
 }
 
 QRectF ZQNativeMathViewController::frameAtIndex(quint64 index) const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_layoutImp ? m_layoutImp->frameAtIndex(index) : QRectF();
 }
 
 QRectF ZQNativeMathViewController::frameOfActiveRegion() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_layoutImp ? m_layoutImp->activeRegion() : QRectF();
 }
 
 bool ZQNativeMathViewController::isRectValide(const QRectF& rect) const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_layoutImp && m_layoutImp->frameOfPPT().contains(rect);
 }
 
 std::optional<QRectF> ZQNativeMathViewController::getPPTWebViewFrame() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_liveBS)
         return std::nullopt;
     return m_liveBS->activeRegion();
@@ -128,12 +134,14 @@ void ZQNativeMathViewController::sendMoveCamera(const ZQRoomUser& user, qint64 m
 
 void ZQNativeMathViewController::contentViewAtIndex(quint64 index, const ZQRoomUser& user,
                                                     const QRectF& rect) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     sendMoveCamera(user, 0, index, rect);
     sendMoveCamera(user, 2, index, rect);
 }
 
 void ZQNativeMathViewController::videoViewTouchesBegan(QWidget* view, const QPointF& point, quint64 index,
                                                        const ZQRoomUser& user, bool isEmbed) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(point)
     m_lastMoveTime = now();
     if (isEmbed && view) {
@@ -148,6 +156,7 @@ void ZQNativeMathViewController::videoViewTouchesBegan(QWidget* view, const QPoi
 
 void ZQNativeMathViewController::videoViewTouchesMove(QWidget* view, const QPointF& point, quint64 index,
                                                       const ZQRoomUser& user) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(point)
     const qint64 time = now();
     if (time - m_lastMoveTime <= MoveSpacingMs)
@@ -160,6 +169,7 @@ void ZQNativeMathViewController::videoViewTouchesMove(QWidget* view, const QPoin
 
 void ZQNativeMathViewController::videoViewTouchesEnd(QWidget* view, const QPointF& point, quint64 index,
                                                      const ZQRoomUser& user) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(point)
     sendMoveCamera(user, 2, index, frameOfView(view));
     m_offlineUserFrame.reset();
@@ -167,6 +177,7 @@ void ZQNativeMathViewController::videoViewTouchesEnd(QWidget* view, const QPoint
 
 void ZQNativeMathViewController::videoViewDoubleClick(QWidget* view, const QPointF& point, quint64 index,
                                                       const ZQRoomUser& user) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(point)
     const QRectF frame = frameOfView(view);
     sendMoveCamera(user, 0, index, frame);
@@ -174,27 +185,32 @@ void ZQNativeMathViewController::videoViewDoubleClick(QWidget* view, const QPoin
 }
 
 void ZQNativeMathViewController::sendJSEvent(const ZQJSBridgeEventPtr& event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_jsCenter && event)
         m_jsCenter->sendJSEvent(event);
 }
 
 void ZQNativeMathViewController::allStudentsOnStage(bool onStage) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_liveBS)
         m_liveBS->onAllStudentsOnStage(onStage);
 }
 
 void ZQNativeMathViewController::doubleClickToRefreshLayout(const ZQMVideoModePtr& tile) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_liveBS)
         m_liveBS->doubleClickToRefreshLayoutWithNode(tile);
 }
 
 void ZQNativeMathViewController::showAlertWithTips(const QString& message, const QStringList& buttons) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     showConfirm(message, buttons, [](qint64) {});
 }
 
 // ---- stars and cards
 
 void ZQNativeMathViewController::conferStarTo(const QRectF& target, std::function<void()> completion) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited) {
         if (completion)
             completion();
@@ -207,11 +223,13 @@ void ZQNativeMathViewController::conferStarTo(const QRectF& target, std::functio
 }
 
 void ZQNativeMathViewController::refreshRecieveStarCardId(qint64 cardId, qint64 totalCard) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_cardContainerView)
         m_cardContainerView->addCardViewWithCardId(QString::number(cardId), totalCard);
 }
 
 void ZQNativeMathViewController::startInitialCards(const QJsonArray& cards) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_cardContainerView)
         return;
     QList<ZQNCardModel> models;
@@ -230,6 +248,7 @@ void ZQNativeMathViewController::startInitialCards(const QJsonArray& cards) {
 
 void ZQNativeMathViewController::afterSelectCardWithCardId(const QString& cardId, const QString& userId,
                                                            qint64 cardPoint) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     QJsonObject data{{QStringLiteral("cardId"), integerValue(cardId)},
@@ -248,6 +267,7 @@ void ZQNativeMathViewController::sendVideoQualityBy(qint64 mode) {
 
 void ZQNativeMathViewController::afterSelectCmdWithCmdId(qint64 cmdId, const QString& cmdContent,
                                                          qint64 studentId) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     QJsonObject data{{QStringLiteral("commandId"), cmdId}, {QStringLiteral("content"), cmdContent}};
@@ -257,6 +277,7 @@ void ZQNativeMathViewController::afterSelectCmdWithCmdId(qint64 cmdId, const QSt
 }
 
 void ZQNativeMathViewController::sendTxtMsg(const QString& text) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     const qint64 userId = qint64(m_services.user.userId());

@@ -28,6 +28,7 @@
 #include "panels/settings/ZQNSettingView.h"
 #include "panels/topbar/ZQNTopBar.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQMButton.h"
 #include "ui/ZQPresentation.h"
@@ -64,6 +65,7 @@ ZMKSettingViewModel* ZQNativeMathViewController::settingModelMade() {
 }
 
 void ZQNativeMathViewController::showSetting(ZQMButton* sender) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited || m_settingView || !sender)
         return;
     ZMKSettingViewModel* model = settingModelMade();
@@ -89,6 +91,7 @@ void ZQNativeMathViewController::showSetting(ZQMButton* sender) {
 }
 
 void ZQNativeMathViewController::reload() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited || !m_pptWebView)
         return;
     m_pptWebView->stop();
@@ -111,14 +114,17 @@ void ZQNativeMathViewController::switchVideoCategory(qint64 category, const QStr
 }
 
 void ZQNativeMathViewController::videoLimit() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     switchVideoCategory(1, QString::fromUtf8("已切换为极简模式"));
 }
 
 void ZQNativeMathViewController::videFluent() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     switchVideoCategory(2, QString::fromUtf8("已切换为流畅模式"));
 }
 
 void ZQNativeMathViewController::videoHighQuality() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     switchVideoCategory(0, QString::fromUtf8("已切换为清晰模式"));
 }
 
@@ -129,6 +135,7 @@ void ZQNativeMathViewController::reportDeviceSwitch(qint64 result, const char* f
 }
 
 void ZQNativeMathViewController::changeSpeakerBy(const QString& deviceId) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited || !m_liveBS)
         return;
     reportDeviceSwitch(m_liveBS->changeSpeakerBy(deviceId), "Tips_Speaker_Switch_Failure",
@@ -136,6 +143,7 @@ void ZQNativeMathViewController::changeSpeakerBy(const QString& deviceId) {
 }
 
 void ZQNativeMathViewController::changeMicophoneBy(const QString& deviceId) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited || !m_liveBS)
         return;
     reportDeviceSwitch(m_liveBS->changeMicophoneBy(deviceId), "Tips_Micophone_Switch_Failure",
@@ -143,6 +151,7 @@ void ZQNativeMathViewController::changeMicophoneBy(const QString& deviceId) {
 }
 
 void ZQNativeMathViewController::changeCameraBy(const QString& deviceId) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited || !m_liveBS)
         return;
     reportDeviceSwitch(m_liveBS->changeCameraBy(deviceId), "Tips_Camera_Switch_Failure",
@@ -152,11 +161,13 @@ void ZQNativeMathViewController::changeCameraBy(const QString& deviceId) {
 // ---- help
 
 void ZQNativeMathViewController::showHelp() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_topBar)
         showHelpAtSender(m_topBar->btnHelp());
 }
 
 void ZQNativeMathViewController::showHelpAtSender(ZQMButton* sender) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited || m_helpView || !sender)
         return;
     sender->setSelected(true);
@@ -186,6 +197,7 @@ void ZQNativeMathViewController::showHelpStatus(const QString& text) {
 }
 
 void ZQNativeMathViewController::requestProblems() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     QPointer<ZQNativeMathViewController> self(this);
@@ -204,6 +216,7 @@ void ZQNativeMathViewController::requestProblems() {
 }
 
 void ZQNativeMathViewController::loadProblemsRequest() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_problems.isEmpty()) {
         requestProblems();
         return;
@@ -213,14 +226,17 @@ void ZQNativeMathViewController::loadProblemsRequest() {
 }
 
 QString ZQNativeMathViewController::userClassroomID() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_services.classroom.classroomId();
 }
 
 QList<ZQRoomUser> ZQNativeMathViewController::allUsers() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_roomInfo ? m_roomInfo->allUsers() : QList<ZQRoomUser>();
 }
 
 void ZQNativeMathViewController::sendOrderWith(const QJsonObject& ticket) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_helpView)
         m_helpView->dismiss();
     if (m_exited)
@@ -244,6 +260,7 @@ void ZQNativeMathViewController::sendOrderWith(const QJsonObject& ticket) {
 }
 
 void ZQNativeMathViewController::getMessageStatus() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     QPointer<ZQNativeMathViewController> self(this);
@@ -273,6 +290,7 @@ void ZQNativeMathViewController::getMessageStatus() {
 // ---- chat
 
 void ZQNativeMathViewController::showIM() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     m_toastManager->setShowChatTips(false);
@@ -292,14 +310,17 @@ void ZQNativeMathViewController::showIM() {
 }
 
 void ZQNativeMathViewController::hideChatView() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_toastManager->setShowChatTips(true);
 }
 
 void ZQNativeMathViewController::afterChatViewTap() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     showIM();
 }
 
 void ZQNativeMathViewController::recieveRemoteMessages(const QJsonValue& messages) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     if (const std::optional<ZQChatContentModel> row =
@@ -326,6 +347,7 @@ void ZQNativeMathViewController::presentModal(QWidget* controller) {
 }
 
 void ZQNativeMathViewController::sendStarToStudentWithUserName(const QString& userName, quint64 uid) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     auto* chooser = new ZQNCardSelController(m_services.user);
@@ -349,12 +371,14 @@ void ZQNativeMathViewController::showChineseCmd() {
 // ---- notices
 
 void ZQNativeMathViewController::showTips(const QString& text, qint64 type) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_exited)
         m_toastManager->showToastWithString(text, type, this);
 }
 
 void ZQNativeMathViewController::showToast(const QString& text, qint64 durationMs, const QString& message,
                                            const QStringList& buttons, const TapBlock& tapBlock) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(message)
     if (m_exited)
         return;
@@ -366,6 +390,7 @@ void ZQNativeMathViewController::showToast(const QString& text, qint64 durationM
 
 void ZQNativeMathViewController::showConfirm(const QString& text, const QStringList& buttons,
                                              const TapBlock& tapBlock) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     ZQMAlertTool().showAlertAt(this, text, buttons, [tapBlock](int index) {
@@ -375,6 +400,7 @@ void ZQNativeMathViewController::showConfirm(const QString& text, const QStringL
 }
 
 void ZQNativeMathViewController::showMediaTips(bool show) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     if (!show) {
@@ -396,6 +422,7 @@ void ZQNativeMathViewController::showMediaTips(bool show) {
 }
 
 void ZQNativeMathViewController::showClassTypeAlert(std::function<void()> completion) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_exited)
         return;
     ClassType::showClassTypeAlert(this, m_services.classroom, m_services.user, std::move(completion));
@@ -404,26 +431,31 @@ void ZQNativeMathViewController::showClassTypeAlert(std::function<void()> comple
 // ---- the media adapters' reports
 
 void ZQNativeMathViewController::reportNetworkQuality(qint64 level) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_topBar)
         m_topBar->changeNetworkLevel(level);
 }
 
 void ZQNativeMathViewController::reportNetDelay(quint64 delayMs, quint64 lostPercent) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_topBar)
         m_topBar->changeNetworkLevel(-1, 0, delayMs, qint64(lostPercent));
 }
 
 void ZQNativeMathViewController::reportCpuUsage(quint64 percent) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_topBar)
         m_topBar->changeNetworkLevel(-1, percent, 0, -1);
 }
 
 void ZQNativeMathViewController::reportVideoQulity(bool limited, bool fluent) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZMKSettingViewModel* model = settingModelMade())
         model->configureVideoMode(limited, fluent);
 }
 
 void ZQNativeMathViewController::showToast(const QString& text, qint64 level) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(level)
     // 10 ms is no whole second: the banner stays until it is dismissed.
     if (!m_exited)

@@ -13,6 +13,7 @@
 #include "network/qos/ZQQosSink.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "web/events/classroom/media/ZQJSCameraErrorEvent.h"
 #include "web/events/classroom/media/ZQJSDeviceErrorEvent.h"
@@ -72,6 +73,7 @@ ZQLiveKitBusiness::~ZQLiveKitBusiness() {
 }
 
 QStringList ZQLiveKitBusiness::jsEvents() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QStringList events{
         QStringLiteral("ZQJSUserStatusEvent"),         QStringLiteral("ZQJSCameraEvent"),
         QStringLiteral("ZQJSMicrophoneEvent"),         QStringLiteral("ZQJSMoveCameraEvent"),
@@ -108,6 +110,7 @@ void ZQLiveKitBusiness::send(const ZQJSBridgeEventPtr& event) {
 // ---- entering
 
 void ZQLiveKitBusiness::userEnterRoom(const ZQRoomInfo& roomInfo) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQQosSink& qos = m_services.qos;
     qos.recordEvent(ZQQosDeviceEvent::initWithInfo(
         qos.context(), {{QStringLiteral("event"), QStringLiteral("CLASSROOM")},
@@ -168,6 +171,7 @@ void ZQLiveKitBusiness::observeNotifications() {
 }
 
 void ZQLiveKitBusiness::onRoomUserChanged(const ZQRoomInfo& roomInfo) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     handleUserChanged(roomInfo, true);
     updateLayoutForBC();
     sendUserLiveKitOnlineToWeb();
@@ -262,6 +266,7 @@ ZQMVideoModePtr ZQLiveKitBusiness::remveNodeForUserId(const QString& uid) {
 }
 
 QList<ZQMVideoModePtr> ZQLiveKitBusiness::getSortNodes() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QList<ZQMVideoModePtr> nodes;
     if (!m_roomInfo)
         return nodes;
@@ -275,6 +280,7 @@ QList<ZQMVideoModePtr> ZQLiveKitBusiness::getSortNodes() const {
 // ---- layout
 
 void ZQLiveKitBusiness::layoutSubNode() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     for (const ZQMVideoModePtr& tile : std::as_const(m_liveNodes))
         tile->retrieveFrame();
     for (const ZQMVideoModePtr& seat : std::as_const(m_nullNodes))
@@ -288,16 +294,19 @@ void ZQLiveKitBusiness::updateLayoutForBC() {
 }
 
 void ZQLiveKitBusiness::doubleClickToRefreshLayoutWithNode(const ZQMVideoModePtr& node) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_services.layouts.doubleClickLayoutForNodes(getSortNodes(), node);
 }
 
 void ZQLiveKitBusiness::onAllStudentsOnStage(bool onStage) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_services.layouts.allActiveLayout(getSortNodes(), m_activeRegion, onStage);
 }
 
 // ---- what the page learns
 
 void ZQLiveKitBusiness::sendUserLiveKitOnlineToWeb() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!isTeacher())
         return;
     QJsonObject online;
@@ -309,10 +318,12 @@ void ZQLiveKitBusiness::sendUserLiveKitOnlineToWeb() {
 }
 
 void ZQLiveKitBusiness::refreshMicosState() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     refreshPermissionState(true);
 }
 
 void ZQLiveKitBusiness::refreshMousesState() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     refreshPermissionState(false);
 }
 
@@ -344,6 +355,7 @@ void ZQLiveKitBusiness::refreshPermissionState(bool microphones) {
 // ---- the adapter's events
 
 void ZQLiveKitBusiness::onHanleLiveKitEvent(const ZQLiveKitEvent& liveEvent) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QVariant& payload = liveEvent.obj;
     switch (liveEvent.eventType) {
     case ZQLiveKitEvent::JoinFailed: {
@@ -462,17 +474,20 @@ void ZQLiveKitBusiness::onHanleLiveKitEvent(const ZQLiveKitEvent& liveEvent) {
 // ---- rejoining, leaving
 
 void ZQLiveKitBusiness::reJoinRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QList<ZQMVideoModePtr> tiles = m_liveNodes.values();
     for (const ZQMVideoModePtr& tile : tiles)
         tile->enterLiveRoom();
 }
 
 void ZQLiveKitBusiness::becomeActiveRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     for (const ZQMVideoModePtr& tile : m_liveNodes.values())
         tile->onBecomeActive();
 }
 
 void ZQLiveKitBusiness::resignActiveRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     for (const ZQMVideoModePtr& tile : m_liveNodes.values())
         tile->onResignActive();
 }
@@ -482,6 +497,7 @@ void ZQLiveKitBusiness::cancelReJoinRoomReq() {
 }
 
 void ZQLiveKitBusiness::leaveRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     for (const ZQMVideoModePtr& tile : m_liveNodes.values())
         tile->leaveLiveRoom();
     if (m_zqLiveKit)
@@ -492,6 +508,7 @@ void ZQLiveKitBusiness::leaveRoom() {
 }
 
 void ZQLiveKitBusiness::destroyRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     leaveRoom();
     m_liveNodes.clear();
     const std::shared_ptr<ZQBaseLiveKit> liveKit = std::exchange(m_zqLiveKit, nullptr);
@@ -502,16 +519,19 @@ void ZQLiveKitBusiness::destroyRoom() {
 }
 
 void ZQLiveKitBusiness::userExit() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     destroyRoom();
 }
 
 std::optional<double> ZQLiveKitBusiness::cpuUsage() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_zqLiveKit)
         return std::nullopt;
     return m_zqLiveKit->totalCpuUsage();
 }
 
 void ZQLiveKitBusiness::recordQosEventForInst(const QString& subEvent, const QJsonObject& params) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QJsonObject fields = params;
     if (const std::optional<double> usage = cpuUsage())
         fields.insert(QStringLiteral("cpu_usage"), *usage);

@@ -8,6 +8,7 @@
 #include "media/livekit/ZQBaseLiveKit.h"
 #include "media/livekit/ZQMAgoraProtocol.h"
 #include "model/ZQUserId.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "web/events/classroom/audio/ZQJSMixAudioEvent.h"
 #include "web/events/classroom/audio/ZQJSMultiAudioEvent.h"
@@ -80,6 +81,7 @@ qint64 integerOf(const QJsonValue& value) {
 // ---- states and tiles
 
 void ZQLiveKitBusiness::handleZQJSUserStatusEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto status = std::dynamic_pointer_cast<ZQJSUserStatusEvent>(event);
     if (!status)
         return;
@@ -89,6 +91,7 @@ void ZQLiveKitBusiness::handleZQJSUserStatusEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSCameraEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto cameras = std::dynamic_pointer_cast<ZQJSCameraEvent>(event);
     if (!cameras)
         return;
@@ -98,6 +101,7 @@ void ZQLiveKitBusiness::handleZQJSCameraEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto microphones = std::dynamic_pointer_cast<ZQJSMicrophoneEvent>(event);
     if (!microphones)
         return;
@@ -107,6 +111,7 @@ void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQOnlineUserEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto online = std::dynamic_pointer_cast<ZQOnlineUserEvent>(event);
     if (!online)
         return;
@@ -135,6 +140,7 @@ void ZQLiveKitBusiness::onUserOffline(quint64 uid) {
 }
 
 void ZQLiveKitBusiness::handleZQJSMoveCameraEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto move = std::dynamic_pointer_cast<ZQJSMoveCameraEvent>(event);
     if (!move)
         return;
@@ -149,11 +155,13 @@ void ZQLiveKitBusiness::handleZQJSMoveCameraEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSResizeEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     // Frames are reset by a video delegate, which the classroom window does not set.
     Q_UNUSED(event)
 }
 
 void ZQLiveKitBusiness::handleZQJSResetCameraEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto reset = std::dynamic_pointer_cast<ZQJSResetCameraEvent>(event);
     if (!reset)
         return;
@@ -177,6 +185,7 @@ void ZQLiveKitBusiness::handleZQJSResetCameraEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQStageCountEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!event)
         return;
     for (const QJsonObject& entry : entriesOf(event->params)) {
@@ -189,6 +198,7 @@ void ZQLiveKitBusiness::handleZQStageCountEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQDragToStageEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto drag = std::dynamic_pointer_cast<ZQDragToStageEvent>(event);
     if (!drag)
         return;
@@ -200,6 +210,7 @@ void ZQLiveKitBusiness::handleZQDragToStageEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQCameraMoveStatusEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto status = std::dynamic_pointer_cast<ZQCameraMoveStatusEvent>(event);
     if (!status || !isTeacher())
         return;
@@ -210,6 +221,7 @@ void ZQLiveKitBusiness::handleZQCameraMoveStatusEvent(ZQJSBridgeEventPtr event) 
 }
 
 void ZQLiveKitBusiness::handleZQJSLockVideoEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto lock = std::dynamic_pointer_cast<ZQJSLockVideoEvent>(event);
     if (!lock || !isTeacher())
         return;
@@ -218,6 +230,7 @@ void ZQLiveKitBusiness::handleZQJSLockVideoEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSStartClassEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto start = std::dynamic_pointer_cast<ZQJSStartClassEvent>(event);
     if (!start)
         return;
@@ -234,6 +247,7 @@ void ZQLiveKitBusiness::handleZQJSStartClassEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQMJSClassRoomToClientEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto action = std::dynamic_pointer_cast<ZQMJSClassRoomToClientEvent>(event);
     if (!action)
         return;
@@ -270,6 +284,7 @@ void ZQLiveKitBusiness::handleZQMJSClassRoomToClientEvent(ZQJSBridgeEventPtr eve
 }
 
 void ZQLiveKitBusiness::handleZQJSEquipmentLimitEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto limit = std::dynamic_pointer_cast<ZQJSEquipmentLimitEvent>(event);
     if (!limit)
         return;
@@ -281,6 +296,7 @@ void ZQLiveKitBusiness::handleZQJSEquipmentLimitEvent(ZQJSBridgeEventPtr event) 
 }
 
 void ZQLiveKitBusiness::handleZQJSVideoAdjustEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto adjust = std::dynamic_pointer_cast<ZQJSVideoAdjustEvent>(event);
     if (!adjust || adjust->uid < 0 || quint64(adjust->uid) != m_services.user.userId())
         return;
@@ -291,6 +307,7 @@ void ZQLiveKitBusiness::handleZQJSVideoAdjustEvent(ZQJSBridgeEventPtr event) {
 // ---- cards
 
 void ZQLiveKitBusiness::handleZQJSSendCardEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto cards = std::dynamic_pointer_cast<ZQJSSendCardEvent>(event);
     if (!cards || !m_roomInfo)
         return;
@@ -329,6 +346,7 @@ void ZQLiveKitBusiness::handleZQJSSendCardEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSInitCardEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!event || !m_roomInfo)
         return;
     for (const QJsonObject& entry : entriesOf(event->params)) {
@@ -348,6 +366,7 @@ void ZQLiveKitBusiness::handleZQJSInitCardEvent(ZQJSBridgeEventPtr event) {
 // ---- lesson audio and volume
 
 void ZQLiveKitBusiness::handleZQJSAudioPlayEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(event)
 }
 
@@ -360,6 +379,7 @@ QString ZQLiveKitBusiness::audioSource(const QString& src) {
 }
 
 void ZQLiveKitBusiness::handleZQJSMixAudioEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto mix = std::dynamic_pointer_cast<ZQJSMixAudioEvent>(event);
     if (!mix || ignoresRemotePlay(mix->isRemotePlay) || !m_zqLiveKit)
         return;
@@ -374,6 +394,7 @@ void ZQLiveKitBusiness::handleZQJSMixAudioEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSMultiAudioEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto effect = std::dynamic_pointer_cast<ZQJSMultiAudioEvent>(event);
     if (!effect || ignoresRemotePlay(effect->isRemotePlay) || !m_zqLiveKit)
         return;
@@ -389,6 +410,7 @@ void ZQLiveKitBusiness::handleZQJSMultiAudioEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSSetVoumeEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto volume = std::dynamic_pointer_cast<ZQJSSetVoumeEvent>(event);
     if (!volume || !m_roomInfo || !m_zqLiveKit)
         return;
@@ -397,6 +419,7 @@ void ZQLiveKitBusiness::handleZQJSSetVoumeEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQLiveKitBusiness::handleZQJSMuteRemoteAudioEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto mute = std::dynamic_pointer_cast<ZQJSMuteRemoteAudioEvent>(event);
     if (!mute)
         return;
@@ -410,11 +433,13 @@ void ZQLiveKitBusiness::handleZQJSMuteRemoteAudioEvent(ZQJSBridgeEventPtr event)
 }
 
 void ZQLiveKitBusiness::muteAudioStream(const QString& uid, bool muted) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (const ZQMVideoModePtr tile = m_liveNodes.value(uid))
         tile->muteAudio(muted);
 }
 
 void ZQLiveKitBusiness::stopMixAndEffect() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_zqLiveKit)
         return;
     m_zqLiveKit->stopMix();
@@ -422,6 +447,7 @@ void ZQLiveKitBusiness::stopMixAndEffect() {
 }
 
 void ZQLiveKitBusiness::updateStars() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     for (const ZQMVideoModePtr& tile : m_liveNodes.values()) {
         if (tile->isSignalOnline())
             tile->updateStar();
@@ -431,6 +457,7 @@ void ZQLiveKitBusiness::updateStars() {
 // ---- devices
 
 QList<ZQDeviceItem> ZQLiveKitBusiness::deviceListWithDeviceType(ZQDeviceItem::Type type) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QList<ZQDeviceItem> list;
     if (!m_zqLiveKit)
         return list;
@@ -449,18 +476,22 @@ void ZQLiveKitBusiness::answerDeviceList(const ZQJSBridgeEventPtr& event, ZQDevi
 }
 
 void ZQLiveKitBusiness::handleZQJSCameraListEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     answerDeviceList(event, ZQDeviceItem::Camera);
 }
 
 void ZQLiveKitBusiness::handleZQJSMicrophoneListEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     answerDeviceList(event, ZQDeviceItem::Microphone);
 }
 
 void ZQLiveKitBusiness::handleZQJSPlaybackListEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     answerDeviceList(event, ZQDeviceItem::Speaker);
 }
 
 qint32 ZQLiveKitBusiness::setSelectedDevice(const ZQDeviceItem& device) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_zqLiveKit ? m_zqLiveKit->setSelectedDevice(device) : -1;
 }
 
@@ -474,33 +505,40 @@ void ZQLiveKitBusiness::selectDevice(const ZQJSBridgeEventPtr& event, ZQDeviceIt
 }
 
 void ZQLiveKitBusiness::handleZQJSSelectCameraEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     selectDevice(event, ZQDeviceItem::Camera);
 }
 
 void ZQLiveKitBusiness::handleZQJSSelectMicrophoneEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     selectDevice(event, ZQDeviceItem::Microphone);
 }
 
 void ZQLiveKitBusiness::handleZQJSSelectPlaybackEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     selectDevice(event, ZQDeviceItem::Speaker);
 }
 
 qint64 ZQLiveKitBusiness::changeSpeakerBy(const QString& deviceId) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQMAgoraProtocol* native = nativeLiveKit();
     return native ? native->changeSpeakerBy(deviceId) : -1;
 }
 
 qint64 ZQLiveKitBusiness::changeMicophoneBy(const QString& deviceId) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQMAgoraProtocol* native = nativeLiveKit();
     return native ? native->changeMicophoneBy(deviceId) : -1;
 }
 
 qint64 ZQLiveKitBusiness::changeCameraBy(const QString& deviceId) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQMAgoraProtocol* native = nativeLiveKit();
     return native ? native->changeCameraBy(deviceId) : -1;
 }
 
 qint64 ZQLiveKitBusiness::changeVideoCategory(qint64 category) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     qint64 result = 0;
     for (const ZQMVideoModePtr& tile : m_liveNodes.values()) {
         const qint64 tileResult = tile->changeVideoCategory(category);
@@ -511,6 +549,7 @@ qint64 ZQLiveKitBusiness::changeVideoCategory(qint64 category) {
 }
 
 void ZQLiveKitBusiness::sendCameraEvent(const QRectF& rect, quint64 uid, qint64 moveAction) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     auto event = std::make_shared<ZQJSMoveCameraEvent>();
     event->eventName = ZQJSMoveCameraEvent::eventKey();
     event->setMoveAction(moveAction);

@@ -2,6 +2,7 @@
 
 #include "ZQLiveKitBusiness.h"
 #include "media/livekit/ZQBaseLiveKit.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "speech/evaluator/ZQCloudSpeechEvaluator.h"
 #include "web/events/native/speech/ZQJSEvaluaCallBackEvent.h"
@@ -166,6 +167,7 @@ void ZQLiveKitBusinessSpeech::readFileToEvaluator() {
 }
 
 void ZQLiveKitBusiness::handleZQJSVoiceEvaluaEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_speech)
         m_speech->handleVoiceEvalua(std::dynamic_pointer_cast<ZQJSVoiceEvaluaEvent>(event));
 }

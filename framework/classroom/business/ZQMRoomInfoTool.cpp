@@ -3,6 +3,7 @@
 #include "classroom/room/ZQRoomInfoRequest.h"
 #include "http/ZQRequestManager.h"
 #include "platform/settings/ZQSettings.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -18,6 +19,7 @@ ZQMRoomInfoTool::ZQMRoomInfoTool(const QString& roomId, const QString& roomToken
     , m_sender(sender) {}
 
 void ZQMRoomInfoTool::reqRoomInfoWithFinish(Finish finish) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_domainIndex >= m_domainArr.size()) {
         // Without a host the request would go to no service at all.
         qCWarning(lcRoomInfoTool) << "no room-information host left for room" << m_roomId;

@@ -5,6 +5,7 @@
 #include "network/route/ZQSwitchRoute.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "web/events/catalogue/ZQJSEventAnswer.h"
 #include "web/events/classroom/room/ZQClassroomStatusUpdatedEvent.h"
@@ -43,6 +44,7 @@ ZQRoomBusiness::~ZQRoomBusiness() {
 }
 
 QStringList ZQRoomBusiness::jsEvents() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return {QStringLiteral("ZQJSEnterRoomEvent"),
             QStringLiteral("ZQJSSendAudiosToClientEvent"),
             QStringLiteral("ZQClassroomStatusUpdatedEvent"),
@@ -61,6 +63,7 @@ void ZQRoomBusiness::send(const ZQJSBridgeEventPtr& event) {
 }
 
 void ZQRoomBusiness::handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto enter = std::dynamic_pointer_cast<ZQJSEnterRoomEvent>(event);
     if (!enter)
         return;
@@ -82,6 +85,7 @@ void ZQRoomBusiness::handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto audios = std::dynamic_pointer_cast<ZQJSSendAudiosToClientEvent>(event);
     if (!audios)
         return;
@@ -93,6 +97,7 @@ void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event)
 }
 
 void ZQRoomBusiness::handleZQClassroomStatusUpdatedEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto status = std::dynamic_pointer_cast<ZQClassroomStatusUpdatedEvent>(event);
     if (!status || status->action != QLatin1String("kickoff"))
         return;
@@ -101,16 +106,19 @@ void ZQRoomBusiness::handleZQClassroomStatusUpdatedEvent(ZQJSBridgeEventPtr even
 }
 
 void ZQRoomBusiness::handleZQJSReChooseEpEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(event)
     if (ZQRoomEpProtocol* ep = epDelegate())
         ep->rechooseEP();
 }
 
 void ZQRoomBusiness::handleZQJSLeaveClassEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(event)
 }
 
 void ZQRoomBusiness::handleZQMJSClientTipsEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto tips = std::dynamic_pointer_cast<ZQMJSClientTipsEvent>(event);
     if (!tips)
         return;
@@ -125,6 +133,7 @@ ZQClassRoomAlertDelegate::TapBlock ZQRoomBusiness::tapAnswer(const ZQJSBridgeEve
 }
 
 void ZQRoomBusiness::handleZQMJSClientToastEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto toast = std::dynamic_pointer_cast<ZQMJSClientToastEvent>(event);
     if (!toast)
         return;
@@ -133,12 +142,14 @@ void ZQRoomBusiness::handleZQMJSClientToastEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQRoomBusiness::handleZQMJSShowHelpEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(event)
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())
         alert->showHelp();
 }
 
 void ZQRoomBusiness::handleZQMJSClientConfirmEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto confirm = std::dynamic_pointer_cast<ZQMJSClientConfirmEvent>(event);
     if (!confirm)
         return;
@@ -147,12 +158,14 @@ void ZQRoomBusiness::handleZQMJSClientConfirmEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQRoomBusiness::handleZQJSBackEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(event)
     if (m_backHomeBlock)
         m_backHomeBlock();
 }
 
 void ZQRoomBusiness::recordTraceQos() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QString networkType = m_services.networkType ? m_services.networkType() : QString();
     if (networkType.isEmpty())
         networkType = QStringLiteral("UNKOWN");
@@ -167,6 +180,7 @@ void ZQRoomBusiness::recordTraceQos() {
 }
 
 void ZQRoomBusiness::sendExitRoomEvent() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     auto exit = std::make_shared<ZQJSExitRoomEvent>();
     exit->eventName = ZQJSExitRoomEvent::eventKey();
     exit->uid = m_uid;

@@ -1,6 +1,7 @@
 #include "ZQRoomInfoBusiness.h"
 
 #include "classroom/room/ZQJSEnterNativeRoomEvent.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "web/events/classroom/video/ZQAddStudentEvent.h"
 #include "web/events/classroom/video/ZQChangeTeacherEvent.h"
 
@@ -16,11 +17,13 @@ ZQRoomInfoBusiness::ZQRoomInfoBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter
     , m_roomInfoTool(new ZQMRoomInfoTool(classId, classToken, roomInfoHosts, sender, this)) {}
 
 QStringList ZQRoomInfoBusiness::jsEvents() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return {QStringLiteral("ZQJSEnterNativeRoomEvent"), QStringLiteral("ZQChangeTeacherEvent"),
             QStringLiteral("ZQAddStudentEvent")};
 }
 
 void ZQRoomInfoBusiness::run() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QPointer<ZQRoomInfoBusiness> self(this);
     m_roomInfoTool->reqRoomInfoWithFinish(
         [self](const std::optional<ZQRoomInfo>& roomInfo, const std::optional<ZQRequestError>& error) {
@@ -37,11 +40,13 @@ void ZQRoomInfoBusiness::fillRoomInfoAndNotifyWait(const ZQRoomInfo& roomInfo) {
 }
 
 void ZQRoomInfoBusiness::notifyRoomInfoChanged() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_roomUserChanged && m_roomInfo)
         m_roomUserChanged(*m_roomInfo);
 }
 
 void ZQRoomInfoBusiness::handleZQJSEnterNativeRoomEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto enter = std::dynamic_pointer_cast<ZQJSEnterNativeRoomEvent>(event);
     if (!enter)
         return;
@@ -69,12 +74,14 @@ void ZQRoomInfoBusiness::addUser(const char* eventKey, const std::optional<ZQJSB
 }
 
 void ZQRoomInfoBusiness::handleZQChangeTeacherEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto change = std::dynamic_pointer_cast<ZQChangeTeacherEvent>(event);
     if (change)
         addUser("\"changeTeacherVideo\"", change->user);
 }
 
 void ZQRoomInfoBusiness::handleZQAddStudentEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto add = std::dynamic_pointer_cast<ZQAddStudentEvent>(event);
     if (add)
         addUser("\"addStudent\"", add->user);

@@ -3,7 +3,6 @@
 #include "network/qos/ZQQosSink.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
-#include "platform/threading/ZQMainThread.h"
 #include "web/events/container/ZQJSBackEvent.h"
 
 #include <QJsonObject>
@@ -41,10 +40,6 @@ void ZQBaseState::activeExit() {
 
 void ZQBaseState::recordQoSEvent(const QString& subEvent, const QVariantMap& params) {
     m_context.qos.recordQoSEvent(subEvent, QJsonObject::fromVariantMap(params));
-}
-
-void ZQBaseState::runOnMainThread(std::function<void()> block) {
-    ZQMainThread::run(std::move(block));
 }
 
 void ZQBaseState::registerJSEvent(const ZQJSEventClass& cls,

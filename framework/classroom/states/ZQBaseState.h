@@ -76,9 +76,6 @@ public:
     // while nobody is logged in.
     virtual void recordQoSEvent(const QString& subEvent, const QVariantMap& params);
 
-    // At once on the main thread, else queued to it.
-    static void runOnMainThread(std::function<void()> block);
-
     // Registers the event class's page event: every message of its name becomes
     // a new event (data as received, the page's reply, decoded) handed to the
     // callback while this state lives. A name has one handler: a later

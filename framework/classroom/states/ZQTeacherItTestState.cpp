@@ -4,6 +4,7 @@
 #include "network/preclass/ZQPreClassTestManager.h"
 #include "network/preclass/ZQPreClassTestValues.h"
 #include "network/preclass/tasks/ZQPreClassTestBrandwidthTask.h"
+#include "platform/threading/ZQMainThread.h"
 #include "web/events/devices/tests/ZQJSNetworkQualityEvent.h"
 
 ZQTeacherItTestState::~ZQTeacherItTestState() = default;
@@ -30,9 +31,5 @@ void ZQTeacherItTestState::onAllTaskCompletedNotify(const QVariantMap& result) {
     const float speed =
         float(ZQPreClassTestValues::floatValue(result.value(QStringLiteral("speed")).toString()));
     const qint64 quality = ZQJSNetworkQualityEvent::qualityForSpeed(double(speed));
-    QPointer<ZQTeacherItTestState> self(this);
-    runOnMainThread([self, quality] {
-        if (self)
-            self->sendLastmileQuality(quality);
-    });
+    ZQMainThread::run(this, [this, quality] { sendLastmileQuality(quality); });
 }

@@ -10,6 +10,7 @@
 #include "network/qos/ZQQosContext.h"
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "web/events/classroom/room/ZQJSEnterRoomEvent.h"
 
@@ -36,6 +37,7 @@ bool ZQWebRoomFacade::isUserId(quint64 uid) {
 }
 
 std::shared_ptr<ZQBaseLiveNode> ZQWebRoomFacade::liveNodeOfUid(quint64 uid) const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     for (const std::shared_ptr<ZQBaseLiveNode>& node : m_liveNodes) {
         if (node->uid() == uid)
             return node;
@@ -46,6 +48,7 @@ std::shared_ptr<ZQBaseLiveNode> ZQWebRoomFacade::liveNodeOfUid(quint64 uid) cons
 // ---- entering
 
 void ZQWebRoomFacade::handleEnterRoomEvent(const ZQJSEnterRoomEvent& event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     reportQosOfDeviceByEnterRoom();
     if (m_zqLiveKit)
         return;
@@ -95,6 +98,7 @@ void ZQWebRoomFacade::handleEnterRoomEvent(const ZQJSEnterRoomEvent& event) {
 }
 
 void ZQWebRoomFacade::onLoadLiveKit(const ZQJSEnterRoomEvent& event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QList<std::shared_ptr<ZQBaseLiveNode>> nodes;
     if (qint64(event.role) == Fireman) {
         auto fireman = std::make_shared<ZQFiremanLiveNode>(m_services.nodes);
@@ -123,6 +127,7 @@ void ZQWebRoomFacade::onLoadLiveKit(const ZQJSEnterRoomEvent& event) {
 }
 
 std::shared_ptr<ZQBaseLiveNode> ZQWebRoomFacade::createLiveNode(const ZQJSBridgeUser& user, bool draggable) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (qint64(user.role) == Teacher)
         m_services.classroom.setTeacherId(user.uid);
     const QRectF frame(user.ox, user.oy, user.owidth, user.oheight);
@@ -135,6 +140,7 @@ std::shared_ptr<ZQBaseLiveNode> ZQWebRoomFacade::createLiveNode(const ZQJSBridge
 }
 
 void ZQWebRoomFacade::addNodeForUser(const ZQJSBridgeUser& user) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_zqLiveKit)
         return;
     if (!isUserId(user.uid)) {
@@ -152,6 +158,7 @@ void ZQWebRoomFacade::addNodeForUser(const ZQJSBridgeUser& user) {
 }
 
 void ZQWebRoomFacade::handleChangeTeacherEvent(const std::optional<ZQJSBridgeUser>& user) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     // A teacher nobody could see must not take the place of the one there.
     if (!user || !isUserId(user->uid)) {
         qCWarning(lcWebRoom) << "room" << m_roomId << "keeps its teacher: the new one has no usable id";
@@ -165,32 +172,38 @@ void ZQWebRoomFacade::handleChangeTeacherEvent(const std::optional<ZQJSBridgeUse
 }
 
 void ZQWebRoomFacade::handleAddStudentEvent(const std::optional<ZQJSBridgeUser>& user) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (user)
         addNodeForUser(*user);
 }
 
 void ZQWebRoomFacade::muteAudioStream(quint64 uid, bool muted) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (const std::shared_ptr<ZQBaseLiveNode> node = liveNodeOfUid(uid))
         node->muteAudio(muted);
 }
 
 void ZQWebRoomFacade::becomeActiveRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     for (const std::shared_ptr<ZQBaseLiveNode>& node : std::as_const(m_liveNodes))
         node->onBecomeActive();
 }
 
 void ZQWebRoomFacade::resignActiveRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     for (const std::shared_ptr<ZQBaseLiveNode>& node : std::as_const(m_liveNodes))
         node->onResignActive();
 }
 
 void ZQWebRoomFacade::reJoinRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QList<std::shared_ptr<ZQBaseLiveNode>> nodes = m_liveNodes;
     for (const std::shared_ptr<ZQBaseLiveNode>& node : nodes)
         node->enterLiveRoom();
 }
 
 void ZQWebRoomFacade::stopMixAndEffect() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_zqLiveKit)
         return;
     m_zqLiveKit->stopMix();
@@ -200,6 +213,7 @@ void ZQWebRoomFacade::stopMixAndEffect() {
 // ---- leaving
 
 void ZQWebRoomFacade::leaveRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QList<std::shared_ptr<ZQBaseLiveNode>> nodes = m_liveNodes;
     for (const std::shared_ptr<ZQBaseLiveNode>& node : nodes)
         node->leaveLiveRoom();
@@ -211,6 +225,7 @@ void ZQWebRoomFacade::leaveRoom() {
 }
 
 void ZQWebRoomFacade::destroyRoom(std::function<void()> completion) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_zqLiveKit && m_liveNodes.isEmpty()) {
         if (completion)
             completion();
@@ -232,10 +247,12 @@ void ZQWebRoomFacade::destroyRoom(std::function<void()> completion) {
 }
 
 void ZQWebRoomFacade::destroyRoomByTerminal() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     destroyRoom({});
 }
 
 void ZQWebRoomFacade::cancelReJoinRoomReq() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_rejoins.cancelAll();
 }
 
@@ -247,6 +264,7 @@ void ZQWebRoomFacade::recordQosEventForClass(ZQQosSink& qos, const QString& subE
 }
 
 void ZQWebRoomFacade::recordQosEventForInst(const QString& subEvent, const QJsonObject& props) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QJsonObject fields = props;
     if (m_zqLiveKit) {
         if (const std::optional<double> usage = m_zqLiveKit->totalCpuUsage())
@@ -256,6 +274,7 @@ void ZQWebRoomFacade::recordQosEventForInst(const QString& subEvent, const QJson
 }
 
 void ZQWebRoomFacade::reportQosOfDeviceByEnterRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQQosSink& qos = m_services.nodes.qos;
     qos.recordEvent(ZQQosDeviceEvent::initWithInfo(
         qos.context(), {{QStringLiteral("event"), QStringLiteral("CLASSROOM")},

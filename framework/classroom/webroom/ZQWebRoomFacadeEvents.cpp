@@ -11,6 +11,7 @@
 #include "media/sdk/ZQLiveSDKMicrophoneError.h"
 #include "media/video/ZQVideoView.h"
 #include "network/device/ZQDeviceInfo.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "web/events/catalogue/ZQJSEventAnswer.h"
 #include "web/events/classroom/audio/ZQJSAudioPlayEvent.h"
@@ -78,6 +79,7 @@ void ZQWebRoomFacade::handOn(const QVariant& object) {
 }
 
 void ZQWebRoomFacade::sendUserLiveKitOnlineToWeb() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_services.nodes.user.isTeacher())
         return;
     QJsonObject online;
@@ -95,6 +97,7 @@ void ZQWebRoomFacade::sendUserLiveKitOnlineToWeb() {
 // ---- the page's events
 
 void ZQWebRoomFacade::handleRoomEvent(const ZQJSBridgeEventPtr& event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!event)
         return;
     if (const auto status = std::dynamic_pointer_cast<ZQJSUserStatusEvent>(event)) {
@@ -183,6 +186,7 @@ void ZQWebRoomFacade::handleRoomEvent(const ZQJSBridgeEventPtr& event) {
 }
 
 void ZQWebRoomFacade::handleEquipmentLimitEvent(const ZQJSBridgeEventPtr& event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto limit = std::dynamic_pointer_cast<ZQJSEquipmentLimitEvent>(event);
     if (!limit)
         return;
@@ -191,6 +195,7 @@ void ZQWebRoomFacade::handleEquipmentLimitEvent(const ZQJSBridgeEventPtr& event)
 }
 
 void ZQWebRoomFacade::enumerateDevices(ZQDeviceItem::Type type, const DevicesCompletion& completion) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!completion)
         return;
     if (!m_zqLiveKit) {
@@ -208,10 +213,12 @@ void ZQWebRoomFacade::enumerateDevices(ZQDeviceItem::Type type, const DevicesCom
 }
 
 void ZQWebRoomFacade::handleListEvent(const ZQJSDeviceListEvent& event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQLiveKitDeviceEvents::answerDeviceList(event, m_zqLiveKit.get());
 }
 
 qint32 ZQWebRoomFacade::handleSelectDeviceEvent(const ZQJSSelectDeviceEvent& event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return ZQLiveKitDeviceEvents::selectDevice(event, m_zqLiveKit.get());
 }
 
@@ -260,6 +267,7 @@ void ZQWebRoomFacade::playMultiAudio(const ZQJSMultiAudioEvent& event) {
 // ---- the teacher's drags
 
 void ZQWebRoomFacade::videoViewTouchesBeganPoint(ZQVideoView* view, const QPointF& point) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(point)
     if (!view)
         return;
@@ -288,6 +296,7 @@ void ZQWebRoomFacade::videoViewTouchesBeganPoint(ZQVideoView* view, const QPoint
 }
 
 void ZQWebRoomFacade::videoViewTouchesMovePoint(ZQVideoView* view, const QPointF& point) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(point)
     if (!view)
         return;
@@ -303,6 +312,7 @@ void ZQWebRoomFacade::videoViewTouchesMovePoint(ZQVideoView* view, const QPointF
 }
 
 void ZQWebRoomFacade::videoViewTouchesEndPoint(ZQVideoView* view, const QPointF& point) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(point)
     if (!view)
         return;
@@ -318,10 +328,12 @@ void ZQWebRoomFacade::onUserOffline(quint64 uid) {
 }
 
 void ZQWebRoomFacade::sendMoveCameraEvent(ZQVideoView* view, qint64 moveAction) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     sendCameraEvent(view->frame(), view->uid(), moveAction);
 }
 
 void ZQWebRoomFacade::sendCameraEvent(const QRectF& rect, quint64 uid, qint64 moveAction) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQJSBridgeEventPtr holder;
     ZQJSMoveCameraEvent* event = made<ZQJSMoveCameraEvent>(holder);
     event->setMoveAction(moveAction);
@@ -345,6 +357,7 @@ void ZQWebRoomFacade::sendCameraEvent(const QRectF& rect, quint64 uid, qint64 mo
 // ---- the adapter's events
 
 void ZQWebRoomFacade::onHanleLiveKitEvent(const ZQLiveKitEvent& liveEvent) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QVariant& payload = liveEvent.obj;
     ZQJSBridgeEventPtr event;
     switch (liveEvent.eventType) {

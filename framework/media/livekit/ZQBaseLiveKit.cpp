@@ -4,10 +4,10 @@
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
 #include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQWorkerThread.h"
 #include "web/events/classroom/media/ZQJSIndicateAudioEvent.h"
 
 #include <QLoggingCategory>
-#include <QThreadPool>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcLiveKit, "tandeo.media.livekit")
@@ -372,7 +372,7 @@ void ZQBaseLiveKit::listDevices(std::function<DeviceList()> query, bool async,
         completion(query());
         return;
     }
-    QThreadPool::globalInstance()->start([query = std::move(query), completion] {
+    ZQWorkerThread::runPooled([query = std::move(query), completion] {
         const DeviceList devices = query();
         ZQMainThread::post([completion, devices] { completion(devices); });
     });

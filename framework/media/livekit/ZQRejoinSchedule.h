@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/threading/ZQThreadCheck.h"
+
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -14,6 +16,7 @@ public:
         : m_owner(owner) {}
 
     void schedule(int delayMs, std::function<void()> rejoin) {
+        ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
         auto* timer = new QTimer(m_owner);
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, m_owner, [this, timer, rejoin = std::move(rejoin)] {
@@ -26,6 +29,7 @@ public:
     }
 
     void cancelAll() {
+        ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
         for (const QPointer<QTimer>& timer : std::exchange(m_timers, {})) {
             if (timer) {
                 timer->stop();

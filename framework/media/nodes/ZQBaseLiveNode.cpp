@@ -2,6 +2,7 @@
 
 #include "media/livekit/ZQBaseLiveKit.h"
 #include "media/video/ZQVideoView.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "web/events/classroom/models/ZQJSBridgeUser.h"
 
@@ -30,6 +31,7 @@ ZQBaseLiveNode::~ZQBaseLiveNode() {
 }
 
 bool ZQBaseLiveNode::isEqual(const QObject* other) const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (other == this)
         return true;
     if (!other || !other->metaObject()->inherits(metaObject()))
@@ -38,15 +40,18 @@ bool ZQBaseLiveNode::isEqual(const QObject* other) const {
 }
 
 bool ZQBaseLiveNode::isMyself() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_uid == m_services.user.userId();
 }
 
 void ZQBaseLiveNode::setVideoFrame(const QRectF& frame) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_videoView)
         m_videoView->setFrame(frame);
 }
 
 void ZQBaseLiveNode::resetVideoFrame() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     setVideoFrame(m_originFrame);
 }
 

@@ -4,6 +4,7 @@
 #include "network/device/ZQDeviceInfo.h"
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQRoleSource.h"
 
 #include <QDateTime>
@@ -89,6 +90,7 @@ QVariantMap ZQLiveKitQosHelper::testData() const {
 }
 
 void ZQLiveKitQosHelper::fetchBackdoorIfNeed() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_backdoorEnable = m_services.testData.isBackdoorEnable();
 }
 
@@ -98,6 +100,7 @@ bool ZQLiveKitQosHelper::countsUser(quint64 uid) const {
 }
 
 void ZQLiveKitQosHelper::saveNetworkForUser(quint64 uid, double txQuality, double rxQuality) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_systemQuality)
         m_systemQuality = QJsonObject();
     txQuality = clamped(txQuality);
@@ -129,6 +132,7 @@ void ZQLiveKitQosHelper::saveNetworkForUser(quint64 uid, double txQuality, doubl
 }
 
 void ZQLiveKitQosHelper::saveLocalVideoStats(double sentBitrate, double sentFrameRate) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QJsonObject stats{{kSentBr, clamped(sentBitrate)}, {kSentFr, clamped(sentFrameRate)}};
     bool judged = isFigure(sentBitrate) && isFigure(sentFrameRate);
     qint64 frameRate = qint64(clamped(sentFrameRate));
@@ -156,6 +160,7 @@ void ZQLiveKitQosHelper::saveLocalVideoStats(double sentBitrate, double sentFram
 
 void ZQLiveKitQosHelper::saveRemoteVideoStats(double receivedBitrate, double receivedFrameRate, double delay,
                                               double width, double height, quint64 uid) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     recordRemoteVideoStats(receivedBitrate, receivedFrameRate, delay, width, height, uid);
 
     QJsonObject stats{{QStringLiteral("delay"), clamped(delay)},
@@ -193,6 +198,7 @@ void ZQLiveKitQosHelper::recordRemoteVideoStats(double receivedBitrate, double r
 }
 
 void ZQLiveKitQosHelper::reportRtcStats(std::optional<double> cpuTotalUsage) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (cpuTotalUsage)
         cpuTotalUsage = clamped(*cpuTotalUsage);
     m_agCpuTotalUsage = cpuTotalUsage;
@@ -205,6 +211,7 @@ void ZQLiveKitQosHelper::reportRtcStats(std::optional<double> cpuTotalUsage) {
 }
 
 void ZQLiveKitQosHelper::saveAudioQuality(quint64 uid, double quality, double delay, double lost) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     recordRemoteAudioQuality(uid, quality, delay, lost);
 }
 
@@ -220,10 +227,12 @@ void ZQLiveKitQosHelper::recordRemoteAudioQuality(quint64 uid, double quality, d
 }
 
 void ZQLiveKitQosHelper::videoMute(bool muted, qint64 uid) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_rVideoUserStatus.insert(quint64(uid), muted);
 }
 
 void ZQLiveKitQosHelper::heartBeat() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     collectLiveKitInfo();
     recordQosAgora(m_type == Agora ? QStringLiteral("AGORA_REALTIME_TRACE")
                                    : QStringLiteral("TENCENT_REALTIME_TRACE"),
@@ -246,6 +255,7 @@ double ZQLiveKitQosHelper::percentIn(const QList<QJsonValue>& values, double thr
 }
 
 void ZQLiveKitQosHelper::collectLiveKitInfo() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQClassroomContext& classroom = m_services.classroom;
     // The local figures are good at or above their thresholds, the network's
     // qualities bad at 4 (bad) or worse; a flag holds when at most 70 % are bad.
@@ -265,6 +275,7 @@ void ZQLiveKitQosHelper::collectLiveKitInfo() {
 }
 
 void ZQLiveKitQosHelper::recordQosAgora(const QString& subEvent, const QJsonObject& props, bool isTrace) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QJsonObject fields = props;
     for (auto it = m_qualityTmpDic.begin(); it != m_qualityTmpDic.end(); ++it)
         fields.insert(it.key(), it.value());
@@ -310,6 +321,7 @@ void ZQLiveKitQosHelper::recordQosAgora(const QString& subEvent, const QJsonObje
 }
 
 void ZQLiveKitQosHelper::reportSystemQuality() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_backdoorEnable) {
         const QVariantMap data = testData();
         const QVariant cpu = data.value(QStringLiteral("arrayCPU"));
@@ -335,10 +347,12 @@ void ZQLiveKitQosHelper::reportSystemQuality() {
 }
 
 void ZQLiveKitQosHelper::liveKitInterupt() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_liveInterupt = m_services.clock();
 }
 
 void ZQLiveKitQosHelper::liveKitResume() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_liveInterupt == 0)
         return;
     m_services.classroom.storeInteruptInfo(m_services.clock() - m_liveInterupt);
@@ -346,6 +360,7 @@ void ZQLiveKitQosHelper::liveKitResume() {
 }
 
 void ZQLiveKitQosHelper::recordQoSEvent(const QString& subEvent) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QJsonObject fields;
     if (m_agCpuTotalUsage)
         fields.insert(QStringLiteral("cpu_usage"), *m_agCpuTotalUsage);

@@ -1,6 +1,7 @@
 #include "ZQVideoView.h"
 
 #include "platform/rtc/agora/ZQAgoraRtcVideoCanvas.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "ui/ZQControlHelpers.h"
 
 #include <QLabel>
@@ -54,6 +55,7 @@ ZQVideoView::ZQVideoView(quint64 uid, const QRectF& frame, qint64 type, QWidget*
 ZQVideoView::~ZQVideoView() = default;
 
 bool ZQVideoView::setFrame(const QRectF& frame) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!isApplicable(frame)) {
         qCWarning(lcVideoView) << "frame of user" << m_uid << "not applied:" << frame;
         return false;
@@ -63,6 +65,7 @@ bool ZQVideoView::setFrame(const QRectF& frame) {
 }
 
 void ZQVideoView::showVideoBgView(bool show) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_bgImageView)
         m_bgImageView->setVisible(show);
     if (ZQRtcVideoWidget* render = m_parts->renderView())
@@ -70,11 +73,13 @@ void ZQVideoView::showVideoBgView(bool show) {
 }
 
 void ZQVideoView::setCornerRadius(qreal radius) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_cornerRadius = radius;
     updateMask();
 }
 
 void ZQVideoView::clear() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_parts->clear();
 }
 

@@ -1,22 +1,17 @@
 #include "ZQDatabaseQueue.h"
 
-#include <condition_variable>
-#include <deque>
-#include <future>
-#include <mutex>
+#include "platform/threading/ZQWorkerThread.h"
 
-// Everything the thread works on; the thread holds it too, so it outlives a
-// queue object destroyed from one of its own blocks.
+#include <future>
+
+// Everything the thread works on; every queued block holds it too, so it
+// outlives a queue object destroyed from one of its own blocks.
 struct ZQDatabaseQueue::State {
     explicit State(const QString& path)
         : database(path) {}
 
     ZQDatabase database;
     bool open = false;
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Block> blocks;
-    bool stopping = false;
 };
 
 namespace {
@@ -34,43 +29,19 @@ public:
 private:
     const ZQDatabaseQueue::State* m_previous;
 };
-
-void runLoop(std::shared_ptr<ZQDatabaseQueue::State> state) {
-    {
-        CurrentQueueScope scope(state.get());
-        for (;;) {
-            ZQDatabaseQueue::Block block;
-            {
-                std::unique_lock lock(state->mutex);
-                state->wake.wait(lock, [&] { return state->stopping || !state->blocks.empty(); });
-                if (state->blocks.empty())
-                    break;
-                block = std::move(state->blocks.front());
-                state->blocks.pop_front();
-            }
-            block(state->database);
-        }
-    }
-    state->database.close();
-}
 } // namespace
 
 ZQDatabaseQueue::ZQDatabaseQueue(const QString& path)
-    : m_state(std::make_shared<State>(path)) {
+    : m_state(std::make_shared<State>(path))
+    , m_thread(std::make_unique<ZQWorkerThread>(QStringLiteral("database"))) {
     m_state->open = m_state->database.open();
-    m_thread = std::thread(runLoop, m_state);
 }
 
 ZQDatabaseQueue::~ZQDatabaseQueue() {
-    {
-        std::lock_guard lock(m_state->mutex);
-        m_state->stopping = true;
-    }
-    m_state->wake.notify_one();
-    if (m_thread.get_id() == std::this_thread::get_id())
-        m_thread.detach();
-    else
-        m_thread.join();
+    // Behind every block submitted before; the thread's teardown then waits
+    // for it, or, from a block of this queue, lets the thread end after it.
+    m_thread->post([state = m_state] { state->database.close(); });
+    m_thread.reset();
 }
 
 QString ZQDatabaseQueue::path() const {
@@ -82,11 +53,10 @@ bool ZQDatabaseQueue::isOpen() const {
 }
 
 void ZQDatabaseQueue::async(Block block) {
-    {
-        std::lock_guard lock(m_state->mutex);
-        m_state->blocks.push_back(std::move(block));
-    }
-    m_state->wake.notify_one();
+    m_thread->post([state = m_state, block = std::move(block)] {
+        CurrentQueueScope scope(state.get());
+        block(state->database);
+    });
 }
 
 void ZQDatabaseQueue::sync(const Block& block) {

@@ -4,7 +4,8 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
+
+class ZQWorkerThread;
 
 // The one serial queue through which every statement of the process runs: a
 // dedicated thread that owns the open database and runs blocks strictly in the
@@ -41,5 +42,5 @@ public:
 
 private:
     std::shared_ptr<State> m_state;
-    std::thread m_thread;
+    std::unique_ptr<ZQWorkerThread> m_thread;
 };

@@ -3,6 +3,7 @@
 #include "ZQWatchDog.h"
 #include "network/ping/ZQEpSimplePing.h"
 #include "platform/settings/ZQSettings.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QLoggingCategory>
 #include <QUrl>
@@ -91,6 +92,7 @@ ZQDNSTool* ZQDNSTool::initForStudent(qint64 urlIndex, Progress progress, Finishe
 }
 
 void ZQDNSTool::restartWithURL(qint64 urlIndex) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     pingStart(urlIndex);
 }
 
@@ -228,6 +230,7 @@ void ZQDNSTool::reset() {
 }
 
 void ZQDNSTool::stop() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     for (const QPointer<ZQEpSimplePing>& ping : m_tasks) {
         if (ping) {
             ping->stop();

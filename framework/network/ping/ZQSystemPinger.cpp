@@ -1,6 +1,8 @@
 #include "ZQSystemPinger.h"
 
 #include "ZQPingHost.h"
+#include "platform/threading/ZQThreadCheck.h"
+#include "platform/threading/ZQWorkerThread.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -99,7 +101,7 @@ private:
         const ZQPingOutput output = outputOf(m_process, status, exitCode);
         // Called back from the event loop, not from inside QProcess's own signal,
         // since the completion may well destroy the context and with it this run.
-        QTimer::singleShot(0, this, [this, output, completion = std::exchange(m_completion, nullptr)] {
+        ZQWorkerThread::postTo(this, [this, output, completion = std::exchange(m_completion, nullptr)] {
             deleteLater();
             completion(output);
         });
@@ -134,9 +136,10 @@ int ZQSystemPinger::deadlineMs(const ZQPingRequest& request) {
 }
 
 void ZQSystemPinger::ping(const ZQPingRequest& request, QObject* context, Completion completion) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(context));
     if (refuses(request)) {
         // Never from within this call, as the contract of ZQPinger promises.
-        QTimer::singleShot(0, context, [completion = std::move(completion)] {
+        ZQWorkerThread::postTo(context, [completion = std::move(completion)] {
             ZQPingOutput output;
             output.status = ZQPingOutput::Status::InvalidHost;
             completion(output);

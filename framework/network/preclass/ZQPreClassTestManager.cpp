@@ -1,4 +1,6 @@
 #include "ZQPreClassTestManager.h"
+#include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -18,6 +20,7 @@ ZQPreClassTestManager::ZQPreClassTestManager(MadeByManager, int runTimeoutMs)
 }
 
 void ZQPreClassTestManager::addPreClassTestTask(const TaskPtr& task) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!task)
         return;
     if (task->isStarted()) {
@@ -37,6 +40,7 @@ void ZQPreClassTestManager::addPreClassTestTask(const TaskPtr& task) {
 }
 
 void ZQPreClassTestManager::allTaskCompletedNotify(Notify block) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_notify = std::move(block);
     m_keepAlive = shared_from_this();
     mergeWhenDone();
@@ -55,7 +59,7 @@ void ZQPreClassTestManager::mergeWhenDone() {
     m_runTimeout.stop();
     // From the event loop, holding the manager: the block may release the
     // manager's owner, and with it the last other reference.
-    QTimer::singleShot(0, this, [self = shared_from_this()] {
+    ZQMainThread::post(this, [self = shared_from_this()] {
         QVariantMap merged;
         for (const TaskPtr& task : std::as_const(self->m_taskArray)) {
             const QVariantMap result = task->resultInfoDict();

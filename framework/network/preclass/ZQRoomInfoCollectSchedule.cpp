@@ -1,4 +1,5 @@
 #include "ZQRoomInfoCollectSchedule.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QLoggingCategory>
 
@@ -19,6 +20,7 @@ ZQRoomInfoCollectSchedule::ZQRoomInfoCollectSchedule(const ZQPreClassTestContext
     , m_delayMs(delayMs) {}
 
 void ZQRoomInfoCollectSchedule::roomEntered(const QString& roomId, const QString& uid) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ++m_pending;
     m_timers.start(this, m_delayMs, false, [self = shared_from_this(), roomId, uid] {
         --self->m_pending;

@@ -4,6 +4,7 @@
 #include "ZQPreClassTestTasks.h"
 #include "http/ZQRequestManager.h"
 #include "network/device/ZQDeviceInfo.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QPointer>
 
@@ -12,6 +13,7 @@ ZQRoomInfoCollecter::ZQRoomInfoCollecter(const ZQPreClassTestContext& context, Q
     , m_context(context) {}
 
 void ZQRoomInfoCollecter::collectRoomInfoBy(const QString& classID, const QString& uid, Complete complete) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     setPreClassTestManager(ZQPreClassTestManager::manager(m_context.times.runMs));
     for (const ZQPreClassTestTasks::TaskPtr& task : ZQPreClassTestTasks::machineAndNetwork(m_context))
         m_preClassTestManager->addPreClassTestTask(task);
@@ -34,6 +36,7 @@ QVariantMap ZQRoomInfoCollecter::uploadBody(QVariantMap result, const QString& c
 
 void ZQRoomInfoCollecter::onAllTaskCompleted(QVariantMap result, const QString& classID, const QString& uid,
                                              Complete complete) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     auto request =
         ZQInfoShowRequest::requestWithClassroomId(classID, uploadBody(std::move(result), classID, uid));
     m_context.sender.sendRequest(

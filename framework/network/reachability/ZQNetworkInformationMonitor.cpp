@@ -1,4 +1,5 @@
 #include "ZQNetworkInformationMonitor.h"
+#include "platform/threading/ZQMainThread.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -50,14 +51,14 @@ void ZQNetworkInformationMonitor::startMonitoring() {
     m_started = true;
     if (!m_source->load()) {
         qCInfo(lcReachability) << "no network information backend; the network is taken as reachable";
-        QTimer::singleShot(0, this, [this] { report(ReachableViaWiFi); });
+        ZQMainThread::post(this, [this] { report(ReachableViaWiFi); });
         return;
     }
     connect(m_source.get(), &ZQNetworkInformationSource::reachabilityChanged, this,
             &ZQNetworkInformationMonitor::systemChanged);
     connect(m_source.get(), &ZQNetworkInformationSource::transportMediumChanged, this,
             &ZQNetworkInformationMonitor::systemChanged);
-    QTimer::singleShot(0, this, &ZQNetworkInformationMonitor::reportCurrent);
+    ZQMainThread::post(this, [this] { reportCurrent(); });
 }
 
 void ZQNetworkInformationMonitor::systemChanged() {

@@ -5,6 +5,7 @@
 #include "http/ZQRequestManager.h"
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -29,10 +30,12 @@ ZQRoomSignalTask::~ZQRoomSignalTask() {
 }
 
 bool ZQRoomSignalTask::hasLineChange() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return isValid() && (m_lastLineType != m_currentLineType || m_lastModifyTime != m_curModifyTime);
 }
 
 void ZQRoomSignalTask::stop() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_stopped = true;
     lineTimerStop();
     m_errCount = 0;

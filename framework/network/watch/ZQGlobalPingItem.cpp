@@ -1,6 +1,7 @@
 #include "ZQGlobalPingItem.h"
 
 #include "network/ping/ZQPingReport.h"
+#include "platform/threading/ZQWorkerThread.h"
 
 #include <QLoggingCategory>
 
@@ -23,7 +24,7 @@ ZQGlobalPingItem::ZQGlobalPingItem(const QString& host, double interval, std::sh
 
 void ZQGlobalPingItem::reStart() {
     // On the item's own thread, whichever thread asks.
-    QTimer::singleShot(0, this, &ZQGlobalPingItem::startPing);
+    ZQWorkerThread::postTo(this, [this] { startPing(); });
 }
 
 void ZQGlobalPingItem::startPing() {

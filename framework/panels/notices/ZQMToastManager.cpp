@@ -3,6 +3,7 @@
 #include "ZQChatTipView.h"
 #include "ZQMTips.h"
 #include "ZQMToast.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQControlHelpers.h"
 #include "ui/ZQViewHelpers.h"
@@ -73,6 +74,7 @@ QColor ZQMToastManager::colorForType(qint64 toastType) {
 }
 
 QList<ZQMTips*> ZQMToastManager::tipViews() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QList<ZQMTips*> tips;
     for (const QPointer<ZQMTips>& entry : m_tipViews) {
         if (entry)
@@ -92,6 +94,7 @@ void ZQMToastManager::setContentView(QWidget* view) {
 }
 
 void ZQMToastManager::showToastWithString(const QString& text, qint64 toastType, QWidget* view) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     setContentView(view);
     const bool green = colorForType(toastType) == QColor(27, 162, 97);
     const QPixmap icon =
@@ -144,6 +147,7 @@ void ZQMToastManager::fadeDismiss() {
 
 void ZQMToastManager::showMessage(const QString& text, qint64 durationMs, const QStringList& buttons,
                                   QWidget* view, bool isNetErr, TapBlock tapBlock) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     setContentView(view);
     const qint64 hideTime = durationMs / 1000;
     auto* tips = buttons.isEmpty() ? new ZQMTips(text, hideTime, m_timers)
@@ -202,6 +206,7 @@ void ZQMToastManager::showNetErrTip(ZQMTips* tips) {
 }
 
 void ZQMToastManager::hideNetErrTip() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_netErrTip)
         m_netErrTip->dismiss();
 }
@@ -230,11 +235,13 @@ void ZQMToastManager::showChatTipView(ZQChatTipView* tips) {
 }
 
 void ZQMToastManager::removeAllTips() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQ_Attach::removeFromSuperview(m_chatTipView);
     m_chatTipView = nullptr;
 }
 
 void ZQMToastManager::reset() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     for (const QPointer<ZQMTips>& tips : std::as_const(m_tipViews)) {
         if (tips && tips == m_flagTip)
             m_flagTip = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQRtcVideoFrame.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QImage>
 #include <QObject>
@@ -44,7 +45,10 @@ public:
     bool isEmpty() const { return m_owner.isNull(); }
     QObject* object() const { return m_owner.data(); }
     // Main thread only.
-    ZQRtcVideoRenderTarget* target() const { return m_owner ? m_target : nullptr; }
+    ZQRtcVideoRenderTarget* target() const {
+        ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
+        return m_owner ? m_target : nullptr;
+    }
     bool operator==(const ZQRtcVideoRenderRef& other) const { return m_owner == other.m_owner; }
 
 private:

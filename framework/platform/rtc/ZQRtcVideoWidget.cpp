@@ -1,4 +1,5 @@
 #include "ZQRtcVideoWidget.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QPainter>
 #include <cmath>
@@ -9,6 +10,7 @@ ZQRtcVideoWidget::ZQRtcVideoWidget(QWidget* parent)
 }
 
 void ZQRtcVideoWidget::renderVideoFrame(const ZQRtcVideoFrame& frame, RenderMode mode) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_frame = frame;
     m_mode = mode;
     m_shown = QImage();

@@ -7,6 +7,7 @@
 #include "classroom-window/tiles/container/ZQMVideoContainer.h"
 #include "classroom-window/tiles/state/ZQMStateView.h"
 #include "model/ZQParticipantRole.h"
+#include "platform/threading/ZQMainThread.h"
 #include "replay/tiles/ZQRStateViews.h"
 #include "replay/tiles/ZQRUserInfoView.h"
 #include "replay/views/ZQRPanels.h"
@@ -126,13 +127,10 @@ void ZQRViewCenter::setupView(QWidget* parent, const QRectF& frame, bool isOther
 }
 
 void ZQRViewCenter::resetFrameTo(const QRectF& frame, bool absent) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, frame, absent] {
-            viewStatus()->setFrame(frame);
-            refreshStateViewByAbsent(absent);
-        },
-        Qt::QueuedConnection);
+    ZQMainThread::post(this, [this, frame, absent] {
+        viewStatus()->setFrame(frame);
+        refreshStateViewByAbsent(absent);
+    });
 }
 
 void ZQRViewCenter::resetVideoFrame() {

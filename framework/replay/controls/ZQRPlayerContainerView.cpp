@@ -2,6 +2,7 @@
 
 #include "ZQRPlayerControlView.h"
 #include "classroom-window/tiles/ZQMTileFrame.h"
+#include "platform/threading/ZQMainThread.h"
 #include "ui/ZQControlHelpers.h"
 #include "ui/ZQMButton.h"
 
@@ -64,8 +65,7 @@ void ZQRPlayerContainerView::seekToPercent(double fraction) {
 }
 
 void ZQRPlayerContainerView::showBuffering(bool show) {
-    QMetaObject::invokeMethod(
-        this, [this, show] { m_imgAnimation->setVisible(show); }, Qt::QueuedConnection);
+    ZQMainThread::post(this, [this, show] { m_imgAnimation->setVisible(show); });
 }
 
 void ZQRPlayerContainerView::btnActionClick() {
@@ -109,23 +109,17 @@ void ZQRPlayerContainerView::cancelHideBar() {
 }
 
 void ZQRPlayerContainerView::showControl() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_isShown)
-                slide(true);
-        },
-        Qt::QueuedConnection);
+    ZQMainThread::post(this, [this] {
+        if (!m_isShown)
+            slide(true);
+    });
 }
 
 void ZQRPlayerContainerView::hideControl() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_isShown)
-                slide(false);
-        },
-        Qt::QueuedConnection);
+    ZQMainThread::post(this, [this] {
+        if (m_isShown)
+            slide(false);
+    });
 }
 
 void ZQRPlayerContainerView::slide(bool show) {

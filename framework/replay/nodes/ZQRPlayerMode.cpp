@@ -1,6 +1,7 @@
 #include "ZQRPlayerMode.h"
 
 #include "model/ZQParticipantRole.h"
+#include "platform/threading/ZQMainThread.h"
 #include "ui/ZQControlHelpers.h"
 
 #include <QFile>
@@ -166,13 +167,10 @@ void ZQRPlayerMode::playerStateChanged(uint state) {
     m_playerState = state;
     if (!m_delegate)
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, state] {
-            if (ZQRPlayerTraceDelegate* screen = m_delegate.get())
-                screen->playerStateChanged(state, m_user.uid, isMaster());
-        },
-        Qt::QueuedConnection);
+    ZQMainThread::post(this, [this, state] {
+        if (ZQRPlayerTraceDelegate* screen = m_delegate.get())
+            screen->playerStateChanged(state, m_user.uid, isMaster());
+    });
 }
 
 void ZQRPlayerMode::playerDurationArrival(qint64 seconds) {

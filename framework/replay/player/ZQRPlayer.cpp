@@ -2,6 +2,8 @@
 
 #include "platform/media/ZQMediaModule.h"
 #include "platform/rtc/ZQRtcVideoWidget.h"
+#include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QLoggingCategory>
 #include <QWidget>
@@ -106,6 +108,7 @@ void ZQRPlayer::addObserver() {
 }
 
 void ZQRPlayer::setDelegate(ZQRPlayerDelegate* delegate) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_delegate = delegate;
     m_delegateObject = dynamic_cast<QObject*>(delegate);
     m_delegateIsObject = !m_delegateObject.isNull();
@@ -114,6 +117,7 @@ void ZQRPlayer::setDelegate(ZQRPlayerDelegate* delegate) {
 }
 
 ZQRPlayerDelegate* ZQRPlayer::delegate() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_delegateIsObject && !m_delegateObject)
         return nullptr;
     return m_delegate;
@@ -127,23 +131,25 @@ void ZQRPlayer::setPlayerState(uint state) {
     // then hears nothing, nor does any other once the player is gone.
     QObject* context = m_delegateIsObject ? m_delegateObject.data() : this;
     ZQRPlayerDelegate* target = m_delegate;
-    QMetaObject::invokeMethod(
-        context, [target, state] { target->playerStateChanged(state); }, Qt::QueuedConnection);
+    ZQMainThread::post(context, [target, state] { target->playerStateChanged(state); });
 }
 
 void ZQRPlayer::play() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_playInProgress = true;
     if (m_player && m_playerState != Failed)
         m_player->play();
 }
 
 void ZQRPlayer::pause() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_playInProgress = false;
     if (m_player)
         m_player->pause();
 }
 
 void ZQRPlayer::pauseForSeeking() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_player)
         m_player->pause();
     if (!hasItem() && delegate())
@@ -151,21 +157,25 @@ void ZQRPlayer::pauseForSeeking() {
 }
 
 void ZQRPlayer::playAfterSeeking() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_player)
         m_player->play();
 }
 
 void ZQRPlayer::pauseForWaiting() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_player)
         m_player->pause();
 }
 
 void ZQRPlayer::playAfterWaiting() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_player)
         m_player->play();
 }
 
 void ZQRPlayer::stop() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_playInProgress = false;
     setPlayerState(Finished);
     if (m_player)
@@ -183,6 +193,7 @@ void ZQRPlayer::playerModeByTime(qint64 targetMsec) {
 }
 
 void ZQRPlayer::seekTo(double fraction) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_playerMode = Seeking;
     const qint64 seconds = qint64(std::trunc(double(float(duration() / 1000)) * fraction));
     if (hasItem())
@@ -194,6 +205,7 @@ void ZQRPlayer::seekTo(double fraction) {
 }
 
 void ZQRPlayer::seekToTime(qint64 seconds) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_playerMode = Seeking;
     showLog(QStringLiteral("快进到 %1 ").arg(seconds));
     if (hasItem()) {
@@ -207,6 +219,7 @@ void ZQRPlayer::seekToTime(qint64 seconds) {
 }
 
 void ZQRPlayer::sychronizeToTime(qint64 seconds) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     showLog(QStringLiteral("同步到 %1 ").arg(seconds));
     // A correction against a seek still under way is dropped by the filter.
     setCurrentTimeMsec(hasItem() ? seconds * 1000 : 0);
@@ -215,14 +228,17 @@ void ZQRPlayer::sychronizeToTime(qint64 seconds) {
 }
 
 qint64 ZQRPlayer::currentTime() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_currentTimeMsec / 1000;
 }
 
 qint64 ZQRPlayer::currentTimeMSecond() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_currentTimeMsec;
 }
 
 qint64 ZQRPlayer::currentItemTimeMSecond() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const qint64 msec = hasItem() ? m_player->position() / 1000 * 1000 : 0;
     showLog(QStringLiteral("Time pass %1").arg(msec));
     return msec;
@@ -235,10 +251,12 @@ qint64 ZQRPlayer::itemDurationSeconds() const {
 }
 
 qint64 ZQRPlayer::duration() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return itemDurationSeconds() * 1000;
 }
 
 void ZQRPlayer::addTimeTrace() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_timeTraced)
         return;
     // Kept for a media player made later, on a reload.
@@ -256,6 +274,7 @@ void ZQRPlayer::playerConsumeTime(qint64 msec) {
 }
 
 void ZQRPlayer::playerReload() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_player) {
         setPlayerItem(m_url);
         return;
@@ -268,12 +287,14 @@ void ZQRPlayer::playerReload() {
 }
 
 void ZQRPlayer::refreshRenderView(const QRectF& rect) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QRect frame = rect.toRect();
     if (m_playerLayer && m_playerLayer->geometry() != frame)
         m_playerLayer->setGeometry(frame);
 }
 
 uint ZQRPlayer::currentState() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_playInProgress)
         return m_playerState;
     if (m_playerState == Failed)

@@ -1,5 +1,6 @@
 #include "ZQCloudSpeechDetector.h"
 
+#include "platform/threading/ZQThreadCheck.h"
 #include "speech/evaluator/ZQCloudSpeechTimer.h"
 #include "speech/reporter/ZQCloudSpeechReporterHolder.h"
 #include "speech/reporter/ZQCloudSpeechUtility.h"
@@ -21,6 +22,7 @@ ZQCloudSpeechDetector::~ZQCloudSpeechDetector() {
 }
 
 void ZQCloudSpeechDetector::start() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_running)
         return;
     m_running = true;
@@ -57,6 +59,7 @@ void ZQCloudSpeechDetector::refreshScoreId() {
 }
 
 QString ZQCloudSpeechDetector::currentFilePath() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QString extension = m_options.audioPathExtension();
     QString name = m_scroeId;
     if (!extension.isEmpty())
@@ -91,6 +94,7 @@ void ZQCloudSpeechDetector::startAudioSession() {
 }
 
 void ZQCloudSpeechDetector::stop() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_running)
         return;
     m_running = false;
@@ -101,6 +105,7 @@ void ZQCloudSpeechDetector::stop() {
 }
 
 void ZQCloudSpeechDetector::feed(const QByteArray& pcm) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_running && m_options.audioSource == 1)
         m_recording.writeData(pcm);
 }

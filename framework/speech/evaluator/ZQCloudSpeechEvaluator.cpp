@@ -1,6 +1,7 @@
 #include "ZQCloudSpeechEvaluator.h"
 
 #include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "speech/client/ZQCloudSpeechClient.h"
 #include "speech/evaluator/ZQCloudSpeechTimer.h"
 #include "speech/packages/ZQCloudFlatBuffers.h"
@@ -103,6 +104,7 @@ std::unique_ptr<ZQCloudSpeechEvaluator>
 ZQCloudSpeechEvaluator::evaluatorWithConfiguration(std::shared_ptr<ZQCloudSpeechConfiguration> configuration,
                                                    Handler handler,
                                                    QPointer<ZQCloudSpeechReporterHolder> reporters) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return std::make_unique<ZQCloudSpeechEvaluator>(std::move(configuration), std::move(handler),
                                                     std::move(reporters));
 }
@@ -125,6 +127,7 @@ ZQCloudSpeechEvaluator::~ZQCloudSpeechEvaluator() {
 }
 
 bool ZQCloudSpeechEvaluator::start(const ZQCloudSpeechOptions& options) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_status == Recording || m_status == Processing)
         return false;
     m_results.clear();
@@ -163,6 +166,7 @@ void ZQCloudSpeechEvaluator::connectToServer() {
 }
 
 QString ZQCloudSpeechEvaluator::currentFilePath() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QString extension = m_options.audioPathExtension();
     QString name = ZQCloudSpeechConfiguration::MD5(m_configuration ? m_configuration->trackId() : QString());
     if (!extension.isEmpty())
@@ -171,6 +175,7 @@ QString ZQCloudSpeechEvaluator::currentFilePath() const {
 }
 
 float ZQCloudSpeechEvaluator::volume() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_status == Recording ? m_recording.peakPower() : 0.0f;
 }
 
@@ -221,6 +226,7 @@ void ZQCloudSpeechEvaluator::sendAudio(const std::optional<QByteArray>& data, bo
 }
 
 void ZQCloudSpeechEvaluator::stop() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_status != Recording || m_isStopped)
         return;
     m_isStopped = true;
@@ -229,11 +235,13 @@ void ZQCloudSpeechEvaluator::stop() {
 }
 
 void ZQCloudSpeechEvaluator::writeAudio(const QByteArray& pcm) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_options.audioSource == 1)
         m_recording.writeData(pcm);
 }
 
 void ZQCloudSpeechEvaluator::close() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_status == Closed)
         return;
     setStatus(Closed);
@@ -243,6 +251,7 @@ void ZQCloudSpeechEvaluator::close() {
 }
 
 void ZQCloudSpeechEvaluator::interrupted() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_status != Recording)
         return;
     setStatus(Interrupted);

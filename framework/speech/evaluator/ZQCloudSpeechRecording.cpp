@@ -1,5 +1,6 @@
 #include "ZQCloudSpeechRecording.h"
 
+#include "platform/threading/ZQThreadCheck.h"
 #include "speech/reporter/ZQCloudSpeechUtility.h"
 
 #include <QDebug>
@@ -15,6 +16,7 @@ ZQCloudSpeechRecording::~ZQCloudSpeechRecording() {
 
 std::optional<ZQAudioCaptureError> ZQCloudSpeechRecording::start(const ZQCloudSpeechOptions& options,
                                                                  const QString& path, Handlers handlers) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     drop();
     if (!QDir().mkpath(options.audioDirectory))
         qWarning().noquote() << QStringLiteral("create audio directory dir failed: %1")
@@ -52,27 +54,32 @@ std::optional<ZQAudioCaptureError> ZQCloudSpeechRecording::start(const ZQCloudSp
 }
 
 void ZQCloudSpeechRecording::stop() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_session)
         m_session->stop();
 }
 
 void ZQCloudSpeechRecording::handleBuffer() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_session)
         m_session->handleBuffer();
 }
 
 void ZQCloudSpeechRecording::writeData(const QByteArray& pcm) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_session)
         m_session->writeData(pcm);
 }
 
 float ZQCloudSpeechRecording::peakPower() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_session ? m_session->peakPower() : 0;
 }
 
 // The capture may be dropped from within its own call, so it goes on a later
 // turn; it stops recording at once.
 void ZQCloudSpeechRecording::drop() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_session)
         return;
     ZQCloudAudioSession* session = m_session.release();

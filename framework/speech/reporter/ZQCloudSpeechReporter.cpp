@@ -3,6 +3,7 @@
 #include "ZQCloudSpeechUtility.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "speech/service/ZQCloudSpeechEncoding.h"
 
 #include <QCoreApplication>
@@ -72,12 +73,14 @@ ZQCloudSpeechReporter::~ZQCloudSpeechReporter() {
 }
 
 ZQCloudSpeechApi& ZQCloudSpeechReporter::api() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_api)
         m_api = std::make_unique<ZQCloudSpeechApi>(m_server);
     return *m_api;
 }
 
 QVariantMap ZQCloudSpeechReporter::createDeviceParams() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     static const QVariantMap fixed = [] {
         return QVariantMap{
             {QStringLiteral("app"), QCoreApplication::applicationName()},
@@ -99,6 +102,7 @@ QVariantMap ZQCloudSpeechReporter::createDeviceParams() const {
 }
 
 void ZQCloudSpeechReporter::reportError(const ZQCloudSpeechError& error, const QString& appId) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     qint64 code = 0;
     QString message;
     if (error.code == QLatin1String(ZQCloudSpeechErrorNetworkTimeout)) {
@@ -124,6 +128,7 @@ void ZQCloudSpeechReporter::reportError(const ZQCloudSpeechError& error, const Q
 
 void ZQCloudSpeechReporter::uploadFile(const QString& filePath, const QString& appId, const QString& scoreId,
                                        ZQCloudSpeechUploadFile::Completion completion) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQCloudSpeechUploadFile record;
     record.appId = appId;
     record.scoreId = scoreId;
@@ -165,6 +170,7 @@ void ZQCloudSpeechReporter::fetchToken() {
 }
 
 void ZQCloudSpeechReporter::uploadFinishWithKeysArray(const QStringList&) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_fileList.isEmpty())
         return;
     const ZQCloudSpeechUploadFile& record = m_fileList.first();
@@ -186,6 +192,7 @@ void ZQCloudSpeechReporter::uploadFinishWithKeysArray(const QStringList&) {
 }
 
 void ZQCloudSpeechReporter::uploadFileFailed() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_fileList.isEmpty())
         finishFirst({}, std::nullopt);
 }

@@ -1,6 +1,7 @@
 #include "ZQCloudSpeechReporterHolder.h"
 
 #include "ZQCloudSpeechReporter.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 ZQCloudSpeechReporterHolder::ZQCloudSpeechReporterHolder(Factory factory, QObject* parent)
     : QObject(parent)
@@ -9,6 +10,7 @@ ZQCloudSpeechReporterHolder::ZQCloudSpeechReporterHolder(Factory factory, QObjec
 ZQCloudSpeechReporterHolder::~ZQCloudSpeechReporterHolder() = default;
 
 ZQCloudSpeechReporter& ZQCloudSpeechReporterHolder::sharedInstance() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_current) {
         m_current = m_factory();
         m_current->setParent(this);
@@ -17,6 +19,7 @@ ZQCloudSpeechReporter& ZQCloudSpeechReporterHolder::sharedInstance() {
 }
 
 void ZQCloudSpeechReporterHolder::destroyInstance() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQCloudSpeechReporter* retired = m_current;
     m_current = nullptr;
     if (!retired)

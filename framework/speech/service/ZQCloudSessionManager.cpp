@@ -2,6 +2,7 @@
 
 #include "ZQCloudSpeechEncoding.h"
 #include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "speech/websocket/ZQCloudWebSocket.h"
 
 #include <QJsonDocument>
@@ -40,11 +41,13 @@ ZQCloudSessionManager::~ZQCloudSessionManager() {
 
 ZQCloudSessionManager::Task ZQCloudSessionManager::GET(const QString& path, const QVariant& parameters,
                                                        Success success, Failure failure) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return dataTask("GET", path, parameters, std::move(success), std::move(failure));
 }
 
 ZQCloudSessionManager::Task ZQCloudSessionManager::POST(const QString& path, const QVariant& parameters,
                                                         Success success, Failure failure) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return dataTask("POST", path, parameters, std::move(success), std::move(failure));
 }
 
@@ -61,6 +64,7 @@ std::optional<QNetworkRequest> ZQCloudSessionManager::requestWithMethod(const QB
                                                                         const QVariant& parameters,
                                                                         QByteArray* body,
                                                                         ZQCloudServiceError* error) const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     auto fail = [error](const ZQCloudServiceError& reason) {
         if (error)
             *error = reason;
@@ -152,10 +156,12 @@ ZQCloudSessionManager::Task ZQCloudSessionManager::dataTask(const QByteArray& me
 }
 
 void ZQCloudSessionManager::setValue(const QByteArray& value, const QByteArray& field) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_headers.insert(field, value);
 }
 
 void ZQCloudSessionManager::invalidateAndCancel() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_invalidated = true;
     const QList<QPointer<QNetworkReply>> running = m_running;
     for (const QPointer<QNetworkReply>& reply : running) {

@@ -1,4 +1,5 @@
 #include "ZQCloudSpeechApi.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <cmath>
 
@@ -6,6 +7,7 @@ ZQCloudSpeechApi::ZQCloudSpeechApi(const QString& baseUrl)
     : m_baseUrl(baseUrl) {}
 
 ZQCloudSessionManager& ZQCloudSpeechApi::sessionManager() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_sessionManager)
         m_sessionManager =
             std::make_unique<ZQCloudSessionManager>(QUrl(QStringLiteral("%1/iscp/api/v1/").arg(m_baseUrl)));
@@ -14,6 +16,7 @@ ZQCloudSessionManager& ZQCloudSpeechApi::sessionManager() {
 
 void ZQCloudSpeechApi::abnormalReport(const QString& appId, qint64 type, qint64 code,
                                       const QString& description, Completion completion) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     post(QStringLiteral("abnormal/report"),
          {{"appId", appId}, {"type", type}, {"code", code}, {"description", description}},
          std::move(completion));
@@ -21,18 +24,21 @@ void ZQCloudSpeechApi::abnormalReport(const QString& appId, qint64 type, qint64 
 
 void ZQCloudSpeechApi::zosGetToken(const QString& appId, const QStringList& keys, const QString& requestToken,
                                    Completion completion) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     post(QStringLiteral("zos/getToken"), {{"appId", appId}, {"keys", keys}, {"requestToken", requestToken}},
          std::move(completion));
 }
 
 void ZQCloudSpeechApi::zosUploadComplete(const QString& appId, const QStringList& keys,
                                          const QString& accessToken, Completion completion) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     post(QStringLiteral("zos/uploadComplete"),
          {{"appId", appId}, {"keys", keys}, {"accessToken", accessToken}}, std::move(completion));
 }
 
 void ZQCloudSpeechApi::resultSave(const QString& appId, const QString& scoreId, const QString& userId,
                                   const QString& deviceInfo, const QString& audioUrl, Completion completion) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     post(QStringLiteral("result/save"),
          {{"appId", appId},
           {"scoreId", scoreId},
@@ -43,6 +49,7 @@ void ZQCloudSpeechApi::resultSave(const QString& appId, const QString& scoreId, 
 }
 
 void ZQCloudSpeechApi::cancelAll() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_sessionManager)
         m_sessionManager->invalidateAndCancel();
 }

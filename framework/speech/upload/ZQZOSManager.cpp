@@ -1,6 +1,7 @@
 #include "ZQZOSManager.h"
 
 #include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "platform/threading/ZQWorkerThread.h"
 #include "storage/AliOSSHelper.h"
 #include "storage/ZQOSSClient.h"
@@ -256,6 +257,7 @@ std::optional<ZQZOSAccessToken> ZQZOSManager::decodeAccessToken(const QString& a
 
 void ZQZOSManager::upload(const QString& accessToken, const QStringList& keyArr,
                           const QStringList& filePathArr) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     {
         QMutexLocker locker(&m_state->mutex);
         m_state->cancelled = false;
@@ -364,37 +366,44 @@ void ZQZOSManager::uploadByOss(const std::shared_ptr<Batch>& batch, const ZQZOSA
 }
 
 void ZQZOSManager::cancelUpload() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     qCInfo(lcZos) << "cancelUpload";
     QMutexLocker locker(&m_state->mutex);
     m_state->cancelled = true;
 }
 
 bool ZQZOSManager::isCancel() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QMutexLocker locker(&m_state->mutex);
     return m_state->cancelled;
 }
 
 std::weak_ptr<ZQZOSManagerDelegate> ZQZOSManager::delegate() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QMutexLocker locker(&m_state->mutex);
     return m_state->delegate;
 }
 
 void ZQZOSManager::setDelegate(std::weak_ptr<ZQZOSManagerDelegate> delegate) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QMutexLocker locker(&m_state->mutex);
     m_state->delegate = std::move(delegate);
 }
 
 qint64 ZQZOSManager::totalSize() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QMutexLocker locker(&m_state->mutex);
     return m_state->totalSize;
 }
 
 QMap<QString, quint64> ZQZOSManager::sizeDic() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QMutexLocker locker(&m_state->mutex);
     return m_state->sizes;
 }
 
 QMap<QString, float> ZQZOSManager::progressDic() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     QMutexLocker locker(&m_state->mutex);
     return m_state->progress;
 }

@@ -2,6 +2,7 @@
 
 #include "ZQCloudWebSocket.h"
 #include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -33,6 +34,7 @@ ZQCloudWebSocketWorker::~ZQCloudWebSocketWorker() {
 }
 
 void ZQCloudWebSocketWorker::setSslConfiguration(const QSslConfiguration& configuration) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (m_opened) {
         qCWarning(lcWebSocket)
             << "Invalid State: You cannot set stream properties on a ZQCloudWebSocket once it is "
@@ -43,6 +45,7 @@ void ZQCloudWebSocketWorker::setSslConfiguration(const QSslConfiguration& config
 }
 
 void ZQCloudWebSocketWorker::open() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (m_opened || readyState() != ZQCloudWebSocket::Connecting) {
         qCWarning(lcWebSocket) << "Invalid State: You cannot open a ZQCloudWebSocket more than once.";
         return;
@@ -87,24 +90,28 @@ void ZQCloudWebSocketWorker::open() {
 }
 
 void ZQCloudWebSocketWorker::ping(const QByteArray& data, std::function<void(const QByteArray&)> handler) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (handler)
         m_pingHandlers.push_back(std::move(handler));
     m_driver.sendPing(data);
 }
 
 void ZQCloudWebSocketWorker::setInputPaused(bool paused) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     m_inputPaused = paused;
     if (!paused)
         pumpInput();
 }
 
 void ZQCloudWebSocketWorker::setOutputPaused(bool paused) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     m_outputPaused = paused;
     if (!paused)
         pumpOutput();
 }
 
 QString ZQCloudWebSocketWorker::remoteHost() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return {};
     const QHostAddress address = m_socket->peerAddress();
@@ -114,6 +121,7 @@ QString ZQCloudWebSocketWorker::remoteHost() const {
 }
 
 void ZQCloudWebSocketWorker::send(const ZQCloudWebSocketMessage& message) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (const QString* text = std::get_if<QString>(&message))
         m_driver.sendText(*text);
     else
@@ -121,6 +129,7 @@ void ZQCloudWebSocketWorker::send(const ZQCloudWebSocketMessage& message) {
 }
 
 void ZQCloudWebSocketWorker::closeWithCode(qint64 code, const QString& reason, bool recordCode) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     const ZQCloudWebSocket::ReadyState state = readyState();
     if (state > ZQCloudWebSocket::Open)
         return;
@@ -318,6 +327,7 @@ void ZQCloudWebSocketWorker::pumpOutput() {
 }
 
 void ZQCloudWebSocketWorker::driverWrite(ZQCloudWebSocketDriver&, const QByteArray& bytes) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (m_closeWhenFinishedOutput)
         return;
     m_outputBuffer.appendData(bytes);
@@ -325,6 +335,7 @@ void ZQCloudWebSocketWorker::driverWrite(ZQCloudWebSocketDriver&, const QByteArr
 }
 
 void ZQCloudWebSocketWorker::driverDidOpen(ZQCloudWebSocketDriver&) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (readyState() != ZQCloudWebSocket::Connecting) {
         qCWarning(lcWebSocket) << "Invalid State: Ready state must be connecting to become open";
         return;
@@ -339,16 +350,19 @@ void ZQCloudWebSocketWorker::driverDidOpen(ZQCloudWebSocketDriver&) {
 
 void ZQCloudWebSocketWorker::driverDidReceiveMessage(ZQCloudWebSocketDriver&,
                                                      const ZQCloudWebSocketMessage& message) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     m_owner->deliver([message](ZQCloudWebSocketDelegate& delegate, ZQCloudWebSocket& webSocket) {
         delegate.webSocketDidReceiveMessage(webSocket, message);
     });
 }
 
 void ZQCloudWebSocketWorker::driverDidReceivePing(ZQCloudWebSocketDriver&, const QByteArray& payload) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     m_driver.sendPong(payload);
 }
 
 void ZQCloudWebSocketWorker::driverDidReceivePong(ZQCloudWebSocketDriver&, const QByteArray& payload) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     if (m_pingHandlers.empty())
         return;
     auto handler = std::move(m_pingHandlers.front());
@@ -358,11 +372,13 @@ void ZQCloudWebSocketWorker::driverDidReceivePong(ZQCloudWebSocketDriver&, const
 
 void ZQCloudWebSocketWorker::driverDidFailWithError(ZQCloudWebSocketDriver&,
                                                     const ZQCloudWebSocketError& error) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     failWithError(error);
 }
 
 void ZQCloudWebSocketWorker::driverDidCloseWithCode(ZQCloudWebSocketDriver&, qint64 code,
                                                     const QString& reason) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     // The close event reports the peer's own code and reason; the answering
     // close frame carries Normal.
     m_closeCode = code;

@@ -15,6 +15,7 @@
 #include "platform/notifications/ZQNotificationNames.h"
 #include "platform/settings/ZQSettings.h"
 #include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQStringHelpers.h"
 #include "web/bridge/ZQBrowserSetup.h"
@@ -31,7 +32,6 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -66,41 +66,6 @@ QByteArray percentEncodeForQuery(const QString& text) {
         }
     }
     return out;
-}
-
-int hexValue(QChar c) {
-    if (c >= '0' && c <= '9')
-        return c.unicode() - '0';
-    if (c >= 'a' && c <= 'f')
-        return c.unicode() - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c.unicode() - 'A' + 10;
-    return -1;
-}
-
-// Percent-escapes decoded as UTF-8; a malformed escape or byte sequence gives none.
-std::optional<QString> percentDecoded(const QString& text) {
-    QByteArray bytes;
-    const QByteArray utf8 = text.toUtf8();
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] != '%') {
-            bytes.append(utf8[i]);
-            continue;
-        }
-        if (i + 2 >= utf8.size())
-            return std::nullopt;
-        const int high = hexValue(QLatin1Char(utf8[i + 1]));
-        const int low = hexValue(QLatin1Char(utf8[i + 2]));
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        bytes.append(char(high * 16 + low));
-        i += 2;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return decoded;
 }
 
 } // namespace
@@ -177,7 +142,7 @@ void ZQMainWebViewController::checkPermissions() {
             return;
         const bool cameraDenied = *statuses->camera == ZQPermissions::Denied;
         const bool microphoneDenied = *statuses->microphone == ZQPermissions::Denied;
-        QTimer::singleShot(0, self, [self, cameraDenied, microphoneDenied] {
+        ZQMainThread::post(self, [self, cameraDenied, microphoneDenied] {
             if (self)
                 self->confirmPermissonOf(cameraDenied, microphoneDenied);
         });
@@ -228,7 +193,7 @@ void ZQMainWebViewController::initWebView() {
         // the page of the current state again.
         if (url.toString() == QLatin1String("about:blank") && !m_policy.topUrl().isEmpty()) {
             QPointer<ZQMainWebViewController> self(this);
-            QTimer::singleShot(0, this, [self] {
+            ZQMainThread::post(this, [self] {
                 if (self && self->m_page->url().toString() == QLatin1String("about:blank"))
                     self->startLoad(QUrl(self->m_policy.topUrl()));
             });
@@ -298,7 +263,7 @@ void ZQMainWebViewController::loadSwitchedUrl(const QUrl& url) {
     if (m_inDecision) {
         // The engine is inside its navigation decision: start the load after it.
         QPointer<ZQMainWebViewController> self(this);
-        QTimer::singleShot(0, this, [self, url] {
+        ZQMainThread::post(this, [self, url] {
             if (self)
                 self->startLoad(url);
         });
@@ -314,45 +279,11 @@ void ZQMainWebViewController::startLoad(const QUrl& url) {
     const int serial = ++m_loadSerial;
     m_page->load(url);
     QPointer<ZQMainWebViewController> self(this);
-    QTimer::singleShot(LoadTimeoutMs, this, [self, serial] {
+    m_context.timers.start(this, LoadTimeoutMs, false, [self, serial] {
         if (!self || !self->m_page || serial != self->m_loadSerial || !self->m_page->isLoading())
             return;
         self->m_loadTimedOut = true;
         self->m_page->triggerAction(QWebEnginePage::Stop);
-    });
-}
-
-void ZQMainWebViewController::startHttpServer() {
-    m_context.localServer.start();
-}
-
-void ZQMainWebViewController::configStartHttpServer() {
-    if (!m_context.localServer.isRunning()) {
-        startHttpServer();
-        return;
-    }
-    if (ZQMathViewController* window = mathViewController())
-        window->addHttpServerScript(true);
-}
-
-void ZQMainWebViewController::configStopHttpServer() {
-    if (ZQMathViewController* window = mathViewController())
-        window->addHttpServerScript(false);
-}
-
-void ZQMainWebViewController::outOfClassroomToRefreshWithJSBridgeEvent(const ZQJSBridgeEventPtr& event) {
-    if (!event) {
-        refresh();
-        return;
-    }
-    QPointer<ZQWebViewJavascriptBridge> bridge(m_bridge);
-    ZQMainThread::run([bridge, event] {
-        event->eventName = QStringLiteral("outOfTheClassroom");
-        event->timestamp = double(QDateTime::currentMSecsSinceEpoch());
-        event->encodeParams();
-        // No reply function: the page is told, not asked.
-        if (bridge)
-            bridge->callHandler(event->eventName, event->params);
     });
 }
 
@@ -382,211 +313,6 @@ QUrl ZQMainWebViewController::switchedUrl(const QUrl& url) {
 
 void ZQMainWebViewController::setHomeUrl(const QString& url) {
     m_context.route.setHomeUrl(url);
-}
-
-void ZQMainWebViewController::getUserInfoFromCookie() {
-    if (m_context.user.isWebLogin() || !m_page)
-        return;
-    QPointer<ZQMainWebViewController> self(this);
-    m_page->runJavaScript(QStringLiteral("document.cookie"), [self](const QVariant& result) {
-        // A later read may have logged the user in meanwhile.
-        if (self && result.typeId() == QMetaType::QString && !self->m_context.user.isWebLogin())
-            self->readCookie(result.toString());
-    });
-}
-
-std::optional<QString> ZQMainWebViewController::tokenFromCookie(const QString& cookie) {
-    std::optional<QString> token;
-    for (const QString& piece : cookie.split(QLatin1Char(';'))) {
-        const qsizetype equals = piece.indexOf(QLatin1Char('='));
-        const QString name = piece.left(equals < 0 ? piece.size() : equals).trimmed();
-        if (name != QLatin1String("kez-token"))
-            continue;
-        // Base64 tokens end in "=" padding: the value is everything after the first "=".
-        token = equals < 0 ? std::optional<QString>() : percentDecoded(piece.mid(equals + 1));
-    }
-    return token;
-}
-
-void ZQMainWebViewController::readCookie(const QString& cookie) {
-    m_context.user.loginWithAuthToken(tokenFromCookie(cookie).value_or(QString()));
-    m_context.services.ensureQosManager();
-}
-
-QList<QUrl> ZQMainWebViewController::platformOrigins() const {
-    // Only pages store anything, and every platform page shown is noted.
-    QList<QUrl> origins;
-    if (m_page && m_context.settings.isPlatformHost(m_page->url()))
-        origins << m_page->url();
-    origins << ZQBrowserProfile::notedOrigins(m_profile);
-    return origins;
-}
-
-void ZQMainWebViewController::clearWebView(std::function<void()> completion) {
-    // Every kind of website data the profile keeps, the pages' storage
-    // included; the route is reset only once it is gone, since the reset
-    // rebuilds the web content.
-    ZQSwitchRoute& route = m_context.route;
-    QPointer<QWebEngineProfile> profile = m_profile;
-    ZQWebsiteDataCleaner::clear(m_profile, platformOrigins(), this, [&route, profile, completion] {
-        ZQBrowserProfile::forgetOrigins(profile);
-        route.resetRoute();
-        if (completion)
-            completion();
-    });
-}
-
-void ZQMainWebViewController::activeLogout(std::function<void()> completion) {
-    if (!m_context.user.isWebLogin())
-        return;
-    m_context.user.logout();
-    if (m_page)
-        m_page->scripts().clear();
-    clearWebView(std::move(completion));
-}
-
-void ZQMainWebViewController::activeLogin(const QString& token) {
-    m_context.user.loginWithAuthToken(token);
-}
-
-void ZQMainWebViewController::userBackFromNativeClassroom(const QString& classroomId) {
-    m_isBackFromNativeRoom = true;
-    m_policy.setCurrentClassroomID(classroomId);
-}
-
-void ZQMainWebViewController::weakUpgradeChecked() {
-    m_isBackFromWebRoom = false;
-    m_isBackFromNativeRoom = false;
-    m_policy.setCurrentClassroomID(QString());
-}
-
-void ZQMainWebViewController::outsidePollingRun() {
-    ensureViewLoaded();
-    m_context.services.outsidePollingRun(m_view);
-}
-
-void ZQMainWebViewController::insidePollingRun() {
-    ensureViewLoaded();
-    m_context.services.insidePollingRun(m_view);
-}
-
-void ZQMainWebViewController::checkDNSStatus(DnsCallback callback) {
-    m_indexOfBestLine = -1;
-    m_policy.setUserRefresh(true);
-    const qint64 line = m_context.route.currentLine();
-    if (m_dnsRestart) {
-        m_dnsRestart(line);
-        return;
-    }
-    QPointer<ZQMainWebViewController> self(this);
-    // The diagnostics keep this function: later checks report to the first callback.
-    m_dnsRestart = m_context.services.makeDnsCheck(m_context.user.isTeacher(), line,
-                                                   [self, callback](qint64 advice, qint64 bestLine) {
-                                                       if (!self)
-                                                           return;
-                                                       self->m_indexOfBestLine = bestLine;
-                                                       if (callback)
-                                                           callback(self->adviseString(advice), bestLine);
-                                                   });
-}
-
-QString ZQMainWebViewController::adviseString(qint64 code) const {
-    // The role's tip table holds one advice per code of the line check.
-    switch (code) {
-    case 1:
-    case 2:
-    case 4:
-        return ZQLocalize::localizeTips(m_context.user, QStringLiteral("Tips_Line_Advice_%1").arg(code));
-    default:
-        return QString();
-    }
-}
-
-bool ZQMainWebViewController::switchLineIfNeed() {
-    if (m_indexOfBestLine < 0)
-        return false;
-    m_context.route.switchRoute(quint64(m_indexOfBestLine));
-    m_indexOfBestLine = -1;
-    return true;
-}
-
-void ZQMainWebViewController::onTraceTime() {
-    ZQBaseState* state = m_policy.topState();
-    if (!state)
-        return;
-    QString networkType = ZQDeviceInfo::networkType();
-    if (networkType.isEmpty())
-        networkType = QStringLiteral("UNKOWN");
-    state->recordQoSEvent(QStringLiteral("REALTIME_SYSTEM_TRACE"),
-                          {{QStringLiteral("network_type"), networkType},
-                           {QStringLiteral("extra"),
-                            QVariantMap{{QStringLiteral("lineNumber"), m_context.route.currentLine()}}}});
-}
-
-void ZQMainWebViewController::showNativeRoom(const QString& url) {
-    stopOutsideProbe();
-    ZQMathViewController* controller = makeMathViewController(url);
-    if (!controller)
-        return;
-    QPointer<ZQMainWebViewController> self(this);
-    controller->setDismissBlock([self](const QString& classroomId) {
-        if (self)
-            self->nativeClassroomDismissed(classroomId);
-    });
-    if (m_mathWidget)
-        m_mathWidget->show();
-}
-
-ZQMathViewController* ZQMainWebViewController::makeMathViewController(const QString& url) {
-    ZQMathViewController* controller = m_mathFactory ? m_mathFactory(url) : nullptr;
-    if (!controller) {
-        qCWarning(lcContainer) << "no native classroom window is made for classroom pages";
-        return nullptr;
-    }
-    m_mathController = controller;
-    m_mathWidget = controller->widget();
-    return controller;
-}
-
-void ZQMainWebViewController::nativeClassroomDismissed(const QString& classroomId) {
-    m_mathController = nullptr;
-    m_mathWidget = nullptr;
-    userBackFromNativeClassroom(classroomId);
-}
-
-void ZQMainWebViewController::startOutsideProbe() {
-    m_context.services.startOutsideProbe(m_view);
-}
-
-void ZQMainWebViewController::stopOutsideProbe() {
-    m_context.services.stopOutsideProbe();
-}
-
-ZQStateContext ZQMainWebViewController::stateContext() const {
-    return {m_context.qos, m_context.notifications, m_context.preClassTest};
-}
-
-std::unique_ptr<ZQBaseState> ZQMainWebViewController::makeState(ZQStateKind kind, const QString& url,
-                                                                bool isReload) {
-    const ZQStateContext states = stateContext();
-    switch (kind) {
-    case ZQStateKind::StudentHome:
-        return std::make_unique<ZQStudentHomeState>(url, m_view, m_bridge, states,
-                                                    m_context.classroom.deviceTest);
-    case ZQStateKind::ClassPreTest:
-        return std::make_unique<ZQClassPreTestState>(url, m_view, m_bridge, states);
-    case ZQStateKind::ClassRoom: {
-        auto state =
-            std::make_unique<ZQClassRoomState>(url, m_view, m_bridge, states, m_context.classroom, isReload);
-        state->setController(this);
-        return state;
-    }
-    case ZQStateKind::ItTest:
-        return makeItTestState(url);
-    case ZQStateKind::Base:
-        break;
-    }
-    return std::make_unique<ZQBaseState>(url, m_view, m_bridge, states);
 }
 
 std::optional<bool> ZQMainWebViewController::decidePolicyForNavigationAction(
@@ -666,7 +392,7 @@ void ZQMainWebViewController::backForReload() {
         return;
     m_policy.setNavigationTypeBack(false);
     QPointer<ZQMainWebViewController> self(this);
-    QTimer::singleShot(100, this, [self] {
+    m_context.timers.start(this, 100, false, [self] {
         if (self && self->m_page)
             self->m_page->triggerAction(QWebEnginePage::Reload);
     });

@@ -3,6 +3,7 @@
 #include "ZQMainWebServices.h"
 #include "ZQNavigationPolicy.h"
 #include "classroom-window/ZQMathViewController.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "web/bridge/ZQJSEventCenter.h"
 #include "web/bridge/ZQWebNavigationDelegate.h"
 
@@ -44,6 +45,8 @@ struct ZQMainWebContext {
     // the local server of cached courseware.
     ZQWebDataHelper& webData;
     ZQLocalWebServerManager& localServer;
+    // The page load's time-out and the reload after a cancelled back navigation.
+    ZQTimerSource& timers = ZQTimerSource::system();
 };
 
 // The container of the platform's pages: the embedded browser with the

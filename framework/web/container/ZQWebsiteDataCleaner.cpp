@@ -1,4 +1,5 @@
 #include "ZQWebsiteDataCleaner.h"
+#include "platform/threading/ZQMainThread.h"
 
 #include <QLoggingCategory>
 #include <QWebEngineCookieStore>
@@ -83,7 +84,7 @@ ZQWebsiteDataCleaner::ZQWebsiteDataCleaner(QWebEngineProfile* profile, QList<QUr
         m_profile->clearAllVisitedLinks();
     }
     // From the event loop: the caller may be inside a navigation decision.
-    QTimer::singleShot(0, this, &ZQWebsiteDataCleaner::start);
+    ZQMainThread::post(this, [this] { start(); });
 }
 
 void ZQWebsiteDataCleaner::start() {

@@ -1,6 +1,7 @@
 #include "ZQPollingManager.h"
 
 #include "platform/process/ZQSharedObject.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 ZQPollingManager::ZQPollingManager(ZQRequestManager& sender, int tickIntervalMs, QObject* parent)
     : QObject(parent)
@@ -28,6 +29,7 @@ void ZQPollingManager::drop(ZQPollingTask* task) {
 }
 
 bool ZQPollingManager::addTaskByKey(const QString& key, ZQPollingTaskDelegate* target) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (key.isEmpty())
         return false;
     if (ZQPollingTask* old = m_taskInfo.value(key))
@@ -42,26 +44,31 @@ bool ZQPollingManager::addTaskByKey(const QString& key, ZQPollingTaskDelegate* t
 }
 
 void ZQPollingManager::removeTaskBy(const QString& key) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     drop(m_taskInfo.take(key));
 }
 
 void ZQPollingManager::removeTaskBy(const QString& key, const ZQPollingTaskDelegate* owner) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQPollingTask* task = m_taskInfo.value(key);
     if (task && task->delegate() == owner)
         removeTaskBy(key);
 }
 
 void ZQPollingManager::pauseTaskBy(const QString& key) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQPollingTask* task = m_taskInfo.value(key))
         task->pause();
 }
 
 void ZQPollingManager::resumeTaskBy(const QString& key) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQPollingTask* task = m_taskInfo.value(key))
         task->resume();
 }
 
 void ZQPollingManager::tick() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_timePass += 10;
     const QHash<QString, ZQPollingTask*> snapshot = m_taskInfo;
     for (auto it = snapshot.begin(); it != snapshot.end(); ++it) {

@@ -3,6 +3,7 @@
 #include "ZQPollingManager.h"
 #include "ZQRoomPollingTask.h"
 #include "network/route/ZQSwitchRoute.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 
 #include <QWebEngineView>
@@ -39,6 +40,7 @@ ZQRoomMvpHelper::~ZQRoomMvpHelper() {
 }
 
 void ZQRoomMvpHelper::ready() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_manager)
         return;
     m_manager->addTaskByKey(m_tencentKey, this);
@@ -46,6 +48,7 @@ void ZQRoomMvpHelper::ready() {
 }
 
 void ZQRoomMvpHelper::start() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_running)
         return;
     m_running = true;
@@ -56,6 +59,7 @@ void ZQRoomMvpHelper::start() {
 }
 
 void ZQRoomMvpHelper::stop() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_running)
         return;
     m_running = false;
@@ -66,6 +70,7 @@ void ZQRoomMvpHelper::stop() {
 }
 
 void ZQRoomMvpHelper::clean() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_manager)
         return;
     m_manager->removeTaskBy(m_tencentKey, this);
@@ -89,6 +94,7 @@ QJsonValue ZQRoomMvpHelper::currentServer() const {
 
 void ZQRoomMvpHelper::taskofDidFinished(const QString&, const QVariant& result,
                                         const std::optional<ZQRequestError>&) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const QJsonValue data = result.value<QJsonValue>();
     if (!data.isObject())
         return;

@@ -10,6 +10,7 @@
 #include "classroom-window/tiles/state/ZQMStateView.h"
 #include "classroom-window/tiles/strip/ZQMUserInfoView.h"
 #include "classroom/context/ZQClassroomContext.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQControlHelpers.h"
 #include "ui/ZQLayerView.h"
@@ -76,6 +77,7 @@ bool ZMKVideoUICenter::teacherSeesStudent() const {
 // ---- views
 
 ZQMVideoContainer* ZMKVideoUICenter::viewStatus() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_viewStatus) {
         const ZQMStatusTable status = ZQMContainerFactory::statusInfoBy(userId(), userRole(), m_ownerID,
                                                                         m_isTeacher, false, m_services.user);
@@ -91,6 +93,7 @@ ZQMVideoContainer* ZMKVideoUICenter::viewStatus() {
 }
 
 ZQMPlaceholderView* ZMKVideoUICenter::viewPlaceholder() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_viewPlaceholder) {
         m_viewPlaceholder = new ZQMPlaceholderView(userRole() == TeacherRole, m_services.user,
                                                    m_services.classroom.globalScreenRadio());
@@ -101,6 +104,7 @@ ZQMPlaceholderView* ZMKVideoUICenter::viewPlaceholder() {
 }
 
 ZQMVideoView* ZMKVideoUICenter::viewVideo() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_viewVideo) {
         m_viewVideo = new ZQMVideoView(userId(), VideoStartFrame, m_sdkType);
         m_videoCanvas = m_viewVideo->videoCanvas();
@@ -109,6 +113,7 @@ ZQMVideoView* ZMKVideoUICenter::viewVideo() {
 }
 
 ZQMVolumeShowView* ZMKVideoUICenter::volumeShowView() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_volumeShowView)
         m_volumeShowView = new ZQMVolumeShowView();
     return m_volumeShowView;
@@ -121,6 +126,7 @@ ZQMVolumeShowView* ZMKVideoUICenter::volumeShowViewNone() {
 }
 
 ZQMStateView* ZMKVideoUICenter::viewState() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_viewState) {
         m_viewState = ZQMStateView::viewWithUser(userId(), userRole(), m_ownerID, m_isTeacher,
                                                  m_commandDelegate, {m_services.user, m_services.timers});
@@ -129,6 +135,7 @@ ZQMStateView* ZMKVideoUICenter::viewState() {
 }
 
 ZQMCommandView* ZMKVideoUICenter::viewCommand() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_isTeacher && (userRole() == TeacherRole || userId() == m_ownerID))
         return nullptr;
     if (!m_viewCommand && !m_commandMade) {
@@ -140,6 +147,7 @@ ZQMCommandView* ZMKVideoUICenter::viewCommand() {
 }
 
 ZQCardAnimation* ZMKVideoUICenter::viewAnimation() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_viewAnimation)
         m_viewAnimation = new ZQCardAnimation(m_services.timers);
     return m_viewAnimation;
@@ -148,6 +156,7 @@ ZQCardAnimation* ZMKVideoUICenter::viewAnimation() {
 // ---- building
 
 void ZMKVideoUICenter::setupView(QWidget* parent, const QRectF& frame) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!parent || m_supView)
         return;
     m_supView = parent;
@@ -190,6 +199,7 @@ void ZMKVideoUICenter::setupView(QWidget* parent, const QRectF& frame) {
 }
 
 void ZMKVideoUICenter::configureStatusUserInfo() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_viewUser)
         return;
     m_viewUser = new ZQMUserInfoView();
@@ -230,6 +240,7 @@ void ZMKVideoUICenter::configureVideoDelegate(ZQMWeak<ZQMathVideoViewDelegate> d
 }
 
 void ZMKVideoUICenter::cleanSubViews() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     // A view may be the one whose event led here: each goes once control is
     // back in the event loop.
     for (QWidget* view : {static_cast<QWidget*>(m_viewState), static_cast<QWidget*>(m_viewStatus),
@@ -390,6 +401,7 @@ void ZMKVideoUICenter::changeStatusVisbale(bool hidden) {
 }
 
 void ZMKVideoUICenter::userJoined(bool joined, bool absent) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_userJoined = joined;
     setPlacedHidden(viewStatus(), !joined);
     setPlacedHidden(viewPlaceholder(), joined);
@@ -451,6 +463,7 @@ bool ZMKVideoUICenter::hasMics() const {
 }
 
 bool ZMKVideoUICenter::isEmbed() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_originFrame == QRectF())
         return true;
     const QRectF slot = m_originFrame.adjusted(-EmbedMargin, -EmbedMargin, EmbedMargin, EmbedMargin);

@@ -7,6 +7,7 @@
 #include "classroom/records/ZQRecorderContext.h"
 #include "media/livekit/ZQBaseLiveKit.h"
 #include "media/nodes/native/ZQMLiveNodeProtocol.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
 #include "ui/ZQControlHelpers.h"
 #include "web/events/classroom/room/ZQJSEquipmentLimitEvent.h"
@@ -45,6 +46,7 @@ ZQMBaseVideoMode::~ZQMBaseVideoMode() {
 }
 
 void ZQMBaseVideoMode::setUp() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     configureViews();
     didConfigureViews();
 }
@@ -66,10 +68,12 @@ bool ZQMBaseVideoMode::viewerIsTeacher() const {
 }
 
 qint64 ZQMBaseVideoMode::currentSDKType() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_liveKit ? m_liveKit->currentSDKType() : 0;
 }
 
 ZMKVideoUICenter& ZQMBaseVideoMode::uiCenter() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_uiCenter) {
         m_uiCenter = makeUICenter();
         m_uiCenter->setSdkType(quint64(currentSDKType()));
@@ -97,6 +101,7 @@ void ZQMBaseVideoMode::configureViews() {
 // ---- the masks
 
 bool ZQMBaseVideoMode::excuteOperation(qint64 operation, bool revert) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (operation < CameraOperation || operation > AllOnStageOperation)
         return false;
     const size_t at = size_t(operation - 1);
@@ -109,31 +114,37 @@ bool ZQMBaseVideoMode::excuteOperation(qint64 operation, bool revert) {
 }
 
 quint64 ZQMBaseVideoMode::statusAfter(quint64 bit, bool revert) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_status = changed(m_status, bit, !revert);
     return m_status;
 }
 
 quint64 ZQMBaseVideoMode::stateAfter(quint64 bit, bool revert) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_state = changed(m_state, bit, !revert);
     return m_state;
 }
 
 quint64 ZQMBaseVideoMode::cmdStateAfter(quint64 bit, bool revert) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_cmdState = changed(m_cmdState, bit, !revert);
     return m_cmdState;
 }
 
 bool ZQMBaseVideoMode::resultOfRefreshCommandViewBy(quint64 bit, bool revert) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     uiCenter().refreshCommandBy(cmdStateAfter(bit, revert));
     return revert;
 }
 
 bool ZQMBaseVideoMode::resultOfRefreshStateViewBy(quint64 bit, bool revert) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     uiCenter().refreshStateBy(stateAfter(bit, revert));
     return revert;
 }
 
 bool ZQMBaseVideoMode::resultOfRefreshStatusViewBy(quint64 bit, bool revert) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     uiCenter().refreshStatusBy(statusAfter(bit, revert));
     return revert;
 }
@@ -141,6 +152,7 @@ bool ZQMBaseVideoMode::resultOfRefreshStatusViewBy(quint64 bit, bool revert) {
 // ---- helpers
 
 void ZQMBaseVideoMode::retrieveFrame_Imp(bool containVideo) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveViewDelegate* window = delegate())
         uiCenter().updateLayout(window->frameAtIndex(m_index), containVideo);
 }
@@ -153,6 +165,7 @@ QString ZQMBaseVideoMode::penImageName(qint64 penIndex) {
 }
 
 void ZQMBaseVideoMode::showPenByIndex(qint64 penIndex) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     uiCenter().showPen(Math::imageByName(penImageName(penIndex), ZQBundle::framework()));
 }
 
@@ -169,25 +182,30 @@ QUrl ZQMBaseVideoMode::cardURL(qint64 cardType) {
 }
 
 void ZQMBaseVideoMode::sendJSEvent(const ZQJSBridgeEventPtr& event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveViewDelegate* window = delegate())
         window->sendJSEvent(event);
 }
 
 void ZQMBaseVideoMode::showTips(const QString& text, qint64 type) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQClassRoomAlertDelegate* alerts = alertDelegate())
         alerts->showTips(text, type);
 }
 
 void ZQMBaseVideoMode::showToast(const QString& message) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQClassRoomAlertDelegate* alerts = alertDelegate())
         alerts->showToast(QString(), 5, message, {}, nullptr);
 }
 
 void ZQMBaseVideoMode::hideCommand() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     uiCenter().hideCommandView();
 }
 
 void ZQMBaseVideoMode::muteVideo(bool muted) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->muteVideo(muted);
 }
@@ -195,17 +213,20 @@ void ZQMBaseVideoMode::muteVideo(bool muted) {
 // ---- media room
 
 void ZQMBaseVideoMode::enterLiveRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->enterLiveRoomWithCavas(uiCenter().videoCanvas());
 }
 
 void ZQMBaseVideoMode::leaveLiveRoom() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->leaveLiveRoom();
     refreshStatusViewBy(StatusAbsent, false);
 }
 
 void ZQMBaseVideoMode::onJoined() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node()) {
         participant->onJoined();
         participant->changeVideoStateIfNeed();
@@ -214,23 +235,27 @@ void ZQMBaseVideoMode::onJoined() {
 }
 
 void ZQMBaseVideoMode::onOffline() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->onOffline();
     uiCenter().userJoined(false, isAbsent());
 }
 
 void ZQMBaseVideoMode::onVideoMuted(bool muted) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->onVideoMuted(muted);
     excuteOperation(CameraOperation, muted);
 }
 
 void ZQMBaseVideoMode::onBecomeActive() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->onBecomeActive();
 }
 
 void ZQMBaseVideoMode::onResignActive() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->onResignActive();
 }
@@ -238,35 +263,41 @@ void ZQMBaseVideoMode::onResignActive() {
 // ---- what the page reports
 
 void ZQMBaseVideoMode::updateUserStatus(const ZQJSBridgeUserStatus& status) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->updateUserStatus(status);
 }
 
 void ZQMBaseVideoMode::updateCameraStatus(const ZQJSBridgeDeviceStatus& status) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->updateCameraStatus(status);
     excuteOperation(CameraOperation, status.mute);
 }
 
 void ZQMBaseVideoMode::updateMicrophoneStatus(const ZQJSBridgeDeviceStatus& status) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->updateMicrophoneStatus(status);
     excuteOperation(MicrophoneOperation, status.mute);
 }
 
 void ZQMBaseVideoMode::updateOnlineStatus(const ZQJSBridgeOnlineUser& status) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->updateOnlineStatus(status);
     refreshStatusViewBy(StatusAbsent, status.online);
 }
 
 void ZQMBaseVideoMode::updateLimitStatus(const std::shared_ptr<ZQJSEquipmentLimitEvent>& limit) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQMLiveNodeProtocol* participant = node();
     if (participant && limit)
         participant->updateLimitStatus(*limit);
 }
 
 void ZQMBaseVideoMode::classBegin(bool begun) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_isClassBegin = begun;
     uiCenter().classBegin(begun);
     // Before class the teacher sees every student's mouse forbidden; the mask keeps its own.
@@ -275,11 +306,13 @@ void ZQMBaseVideoMode::classBegin(bool begun) {
 }
 
 void ZQMBaseVideoMode::onStage(bool prohibited, const QString& message) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(prohibited)
     Q_UNUSED(message)
 }
 
 void ZQMBaseVideoMode::lockVideo(bool willGoStage, bool scaleEnable) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_onStageEnable = willGoStage;
     m_scaleEnable = scaleEnable;
 }
@@ -287,14 +320,17 @@ void ZQMBaseVideoMode::lockVideo(bool willGoStage, bool scaleEnable) {
 // ---- stars and cards
 
 void ZQMBaseVideoMode::startInitialTotalPoint(qint64 totalPoint) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     uiCenter().startInitialTotalPoint(totalPoint);
 }
 
 void ZQMBaseVideoMode::flipCardBy(qint64 cardId, qint64 totalPoint) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     uiCenter().cardFlipByURL(cardURL(cardId), totalPoint);
 }
 
 void ZQMBaseVideoMode::celebrateForStar(bool positive) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_liveKit)
         return;
     const QString sound = positive ? QStringLiteral(":/tandeo/sounds/positive.mp3")
@@ -305,25 +341,30 @@ void ZQMBaseVideoMode::celebrateForStar(bool positive) {
 // ---- media
 
 void ZQMBaseVideoMode::updateVolume(quint64 volume) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     uiCenter().refreshVolumeWithVolume(qint64(std::min<quint64>(volume, 255)));
 }
 
 void ZQMBaseVideoMode::muteAudio(bool muted) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveNodeProtocol* participant = node())
         participant->muteAudio(muted);
 }
 
 qint64 ZQMBaseVideoMode::changeVideoCategory(qint64 category) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQMLiveNodeProtocol* participant = node();
     return participant ? participant->changeVideoCategory(category) : 0;
 }
 
 void ZQMBaseVideoMode::configureVideoEncoder(qint64 width, qint64 height, qint64 frameRate, qint64 bitRate) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_liveKit)
         m_liveKit->configureVideoEncoder(width, height, frameRate, bitRate);
 }
 
 void ZQMBaseVideoMode::restoreVideoEncoderConfigration() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_liveKit)
         m_liveKit->restoreVideoEncoderConfigration();
 }
@@ -331,23 +372,28 @@ void ZQMBaseVideoMode::restoreVideoEncoderConfigration() {
 // ---- frames
 
 void ZQMBaseVideoMode::setVideoFrameBySignal(const QRectF& frame) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     forceSetVideoFrame(frame);
 }
 
 void ZQMBaseVideoMode::resetVideoFrameBySignal() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (ZQMLiveViewDelegate* window = delegate())
         forceSetVideoFrame(window->frameAtIndex(m_index));
 }
 
 void ZQMBaseVideoMode::forceSetVideoFrame(const QRectF& frame) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     uiCenter().forceSetFrame(frame, isAbsent());
 }
 
 QRectF ZQMBaseVideoMode::videoFrame() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_uiCenter ? m_uiCenter->videoFrame() : QRectF();
 }
 
 void ZQMBaseVideoMode::resetVideoFrame() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     resetBigMode();
 }
 
@@ -383,28 +429,33 @@ void ZQMBaseVideoMode::restoreBigModeFromRecord() {
 }
 
 void ZQMBaseVideoMode::resetToBigMode() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     recordBigMode(true);
     m_isBigVideoMode = true;
     uiCenter().setIsBigMode(true);
 }
 
 void ZQMBaseVideoMode::resetBigMode() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_isBigVideoMode = false;
     uiCenter().setIsBigMode(false);
     recordBigMode(false);
 }
 
 void ZQMBaseVideoMode::setVideoFrame(const QRectF& frame) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     uiCenter().resetFrameTo(frame, isAbsent());
 }
 
 void ZQMBaseVideoMode::setVideoFrameForActive(const QRectF& frame) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     forceSetVideoFrame(frame);
     if (ZQMLiveViewDelegate* window = delegate())
         window->contentViewAtIndex(m_index, userOrEmpty(), frame);
 }
 
 void ZQMBaseVideoMode::doubleClickToRefreshLayout() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     resetToBigMode();
     if (ZQMLiveViewDelegate* window = delegate()) {
         // The region's width at 4:3, whatever its height.
@@ -414,14 +465,17 @@ void ZQMBaseVideoMode::doubleClickToRefreshLayout() {
 }
 
 bool ZQMBaseVideoMode::isOnStage() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_uiCenter && !m_uiCenter->isEmbed();
 }
 
 bool ZQMBaseVideoMode::isTeacher() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return userRole() == TeacherRole;
 }
 
 void ZQMBaseVideoMode::adjustFIndex(qint64 index) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (quint64(index) == m_index)
         return;
     m_index = quint64(index);
@@ -429,23 +483,28 @@ void ZQMBaseVideoMode::adjustFIndex(qint64 index) {
 }
 
 void ZQMBaseVideoMode::retrieveFrame() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     retrieveFrame_Imp(true);
 }
 
 bool ZQMBaseVideoMode::isSignalOnline() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const ZQMLiveNodeProtocol* participant = const_cast<ZQMBaseVideoMode*>(this)->node();
     return participant && participant->isOnline();
 }
 
 bool ZQMBaseVideoMode::isLiveKitOnline() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const ZQMLiveNodeProtocol* participant = const_cast<ZQMBaseVideoMode*>(this)->node();
     return participant && participant->isJoined();
 }
 
 bool ZQMBaseVideoMode::isAudioMuted() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_state & 1;
 }
 
 bool ZQMBaseVideoMode::isMouseProhabit() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_state & 8;
 }

@@ -2,6 +2,7 @@
 
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "web/events/classroom/room/ZQJSForceEixtRoomEvent.h"
 #include "web/events/classroom/room/ZQJSNativeDispatcherResultEvent.h"
 
@@ -12,10 +13,12 @@ ZQEPBusiness::ZQEPBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter, ZQChooseEp
     , m_qos(qos) {}
 
 QStringList ZQEPBusiness::jsEvents() const {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return {QStringLiteral("ZQJSForceEixtRoomEvent")};
 }
 
 void ZQEPBusiness::ready() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQBaseBusiness::ready();
     startChooseEpBy(m_roomID);
 }
@@ -30,16 +33,19 @@ ZQChooseEpManager::Handler ZQEPBusiness::chooseEpHandler() {
 }
 
 void ZQEPBusiness::startChooseEpBy(const QString& roomId) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_epNotice.reopen();
     m_manager.startWithRoomId(roomId, chooseEpHandler());
 }
 
 void ZQEPBusiness::onChooseEpHandler(ZQChooseEpManager* manager) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (manager)
         onChooseEpResult(Result::of(*manager));
 }
 
 void ZQEPBusiness::onChooseEpResult(const Result& result) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const std::shared_ptr<ZQJSNativeDispatcherResultEvent> event = m_epNotice.eventFor(result);
     if (!event)
         return;
@@ -57,12 +63,14 @@ void ZQEPBusiness::notifyWeb(const std::shared_ptr<ZQJSNativeDispatcherResultEve
 }
 
 void ZQEPBusiness::userEnterFinished() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_nativeDispatcherEvent)
         return;
     notifyWeb(std::exchange(m_nativeDispatcherEvent, nullptr));
 }
 
 void ZQEPBusiness::rechooseEP() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_epNotice.reopen();
     m_manager.reStartHandler(chooseEpHandler());
     m_qos.recordEvent(
@@ -70,6 +78,7 @@ void ZQEPBusiness::rechooseEP() {
 }
 
 void ZQEPBusiness::handleZQJSForceEixtRoomEvent(ZQJSBridgeEventPtr event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     const auto exit = std::dynamic_pointer_cast<ZQJSForceEixtRoomEvent>(event);
     if (!exit || !exit->exitRoom)
         return;
@@ -82,6 +91,7 @@ void ZQEPBusiness::handleZQJSForceEixtRoomEvent(ZQJSBridgeEventPtr event) {
 }
 
 void ZQEPBusiness::showClassTypeAlert() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     ZQEpRoomController* window = controller();
     if (!window)
         return;

@@ -3,6 +3,7 @@
 #include "ZQPutEpRequestTask.h"
 #include "network/qos/ZQQosEvent.h"
 #include "network/qos/ZQQosSink.h"
+#include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQRoleSource.h"
 
 #include <QLoggingCategory>
@@ -44,6 +45,7 @@ ZQChooseEpContext::~ZQChooseEpContext() {
 }
 
 void ZQChooseEpContext::start() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     switch (m_state) {
     case Working:
         return;
@@ -57,6 +59,7 @@ void ZQChooseEpContext::start() {
 }
 
 void ZQChooseEpContext::stop() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_stopped = true;
     m_handler = nullptr;
     release(m_epListPingTask);
@@ -88,6 +91,7 @@ void ZQChooseEpContext::runEplistRequest() {
 }
 
 void ZQChooseEpContext::retryUnusableList() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_stopped || m_state != EpListFailed || !m_epListRequestTask)
         return;
     if (m_epListRequestTask->isIdle() && !m_epListRequestTask->isValid())

@@ -2,6 +2,7 @@
 
 #include "network/signal/ZQRoomSignalTask.h"
 #include "platform/process/ZQSharedObject.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 ZQChooseEpManager::ZQChooseEpManager(ZQRequestManager& sender, const ZQRoleSource& role,
                                      std::shared_ptr<ZQPinger> pinger, ZQQosSink& qos,
@@ -23,17 +24,20 @@ ZQChooseEpManager& ZQChooseEpManager::sharedInstance() {
 }
 
 void ZQChooseEpManager::startWithRoomId(const QString& roomId, Handler handler) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_currentRoomId = roomId;
     m_handler = std::move(handler);
     haveEnterStart();
 }
 
 void ZQChooseEpManager::reStartHandler(Handler handler) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     m_handler = std::move(handler);
     haveEnterStart();
 }
 
 void ZQChooseEpManager::stop() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     retset();
     m_handler = nullptr;
 }

@@ -1,4 +1,6 @@
 #include "ZQPreClassTestBaseTask.h"
+#include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQThreadCheck.h"
 
 #include <QLoggingCategory>
 
@@ -14,6 +16,7 @@ ZQPreClassTestBaseTask::ZQPreClassTestBaseTask(int timeoutMs, QObject* parent)
 }
 
 void ZQPreClassTestBaseTask::startTestWithCompletion(Completion completion) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     startVariant(std::move(completion), [this] { startTest(); });
 }
 
@@ -29,6 +32,7 @@ void ZQPreClassTestBaseTask::startVariant(Completion completion, const std::func
 }
 
 void ZQPreClassTestBaseTask::timeOut() {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!m_started || m_finished)
         return;
     qCWarning(lcPreClassTask)
@@ -47,7 +51,7 @@ void ZQPreClassTestBaseTask::finish(const QVariantMap& result) {
     stopTest();
     // From the event loop: the completion may well release the task, which
     // must not happen inside one of its own network or process signals.
-    QTimer::singleShot(0, this, [completion = std::exchange(m_completion, nullptr)] {
+    ZQMainThread::post(this, [completion = std::exchange(m_completion, nullptr)] {
         if (completion)
             completion();
     });

@@ -2,7 +2,7 @@
 
 #include "network/device/AudioDeviceMac.h"
 #include "network/device/ZQCameraDeviceInfo.h"
-#include "platform/threading/ZQBackgroundWork.h"
+#include "platform/threading/ZQWorkerThread.h"
 
 #include <QStringDecoder>
 #include <cstring>
@@ -38,5 +38,6 @@ QVariantMap ZQPreClassTestMediaDeviceListTask::resultFor(const Names& names) {
 }
 
 void ZQPreClassTestMediaDeviceListTask::startTest() {
-    ZQBackgroundWork::run<Names>(this, m_reader, [this](const Names& names) { finish(resultFor(names)); });
+    ZQWorkerThread::runPooled<Names>(this, m_reader,
+                                     [this](const Names& names) { finish(resultFor(names)); });
 }

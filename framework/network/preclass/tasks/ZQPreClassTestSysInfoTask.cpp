@@ -3,7 +3,7 @@
 #include "network/device/ZQDataAnalysisBaseInfo.h"
 #include "network/device/ZQDeviceInfo.h"
 #include "network/device/ZQSystemText.h"
-#include "platform/threading/ZQBackgroundWork.h"
+#include "platform/threading/ZQWorkerThread.h"
 
 #include <QFile>
 #include <QSysInfo>
@@ -68,5 +68,6 @@ QVariantMap ZQPreClassTestSysInfoTask::resultFor(const Facts& facts) {
 }
 
 void ZQPreClassTestSysInfoTask::startTest() {
-    ZQBackgroundWork::run<Facts>(this, m_reader, [this](const Facts& facts) { finish(resultFor(facts)); });
+    ZQWorkerThread::runPooled<Facts>(this, m_reader,
+                                     [this](const Facts& facts) { finish(resultFor(facts)); });
 }

@@ -2,6 +2,7 @@
 
 #include "ZQRtcLocalTypes.h"
 #include "platform/rtc/ZQRtcVideoRenderTarget.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QList>
 #include <QString>
@@ -108,7 +109,9 @@ public:
         virtual void onAudioDevicesChanged() {}
     };
 
-    explicit ZQRtcLocalEngine(ZQRtcLocalEngineOptions options = {});
+    // The engine's timers come from the source given and run on its thread.
+    explicit ZQRtcLocalEngine(ZQRtcLocalEngineOptions options = {},
+                              ZQTimerSource& timers = ZQTimerSource::system());
     // Leaves the channel, stops every device and ends the engine's thread.
     // Must not be called from one of the engine's reports.
     ~ZQRtcLocalEngine();

@@ -4,6 +4,7 @@
 #include "ZQRtcLocalEngine.h"
 #include "ZQRtcPlayoutQueue.h"
 #include "ZQRtcTransport.h"
+#include "platform/threading/ZQTimer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,18 +17,20 @@
 #include <functional>
 #include <optional>
 
-class QTimer;
 class ZQRtcAudioClip;
 class ZQRtcCameraSource;
 class ZQRtcMicrophoneSource;
 class ZQRtcSpeakerSink;
 
-// The engine's state and work, on the engine's thread.
+// The engine's state and work, on the engine's thread. Its sources follow
+// its sections: set-up and reports with the modules, the channel, devices,
+// what runs, audio, device tests and statistics.
 class ZQRtcLocalEngine::Core : public QObject {
 public:
     using RenderMode = ZQRtcVideoRenderTarget::RenderMode;
 
-    explicit Core(ZQRtcLocalEngineOptions options);
+    // Made on the engine's thread, where its timers run.
+    Core(ZQRtcLocalEngineOptions options, ZQTimerSource& timers);
     ~Core() override;
 
     void setObserver(Observer* observer);
@@ -118,6 +121,8 @@ private:
     void videoArrived(quint64 uid, const ZQRtc::VideoPacket& packet);
     void audioArrived(quint64 uid, const ZQRtc::AudioFrame& frame);
     void linkChanged(bool up);
+    // A link cut for longer than the options allow: the others are gone.
+    void loseConnection();
 
     // The transport the settings name, or null with the reason logged. The
     // credential, when there is one, is the token it presents.
@@ -149,6 +154,7 @@ private:
     void mixRemotes(QVector<qint16>& played);
     void indicationTick();
     void statsTick();
+    int statsIntervalMs() const { return qMax(10, m_options.statsIntervalMs); }
     void publishState();
     void render(const ZQRtcVideoRenderRef& view, const ZQRtcVideoFrame& frame, RenderMode mode);
     ZQRtcAudioClip* makeClip(const QString& file, int plays);
@@ -183,7 +189,7 @@ private:
     bool m_linkUp = true;
     bool m_lost = false;
     QElapsedTimer m_joinedFor;
-    QTimer* m_lostTimer;
+    ZQTimer m_lostTimer;
     bool m_audioMuted = false;
     bool m_videoMuted = false;
     QHash<quint64, Remote> m_remotes;
@@ -194,7 +200,7 @@ private:
     bool m_mirror = false;
     bool m_previewing = false;
     ZQRtcVideoRenderRef m_captureTestView;
-    QTimer* m_captureTimer;
+    ZQTimer m_captureTimer;
     ZQRtcCameraSource* m_camera = nullptr;
     bool m_capturing = false;
     bool m_cameraReady = false;
@@ -203,7 +209,7 @@ private:
     int m_sentFrames = 0;   // high stream, this period
 
     // Audio.
-    QTimer* m_audioTimer;
+    ZQTimer m_audioTimer;
     // Frames made since the audio clock started.
     QElapsedTimer m_audioClock;
     qint64 m_audioFrames = 0;
@@ -224,10 +230,10 @@ private:
     qint64 m_echoPlayed = 0;
     int m_windowLevel = 0;
     std::deque<int> m_levelHistory;
-    QTimer* m_indicationTimer;
+    ZQTimer m_indicationTimer;
 
     // Statistics.
-    QTimer* m_statsTimer;
+    ZQTimer m_statsTimer;
     bool m_lastmileTest = false;
     qint64 m_statsDueAt = 0;
     qint64 m_lastLateness = 0;
