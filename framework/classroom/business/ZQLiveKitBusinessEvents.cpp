@@ -9,6 +9,7 @@
 #include "media/livekit/ZQMAgoraProtocol.h"
 #include "model/ZQUserId.h"
 #include "session/ZQUserManager.h"
+#include "web/events/classroom/audio/ZQJSAudioPlayEvent.h"
 #include "web/events/classroom/audio/ZQJSMixAudioEvent.h"
 #include "web/events/classroom/audio/ZQJSMultiAudioEvent.h"
 #include "web/events/classroom/audio/ZQJSMuteRemoteAudioEvent.h"
@@ -19,11 +20,18 @@
 #include "web/events/classroom/video/ZQJSMicrophoneEvent.h"
 #include "web/events/classroom/video/ZQJSMoveCameraEvent.h"
 #include "web/events/classroom/video/ZQJSResetCameraEvent.h"
+#include "web/events/classroom/video/ZQJSResizeEvent.h"
 #include "web/events/classroom/video/ZQJSUserStatusEvent.h"
 #include "web/events/classroom/video/ZQOnlineUserEvent.h"
-#include "web/events/devices/selection/ZQJSDeviceListEvent.h"
-#include "web/events/devices/selection/ZQJSSelectDeviceEvent.h"
+#include "web/events/devices/selection/ZQJSCameraListEvent.h"
+#include "web/events/devices/selection/ZQJSMicrophoneListEvent.h"
+#include "web/events/devices/selection/ZQJSPlaybackListEvent.h"
+#include "web/events/devices/selection/ZQJSSelectCameraEvent.h"
+#include "web/events/devices/selection/ZQJSSelectMicrophoneEvent.h"
+#include "web/events/devices/selection/ZQJSSelectPlaybackEvent.h"
+#include "web/events/native/cards/ZQJSInitCardEvent.h"
 #include "web/events/native/cards/ZQJSSendCardEvent.h"
+#include "web/events/native/cards/ZQStageCountEvent.h"
 #include "web/events/native/tiles/ZQDragToStageEvent.h"
 #include "web/events/native/tiles/ZQJSLockVideoEvent.h"
 #include "web/events/native/tiles/ZQJSStartClassEvent.h"
@@ -38,10 +46,6 @@
 Q_DECLARE_LOGGING_CATEGORY(lcLiveBusiness)
 
 namespace {
-
-template <class T> std::shared_ptr<T> as(const ZQJSBridgeEventPtr& event) {
-    return std::dynamic_pointer_cast<T>(event);
-}
 
 // A user id the page names, as a number or as decimal text; ids reach 2^63,
 // so they are read as unsigned 64-bit values.
@@ -83,8 +87,7 @@ qint64 integerOf(const QJsonValue& value) {
 
 // ---- states and tiles
 
-void ZQLiveKitBusiness::handleZQJSUserStatusEvent(ZQJSBridgeEventPtr event) {
-    const auto status = as<ZQJSUserStatusEvent>(event);
+void ZQLiveKitBusiness::handleZQJSUserStatusEvent(const std::shared_ptr<ZQJSUserStatusEvent>& status) {
     if (!status)
         return;
     updateTiles(
@@ -92,8 +95,7 @@ void ZQLiveKitBusiness::handleZQJSUserStatusEvent(ZQJSBridgeEventPtr event) {
         [](ZQMVideoMode& tile, const ZQJSBridgeUserStatus& entry) { tile.updateUserStatus(entry); });
 }
 
-void ZQLiveKitBusiness::handleZQJSCameraEvent(ZQJSBridgeEventPtr event) {
-    const auto cameras = as<ZQJSCameraEvent>(event);
+void ZQLiveKitBusiness::handleZQJSCameraEvent(const std::shared_ptr<ZQJSCameraEvent>& cameras) {
     if (!cameras)
         return;
     updateTiles(
@@ -101,8 +103,7 @@ void ZQLiveKitBusiness::handleZQJSCameraEvent(ZQJSBridgeEventPtr event) {
         [](ZQMVideoMode& tile, const ZQJSBridgeDeviceStatus& entry) { tile.updateCameraStatus(entry); });
 }
 
-void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(ZQJSBridgeEventPtr event) {
-    const auto microphones = as<ZQJSMicrophoneEvent>(event);
+void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(const std::shared_ptr<ZQJSMicrophoneEvent>& microphones) {
     if (!microphones)
         return;
     updateTiles(
@@ -110,8 +111,7 @@ void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(ZQJSBridgeEventPtr event) {
         [](ZQMVideoMode& tile, const ZQJSBridgeDeviceStatus& entry) { tile.updateMicrophoneStatus(entry); });
 }
 
-void ZQLiveKitBusiness::handleZQOnlineUserEvent(ZQJSBridgeEventPtr event) {
-    const auto online = as<ZQOnlineUserEvent>(event);
+void ZQLiveKitBusiness::handleZQOnlineUserEvent(const std::shared_ptr<ZQOnlineUserEvent>& online) {
     if (!online)
         return;
     for (const ZQJSBridgeOnlineUser& entry : online->onlineUserList.value_or(QList<ZQJSBridgeOnlineUser>())) {
@@ -138,8 +138,7 @@ void ZQLiveKitBusiness::onUserOffline(quint64 uid) {
         sendCameraEvent(drag->frame, uid, 2);
 }
 
-void ZQLiveKitBusiness::handleZQJSMoveCameraEvent(ZQJSBridgeEventPtr event) {
-    const auto move = as<ZQJSMoveCameraEvent>(event);
+void ZQLiveKitBusiness::handleZQJSMoveCameraEvent(const std::shared_ptr<ZQJSMoveCameraEvent>& move) {
     if (!move)
         return;
     const ZQMVideoModePtr tile = liveNode(move->uid);
@@ -152,13 +151,12 @@ void ZQLiveKitBusiness::handleZQJSMoveCameraEvent(ZQJSBridgeEventPtr event) {
             QRectF(move->x, move->y, std::trunc(move->width), std::trunc(move->height)));
 }
 
-void ZQLiveKitBusiness::handleZQJSResizeEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSResizeEvent(const std::shared_ptr<ZQJSResizeEvent>& event) {
     // Frames are reset by a video delegate, which the classroom window does not set.
     Q_UNUSED(event)
 }
 
-void ZQLiveKitBusiness::handleZQJSResetCameraEvent(ZQJSBridgeEventPtr event) {
-    const auto reset = as<ZQJSResetCameraEvent>(event);
+void ZQLiveKitBusiness::handleZQJSResetCameraEvent(const std::shared_ptr<ZQJSResetCameraEvent>& reset) {
     if (!reset)
         return;
     const quint64 myself = m_services.user.userId();
@@ -180,7 +178,7 @@ void ZQLiveKitBusiness::handleZQJSResetCameraEvent(ZQJSBridgeEventPtr event) {
     }
 }
 
-void ZQLiveKitBusiness::handleZQStageCountEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQStageCountEvent(const std::shared_ptr<ZQStageCountEvent>& event) {
     if (!event)
         return;
     for (const QJsonObject& entry : entriesOf(event->params)) {
@@ -192,8 +190,7 @@ void ZQLiveKitBusiness::handleZQStageCountEvent(ZQJSBridgeEventPtr event) {
     }
 }
 
-void ZQLiveKitBusiness::handleZQDragToStageEvent(ZQJSBridgeEventPtr event) {
-    const auto drag = as<ZQDragToStageEvent>(event);
+void ZQLiveKitBusiness::handleZQDragToStageEvent(const std::shared_ptr<ZQDragToStageEvent>& drag) {
     if (!drag)
         return;
     const ZQMVideoModePtr dragged = drag->uid >= 0 ? liveNode(quint64(drag->uid)) : nullptr;
@@ -203,8 +200,8 @@ void ZQLiveKitBusiness::handleZQDragToStageEvent(ZQJSBridgeEventPtr event) {
     }
 }
 
-void ZQLiveKitBusiness::handleZQCameraMoveStatusEvent(ZQJSBridgeEventPtr event) {
-    const auto status = as<ZQCameraMoveStatusEvent>(event);
+void ZQLiveKitBusiness::handleZQCameraMoveStatusEvent(
+    const std::shared_ptr<ZQCameraMoveStatusEvent>& status) {
     if (!status || !isTeacher())
         return;
     m_nodeContext.isOnstageProhibit = !status->type;
@@ -213,16 +210,14 @@ void ZQLiveKitBusiness::handleZQCameraMoveStatusEvent(ZQJSBridgeEventPtr event) 
         tile->onStage(m_nodeContext.isOnstageProhibit, m_nodeContext.alertMessage);
 }
 
-void ZQLiveKitBusiness::handleZQJSLockVideoEvent(ZQJSBridgeEventPtr event) {
-    const auto lock = as<ZQJSLockVideoEvent>(event);
+void ZQLiveKitBusiness::handleZQJSLockVideoEvent(const std::shared_ptr<ZQJSLockVideoEvent>& lock) {
     if (!lock || !isTeacher())
         return;
     for (const ZQMVideoModePtr& tile : m_liveNodes.values())
         tile->lockVideo(lock->willGoStage, lock->willScale);
 }
 
-void ZQLiveKitBusiness::handleZQJSStartClassEvent(ZQJSBridgeEventPtr event) {
-    const auto start = as<ZQJSStartClassEvent>(event);
+void ZQLiveKitBusiness::handleZQJSStartClassEvent(const std::shared_ptr<ZQJSStartClassEvent>& start) {
     if (!start)
         return;
     if (start->isStart) {
@@ -237,8 +232,8 @@ void ZQLiveKitBusiness::handleZQJSStartClassEvent(ZQJSBridgeEventPtr event) {
     updateLayoutForBC();
 }
 
-void ZQLiveKitBusiness::handleZQMJSClassRoomToClientEvent(ZQJSBridgeEventPtr event) {
-    const auto action = as<ZQMJSClassRoomToClientEvent>(event);
+void ZQLiveKitBusiness::handleZQMJSClassRoomToClientEvent(
+    const std::shared_ptr<ZQMJSClassRoomToClientEvent>& action) {
     if (!action)
         return;
     const quint64 type = action->actionType();
@@ -273,8 +268,7 @@ void ZQLiveKitBusiness::handleZQMJSClassRoomToClientEvent(ZQJSBridgeEventPtr eve
         refreshMousesState();
 }
 
-void ZQLiveKitBusiness::handleZQJSEquipmentLimitEvent(ZQJSBridgeEventPtr event) {
-    const auto limit = as<ZQJSEquipmentLimitEvent>(event);
+void ZQLiveKitBusiness::handleZQJSEquipmentLimitEvent(const std::shared_ptr<ZQJSEquipmentLimitEvent>& limit) {
     if (!limit)
         return;
     m_limitEvent = limit;
@@ -284,8 +278,7 @@ void ZQLiveKitBusiness::handleZQJSEquipmentLimitEvent(ZQJSBridgeEventPtr event) 
         tile->updateLimitStatus(limit);
 }
 
-void ZQLiveKitBusiness::handleZQJSVideoAdjustEvent(ZQJSBridgeEventPtr event) {
-    const auto adjust = as<ZQJSVideoAdjustEvent>(event);
+void ZQLiveKitBusiness::handleZQJSVideoAdjustEvent(const std::shared_ptr<ZQJSVideoAdjustEvent>& adjust) {
     if (!adjust || adjust->uid < 0 || quint64(adjust->uid) != m_services.user.userId())
         return;
     if (const ZQMVideoModePtr tile = liveNode(quint64(adjust->uid)))
@@ -294,8 +287,7 @@ void ZQLiveKitBusiness::handleZQJSVideoAdjustEvent(ZQJSBridgeEventPtr event) {
 
 // ---- cards
 
-void ZQLiveKitBusiness::handleZQJSSendCardEvent(ZQJSBridgeEventPtr event) {
-    const auto cards = as<ZQJSSendCardEvent>(event);
+void ZQLiveKitBusiness::handleZQJSSendCardEvent(const std::shared_ptr<ZQJSSendCardEvent>& cards) {
     if (!cards || !m_roomInfo)
         return;
     const quint64 teacher = m_roomInfo->teacher() ? m_roomInfo->teacher()->userid : 0;
@@ -332,7 +324,7 @@ void ZQLiveKitBusiness::handleZQJSSendCardEvent(ZQJSBridgeEventPtr event) {
         tile->celebrateForStar(celebrate);
 }
 
-void ZQLiveKitBusiness::handleZQJSInitCardEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSInitCardEvent(const std::shared_ptr<ZQJSInitCardEvent>& event) {
     if (!event || !m_roomInfo)
         return;
     for (const QJsonObject& entry : entriesOf(event->params)) {
@@ -351,7 +343,7 @@ void ZQLiveKitBusiness::handleZQJSInitCardEvent(ZQJSBridgeEventPtr event) {
 
 // ---- lesson audio and volume
 
-void ZQLiveKitBusiness::handleZQJSAudioPlayEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSAudioPlayEvent(const std::shared_ptr<ZQJSAudioPlayEvent>& event) {
     Q_UNUSED(event)
 }
 
@@ -363,8 +355,7 @@ QString ZQLiveKitBusiness::audioSource(const QString& src) {
     return m_services.audioPlaySwitch.playableAudio(src, m_services.classroom.audioFileManager());
 }
 
-void ZQLiveKitBusiness::handleZQJSMixAudioEvent(ZQJSBridgeEventPtr event) {
-    const auto mix = as<ZQJSMixAudioEvent>(event);
+void ZQLiveKitBusiness::handleZQJSMixAudioEvent(const std::shared_ptr<ZQJSMixAudioEvent>& mix) {
     if (!mix || ignoresRemotePlay(mix->isRemotePlay) || !m_zqLiveKit)
         return;
     if (mix->action == QLatin1String("play")) {
@@ -377,8 +368,7 @@ void ZQLiveKitBusiness::handleZQJSMixAudioEvent(ZQJSBridgeEventPtr event) {
     }
 }
 
-void ZQLiveKitBusiness::handleZQJSMultiAudioEvent(ZQJSBridgeEventPtr event) {
-    const auto effect = as<ZQJSMultiAudioEvent>(event);
+void ZQLiveKitBusiness::handleZQJSMultiAudioEvent(const std::shared_ptr<ZQJSMultiAudioEvent>& effect) {
     if (!effect || ignoresRemotePlay(effect->isRemotePlay) || !m_zqLiveKit)
         return;
     if (effect->action == QLatin1String("play")) {
@@ -392,16 +382,15 @@ void ZQLiveKitBusiness::handleZQJSMultiAudioEvent(ZQJSBridgeEventPtr event) {
     }
 }
 
-void ZQLiveKitBusiness::handleZQJSSetVoumeEvent(ZQJSBridgeEventPtr event) {
-    const auto volume = as<ZQJSSetVoumeEvent>(event);
+void ZQLiveKitBusiness::handleZQJSSetVoumeEvent(const std::shared_ptr<ZQJSSetVoumeEvent>& volume) {
     if (!volume || !m_roomInfo || !m_zqLiveKit)
         return;
     if (m_roomInfo->role == Student && volume->uid == m_roomInfo->userid())
         m_zqLiveKit->changeVolumeLevel(qint64(volume->volume));
 }
 
-void ZQLiveKitBusiness::handleZQJSMuteRemoteAudioEvent(ZQJSBridgeEventPtr event) {
-    const auto mute = as<ZQJSMuteRemoteAudioEvent>(event);
+void ZQLiveKitBusiness::handleZQJSMuteRemoteAudioEvent(
+    const std::shared_ptr<ZQJSMuteRemoteAudioEvent>& mute) {
     if (!mute)
         return;
     for (const ZQMuteRemoteModel& entry : mute->muteRemoteList.value_or(QList<ZQMuteRemoteModel>())) {
@@ -444,23 +433,23 @@ QList<ZQDeviceItem> ZQLiveKitBusiness::deviceListWithDeviceType(ZQDeviceItem::Ty
     return list;
 }
 
-void ZQLiveKitBusiness::answerDeviceList(const ZQJSBridgeEventPtr& event, ZQDeviceItem::Type type) {
-    const auto request = as<ZQJSDeviceListEvent>(event);
+void ZQLiveKitBusiness::answerDeviceList(const std::shared_ptr<ZQJSDeviceListEvent>& request,
+                                         ZQDeviceItem::Type type) {
     if (!request)
         return;
     const QList<ZQDeviceItem> devices = deviceListWithDeviceType(type);
     request->answerDevices(m_zqLiveKit ? std::optional<QList<ZQDeviceItem>>(devices) : std::nullopt);
 }
 
-void ZQLiveKitBusiness::handleZQJSCameraListEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSCameraListEvent(const std::shared_ptr<ZQJSCameraListEvent>& event) {
     answerDeviceList(event, ZQDeviceItem::Camera);
 }
 
-void ZQLiveKitBusiness::handleZQJSMicrophoneListEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSMicrophoneListEvent(const std::shared_ptr<ZQJSMicrophoneListEvent>& event) {
     answerDeviceList(event, ZQDeviceItem::Microphone);
 }
 
-void ZQLiveKitBusiness::handleZQJSPlaybackListEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSPlaybackListEvent(const std::shared_ptr<ZQJSPlaybackListEvent>& event) {
     answerDeviceList(event, ZQDeviceItem::Speaker);
 }
 
@@ -468,8 +457,8 @@ qint32 ZQLiveKitBusiness::setSelectedDevice(const ZQDeviceItem& device) {
     return m_zqLiveKit ? m_zqLiveKit->setSelectedDevice(device) : -1;
 }
 
-void ZQLiveKitBusiness::selectDevice(const ZQJSBridgeEventPtr& event, ZQDeviceItem::Type type) {
-    const auto select = as<ZQJSSelectDeviceEvent>(event);
+void ZQLiveKitBusiness::selectDevice(const std::shared_ptr<ZQJSSelectDeviceEvent>& select,
+                                     ZQDeviceItem::Type type) {
     if (!select)
         return;
     ZQDeviceItem item = select->deviceItem();
@@ -477,15 +466,16 @@ void ZQLiveKitBusiness::selectDevice(const ZQJSBridgeEventPtr& event, ZQDeviceIt
     setSelectedDevice(item);
 }
 
-void ZQLiveKitBusiness::handleZQJSSelectCameraEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSSelectCameraEvent(const std::shared_ptr<ZQJSSelectCameraEvent>& event) {
     selectDevice(event, ZQDeviceItem::Camera);
 }
 
-void ZQLiveKitBusiness::handleZQJSSelectMicrophoneEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSSelectMicrophoneEvent(
+    const std::shared_ptr<ZQJSSelectMicrophoneEvent>& event) {
     selectDevice(event, ZQDeviceItem::Microphone);
 }
 
-void ZQLiveKitBusiness::handleZQJSSelectPlaybackEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSSelectPlaybackEvent(const std::shared_ptr<ZQJSSelectPlaybackEvent>& event) {
     selectDevice(event, ZQDeviceItem::Speaker);
 }
 

@@ -165,7 +165,12 @@ void ZQLiveKitBusinessSpeech::readFileToEvaluator() {
     m_speechEvaluator->stop();
 }
 
-void ZQLiveKitBusiness::handleZQJSVoiceEvaluaEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::routeSpeechEvents(ZQJSEventRoutes<ZQLiveKitBusiness>& routes) {
     if (m_speech)
-        m_speech->handleVoiceEvalua(std::dynamic_pointer_cast<ZQJSVoiceEvaluaEvent>(event));
+        routes.on<ZQJSVoiceEvaluaEvent>(&ZQLiveKitBusiness::handleZQJSVoiceEvaluaEvent);
+}
+
+void ZQLiveKitBusiness::handleZQJSVoiceEvaluaEvent(const std::shared_ptr<ZQJSVoiceEvaluaEvent>& event) {
+    if (m_speech)
+        m_speech->handleVoiceEvalua(event);
 }

@@ -11,20 +11,16 @@
 #include "web/events/classroom/room/ZQJSEnterRoomEvent.h"
 #include "web/events/classroom/room/ZQJSEnterRoomSuccessEvent.h"
 #include "web/events/classroom/room/ZQJSExitRoomEvent.h"
+#include "web/events/classroom/room/ZQJSLeaveClassEvent.h"
 #include "web/events/classroom/room/ZQJSSendAudiosToClientEvent.h"
+#include "web/events/container/ZQJSBackEvent.h"
+#include "web/events/endpoints/ZQJSReChooseEpEvent.h"
 #include "web/events/native/notices/ZQMJSClientConfirmEvent.h"
 #include "web/events/native/notices/ZQMJSClientTipsEvent.h"
 #include "web/events/native/notices/ZQMJSClientToastEvent.h"
+#include "web/events/native/notices/ZQMJSShowHelpEvent.h"
 
 #include <QJsonObject>
-
-namespace {
-
-template <class T> std::shared_ptr<T> as(const ZQJSBridgeEventPtr& event) {
-    return std::dynamic_pointer_cast<T>(event);
-}
-
-} // namespace
 
 std::shared_ptr<ZQRoomBusiness> ZQRoomBusiness::make(std::shared_ptr<ZQJSEventCenter> jsCenter,
                                                      ZQRoomBusinessServices services,
@@ -53,17 +49,18 @@ ZQRoomBusiness::~ZQRoomBusiness() {
     sendExitRoomEvent();
 }
 
-QStringList ZQRoomBusiness::jsEvents() const {
-    return {QStringLiteral("ZQJSEnterRoomEvent"),
-            QStringLiteral("ZQJSSendAudiosToClientEvent"),
-            QStringLiteral("ZQClassroomStatusUpdatedEvent"),
-            QStringLiteral("ZQJSReChooseEpEvent"),
-            QStringLiteral("ZQJSLeaveClassEvent"),
-            QStringLiteral("ZQMJSClientTipsEvent"),
-            QStringLiteral("ZQMJSClientToastEvent"),
-            QStringLiteral("ZQMJSShowHelpEvent"),
-            QStringLiteral("ZQMJSClientConfirmEvent"),
-            QStringLiteral("ZQJSBackEvent")};
+void ZQRoomBusiness::routeJSEvents(ZQJSEventCenter& center) {
+    ZQJSEventRoutes(center, *this)
+        .on<ZQJSEnterRoomEvent>(&ZQRoomBusiness::handleZQJSEnterRoomEvent)
+        .on<ZQJSSendAudiosToClientEvent>(&ZQRoomBusiness::handleZQJSSendAudiosToClientEvent)
+        .on<ZQClassroomStatusUpdatedEvent>(&ZQRoomBusiness::handleZQClassroomStatusUpdatedEvent)
+        .on<ZQJSReChooseEpEvent>(&ZQRoomBusiness::handleZQJSReChooseEpEvent)
+        .on<ZQJSLeaveClassEvent>(&ZQRoomBusiness::handleZQJSLeaveClassEvent)
+        .on<ZQMJSClientTipsEvent>(&ZQRoomBusiness::handleZQMJSClientTipsEvent)
+        .on<ZQMJSClientToastEvent>(&ZQRoomBusiness::handleZQMJSClientToastEvent)
+        .on<ZQMJSShowHelpEvent>(&ZQRoomBusiness::handleZQMJSShowHelpEvent)
+        .on<ZQMJSClientConfirmEvent>(&ZQRoomBusiness::handleZQMJSClientConfirmEvent)
+        .on<ZQJSBackEvent>(&ZQRoomBusiness::handleZQJSBackEvent);
 }
 
 void ZQRoomBusiness::send(const ZQJSBridgeEventPtr& event) {
@@ -71,8 +68,7 @@ void ZQRoomBusiness::send(const ZQJSBridgeEventPtr& event) {
         jsCenter()->sendJSEvent(event);
 }
 
-void ZQRoomBusiness::handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event) {
-    const auto enter = as<ZQJSEnterRoomEvent>(event);
+void ZQRoomBusiness::handleZQJSEnterRoomEvent(const std::shared_ptr<ZQJSEnterRoomEvent>& enter) {
     if (!enter)
         return;
     m_channel = enter->channel;
@@ -92,8 +88,8 @@ void ZQRoomBusiness::handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event) {
     send(success);
 }
 
-void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event) {
-    const auto audios = as<ZQJSSendAudiosToClientEvent>(event);
+void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(
+    const std::shared_ptr<ZQJSSendAudiosToClientEvent>& audios) {
     if (!audios)
         return;
     QStringList sources;
@@ -103,26 +99,25 @@ void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event)
         m_services.classroom.downLoadArray(sources);
 }
 
-void ZQRoomBusiness::handleZQClassroomStatusUpdatedEvent(ZQJSBridgeEventPtr event) {
-    const auto status = as<ZQClassroomStatusUpdatedEvent>(event);
+void ZQRoomBusiness::handleZQClassroomStatusUpdatedEvent(
+    const std::shared_ptr<ZQClassroomStatusUpdatedEvent>& status) {
     if (!status || status->action != QLatin1String("kickoff"))
         return;
     if (ZQClassRoomLiveDelegate* live = delegate())
         live->leaveRoom();
 }
 
-void ZQRoomBusiness::handleZQJSReChooseEpEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQJSReChooseEpEvent(const std::shared_ptr<ZQJSReChooseEpEvent>& event) {
     Q_UNUSED(event)
     if (ZQRoomEpProtocol* ep = epDelegate())
         ep->rechooseEP();
 }
 
-void ZQRoomBusiness::handleZQJSLeaveClassEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQJSLeaveClassEvent(const std::shared_ptr<ZQJSLeaveClassEvent>& event) {
     Q_UNUSED(event)
 }
 
-void ZQRoomBusiness::handleZQMJSClientTipsEvent(ZQJSBridgeEventPtr event) {
-    const auto tips = as<ZQMJSClientTipsEvent>(event);
+void ZQRoomBusiness::handleZQMJSClientTipsEvent(const std::shared_ptr<ZQMJSClientTipsEvent>& tips) {
     if (!tips)
         return;
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())
@@ -135,29 +130,27 @@ ZQClassRoomAlertDelegate::TapBlock ZQRoomBusiness::tapAnswer(const ZQJSBridgeEve
     };
 }
 
-void ZQRoomBusiness::handleZQMJSClientToastEvent(ZQJSBridgeEventPtr event) {
-    const auto toast = as<ZQMJSClientToastEvent>(event);
+void ZQRoomBusiness::handleZQMJSClientToastEvent(const std::shared_ptr<ZQMJSClientToastEvent>& toast) {
     if (!toast)
         return;
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())
-        alert->showToast(toast->text, toast->duration, toast->text, toast->button, tapAnswer(event));
+        alert->showToast(toast->text, toast->duration, toast->text, toast->button, tapAnswer(toast));
 }
 
-void ZQRoomBusiness::handleZQMJSShowHelpEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQMJSShowHelpEvent(const std::shared_ptr<ZQMJSShowHelpEvent>& event) {
     Q_UNUSED(event)
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())
         alert->showHelp();
 }
 
-void ZQRoomBusiness::handleZQMJSClientConfirmEvent(ZQJSBridgeEventPtr event) {
-    const auto confirm = as<ZQMJSClientConfirmEvent>(event);
+void ZQRoomBusiness::handleZQMJSClientConfirmEvent(const std::shared_ptr<ZQMJSClientConfirmEvent>& confirm) {
     if (!confirm)
         return;
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())
-        alert->showConfirm(confirm->text, confirm->button, tapAnswer(event));
+        alert->showConfirm(confirm->text, confirm->button, tapAnswer(confirm));
 }
 
-void ZQRoomBusiness::handleZQJSBackEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQJSBackEvent(const std::shared_ptr<ZQJSBackEvent>& event) {
     Q_UNUSED(event)
     if (m_backHomeBlock)
         m_backHomeBlock();

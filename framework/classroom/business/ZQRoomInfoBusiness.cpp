@@ -15,9 +15,11 @@ ZQRoomInfoBusiness::ZQRoomInfoBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter
     : ZQBaseBusiness(std::move(jsCenter), parent)
     , m_roomInfoTool(new ZQMRoomInfoTool(classId, classToken, roomInfoHosts, sender, this)) {}
 
-QStringList ZQRoomInfoBusiness::jsEvents() const {
-    return {QStringLiteral("ZQJSEnterNativeRoomEvent"), QStringLiteral("ZQChangeTeacherEvent"),
-            QStringLiteral("ZQAddStudentEvent")};
+void ZQRoomInfoBusiness::routeJSEvents(ZQJSEventCenter& center) {
+    ZQJSEventRoutes(center, *this)
+        .on<ZQJSEnterNativeRoomEvent>(&ZQRoomInfoBusiness::handleZQJSEnterNativeRoomEvent)
+        .on<ZQChangeTeacherEvent>(&ZQRoomInfoBusiness::handleZQChangeTeacherEvent)
+        .on<ZQAddStudentEvent>(&ZQRoomInfoBusiness::handleZQAddStudentEvent);
 }
 
 void ZQRoomInfoBusiness::run() {
@@ -41,8 +43,8 @@ void ZQRoomInfoBusiness::notifyRoomInfoChanged() {
         m_roomUserChanged(*m_roomInfo);
 }
 
-void ZQRoomInfoBusiness::handleZQJSEnterNativeRoomEvent(ZQJSBridgeEventPtr event) {
-    const auto enter = std::dynamic_pointer_cast<ZQJSEnterNativeRoomEvent>(event);
+void ZQRoomInfoBusiness::handleZQJSEnterNativeRoomEvent(
+    const std::shared_ptr<ZQJSEnterNativeRoomEvent>& enter) {
     if (!enter)
         return;
     if (!enter->roomInfo) {
@@ -68,14 +70,12 @@ void ZQRoomInfoBusiness::addUser(const char* eventKey, const std::optional<ZQJSB
     notifyRoomInfoChanged();
 }
 
-void ZQRoomInfoBusiness::handleZQChangeTeacherEvent(ZQJSBridgeEventPtr event) {
-    const auto change = std::dynamic_pointer_cast<ZQChangeTeacherEvent>(event);
+void ZQRoomInfoBusiness::handleZQChangeTeacherEvent(const std::shared_ptr<ZQChangeTeacherEvent>& change) {
     if (change)
         addUser("\"changeTeacherVideo\"", change->user);
 }
 
-void ZQRoomInfoBusiness::handleZQAddStudentEvent(ZQJSBridgeEventPtr event) {
-    const auto add = std::dynamic_pointer_cast<ZQAddStudentEvent>(event);
+void ZQRoomInfoBusiness::handleZQAddStudentEvent(const std::shared_ptr<ZQAddStudentEvent>& add) {
     if (add)
         addUser("\"addStudent\"", add->user);
 }

@@ -11,8 +11,8 @@ ZQEPBusiness::ZQEPBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter, ZQChooseEp
     , m_manager(manager)
     , m_qos(qos) {}
 
-QStringList ZQEPBusiness::jsEvents() const {
-    return {QStringLiteral("ZQJSForceEixtRoomEvent")};
+void ZQEPBusiness::routeJSEvents(ZQJSEventCenter& center) {
+    ZQJSEventRoutes(center, *this).on<ZQJSForceEixtRoomEvent>(&ZQEPBusiness::handleZQJSForceEixtRoomEvent);
 }
 
 void ZQEPBusiness::ready() {
@@ -69,8 +69,7 @@ void ZQEPBusiness::rechooseEP() {
         ZQNTQosEvent::initForReStartChooseEpWithType(m_qos.context(), QStringLiteral("PING_PC_RESELECT")));
 }
 
-void ZQEPBusiness::handleZQJSForceEixtRoomEvent(ZQJSBridgeEventPtr event) {
-    const auto exit = std::dynamic_pointer_cast<ZQJSForceEixtRoomEvent>(event);
+void ZQEPBusiness::handleZQJSForceEixtRoomEvent(const std::shared_ptr<ZQJSForceEixtRoomEvent>& exit) {
     if (!exit || !exit->exitRoom)
         return;
     if (exit->alert) {
