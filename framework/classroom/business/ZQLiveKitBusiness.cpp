@@ -72,28 +72,6 @@ ZQLiveKitBusiness::~ZQLiveKitBusiness() {
     m_services.classroom.clearAllDownLoad();
 }
 
-QStringList ZQLiveKitBusiness::jsEvents() const {
-    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    QStringList events{
-        QStringLiteral("ZQJSUserStatusEvent"),         QStringLiteral("ZQJSCameraEvent"),
-        QStringLiteral("ZQJSMicrophoneEvent"),         QStringLiteral("ZQJSMoveCameraEvent"),
-        QStringLiteral("ZQOnlineUserEvent"),           QStringLiteral("ZQJSResizeEvent"),
-        QStringLiteral("ZQJSResetCameraEvent"),        QStringLiteral("ZQJSAudioPlayEvent"),
-        QStringLiteral("ZQJSMixAudioEvent"),           QStringLiteral("ZQJSSetVoumeEvent"),
-        QStringLiteral("ZQJSMicrophoneListEvent"),     QStringLiteral("ZQJSCameraListEvent"),
-        QStringLiteral("ZQJSSelectCameraEvent"),       QStringLiteral("ZQJSSelectMicrophoneEvent"),
-        QStringLiteral("ZQJSMuteRemoteAudioEvent"),    QStringLiteral("ZQJSPlaybackListEvent"),
-        QStringLiteral("ZQJSSelectPlaybackEvent"),     QStringLiteral("ZQJSEquipmentLimitEvent"),
-        QStringLiteral("ZQMJSClassRoomToClientEvent"), QStringLiteral("ZQJSStartClassEvent"),
-        QStringLiteral("ZQJSSendCardEvent"),           QStringLiteral("ZQJSInitCardEvent"),
-        QStringLiteral("ZQStageCountEvent"),           QStringLiteral("ZQDragToStageEvent"),
-        QStringLiteral("ZQCameraMoveStatusEvent"),     QStringLiteral("ZQJSMultiAudioEvent"),
-        QStringLiteral("ZQJSVideoAdjustEvent"),        QStringLiteral("ZQJSLockVideoEvent")};
-    if (m_speech)
-        events << QStringLiteral("ZQJSVoiceEvaluaEvent");
-    return events;
-}
-
 bool ZQLiveKitBusiness::isTeacher() const {
     return m_services.user.isTeacher();
 }

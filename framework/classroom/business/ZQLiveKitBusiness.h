@@ -21,9 +21,39 @@
 #include <optional>
 
 class ZQBaseLiveKit;
+class ZQCameraMoveStatusEvent;
+class ZQDragToStageEvent;
+class ZQJSAudioPlayEvent;
+class ZQJSCameraEvent;
+class ZQJSCameraListEvent;
+class ZQJSDeviceListEvent;
 class ZQJSEquipmentLimitEvent;
+class ZQJSInitCardEvent;
+class ZQJSLockVideoEvent;
+class ZQJSMicrophoneEvent;
+class ZQJSMicrophoneListEvent;
+class ZQJSMixAudioEvent;
+class ZQJSMoveCameraEvent;
+class ZQJSMultiAudioEvent;
+class ZQJSMuteRemoteAudioEvent;
+class ZQJSPlaybackListEvent;
+class ZQJSResetCameraEvent;
+class ZQJSResizeEvent;
+class ZQJSSelectCameraEvent;
+class ZQJSSelectDeviceEvent;
+class ZQJSSelectMicrophoneEvent;
+class ZQJSSelectPlaybackEvent;
+class ZQJSSendCardEvent;
+class ZQJSSetVoumeEvent;
+class ZQJSStartClassEvent;
+class ZQJSUserStatusEvent;
+class ZQJSVideoAdjustEvent;
+class ZQJSVoiceEvaluaEvent;
 class ZQMAgoraProtocol;
+class ZQMJSClassRoomToClientEvent;
 class ZQMLiveViewDelegate;
+class ZQOnlineUserEvent;
+class ZQStageCountEvent;
 
 // The media business of the native classroom window: it picks the media
 // adapter by the room's media line, keeps one tile per participant and per
@@ -40,8 +70,6 @@ public:
                       ZQLiveKitBusinessOptions options = {}, QObject* parent = nullptr);
     // Stops observing and clears the classroom's downloads.
     ~ZQLiveKitBusiness() override;
-
-    QStringList jsEvents() const override;
 
     quint64 sTotalCount() const { return m_sTotalCount; }
     void setSTotalCount(quint64 count) { m_sTotalCount = count; }
@@ -100,40 +128,45 @@ public:
     void sendCameraEvent(const QRectF& rect, quint64 uid, qint64 moveAction);
 
     // The page's events.
-    Q_INVOKABLE void handleZQJSUserStatusEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSCameraEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSMicrophoneEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSMoveCameraEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQOnlineUserEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSResizeEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSResetCameraEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSAudioPlayEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSMixAudioEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSSetVoumeEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSMicrophoneListEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSCameraListEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSSelectCameraEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSSelectMicrophoneEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSMuteRemoteAudioEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSPlaybackListEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSSelectPlaybackEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSEquipmentLimitEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQMJSClassRoomToClientEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSStartClassEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSSendCardEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSInitCardEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQStageCountEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQDragToStageEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQCameraMoveStatusEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSMultiAudioEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSVideoAdjustEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSLockVideoEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSVoiceEvaluaEvent(ZQJSBridgeEventPtr event);
+    void handleZQJSUserStatusEvent(const std::shared_ptr<ZQJSUserStatusEvent>& event);
+    void handleZQJSCameraEvent(const std::shared_ptr<ZQJSCameraEvent>& event);
+    void handleZQJSMicrophoneEvent(const std::shared_ptr<ZQJSMicrophoneEvent>& event);
+    void handleZQJSMoveCameraEvent(const std::shared_ptr<ZQJSMoveCameraEvent>& event);
+    void handleZQOnlineUserEvent(const std::shared_ptr<ZQOnlineUserEvent>& event);
+    void handleZQJSResizeEvent(const std::shared_ptr<ZQJSResizeEvent>& event);
+    void handleZQJSResetCameraEvent(const std::shared_ptr<ZQJSResetCameraEvent>& event);
+    void handleZQJSAudioPlayEvent(const std::shared_ptr<ZQJSAudioPlayEvent>& event);
+    void handleZQJSMixAudioEvent(const std::shared_ptr<ZQJSMixAudioEvent>& event);
+    void handleZQJSSetVoumeEvent(const std::shared_ptr<ZQJSSetVoumeEvent>& event);
+    void handleZQJSMicrophoneListEvent(const std::shared_ptr<ZQJSMicrophoneListEvent>& event);
+    void handleZQJSCameraListEvent(const std::shared_ptr<ZQJSCameraListEvent>& event);
+    void handleZQJSSelectCameraEvent(const std::shared_ptr<ZQJSSelectCameraEvent>& event);
+    void handleZQJSSelectMicrophoneEvent(const std::shared_ptr<ZQJSSelectMicrophoneEvent>& event);
+    void handleZQJSMuteRemoteAudioEvent(const std::shared_ptr<ZQJSMuteRemoteAudioEvent>& event);
+    void handleZQJSPlaybackListEvent(const std::shared_ptr<ZQJSPlaybackListEvent>& event);
+    void handleZQJSSelectPlaybackEvent(const std::shared_ptr<ZQJSSelectPlaybackEvent>& event);
+    void handleZQJSEquipmentLimitEvent(const std::shared_ptr<ZQJSEquipmentLimitEvent>& event);
+    void handleZQMJSClassRoomToClientEvent(const std::shared_ptr<ZQMJSClassRoomToClientEvent>& event);
+    void handleZQJSStartClassEvent(const std::shared_ptr<ZQJSStartClassEvent>& event);
+    void handleZQJSSendCardEvent(const std::shared_ptr<ZQJSSendCardEvent>& event);
+    void handleZQJSInitCardEvent(const std::shared_ptr<ZQJSInitCardEvent>& event);
+    void handleZQStageCountEvent(const std::shared_ptr<ZQStageCountEvent>& event);
+    void handleZQDragToStageEvent(const std::shared_ptr<ZQDragToStageEvent>& event);
+    void handleZQCameraMoveStatusEvent(const std::shared_ptr<ZQCameraMoveStatusEvent>& event);
+    void handleZQJSMultiAudioEvent(const std::shared_ptr<ZQJSMultiAudioEvent>& event);
+    void handleZQJSVideoAdjustEvent(const std::shared_ptr<ZQJSVideoAdjustEvent>& event);
+    void handleZQJSLockVideoEvent(const std::shared_ptr<ZQJSLockVideoEvent>& event);
+    void handleZQJSVoiceEvaluaEvent(const std::shared_ptr<ZQJSVoiceEvaluaEvent>& event);
 
     // The speech scoring, when the business was given its services.
     ZQLiveKitBusinessSpeech* speech() const { return m_speech.get(); }
 
+protected:
+    void routeJSEvents(ZQJSEventCenter& center) override;
+
 private:
+    // The speech scoring's page event, when the business scores speech.
+    void routeSpeechEvents(ZQJSEventRoutes<ZQLiveKitBusiness>& routes);
     void startUpLiveKit(const ZQRoomInfo& roomInfo);
     void handleUserChanged(const ZQRoomInfo& roomInfo, bool isJoinForAdd);
     void mergeRoomInfo(const ZQRoomInfo& roomInfo, bool isJoinForAdd);
@@ -149,8 +182,8 @@ private:
     void onUserOffline(quint64 uid);
     QString audioSource(const QString& src);
     bool ignoresRemotePlay(bool isRemotePlay) const;
-    void answerDeviceList(const ZQJSBridgeEventPtr& event, ZQDeviceItem::Type type);
-    void selectDevice(const ZQJSBridgeEventPtr& event, ZQDeviceItem::Type type);
+    void answerDeviceList(const std::shared_ptr<ZQJSDeviceListEvent>& request, ZQDeviceItem::Type type);
+    void selectDevice(const std::shared_ptr<ZQJSSelectDeviceEvent>& select, ZQDeviceItem::Type type);
     void refreshPermissionState(bool microphones);
 
     ZQLiveKitBusinessServices m_services;

@@ -10,6 +10,7 @@
 #include "model/ZQUserId.h"
 #include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQUserManager.h"
+#include "web/events/classroom/audio/ZQJSAudioPlayEvent.h"
 #include "web/events/classroom/audio/ZQJSMixAudioEvent.h"
 #include "web/events/classroom/audio/ZQJSMultiAudioEvent.h"
 #include "web/events/classroom/audio/ZQJSMuteRemoteAudioEvent.h"
@@ -20,11 +21,18 @@
 #include "web/events/classroom/video/ZQJSMicrophoneEvent.h"
 #include "web/events/classroom/video/ZQJSMoveCameraEvent.h"
 #include "web/events/classroom/video/ZQJSResetCameraEvent.h"
+#include "web/events/classroom/video/ZQJSResizeEvent.h"
 #include "web/events/classroom/video/ZQJSUserStatusEvent.h"
 #include "web/events/classroom/video/ZQOnlineUserEvent.h"
-#include "web/events/devices/selection/ZQJSDeviceListEvent.h"
-#include "web/events/devices/selection/ZQJSSelectDeviceEvent.h"
+#include "web/events/devices/selection/ZQJSCameraListEvent.h"
+#include "web/events/devices/selection/ZQJSMicrophoneListEvent.h"
+#include "web/events/devices/selection/ZQJSPlaybackListEvent.h"
+#include "web/events/devices/selection/ZQJSSelectCameraEvent.h"
+#include "web/events/devices/selection/ZQJSSelectMicrophoneEvent.h"
+#include "web/events/devices/selection/ZQJSSelectPlaybackEvent.h"
+#include "web/events/native/cards/ZQJSInitCardEvent.h"
 #include "web/events/native/cards/ZQJSSendCardEvent.h"
+#include "web/events/native/cards/ZQStageCountEvent.h"
 #include "web/events/native/tiles/ZQDragToStageEvent.h"
 #include "web/events/native/tiles/ZQJSLockVideoEvent.h"
 #include "web/events/native/tiles/ZQJSStartClassEvent.h"
@@ -80,9 +88,8 @@ qint64 integerOf(const QJsonValue& value) {
 
 // ---- states and tiles
 
-void ZQLiveKitBusiness::handleZQJSUserStatusEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSUserStatusEvent(const std::shared_ptr<ZQJSUserStatusEvent>& status) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto status = std::dynamic_pointer_cast<ZQJSUserStatusEvent>(event);
     if (!status)
         return;
     updateTiles(
@@ -90,9 +97,8 @@ void ZQLiveKitBusiness::handleZQJSUserStatusEvent(ZQJSBridgeEventPtr event) {
         [](ZQMVideoMode& tile, const ZQJSBridgeUserStatus& entry) { tile.updateUserStatus(entry); });
 }
 
-void ZQLiveKitBusiness::handleZQJSCameraEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSCameraEvent(const std::shared_ptr<ZQJSCameraEvent>& cameras) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto cameras = std::dynamic_pointer_cast<ZQJSCameraEvent>(event);
     if (!cameras)
         return;
     updateTiles(
@@ -100,9 +106,8 @@ void ZQLiveKitBusiness::handleZQJSCameraEvent(ZQJSBridgeEventPtr event) {
         [](ZQMVideoMode& tile, const ZQJSBridgeDeviceStatus& entry) { tile.updateCameraStatus(entry); });
 }
 
-void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(const std::shared_ptr<ZQJSMicrophoneEvent>& microphones) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto microphones = std::dynamic_pointer_cast<ZQJSMicrophoneEvent>(event);
     if (!microphones)
         return;
     updateTiles(
@@ -110,9 +115,8 @@ void ZQLiveKitBusiness::handleZQJSMicrophoneEvent(ZQJSBridgeEventPtr event) {
         [](ZQMVideoMode& tile, const ZQJSBridgeDeviceStatus& entry) { tile.updateMicrophoneStatus(entry); });
 }
 
-void ZQLiveKitBusiness::handleZQOnlineUserEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQOnlineUserEvent(const std::shared_ptr<ZQOnlineUserEvent>& online) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto online = std::dynamic_pointer_cast<ZQOnlineUserEvent>(event);
     if (!online)
         return;
     for (const ZQJSBridgeOnlineUser& entry : online->onlineUserList.value_or(QList<ZQJSBridgeOnlineUser>())) {
@@ -139,9 +143,8 @@ void ZQLiveKitBusiness::onUserOffline(quint64 uid) {
         sendCameraEvent(drag->frame, uid, 2);
 }
 
-void ZQLiveKitBusiness::handleZQJSMoveCameraEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSMoveCameraEvent(const std::shared_ptr<ZQJSMoveCameraEvent>& move) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto move = std::dynamic_pointer_cast<ZQJSMoveCameraEvent>(event);
     if (!move)
         return;
     const ZQMVideoModePtr tile = liveNode(move->uid);
@@ -154,15 +157,14 @@ void ZQLiveKitBusiness::handleZQJSMoveCameraEvent(ZQJSBridgeEventPtr event) {
             QRectF(move->x, move->y, std::trunc(move->width), std::trunc(move->height)));
 }
 
-void ZQLiveKitBusiness::handleZQJSResizeEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSResizeEvent(const std::shared_ptr<ZQJSResizeEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     // Frames are reset by a video delegate, which the classroom window does not set.
     Q_UNUSED(event)
 }
 
-void ZQLiveKitBusiness::handleZQJSResetCameraEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSResetCameraEvent(const std::shared_ptr<ZQJSResetCameraEvent>& reset) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto reset = std::dynamic_pointer_cast<ZQJSResetCameraEvent>(event);
     if (!reset)
         return;
     const quint64 myself = m_services.user.userId();
@@ -184,7 +186,7 @@ void ZQLiveKitBusiness::handleZQJSResetCameraEvent(ZQJSBridgeEventPtr event) {
     }
 }
 
-void ZQLiveKitBusiness::handleZQStageCountEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQStageCountEvent(const std::shared_ptr<ZQStageCountEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!event)
         return;
@@ -197,9 +199,8 @@ void ZQLiveKitBusiness::handleZQStageCountEvent(ZQJSBridgeEventPtr event) {
     }
 }
 
-void ZQLiveKitBusiness::handleZQDragToStageEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQDragToStageEvent(const std::shared_ptr<ZQDragToStageEvent>& drag) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto drag = std::dynamic_pointer_cast<ZQDragToStageEvent>(event);
     if (!drag)
         return;
     const ZQMVideoModePtr dragged = drag->uid >= 0 ? liveNode(quint64(drag->uid)) : nullptr;
@@ -209,9 +210,9 @@ void ZQLiveKitBusiness::handleZQDragToStageEvent(ZQJSBridgeEventPtr event) {
     }
 }
 
-void ZQLiveKitBusiness::handleZQCameraMoveStatusEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQCameraMoveStatusEvent(
+    const std::shared_ptr<ZQCameraMoveStatusEvent>& status) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto status = std::dynamic_pointer_cast<ZQCameraMoveStatusEvent>(event);
     if (!status || !isTeacher())
         return;
     m_nodeContext.isOnstageProhibit = !status->type;
@@ -220,18 +221,16 @@ void ZQLiveKitBusiness::handleZQCameraMoveStatusEvent(ZQJSBridgeEventPtr event) 
         tile->onStage(m_nodeContext.isOnstageProhibit, m_nodeContext.alertMessage);
 }
 
-void ZQLiveKitBusiness::handleZQJSLockVideoEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSLockVideoEvent(const std::shared_ptr<ZQJSLockVideoEvent>& lock) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto lock = std::dynamic_pointer_cast<ZQJSLockVideoEvent>(event);
     if (!lock || !isTeacher())
         return;
     for (const ZQMVideoModePtr& tile : m_liveNodes.values())
         tile->lockVideo(lock->willGoStage, lock->willScale);
 }
 
-void ZQLiveKitBusiness::handleZQJSStartClassEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSStartClassEvent(const std::shared_ptr<ZQJSStartClassEvent>& start) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto start = std::dynamic_pointer_cast<ZQJSStartClassEvent>(event);
     if (!start)
         return;
     if (start->isStart) {
@@ -246,9 +245,9 @@ void ZQLiveKitBusiness::handleZQJSStartClassEvent(ZQJSBridgeEventPtr event) {
     updateLayoutForBC();
 }
 
-void ZQLiveKitBusiness::handleZQMJSClassRoomToClientEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQMJSClassRoomToClientEvent(
+    const std::shared_ptr<ZQMJSClassRoomToClientEvent>& action) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto action = std::dynamic_pointer_cast<ZQMJSClassRoomToClientEvent>(event);
     if (!action)
         return;
     const quint64 type = action->actionType();
@@ -283,9 +282,8 @@ void ZQLiveKitBusiness::handleZQMJSClassRoomToClientEvent(ZQJSBridgeEventPtr eve
         refreshMousesState();
 }
 
-void ZQLiveKitBusiness::handleZQJSEquipmentLimitEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSEquipmentLimitEvent(const std::shared_ptr<ZQJSEquipmentLimitEvent>& limit) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto limit = std::dynamic_pointer_cast<ZQJSEquipmentLimitEvent>(event);
     if (!limit)
         return;
     m_limitEvent = limit;
@@ -295,9 +293,8 @@ void ZQLiveKitBusiness::handleZQJSEquipmentLimitEvent(ZQJSBridgeEventPtr event) 
         tile->updateLimitStatus(limit);
 }
 
-void ZQLiveKitBusiness::handleZQJSVideoAdjustEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSVideoAdjustEvent(const std::shared_ptr<ZQJSVideoAdjustEvent>& adjust) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto adjust = std::dynamic_pointer_cast<ZQJSVideoAdjustEvent>(event);
     if (!adjust || adjust->uid < 0 || quint64(adjust->uid) != m_services.user.userId())
         return;
     if (const ZQMVideoModePtr tile = liveNode(quint64(adjust->uid)))
@@ -306,9 +303,8 @@ void ZQLiveKitBusiness::handleZQJSVideoAdjustEvent(ZQJSBridgeEventPtr event) {
 
 // ---- cards
 
-void ZQLiveKitBusiness::handleZQJSSendCardEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSSendCardEvent(const std::shared_ptr<ZQJSSendCardEvent>& cards) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto cards = std::dynamic_pointer_cast<ZQJSSendCardEvent>(event);
     if (!cards || !m_roomInfo)
         return;
     const quint64 teacher = m_roomInfo->teacher() ? m_roomInfo->teacher()->userid : 0;
@@ -345,7 +341,7 @@ void ZQLiveKitBusiness::handleZQJSSendCardEvent(ZQJSBridgeEventPtr event) {
         tile->celebrateForStar(celebrate);
 }
 
-void ZQLiveKitBusiness::handleZQJSInitCardEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSInitCardEvent(const std::shared_ptr<ZQJSInitCardEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!event || !m_roomInfo)
         return;
@@ -365,7 +361,7 @@ void ZQLiveKitBusiness::handleZQJSInitCardEvent(ZQJSBridgeEventPtr event) {
 
 // ---- lesson audio and volume
 
-void ZQLiveKitBusiness::handleZQJSAudioPlayEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSAudioPlayEvent(const std::shared_ptr<ZQJSAudioPlayEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(event)
 }
@@ -378,9 +374,8 @@ QString ZQLiveKitBusiness::audioSource(const QString& src) {
     return m_services.audioPlaySwitch.playableAudio(src, m_services.classroom.audioFileManager());
 }
 
-void ZQLiveKitBusiness::handleZQJSMixAudioEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSMixAudioEvent(const std::shared_ptr<ZQJSMixAudioEvent>& mix) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto mix = std::dynamic_pointer_cast<ZQJSMixAudioEvent>(event);
     if (!mix || ignoresRemotePlay(mix->isRemotePlay) || !m_zqLiveKit)
         return;
     if (mix->action == QLatin1String("play")) {
@@ -393,9 +388,8 @@ void ZQLiveKitBusiness::handleZQJSMixAudioEvent(ZQJSBridgeEventPtr event) {
     }
 }
 
-void ZQLiveKitBusiness::handleZQJSMultiAudioEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSMultiAudioEvent(const std::shared_ptr<ZQJSMultiAudioEvent>& effect) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto effect = std::dynamic_pointer_cast<ZQJSMultiAudioEvent>(event);
     if (!effect || ignoresRemotePlay(effect->isRemotePlay) || !m_zqLiveKit)
         return;
     if (effect->action == QLatin1String("play")) {
@@ -409,18 +403,17 @@ void ZQLiveKitBusiness::handleZQJSMultiAudioEvent(ZQJSBridgeEventPtr event) {
     }
 }
 
-void ZQLiveKitBusiness::handleZQJSSetVoumeEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSSetVoumeEvent(const std::shared_ptr<ZQJSSetVoumeEvent>& volume) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto volume = std::dynamic_pointer_cast<ZQJSSetVoumeEvent>(event);
     if (!volume || !m_roomInfo || !m_zqLiveKit)
         return;
     if (m_roomInfo->role == Student && volume->uid == m_roomInfo->userid())
         m_zqLiveKit->changeVolumeLevel(qint64(volume->volume));
 }
 
-void ZQLiveKitBusiness::handleZQJSMuteRemoteAudioEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSMuteRemoteAudioEvent(
+    const std::shared_ptr<ZQJSMuteRemoteAudioEvent>& mute) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto mute = std::dynamic_pointer_cast<ZQJSMuteRemoteAudioEvent>(event);
     if (!mute)
         return;
     for (const ZQMuteRemoteModel& entry : mute->muteRemoteList.value_or(QList<ZQMuteRemoteModel>())) {
@@ -467,25 +460,25 @@ QList<ZQDeviceItem> ZQLiveKitBusiness::deviceListWithDeviceType(ZQDeviceItem::Ty
     return list;
 }
 
-void ZQLiveKitBusiness::answerDeviceList(const ZQJSBridgeEventPtr& event, ZQDeviceItem::Type type) {
-    const auto request = std::dynamic_pointer_cast<ZQJSDeviceListEvent>(event);
+void ZQLiveKitBusiness::answerDeviceList(const std::shared_ptr<ZQJSDeviceListEvent>& request,
+                                         ZQDeviceItem::Type type) {
     if (!request)
         return;
     const QList<ZQDeviceItem> devices = deviceListWithDeviceType(type);
     request->answerDevices(m_zqLiveKit ? std::optional<QList<ZQDeviceItem>>(devices) : std::nullopt);
 }
 
-void ZQLiveKitBusiness::handleZQJSCameraListEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSCameraListEvent(const std::shared_ptr<ZQJSCameraListEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     answerDeviceList(event, ZQDeviceItem::Camera);
 }
 
-void ZQLiveKitBusiness::handleZQJSMicrophoneListEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSMicrophoneListEvent(const std::shared_ptr<ZQJSMicrophoneListEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     answerDeviceList(event, ZQDeviceItem::Microphone);
 }
 
-void ZQLiveKitBusiness::handleZQJSPlaybackListEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSPlaybackListEvent(const std::shared_ptr<ZQJSPlaybackListEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     answerDeviceList(event, ZQDeviceItem::Speaker);
 }
@@ -495,8 +488,8 @@ qint32 ZQLiveKitBusiness::setSelectedDevice(const ZQDeviceItem& device) {
     return m_zqLiveKit ? m_zqLiveKit->setSelectedDevice(device) : -1;
 }
 
-void ZQLiveKitBusiness::selectDevice(const ZQJSBridgeEventPtr& event, ZQDeviceItem::Type type) {
-    const auto select = std::dynamic_pointer_cast<ZQJSSelectDeviceEvent>(event);
+void ZQLiveKitBusiness::selectDevice(const std::shared_ptr<ZQJSSelectDeviceEvent>& select,
+                                     ZQDeviceItem::Type type) {
     if (!select)
         return;
     ZQDeviceItem item = select->deviceItem();
@@ -504,17 +497,18 @@ void ZQLiveKitBusiness::selectDevice(const ZQJSBridgeEventPtr& event, ZQDeviceIt
     setSelectedDevice(item);
 }
 
-void ZQLiveKitBusiness::handleZQJSSelectCameraEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSSelectCameraEvent(const std::shared_ptr<ZQJSSelectCameraEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     selectDevice(event, ZQDeviceItem::Camera);
 }
 
-void ZQLiveKitBusiness::handleZQJSSelectMicrophoneEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSSelectMicrophoneEvent(
+    const std::shared_ptr<ZQJSSelectMicrophoneEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     selectDevice(event, ZQDeviceItem::Microphone);
 }
 
-void ZQLiveKitBusiness::handleZQJSSelectPlaybackEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::handleZQJSSelectPlaybackEvent(const std::shared_ptr<ZQJSSelectPlaybackEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     selectDevice(event, ZQDeviceItem::Speaker);
 }

@@ -31,6 +31,7 @@ ZQLiveKitBusinessSpeech::ZQLiveKitBusinessSpeech(ZQLiveKitBusiness& business, ZQ
 ZQLiveKitBusinessSpeech::~ZQLiveKitBusinessSpeech() = default;
 
 void ZQLiveKitBusinessSpeech::handleVoiceEvalua(const std::shared_ptr<ZQJSVoiceEvaluaEvent>& event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (!event)
         return;
     if (event->actionCategory() == ZQJSVoiceEvaluaEvent::Start)
@@ -166,8 +167,14 @@ void ZQLiveKitBusinessSpeech::readFileToEvaluator() {
     m_speechEvaluator->stop();
 }
 
-void ZQLiveKitBusiness::handleZQJSVoiceEvaluaEvent(ZQJSBridgeEventPtr event) {
+void ZQLiveKitBusiness::routeSpeechEvents(ZQJSEventRoutes<ZQLiveKitBusiness>& routes) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_speech)
-        m_speech->handleVoiceEvalua(std::dynamic_pointer_cast<ZQJSVoiceEvaluaEvent>(event));
+        routes.on<ZQJSVoiceEvaluaEvent>(&ZQLiveKitBusiness::handleZQJSVoiceEvaluaEvent);
+}
+
+void ZQLiveKitBusiness::handleZQJSVoiceEvaluaEvent(const std::shared_ptr<ZQJSVoiceEvaluaEvent>& event) {
+    ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
+    if (m_speech)
+        m_speech->handleVoiceEvalua(event);
 }

@@ -12,10 +12,14 @@
 #include "web/events/classroom/room/ZQJSEnterRoomEvent.h"
 #include "web/events/classroom/room/ZQJSEnterRoomSuccessEvent.h"
 #include "web/events/classroom/room/ZQJSExitRoomEvent.h"
+#include "web/events/classroom/room/ZQJSLeaveClassEvent.h"
 #include "web/events/classroom/room/ZQJSSendAudiosToClientEvent.h"
+#include "web/events/container/ZQJSBackEvent.h"
+#include "web/events/endpoints/ZQJSReChooseEpEvent.h"
 #include "web/events/native/notices/ZQMJSClientConfirmEvent.h"
 #include "web/events/native/notices/ZQMJSClientTipsEvent.h"
 #include "web/events/native/notices/ZQMJSClientToastEvent.h"
+#include "web/events/native/notices/ZQMJSShowHelpEvent.h"
 
 #include <QJsonObject>
 
@@ -43,18 +47,19 @@ ZQRoomBusiness::~ZQRoomBusiness() {
     sendExitRoomEvent();
 }
 
-QStringList ZQRoomBusiness::jsEvents() const {
+void ZQRoomBusiness::routeJSEvents(ZQJSEventCenter& center) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    return {QStringLiteral("ZQJSEnterRoomEvent"),
-            QStringLiteral("ZQJSSendAudiosToClientEvent"),
-            QStringLiteral("ZQClassroomStatusUpdatedEvent"),
-            QStringLiteral("ZQJSReChooseEpEvent"),
-            QStringLiteral("ZQJSLeaveClassEvent"),
-            QStringLiteral("ZQMJSClientTipsEvent"),
-            QStringLiteral("ZQMJSClientToastEvent"),
-            QStringLiteral("ZQMJSShowHelpEvent"),
-            QStringLiteral("ZQMJSClientConfirmEvent"),
-            QStringLiteral("ZQJSBackEvent")};
+    ZQJSEventRoutes(center, *this)
+        .on<ZQJSEnterRoomEvent>(&ZQRoomBusiness::handleZQJSEnterRoomEvent)
+        .on<ZQJSSendAudiosToClientEvent>(&ZQRoomBusiness::handleZQJSSendAudiosToClientEvent)
+        .on<ZQClassroomStatusUpdatedEvent>(&ZQRoomBusiness::handleZQClassroomStatusUpdatedEvent)
+        .on<ZQJSReChooseEpEvent>(&ZQRoomBusiness::handleZQJSReChooseEpEvent)
+        .on<ZQJSLeaveClassEvent>(&ZQRoomBusiness::handleZQJSLeaveClassEvent)
+        .on<ZQMJSClientTipsEvent>(&ZQRoomBusiness::handleZQMJSClientTipsEvent)
+        .on<ZQMJSClientToastEvent>(&ZQRoomBusiness::handleZQMJSClientToastEvent)
+        .on<ZQMJSShowHelpEvent>(&ZQRoomBusiness::handleZQMJSShowHelpEvent)
+        .on<ZQMJSClientConfirmEvent>(&ZQRoomBusiness::handleZQMJSClientConfirmEvent)
+        .on<ZQJSBackEvent>(&ZQRoomBusiness::handleZQJSBackEvent);
 }
 
 void ZQRoomBusiness::send(const ZQJSBridgeEventPtr& event) {
@@ -62,9 +67,8 @@ void ZQRoomBusiness::send(const ZQJSBridgeEventPtr& event) {
         jsCenter()->sendJSEvent(event);
 }
 
-void ZQRoomBusiness::handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQJSEnterRoomEvent(const std::shared_ptr<ZQJSEnterRoomEvent>& enter) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto enter = std::dynamic_pointer_cast<ZQJSEnterRoomEvent>(event);
     if (!enter)
         return;
     m_channel = enter->channel;
@@ -84,9 +88,9 @@ void ZQRoomBusiness::handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event) {
     send(success);
 }
 
-void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(
+    const std::shared_ptr<ZQJSSendAudiosToClientEvent>& audios) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto audios = std::dynamic_pointer_cast<ZQJSSendAudiosToClientEvent>(event);
     if (!audios)
         return;
     QStringList sources;
@@ -96,30 +100,29 @@ void ZQRoomBusiness::handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event)
         m_services.classroom.downLoadArray(sources);
 }
 
-void ZQRoomBusiness::handleZQClassroomStatusUpdatedEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQClassroomStatusUpdatedEvent(
+    const std::shared_ptr<ZQClassroomStatusUpdatedEvent>& status) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto status = std::dynamic_pointer_cast<ZQClassroomStatusUpdatedEvent>(event);
     if (!status || status->action != QLatin1String("kickoff"))
         return;
     if (ZQClassRoomLiveDelegate* live = delegate())
         live->leaveRoom();
 }
 
-void ZQRoomBusiness::handleZQJSReChooseEpEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQJSReChooseEpEvent(const std::shared_ptr<ZQJSReChooseEpEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(event)
     if (ZQRoomEpProtocol* ep = epDelegate())
         ep->rechooseEP();
 }
 
-void ZQRoomBusiness::handleZQJSLeaveClassEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQJSLeaveClassEvent(const std::shared_ptr<ZQJSLeaveClassEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(event)
 }
 
-void ZQRoomBusiness::handleZQMJSClientTipsEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQMJSClientTipsEvent(const std::shared_ptr<ZQMJSClientTipsEvent>& tips) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto tips = std::dynamic_pointer_cast<ZQMJSClientTipsEvent>(event);
     if (!tips)
         return;
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())
@@ -132,32 +135,30 @@ ZQClassRoomAlertDelegate::TapBlock ZQRoomBusiness::tapAnswer(const ZQJSBridgeEve
     };
 }
 
-void ZQRoomBusiness::handleZQMJSClientToastEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQMJSClientToastEvent(const std::shared_ptr<ZQMJSClientToastEvent>& toast) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto toast = std::dynamic_pointer_cast<ZQMJSClientToastEvent>(event);
     if (!toast)
         return;
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())
-        alert->showToast(toast->text, toast->duration, toast->text, toast->button, tapAnswer(event));
+        alert->showToast(toast->text, toast->duration, toast->text, toast->button, tapAnswer(toast));
 }
 
-void ZQRoomBusiness::handleZQMJSShowHelpEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQMJSShowHelpEvent(const std::shared_ptr<ZQMJSShowHelpEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(event)
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())
         alert->showHelp();
 }
 
-void ZQRoomBusiness::handleZQMJSClientConfirmEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQMJSClientConfirmEvent(const std::shared_ptr<ZQMJSClientConfirmEvent>& confirm) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto confirm = std::dynamic_pointer_cast<ZQMJSClientConfirmEvent>(event);
     if (!confirm)
         return;
     if (ZQClassRoomAlertDelegate* alert = alertDelegate())
-        alert->showConfirm(confirm->text, confirm->button, tapAnswer(event));
+        alert->showConfirm(confirm->text, confirm->button, tapAnswer(confirm));
 }
 
-void ZQRoomBusiness::handleZQJSBackEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomBusiness::handleZQJSBackEvent(const std::shared_ptr<ZQJSBackEvent>& event) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     Q_UNUSED(event)
     if (m_backHomeBlock)

@@ -13,6 +13,16 @@
 #include <memory>
 
 class ZQClassroomContext;
+class ZQClassroomStatusUpdatedEvent;
+class ZQJSBackEvent;
+class ZQJSEnterRoomEvent;
+class ZQJSLeaveClassEvent;
+class ZQJSReChooseEpEvent;
+class ZQJSSendAudiosToClientEvent;
+class ZQMJSClientConfirmEvent;
+class ZQMJSClientTipsEvent;
+class ZQMJSClientToastEvent;
+class ZQMJSShowHelpEvent;
 class ZQNotificationCenter;
 class ZQQosSink;
 class ZQSwitchRoute;
@@ -57,8 +67,6 @@ public:
     // Stops observing and sends "exitRoom".
     ~ZQRoomBusiness() override;
 
-    QStringList jsEvents() const override;
-
     QString roomID() const { return m_roomID; }
     void setRoomID(const QString& roomID) { m_roomID = roomID; }
     qint64 boardTop() const { return m_boardTop; }
@@ -96,16 +104,20 @@ public:
     void sendExitRoomEvent();
     void recordTraceQos();
 
-    Q_INVOKABLE void handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSSendAudiosToClientEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQClassroomStatusUpdatedEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSReChooseEpEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSLeaveClassEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQMJSClientTipsEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQMJSClientToastEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQMJSShowHelpEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQMJSClientConfirmEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQJSBackEvent(ZQJSBridgeEventPtr event);
+    // The page's events.
+    void handleZQJSEnterRoomEvent(const std::shared_ptr<ZQJSEnterRoomEvent>& event);
+    void handleZQJSSendAudiosToClientEvent(const std::shared_ptr<ZQJSSendAudiosToClientEvent>& event);
+    void handleZQClassroomStatusUpdatedEvent(const std::shared_ptr<ZQClassroomStatusUpdatedEvent>& event);
+    void handleZQJSReChooseEpEvent(const std::shared_ptr<ZQJSReChooseEpEvent>& event);
+    void handleZQJSLeaveClassEvent(const std::shared_ptr<ZQJSLeaveClassEvent>& event);
+    void handleZQMJSClientTipsEvent(const std::shared_ptr<ZQMJSClientTipsEvent>& event);
+    void handleZQMJSClientToastEvent(const std::shared_ptr<ZQMJSClientToastEvent>& event);
+    void handleZQMJSShowHelpEvent(const std::shared_ptr<ZQMJSShowHelpEvent>& event);
+    void handleZQMJSClientConfirmEvent(const std::shared_ptr<ZQMJSClientConfirmEvent>& event);
+    void handleZQJSBackEvent(const std::shared_ptr<ZQJSBackEvent>& event);
+
+protected:
+    void routeJSEvents(ZQJSEventCenter& center) override;
 
 private:
     ZQRoomBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter, ZQRoomBusinessServices services,

@@ -16,10 +16,12 @@ ZQRoomInfoBusiness::ZQRoomInfoBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter
     : ZQBaseBusiness(std::move(jsCenter), parent)
     , m_roomInfoTool(new ZQMRoomInfoTool(classId, classToken, roomInfoHosts, sender, this)) {}
 
-QStringList ZQRoomInfoBusiness::jsEvents() const {
+void ZQRoomInfoBusiness::routeJSEvents(ZQJSEventCenter& center) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    return {QStringLiteral("ZQJSEnterNativeRoomEvent"), QStringLiteral("ZQChangeTeacherEvent"),
-            QStringLiteral("ZQAddStudentEvent")};
+    ZQJSEventRoutes(center, *this)
+        .on<ZQJSEnterNativeRoomEvent>(&ZQRoomInfoBusiness::handleZQJSEnterNativeRoomEvent)
+        .on<ZQChangeTeacherEvent>(&ZQRoomInfoBusiness::handleZQChangeTeacherEvent)
+        .on<ZQAddStudentEvent>(&ZQRoomInfoBusiness::handleZQAddStudentEvent);
 }
 
 void ZQRoomInfoBusiness::run() {
@@ -45,9 +47,9 @@ void ZQRoomInfoBusiness::notifyRoomInfoChanged() {
         m_roomUserChanged(*m_roomInfo);
 }
 
-void ZQRoomInfoBusiness::handleZQJSEnterNativeRoomEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomInfoBusiness::handleZQJSEnterNativeRoomEvent(
+    const std::shared_ptr<ZQJSEnterNativeRoomEvent>& enter) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto enter = std::dynamic_pointer_cast<ZQJSEnterNativeRoomEvent>(event);
     if (!enter)
         return;
     if (!enter->roomInfo) {
@@ -73,16 +75,14 @@ void ZQRoomInfoBusiness::addUser(const char* eventKey, const std::optional<ZQJSB
     notifyRoomInfoChanged();
 }
 
-void ZQRoomInfoBusiness::handleZQChangeTeacherEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomInfoBusiness::handleZQChangeTeacherEvent(const std::shared_ptr<ZQChangeTeacherEvent>& change) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto change = std::dynamic_pointer_cast<ZQChangeTeacherEvent>(event);
     if (change)
         addUser("\"changeTeacherVideo\"", change->user);
 }
 
-void ZQRoomInfoBusiness::handleZQAddStudentEvent(ZQJSBridgeEventPtr event) {
+void ZQRoomInfoBusiness::handleZQAddStudentEvent(const std::shared_ptr<ZQAddStudentEvent>& add) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto add = std::dynamic_pointer_cast<ZQAddStudentEvent>(event);
     if (add)
         addUser("\"addStudent\"", add->user);
 }

@@ -5,7 +5,12 @@
 #include "web/events/ZQBaseBusiness.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class ZQAddStudentEvent;
+class ZQChangeTeacherEvent;
+class ZQJSEnterNativeRoomEvent;
 
 // Who is in the native classroom's room, as the courseware page tells it:
 // the first "enterNativeRoom" goes to the first-room-information receiver
@@ -21,8 +26,6 @@ public:
                        const QString& classToken, const QStringList& roomInfoHosts, ZQRequestManager& sender,
                        QObject* parent = nullptr);
 
-    QStringList jsEvents() const override;
-
     void reqRoomInfo(Receiver receiver) { m_reqInfoFinsih = std::move(receiver); }
     void setRoomUserChanged(Receiver receiver) { m_roomUserChanged = std::move(receiver); }
     const std::optional<ZQRoomInfo>& roomInfo() const { return m_roomInfo; }
@@ -32,9 +35,12 @@ public:
     void run();
     void notifyRoomInfoChanged();
 
-    Q_INVOKABLE void handleZQJSEnterNativeRoomEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQChangeTeacherEvent(ZQJSBridgeEventPtr event);
-    Q_INVOKABLE void handleZQAddStudentEvent(ZQJSBridgeEventPtr event);
+    void handleZQJSEnterNativeRoomEvent(const std::shared_ptr<ZQJSEnterNativeRoomEvent>& event);
+    void handleZQChangeTeacherEvent(const std::shared_ptr<ZQChangeTeacherEvent>& event);
+    void handleZQAddStudentEvent(const std::shared_ptr<ZQAddStudentEvent>& event);
+
+protected:
+    void routeJSEvents(ZQJSEventCenter& center) override;
 
 private:
     void fillRoomInfoAndNotifyWait(const ZQRoomInfo& roomInfo);

@@ -44,12 +44,7 @@ void ZQBaseState::recordQoSEvent(const QString& subEvent, const QVariantMap& par
 
 void ZQBaseState::registerJSEvent(const ZQJSEventClass& cls,
                                   std::function<void(const ZQJSBridgeEventPtr&)> callback) {
-    QPointer<ZQBaseState> self(this);
-    ZQJSEventCenter::registerOn(m_bridge, cls,
-                                [self, callback = std::move(callback)](const ZQJSBridgeEventPtr& event) {
-                                    if (self)
-                                        callback(event);
-                                });
+    ZQJSEventCenter::registerOn(m_bridge, this, cls, std::move(callback));
 }
 
 void ZQBaseState::unRegisterJSEvent(const ZQJSEventClass& cls) {

@@ -81,11 +81,8 @@ public:
     // callback while this state lives. A name has one handler: a later
     // registration replaces it.
     void registerJSEvent(const ZQJSEventClass& cls, std::function<void(const ZQJSBridgeEventPtr&)> callback);
-    template <class T> void registerJSEvent(std::function<void(const std::shared_ptr<T>&)> callback) {
-        registerJSEvent(ZQJSEventClass::of<T>(),
-                        [callback = std::move(callback)](const ZQJSBridgeEventPtr& event) {
-                            callback(std::static_pointer_cast<T>(event));
-                        });
+    template <class T> void registerJSEvent(ZQJSEventCenter::TypedCallback<T> callback) {
+        ZQJSEventCenter::registerOn<T>(m_bridge, this, std::move(callback));
     }
     // Removes the event class's page event; the bridge stops listing its name.
     void unRegisterJSEvent(const ZQJSEventClass& cls);

@@ -62,8 +62,9 @@ public:                                                                         
                                                                                                              \
 private:
 
-// An event class as a value: its name, wire name and a factory. Classes are
-// looked up by name for the businesses, which list the classes they take.
+// An event class as a value: its name, wire name and a factory. Handlers are
+// registered by class (of<T>()); a class registered with ZQ_REGISTER_JS_EVENT
+// can also be found by its name.
 struct ZQJSEventClass {
     QString className;
     QString eventKey;

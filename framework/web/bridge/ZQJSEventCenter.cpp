@@ -34,6 +34,16 @@ void ZQJSEventCenter::registerOn(ZQWebViewJavascriptBridge* bridge, const ZQJSEv
                             });
 }
 
+void ZQJSEventCenter::registerOn(ZQWebViewJavascriptBridge* bridge, const QObject* guard,
+                                 const ZQJSEventClass& cls, Callback callback) {
+    registerOn(bridge, cls,
+               [guard = QPointer<const QObject>(guard),
+                callback = std::move(callback)](const ZQJSBridgeEventPtr& event) {
+                   if (guard)
+                       callback(event);
+               });
+}
+
 void ZQJSEventCenter::unRegisterOn(ZQWebViewJavascriptBridge* bridge, const ZQJSEventClass& cls) {
     if (bridge)
         bridge->removeHandler(cls.eventKey);

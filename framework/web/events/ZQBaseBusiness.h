@@ -1,17 +1,20 @@
 #pragma once
 
+#include "ZQJSEventRoutes.h"
 #include "web/bridge/ZQJSBridgeEvent.h"
 #include "web/bridge/ZQJSEventCenter.h"
 
 #include <QObject>
-#include <QStringList>
 #include <memory>
 
-// Base of the native classroom's businesses. A business lists the event classes
-// it takes by class name; each incoming event of class X reaches its invokable
-// method handleX(ZQJSBridgeEventPtr), when it has one:
+// Base of the native classroom's businesses. A business declares the page
+// events it takes as routes, each to its handler method:
 //
-//     Q_INVOKABLE void handleZQJSEnterRoomEvent(ZQJSBridgeEventPtr event);
+//     void routeJSEvents(ZQJSEventCenter& center) override {
+//         ZQJSEventRoutes(center, *this).on<ZQJSEnterRoomEvent>(&ZQRoomBusiness::handleZQJSEnterRoomEvent);
+//     }
+//
+// An event class it has no route for is not delivered to it.
 class ZQBaseBusiness : public QObject {
     Q_OBJECT
 public:
@@ -21,12 +24,14 @@ public:
     std::shared_ptr<ZQJSEventCenter> jsCenter() const { return m_jsCenter; }
     void setJsCenter(std::shared_ptr<ZQJSEventCenter> center) { m_jsCenter = std::move(center); }
 
-    virtual QStringList jsEvents() const { return {}; }
+    // Registers the page events; a business may start its work here too.
     virtual void ready();
+    // Registers the business's routes on its centre, if it has one.
     void registerJSEvents();
 
-    // The method an event class's events go to ("handleZQJSEnterRoomEvent").
-    static QByteArray handlerMethodName(const QString& className);
+protected:
+    // The business's routes, in the order they are registered.
+    virtual void routeJSEvents(ZQJSEventCenter&) {}
 
 private:
     std::shared_ptr<ZQJSEventCenter> m_jsCenter;

@@ -1,4 +1,7 @@
 #include "LiveBusinessFixture.h"
+#include "TestSupport.h"
+#include "web/bridge/ZQWebPage.h"
+#include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/events/classroom/audio/ZQJSMixAudioEvent.h"
 #include "web/events/classroom/audio/ZQJSMuteRemoteAudioEvent.h"
 #include "web/events/classroom/video/ZQCameraMoveStatusEvent.h"
@@ -14,6 +17,8 @@
 #include "web/events/native/tiles/ZQJSStartClassEvent.h"
 #include "web/events/native/tiles/ZQMJSClassRoomToClientEvent.h"
 
+#include <QWebEngineProfile>
+
 namespace {
 
 using LiveBusinessEvents = LiveBusinessFixture;
@@ -21,15 +26,42 @@ using LiveBusinessEvents = LiveBusinessFixture;
 constexpr quint64 BigId = 3000000000ull; // above 2^31
 
 TEST_F(LiveBusinessEvents, TakesItsEventsInOrderLeavingRoomForSpeech) {
-    make();
-    const QStringList events = business->jsEvents();
-    EXPECT_EQ(events.size(), 28);
-    EXPECT_EQ(events.first(), "ZQJSUserStatusEvent");
-    EXPECT_EQ(events.last(), "ZQJSLockVideoEvent");
-    for (const QString& name : events) {
-        const QByteArray signature = ZQBaseBusiness::handlerMethodName(name) + "(ZQJSBridgeEventPtr)";
-        EXPECT_GE(business->metaObject()->indexOfMethod(signature.constData()), 0) << name.toStdString();
-    }
+    // Made ready on a page's bridge, it registers the page's names in its order;
+    // without speech services the speech event is not among them.
+    QWebEngineProfile profile;
+    ZQWebPage page(&profile);
+    std::unique_ptr<ZQWebViewJavascriptBridge> bridge(
+        ZQWebViewJavascriptBridge::bridgeForWebView(&page, TestSupport::platformPagesOnly()));
+    ZQLiveKitBusiness live(std::make_shared<ZQJSEventCenter>(bridge.get()), services());
+    live.ready();
+    EXPECT_EQ(bridge->eventNames(), QStringList({"userStatusUpdated",
+                                                 "camera",
+                                                 "microphone",
+                                                 "moveCamera",
+                                                 "updateOnlineUserList",
+                                                 "resizeCamera",
+                                                 "resetCamera",
+                                                 "audioPlay",
+                                                 "mixAudio",
+                                                 "setVolume",
+                                                 "microphoneList",
+                                                 "cameraList",
+                                                 "selectCamera",
+                                                 "selectMicrophone",
+                                                 "muteRemoteAudio",
+                                                 "playbackList",
+                                                 "selectPlayback",
+                                                 "downGrading",
+                                                 "classroomToClient",
+                                                 "classStart",
+                                                 "sendCard",
+                                                 "initCard",
+                                                 "stageCount",
+                                                 "dragUserToStage",
+                                                 "cameraMoveStatus",
+                                                 "multiAudio",
+                                                 "videoAdjust",
+                                                 "lockVideo"}));
 }
 
 TEST_F(LiveBusinessEvents, SendCardCelebratesByWhoReceivesIt) {

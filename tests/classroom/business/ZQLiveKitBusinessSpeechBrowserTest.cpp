@@ -187,8 +187,10 @@ protected:
 
 TEST_F(SpeechBrowser, AStudentsAnswerIsScoredWithTheTeacherSilencedMeanwhile) {
     enter(kStudent);
-    EXPECT_EQ(window->live().jsEvents().last(), QStringLiteral("ZQJSVoiceEvaluaEvent"));
-    EXPECT_TRUE(bridge->eventNames().contains("voiceEvalua"));
+    // The live business takes the speech event after its own.
+    const QStringList names = bridge->eventNames();
+    ASSERT_TRUE(names.contains("voiceEvalua"));
+    EXPECT_EQ(names.indexOf("voiceEvalua"), names.indexOf("lockVideo") + 1);
 
     ask("voiceEvalua", question("q1", "I know the place very well"));
     ASSERT_TRUE(waitFor([&] { return calls().contains(kMuteTeacher); }));

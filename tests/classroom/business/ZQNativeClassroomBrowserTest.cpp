@@ -196,18 +196,26 @@ protected:
 TEST_F(NativeClassroomBrowser, TheBusinessesAreReadyInTheWindowsOrder) {
     // Each business registers its page events when made ready: the bridge
     // lists them room, live, endpoint, room information.
-    QStringList expected;
-    const QList<const ZQBaseBusiness*> order = {&window->room(), &window->live(), &window->endpoint(),
-                                                &window->roomInfo()};
-    for (const ZQBaseBusiness* business : order) {
-        for (const QString& className : business->jsEvents()) {
-            const auto cls = ZQJSEventClass::named(className);
-            ASSERT_TRUE(cls) << className.toStdString();
-            if (!expected.contains(cls->eventKey))
-                expected << cls->eventKey;
-        }
-    }
-    EXPECT_EQ(bridge->eventNames(), expected);
+    const QStringList room = {"enterRoom",
+                              "sendAudiosToClient",
+                              "classroomStatusUpdated",
+                              "restartChooseEpPoint",
+                              "leaveRoom",
+                              "clientTips",
+                              "clientToast",
+                              "showHelp",
+                              "clientConfirm",
+                              "returnToList"};
+    const QStringList live = {
+        "userStatusUpdated", "camera",         "microphone",   "moveCamera",        "updateOnlineUserList",
+        "resizeCamera",      "resetCamera",    "audioPlay",    "mixAudio",          "setVolume",
+        "microphoneList",    "cameraList",     "selectCamera", "selectMicrophone",  "muteRemoteAudio",
+        "playbackList",      "selectPlayback", "downGrading",  "classroomToClient", "classStart",
+        "sendCard",          "initCard",       "stageCount",   "dragUserToStage",   "cameraMoveStatus",
+        "multiAudio",        "videoAdjust",    "lockVideo"};
+    const QStringList endpoint = {"forceExitRoom"};
+    const QStringList roomInfo = {"enterNativeRoom", "changeTeacherVideo", "addStudent"};
+    EXPECT_EQ(bridge->eventNames(), room + live + endpoint + roomInfo);
 }
 
 TEST_F(NativeClassroomBrowser, ATeachersLessonFromEntryToRelease) {

@@ -123,9 +123,10 @@ TEST_F(RoomBusiness, NoticesAreShownAndTapsAnswered) {
         QList<QJsonValue> replies;
         c.event->handler = [&](const QJsonValue& reply) { replies << reply; };
         if (c.event->eventName == "clientConfirm")
-            business->handleZQMJSClientConfirmEvent(c.event);
+            business->handleZQMJSClientConfirmEvent(
+                std::static_pointer_cast<ZQMJSClientConfirmEvent>(c.event));
         else
-            business->handleZQMJSClientToastEvent(c.event);
+            business->handleZQMJSClientToastEvent(std::static_pointer_cast<ZQMJSClientToastEvent>(c.event));
         EXPECT_EQ(window.calls, QStringList({c.shown}));
         ASSERT_TRUE(window.lastTap);
         window.lastTap(1);

@@ -12,9 +12,9 @@ ZQEPBusiness::ZQEPBusiness(std::shared_ptr<ZQJSEventCenter> jsCenter, ZQChooseEp
     , m_manager(manager)
     , m_qos(qos) {}
 
-QStringList ZQEPBusiness::jsEvents() const {
+void ZQEPBusiness::routeJSEvents(ZQJSEventCenter& center) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    return {QStringLiteral("ZQJSForceEixtRoomEvent")};
+    ZQJSEventRoutes(center, *this).on<ZQJSForceEixtRoomEvent>(&ZQEPBusiness::handleZQJSForceEixtRoomEvent);
 }
 
 void ZQEPBusiness::ready() {
@@ -77,9 +77,8 @@ void ZQEPBusiness::rechooseEP() {
         ZQNTQosEvent::initForReStartChooseEpWithType(m_qos.context(), QStringLiteral("PING_PC_RESELECT")));
 }
 
-void ZQEPBusiness::handleZQJSForceEixtRoomEvent(ZQJSBridgeEventPtr event) {
+void ZQEPBusiness::handleZQJSForceEixtRoomEvent(const std::shared_ptr<ZQJSForceEixtRoomEvent>& exit) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    const auto exit = std::dynamic_pointer_cast<ZQJSForceEixtRoomEvent>(event);
     if (!exit || !exit->exitRoom)
         return;
     if (exit->alert) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class ZQJSForceEixtRoomEvent;
 class ZQJSNativeDispatcherResultEvent;
 class ZQQosSink;
 
@@ -61,7 +62,6 @@ public:
         return m_nativeDispatcherEvent;
     }
 
-    QStringList jsEvents() const override;
     // Registers the events, then starts the choice for the room.
     void ready() override;
 
@@ -73,9 +73,12 @@ public:
     void userEnterFinished() override;
     void rechooseEP() override;
 
-    Q_INVOKABLE void handleZQJSForceEixtRoomEvent(ZQJSBridgeEventPtr event);
+    void handleZQJSForceEixtRoomEvent(const std::shared_ptr<ZQJSForceEixtRoomEvent>& event);
     // The room-error alert; leaving follows from its completion.
     void showClassTypeAlert();
+
+protected:
+    void routeJSEvents(ZQJSEventCenter& center) override;
 
 private:
     ZQChooseEpManager::Handler chooseEpHandler();

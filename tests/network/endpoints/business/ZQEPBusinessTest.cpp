@@ -3,10 +3,14 @@
 // one failure per start, restart or success, and the page's forced exit.
 #include "network/endpoints/business/ZQEPBusiness.h"
 #include "../choice/ChoiceRun.h"
+#include "web/bridge/ZQWebPage.h"
+#include "web/bridge/ZQWebViewJavascriptBridge.h"
 #include "web/events/classroom/room/ZQJSForceEixtRoomEvent.h"
 #include "web/events/classroom/room/ZQJSNativeDispatcherResultEvent.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 using TestSupport::waitFor;
@@ -154,14 +158,21 @@ TEST_F(EpBusiness, OneFailurePerStartRestartOrSuccess) {
 }
 
 TEST_F(EpBusiness, ForcedExit) {
-    EXPECT_EQ(business->jsEvents(), QStringList{"ZQJSForceEixtRoomEvent"});
-    auto exit = [this](bool exitRoom, bool alert) {
-        auto event = std::make_shared<ZQJSForceEixtRoomEvent>();
-        event->exitRoom = exitRoom;
-        event->alert = alert;
-        // As the bridge hands it over: to the method named after the class.
-        ASSERT_TRUE(QMetaObject::invokeMethod(business.get(), "handleZQJSForceEixtRoomEvent",
-                                              Q_ARG(ZQJSBridgeEventPtr, event)));
+    // The page's forced exit comes through the bridge of a page that never loads.
+    QWebEngineProfile profile;
+    ZQWebPage page(&profile);
+    std::unique_ptr<ZQWebViewJavascriptBridge> bridge(
+        ZQWebViewJavascriptBridge::bridgeForWebView(&page, TestSupport::platformPagesOnly()));
+    business = std::make_unique<ZQEPBusiness>(std::make_shared<ZQJSEventCenter>(bridge.get()), *manager,
+                                              run.env->qos);
+    business->setController(&window);
+    business->setBackHomeBlock([this] { ++backHome; });
+    business->registerJSEvents();
+    EXPECT_EQ(bridge->eventNames(), QStringList{"forceExitRoom"});
+    auto exit = [&bridge](bool exitRoom, bool alert) {
+        const QJsonObject message{{"handlerName", "forceExitRoom"},
+                                  {"data", QJsonObject{{"exitRoom", exitRoom}, {"alert", alert}}}};
+        bridge->core().handleMessagesFromPage(QString::fromUtf8(QJsonDocument(QJsonArray{message}).toJson()));
     };
     exit(false, true);
     EXPECT_EQ(backHome, 0);
