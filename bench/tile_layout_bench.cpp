@@ -27,6 +27,7 @@
 #include "platform/process/ZQSharedObject.h"
 #include "platform/rtc/ZQRtcVideoWidget.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
+#include "platform/rtc/local/ZQRtcLocalHub.h"
 #include "platform/settings/ZQSettings.h"
 #include "web/events/classroom/models/ZQJSBridgeOnlineUser.h"
 
@@ -215,7 +216,8 @@ int main(int argc, char** argv) {
     }
     std::printf("layout of 1 + 6 tiles at their slots to the next painted frame: median %.2f ms, p99 %.2f ms "
                 "(%d rounds)\n",
-                tile_layout_benchPercentile(slotRounds, 0.5), tile_layout_benchPercentile(slotRounds, 0.99), rounds);
+                tile_layout_benchPercentile(slotRounds, 0.5), tile_layout_benchPercentile(slotRounds, 0.99),
+                rounds);
     std::printf("students to the all-on-stage grid to the next painted frame: median %.2f ms, p99 %.2f ms\n",
                 tile_layout_benchPercentile(stage, 0.5), tile_layout_benchPercentile(stage, 0.99));
     std::printf("students back to their slots to the next painted frame: median %.2f ms, p99 %.2f ms\n",
@@ -239,7 +241,8 @@ int main(int argc, char** argv) {
     bareView->setGeometry(0, 0, 300, 225);
     bare.show();
 
-    ZQRtcLocalEngine engine;
+    // Alone in no channel: its preview is all that is drawn.
+    ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
     engine.enableVideo(true);
     engine.setVideoEncoding({QSize(640, 480), 30, 800});
     engine.startPreview();

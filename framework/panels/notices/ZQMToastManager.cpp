@@ -1,11 +1,13 @@
 #include "ZQMToastManager.h"
 
-#include "ui/ZQViewHelpers.h"
 #include "ZQChatTipView.h"
 #include "ZQMTips.h"
 #include "ZQMToast.h"
+#include "ZQMToastManagerHolder.h"
+#include "platform/process/ZQSharedObject.h"
 #include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQControlHelpers.h"
+#include "ui/ZQViewHelpers.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,11 +18,6 @@ namespace {
 
 constexpr int ToastGap = 10;
 constexpr int NetErrGap = 20;
-
-std::unique_ptr<ZQMToastManager>& sharedManager() {
-    static std::unique_ptr<ZQMToastManager> manager;
-    return manager;
-}
 
 void slide(QWidget* view, const QPoint& end) {
     for (auto* running : view->findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly))
@@ -47,18 +44,11 @@ ZQMToastManager::~ZQMToastManager() {
 }
 
 ZQMToastManager& ZQMToastManager::shareToastManager() {
-    std::unique_ptr<ZQMToastManager>& manager = sharedManager();
-    if (!manager)
-        manager = std::make_unique<ZQMToastManager>(ZQTimerSource::system());
-    return *manager;
+    return ZQSharedObject<ZQMToastManagerHolder>::get().manager();
 }
 
 void ZQMToastManager::destroyToastManager() {
-    std::unique_ptr<ZQMToastManager>& manager = sharedManager();
-    if (!manager)
-        return;
-    manager->reset();
-    manager.reset();
+    ZQSharedObject<ZQMToastManagerHolder>::get().destroy();
 }
 
 QColor ZQMToastManager::colorForType(qint64 toastType) {

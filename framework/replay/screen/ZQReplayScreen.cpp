@@ -1,7 +1,7 @@
 #include "ZQReplayScreen.h"
 
-#include "model/ZQParticipantRole.h"
 #include "classroom/room/ZQRoomUser.h"
+#include "model/ZQParticipantRole.h"
 #include "model/ZQUserId.h"
 #include "panels/alerts/ZQAlertProtocol.h"
 #include "platform/settings/ZQSettings.h"
@@ -181,9 +181,10 @@ void ZQReplayScreen::registerJSEvents(const std::shared_ptr<ZQJSEventCenter>& ce
                 ZQJSEventAnswer::answer(*event, ZQNativeSupportAllEvent::supportAllEvents(
                                                     self->m_jsCenter->bridge()->eventNames()));
         });
-    center->registerJSEvent<ZQAppBaseDataEvent>([](const std::shared_ptr<ZQAppBaseDataEvent>& event) {
-        ZQJSEventAnswer::answer(*event, ZQAppBaseDataEvent::appBaseData());
-    });
+    center->registerJSEvent<ZQAppBaseDataEvent>(
+        [&userDefaults = m_services.user.userDefaults()](const std::shared_ptr<ZQAppBaseDataEvent>& event) {
+            ZQJSEventAnswer::answer(*event, ZQAppBaseDataEvent::appBaseData(userDefaults));
+        });
 }
 
 void ZQReplayScreen::setPlayersState(uint state) {

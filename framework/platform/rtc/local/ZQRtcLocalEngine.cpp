@@ -4,10 +4,10 @@
 #include "ZQRtcLocalEngineCore.h"
 #include "platform/threading/ZQWorkerThread.h"
 
-ZQRtcLocalEngine::ZQRtcLocalEngine(Options options)
+ZQRtcLocalEngine::ZQRtcLocalEngine(std::shared_ptr<ZQRtcLocalHub> hub, Options options)
     : m_thread(std::make_unique<ZQWorkerThread>(QStringLiteral("rtc-engine"))) {
     // Made on the engine's thread, so that its timers and devices belong there.
-    m_core = m_thread->call<Core*>([options] { return new Core(options); });
+    m_core = m_thread->call<Core*>([&hub, options] { return new Core(std::move(hub), options); });
     m_thread->call([this] { m_thread->adopt(m_core); });
 }
 

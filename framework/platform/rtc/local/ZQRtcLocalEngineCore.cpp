@@ -102,8 +102,9 @@ private:
     Core* m_core;
 };
 
-ZQRtcLocalEngine::Core::Core(ZQRtcLocalEngineOptions options)
+ZQRtcLocalEngine::Core::Core(std::shared_ptr<ZQRtcLocalHub> hub, ZQRtcLocalEngineOptions options)
     : m_options(options)
+    , m_hub(std::move(hub))
     , m_lostTimer(new QTimer(this))
     , m_captureTimer(new QTimer(this))
     , m_audioTimer(new QTimer(this))
@@ -296,7 +297,7 @@ std::unique_ptr<ZQRtcTransport> ZQRtcLocalEngine::Core::makeTransport(const QStr
     const ZQSettings& settings = ZQSettings::shared();
     const QString server = settings.value(QLatin1String(ZQSettings::MediaServer)).trimmed();
     if (server.isEmpty())
-        return std::make_unique<ZQRtcHubTransport>(m_link);
+        return std::make_unique<ZQRtcHubTransport>(m_hub, m_link);
     QString why;
     if (!ZQRtcMediaServer::isUsable(server, &why)) {
         log(QStringLiteral("media server not used: %1").arg(why));

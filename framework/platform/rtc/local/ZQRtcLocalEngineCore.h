@@ -27,7 +27,7 @@ class ZQRtcLocalEngine::Core : public QObject {
 public:
     using RenderMode = ZQRtcVideoRenderTarget::RenderMode;
 
-    explicit Core(ZQRtcLocalEngineOptions options);
+    Core(std::shared_ptr<ZQRtcLocalHub> hub, ZQRtcLocalEngineOptions options);
     ~Core() override;
 
     void setObserver(Observer* observer);
@@ -156,6 +156,8 @@ private:
     double cpuUsage();
 
     ZQRtcLocalEngineOptions m_options;
+    // Where the in-process channel's engines meet.
+    std::shared_ptr<ZQRtcLocalHub> m_hub;
     QMutex m_observerMutex;
     Observer* m_observer = nullptr;
     std::shared_ptr<Link> m_link;
