@@ -1,6 +1,7 @@
 #include "ZQAppQosContext.h"
 
 #include "classroom/context/ZQClassroomContext.h"
+#include "network/device/ZQDeviceInfo.h"
 #include "network/time/ZQTimeNow.h"
 #include "platform/settings/ZQRegisteredDefaults.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
@@ -11,12 +12,13 @@
 
 ZQAppQosContext::ZQAppQosContext(const ZQUserManager& user, const ZQClassroomContext& classroom,
                                  const ZQTimeNow& time, const ZQLocationManager& location,
-                                 PingDelaysSource pingDelays)
+                                 QSettings& userDefaults, PingDelaysSource pingDelays)
     : m_user(user)
     , m_classroom(classroom)
     , m_time(time)
     , m_location(location)
-    , m_pingDelays(std::move(pingDelays)) {
+    , m_pingDelays(std::move(pingDelays))
+    , m_deviceId(ZQDeviceInfo::deviceUDID(userDefaults)) {
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!application)
         return;

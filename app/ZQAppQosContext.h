@@ -9,23 +9,24 @@
 
 class ZQClassroomContext;
 class QScreen;
+class QSettings;
 class ZQTimeNow;
 class ZQUserManager;
 
 // The common fields of the program's QoS records: the logged-in user, the
-// The common fields of the program's QoS records: the logged-in user, the
 // classroom context's classroom id, the server time, the location holder, the
-// network watch's delays, the user agent the web container registers and the
-// main screen's size.
+// network watch's delays, the user agent the web container registers, the
+// main screen's size and the device id of the user defaults.
 class ZQAppQosContext : public ZQQosContext {
 public:
     using PingDelaysSource = std::function<ZQQosPingDelays()>;
 
     // The delays are asked for at every record; the watch is made after the
     // records' sink it reports to, so the source may give none at first.
-    // Made on the main thread, where the screen is read from then on.
+    // Made on the main thread, where the screen is read from then on; the
+    // device id is read from the user defaults there too, once.
     ZQAppQosContext(const ZQUserManager& user, const ZQClassroomContext& classroom, const ZQTimeNow& time,
-                    const ZQLocationManager& location, PingDelaysSource pingDelays);
+                    const ZQLocationManager& location, QSettings& userDefaults, PingDelaysSource pingDelays);
 
     quint64 userId() const override;
     bool isTeacher() const override;
@@ -35,6 +36,7 @@ public:
     const ZQLocationManager& location() const override { return m_location; }
     QString userAgent() const override;
     QSize screenSize() const override;
+    QString deviceId() const override { return m_deviceId; }
 
 private:
     void followPrimaryScreen(QScreen* screen);
@@ -45,6 +47,7 @@ private:
     const ZQTimeNow& m_time;
     const ZQLocationManager& m_location;
     PingDelaysSource m_pingDelays;
+    const QString m_deviceId;
     // Records are made on engine threads too; they read the size kept here.
     mutable QMutex m_screenMutex;
     QSize m_screenSize;

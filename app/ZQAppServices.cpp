@@ -12,14 +12,14 @@ ZQAppServices::Log::Log() {
 
 ZQAppServices::ZQAppServices(ZQCrashCollectionPlace crashCollection)
     : crashCollection(std::move(crashCollection))
-    , qosContext(user, classroom, time, location, [this] { return watch.delays(); })
+    , qosContext(user, classroom, time, location, userDefaults, [this] { return watch.delays(); })
     , qosManager([this] {
         // The cache table is that of the user known when the manager is made.
         // With a user known, what runs without one kept is sent as theirs:
         // no later run would read it.
         const quint64 uid = user.userId();
         const auto recordType = ZQDatabaseRecordType::of<ZQSQosEvent>();
-        auto manager = std::make_unique<ZQQoSManager>(sender, reachability, user,
+        auto manager = std::make_unique<ZQQoSManager>(sender, reachability, user, userDefaults,
                                                       database.getDBHelperForQos(uid, recordType));
         if (uid != 0)
             manager->takeOverRowsOf(database.getDBHelperForQos(0, recordType));

@@ -8,6 +8,8 @@
 #include "cache/ZQFileManager.h"
 #include "cache/ZQWebDataHelper.h"
 #include "cache/config/ZQCacheDataSingleton.h"
+#include "cache/download/ZQCDFileManager.h"
+#include "cache/download/ZQCDownloadManager.h"
 #include "cache/manager/ZQCacheForReplayManager.h"
 #include "cache/server/ZQLocalWebServerManager.h"
 #include "classroom/audio/ZQAudioPlaySwitch.h"
@@ -29,13 +31,17 @@
 #include "network/time/ZQTimeNow.h"
 #include "network/watch/ZQGlobalPing.h"
 #include "panels/ClassType.h"
+#include "panels/notices/ZQMToastManagerHolder.h"
 #include "platform/desktop/ZQWorkspace.h"
 #include "platform/keychain/ZQKeychainSecretStore.h"
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/power/ZQDesktopDisplaySleepAssertion.h"
 #include "platform/process/ZQSharedObject.h"
+#include "platform/rtc/ZQRtcSharedEngines.h"
 #include "platform/settings/ZQSettings.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "session/ZQUserManager.h"
+#include "speech/upload/ZQZOSManager.h"
 #include "storage/AliOSSHelper.h"
 #include "web/polling/ZQPollingManager.h"
 
@@ -82,10 +88,8 @@ public:
 
 private:
     Installed<ZQSettings> m_settings{settings};
-    Installed<ZQNotificationCenter> m_notifications{notifications};
     Installed<ZQRequestManager> m_sender{sender};
     Installed<ZQUserManager> m_user{user};
-    Installed<ZQReachabilityMonitor> m_reachability{reachability};
     Installed<ZQMNetworkReachabilityManager> m_reachabilityObservers{reachabilityObservers};
     Installed<ZQLocationManager> m_location{location};
     Installed<DatabaseManager> m_database{database};
@@ -129,12 +133,25 @@ public:
     // the replay's pre-loading of a lesson's courseware, which nothing calls.
     ZQLocalWebServerManager localServer{cacheData, cacheFiles};
     ZQCacheForReplayManager replayCache{{sender, user, cacheData, webData, cacheFiles, qos}};
+    // The resumable downloads' registry over the user's caches folder, which
+    // nothing in the program asks for.
+    std::shared_ptr<ZQCDownloadManager> downloads =
+        ZQCDownloadManager::make(ZQCDFileManager::standardCachesFolder());
+    // The classroom's notices behind their shared accessor; each classroom
+    // window shows its own.
+    ZQMToastManagerHolder toasts{ZQTimerSource::system()};
+    // What every speech upload of the run shares: the lane its transfers go
+    // through and the Kodo region hosts already asked for.
+    ZQZOSUploadLane speechUploadLane{ZQZOSManager::maxConcurrentUploadCount()};
+    std::shared_ptr<ZQKodoRegionHosts> kodoRegions = std::make_shared<ZQKodoRegionHosts>();
     // The display kept awake while the user is in a classroom's channel.
     ZQDesktopDisplaySleepAssertion displaySleep{QDBusConnection::sessionBus(), QDBusConnection::systemBus()};
     ZQLiveKitSampleCounters mediaSamples;
+    // The media engines' meeting place and each vendor face's shared engine.
+    ZQRtcSharedEngines rtcEngines;
     // What the Agora sessions of the rooms and of the device-test pages are made of.
     ZQAgoraLiveKitServices agoraSessions{
-        {classroom, qos, user, mediaSamples, ZQWatchDog()}, notifications, agoraLogs};
+        {classroom, qos, user, mediaSamples, ZQWatchDog()}, notifications, agoraLogs, rtcEngines};
     // The web classroom's page states and rooms and the device-test pages;
     // courseware audio follows the tool menu's switch, and a forced exit goes
     // through the class-type alert.
@@ -167,6 +184,8 @@ private:
     Installed<ZQWebDataHelper> m_webData{webData};
     Installed<ZQLocalWebServerManager> m_localServer{localServer};
     Installed<ZQCacheForReplayManager> m_replayCache{replayCache};
+    Installed<ZQCDownloadManager> m_downloads{*downloads};
+    Installed<ZQMToastManagerHolder> m_toasts{toasts};
 
     bool m_backgroundStarted = false;
 };

@@ -16,7 +16,9 @@ ZQNativeClassroom::ZQNativeClassroom(ZQAppServices& app)
                                    app.displaySleep, ZQTimerSource::system()})
     , m_speechKeyChain(app.secrets)
     , m_speechUtility(app.reachability, m_speechKeyChain)
-    , m_speechReporters([this] { return new ZQCloudSpeechReporter(m_speechUtility); }) {}
+    , m_speechReporters([this] {
+        return new ZQCloudSpeechReporter(m_speechUtility, {m_app.speechUploadLane, m_app.kodoRegions});
+    }) {}
 
 ZQMathViewControllerFactory ZQNativeClassroom::windowFactory() {
     return [this](const QString& rootUrl) -> ZQMathViewController* {

@@ -15,6 +15,7 @@
 #include "network/database/DataBaseHelper.h"
 #include "network/database/DatabaseManager.h"
 #include "network/database/ZQDatabaseQueue.h"
+#include "network/device/ZQDeviceInfo.h"
 #include "network/device/ZQLocationManager.h"
 #include "network/qos/ZQQoSManager.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
@@ -51,8 +52,9 @@ private:
 // A logged-in teacher in a classroom, on the local clock.
 class BenchContext : public ZQQosContext {
 public:
-    explicit BenchContext(const ZQUserManager& user)
-        : m_user(user) {}
+    BenchContext(const ZQUserManager& user, QSettings& userDefaults)
+        : m_user(user)
+        , m_deviceId(ZQDeviceInfo::deviceUDID(userDefaults)) {}
     quint64 userId() const override { return m_user.userId(); }
     bool isTeacher() const override { return m_user.isTeacher(); }
     QString classroomId() const override { return QStringLiteral("bench"); }
@@ -61,9 +63,11 @@ public:
     const ZQLocationManager& location() const override { return m_location; }
     QString userAgent() const override { return QStringLiteral("Tandeo/bench/Mac"); }
     QSize screenSize() const override { return {1440, 900}; }
+    QString deviceId() const override { return m_deviceId; }
 
 private:
     const ZQUserManager& m_user;
+    const QString m_deviceId;
     ZQLocationManager m_location;
 };
 
@@ -92,7 +96,7 @@ int main(int argc, char** argv) {
                        {settings, secrets, ZQPlistStorage(dir.filePath("UserStorage"))});
     user.setUid(4242);
     user.setUserType(ZQUserManager::Teacher); // no switch request
-    const BenchContext context(user);
+    const BenchContext context(user, settings);
     DatabaseManager database(dir.filePath("db"), settings);
     StillMonitor monitor;
 
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
     options.batchSpacingMs = 0;
     options.retryInitialMs = 3600 * 1000; // failures while caching must not start batches
     options.cacheLimit = records;
-    ZQQoSManager manager(sender, monitor, user,
+    ZQQoSManager manager(sender, monitor, user, settings,
                          database.getDBHelperForQos(4242, ZQDatabaseRecordType::of<ZQSQosEvent>()), options);
     if (!spinUntil([&] { return manager.isLoaded(); }, 10000))
         return 1;

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "platform/process/ZQSharedObject.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
+#include "platform/rtc/local/ZQRtcLocalHub.h"
 #include "platform/settings/ZQSettings.h"
 
 #include <QDataStream>
@@ -158,8 +159,9 @@ rtc_latency_benchFigures measure(const QString& server, PrivatePulseAudio& pulse
     const QString channel = QUuid::createUuid().toString(QUuid::Id128).left(12);
     Joins senderJoins;
     Joins receiverJoins;
-    ZQRtcLocalEngine sender;
-    ZQRtcLocalEngine receiver;
+    const auto hub = std::make_shared<ZQRtcLocalHub>();
+    ZQRtcLocalEngine sender(hub);
+    ZQRtcLocalEngine receiver(hub);
     sender.setObserver(&senderJoins);
     receiver.setObserver(&receiverJoins);
     TimedView preview;

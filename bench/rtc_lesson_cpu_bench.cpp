@@ -15,6 +15,7 @@
 #include "platform/process/ZQSharedObject.h"
 #include "platform/rtc/ZQRtcVideoWidget.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
+#include "platform/rtc/local/ZQRtcLocalHub.h"
 #include "platform/settings/ZQSettings.h"
 
 #include <QApplication>
@@ -85,8 +86,9 @@ private:
 constexpr QSize kTile(160, 120);
 
 struct Seat {
-    Seat(quint64 uid, bool paint)
-        : uid(uid) {
+    Seat(const std::shared_ptr<ZQRtcLocalHub>& hub, quint64 uid, bool paint)
+        : uid(uid)
+        , engine(hub) {
         engine.enableVideo(true);
         engine.setVideoEncoding({QSize(640, 480), 15, 800});
         if (paint) {
@@ -128,9 +130,10 @@ struct Seat {
 // seven never all saw each other.
 std::optional<double> holdLesson(bool paint, double* picturesPerSecond) {
     const QString channel = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const auto hub = std::make_shared<ZQRtcLocalHub>();
     std::vector<std::unique_ptr<Seat>> seats;
     for (int i = 0; i < kUsers; ++i) {
-        auto seat = std::make_unique<Seat>(quint64(i + 1), paint);
+        auto seat = std::make_unique<Seat>(hub, quint64(i + 1), paint);
         for (int other = 0; other < kUsers; ++other) {
             if (other != i)
                 seat->engine.setRemoteView(quint64(other + 1), ZQRtcVideoRenderRef(seat->addView()),

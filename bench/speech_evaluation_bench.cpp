@@ -24,6 +24,7 @@
 #include "PrivatePulseAudio.h"
 #include "ScoringServicePeer.h"
 #include "SpeechAudioPeers.h"
+#include "SpeechUploadsKit.h"
 #include "ZQQtAudioCaptureDevice.h"
 #include "platform/keychain/ZQMemorySecretStore.h"
 #include "platform/process/ZQSharedObject.h"
@@ -162,8 +163,9 @@ public:
         , m_speechEnd(endOfSpeech(speech)) {
         m_reachability.report(ZQReachabilityMonitor::ReachableViaWiFi);
         const QString storage = m_peer.storageBase();
-        m_reporters = std::make_unique<ZQCloudSpeechReporterHolder>(
-            [this, storage] { return new ZQCloudSpeechReporter(m_utility, QUrl(storage)); });
+        m_reporters = std::make_unique<ZQCloudSpeechReporterHolder>([this, storage] {
+            return new ZQCloudSpeechReporter(m_utility, m_speechUploads.uploads(), QUrl(storage));
+        });
         m_configuration->setAppId(QStringLiteral("0123456789abcdef0123456789abcdef"));
         m_configuration->setUserId(QStringLiteral("2002"));
         m_configuration->setCloudServer(m_peer.base());
@@ -255,6 +257,7 @@ private:
     ZQMemorySecretStore m_secrets;
     ZQCloudSpeechKeyChain m_keyChain{m_secrets};
     ZQCloudSpeechUtility m_utility{m_reachability, m_keyChain};
+    SpeechUploadsKit m_speechUploads;
     ScoringServicePeer m_peer;
     QByteArray m_speech;
     qsizetype m_speechEnd = 0;

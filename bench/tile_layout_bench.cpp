@@ -27,6 +27,7 @@
 #include "platform/process/ZQSharedObject.h"
 #include "platform/rtc/ZQRtcVideoWidget.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
+#include "platform/rtc/local/ZQRtcLocalHub.h"
 #include "platform/settings/ZQSettings.h"
 #include "web/events/classroom/models/ZQJSBridgeOnlineUser.h"
 
@@ -240,7 +241,8 @@ int main(int argc, char** argv) {
     bareView->setGeometry(0, 0, 300, 225);
     bare.show();
 
-    ZQRtcLocalEngine engine;
+    // Alone in no channel: its preview is all that is drawn.
+    ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
     engine.enableVideo(true);
     engine.setVideoEncoding({QSize(640, 480), 30, 800});
     engine.startPreview();

@@ -186,10 +186,9 @@ QHash<QString, QString> ZQAPIManager::defaultAPIInfo() {
     };
 }
 
-QVariantMap ZQAPIManager::configurationOfIOS() {
-    QSettings defaults;
+QVariantMap ZQAPIManager::configurationOfIOS(const QSettings& userDefaults) {
     return {
-        {ZQ_CONFIG_ROUTE_KEY, defaults.value(ZQ_CONFIG_ROUTE_KEY, QString()).toString()},
-        {ZQ_CONFIG_CACHE_KEY, defaults.value(ZQ_CONFIG_CACHE_KEY, false).toBool()},
+        {ZQ_CONFIG_ROUTE_KEY, userDefaults.value(ZQ_CONFIG_ROUTE_KEY, QString()).toString()},
+        {ZQ_CONFIG_CACHE_KEY, userDefaults.value(ZQ_CONFIG_CACHE_KEY, false).toBool()},
     };
 }

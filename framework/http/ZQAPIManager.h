@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QSettings>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -47,7 +48,7 @@ public:
     // replace: the same paths on the environment service's host.
     static QHash<QString, QString> defaultAPIInfo();
     // The two configuration values as the user defaults hold them.
-    static QVariantMap configurationOfIOS();
+    static QVariantMap configurationOfIOS(const QSettings& userDefaults);
 
 private:
     QString cacheFilePath(const QString& key) const;

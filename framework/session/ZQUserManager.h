@@ -44,6 +44,9 @@ public:
     // The program's user.
     static ZQUserManager& sharedManager();
 
+    // The user defaults the record is kept in, which keep the device's id too.
+    QSettings& userDefaults() const { return m_stores.userDefaults; }
+
     UserType userType() const { return m_userType; }
     void setUserType(UserType type) { m_userType = type; }
     bool isTeacher() const override { return m_userType == Teacher; }

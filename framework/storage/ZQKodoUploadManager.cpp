@@ -6,13 +6,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrlQuery>
@@ -26,28 +24,6 @@ QString hostProblem(const QUrl& host) {
     const QString problem = ZQStorageEndpoint::problem(host);
     return problem.isEmpty() ? problem : QStringLiteral("the upload host %1").arg(problem);
 }
-
-// The upload hosts the region query named, per query host and bucket, for
-// the rest of the run: a bucket does not move between regions.
-class RegionHosts {
-public:
-    static RegionHosts& shared() {
-        static RegionHosts hosts;
-        return hosts;
-    }
-    QUrl find(const QString& bucket) const {
-        QMutexLocker locker(&m_mutex);
-        return m_hosts.value(bucket);
-    }
-    void keep(const QString& bucket, const QUrl& host) {
-        QMutexLocker locker(&m_mutex);
-        m_hosts.insert(bucket, host);
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QHash<QString, QUrl> m_hosts;
-};
 
 // The first upload host of a region query's answer: the answer lists the
 // bucket's regions ("hosts"), each with its upload domains ("up" "domains");
@@ -104,15 +80,16 @@ public:
 
     // Asks the region query first, unless the bucket's host is known or
     // there is no query to ask.
-    void start(QNetworkAccessManager& network, const ZQKodoHosts& hosts, int idleTimeoutMs,
-               const QString& filePath, const QString& key, const QString& token) {
+    void start(QNetworkAccessManager& network, const std::shared_ptr<ZQKodoRegionHosts>& regions,
+               const ZQKodoHosts& hosts, int idleTimeoutMs, const QString& filePath, const QString& key,
+               const QString& token) {
         m_key = key;
         const QString bucket = ZQKodoUploadManager::bucketOf(token);
         const QString accessKey = ZQKodoUploadManager::accessKeyOf(token);
         if (hosts.regionQuery.isEmpty() || bucket.isEmpty() || accessKey.isEmpty())
             return upload(network, hosts.upload, idleTimeoutMs, filePath, token);
         const QString cached = cacheKey(hosts.regionQuery, bucket);
-        if (const QUrl known = RegionHosts::shared().find(cached); !known.isEmpty())
+        if (const QUrl known = regions->find(cached); !known.isEmpty())
             return upload(network, known, idleTimeoutMs, filePath, token);
         if (const QString problem = ZQStorageEndpoint::problem(hosts.regionQuery); !problem.isEmpty()) {
             qCWarning(lcKodo).noquote()
@@ -148,7 +125,7 @@ public:
                 return upload(network, hosts.upload, idleTimeoutMs, filePath, token);
             }
             qCInfo(lcKodo).noquote() << "the bucket" << bucket << "takes uploads at" << regionHost.toString();
-            RegionHosts::shared().keep(cached, regionHost);
+            regions->keep(cached, regionHost);
             upload(network, regionHost, idleTimeoutMs, filePath, token);
         });
     }
@@ -269,8 +246,10 @@ ZQKodoHosts ZQKodoHosts::configured() {
             QUrl(settings.hostBase(ZQSettings::KodoRegionQueryHost))};
 }
 
-ZQKodoUploadManager::ZQKodoUploadManager(ZQKodoHosts hosts, int idleTimeoutMs)
-    : m_hosts(std::move(hosts))
+ZQKodoUploadManager::ZQKodoUploadManager(std::shared_ptr<ZQKodoRegionHosts> regions, ZQKodoHosts hosts,
+                                         int idleTimeoutMs)
+    : m_regions(std::move(regions))
+    , m_hosts(std::move(hosts))
     , m_idleTimeoutMs(idleTimeoutMs)
     , m_thread(std::make_unique<ZQWorkerThread>(QStringLiteral("kodo upload"))) {
     m_worker = m_thread->adopt(new KodoWorker);
@@ -309,12 +288,12 @@ QString ZQKodoUploadManager::bucketOf(const QString& token) {
 
 void ZQKodoUploadManager::putFile(const QString& filePath, const QString& key, const QString& token,
                                   ZQKodoUploadOption option, Completion completion) {
-    m_thread->post([worker = m_worker, hosts = m_hosts, idle = m_idleTimeoutMs, filePath, key, token,
-                    option = std::move(option), completion = std::move(completion)]() mutable {
+    m_thread->post([worker = m_worker, regions = m_regions, hosts = m_hosts, idle = m_idleTimeoutMs, filePath,
+                    key, token, option = std::move(option), completion = std::move(completion)]() mutable {
         auto* kodo = static_cast<KodoWorker*>(worker.data());
         if (!kodo)
             return;
         auto* upload = new KodoUpload(kodo, std::move(option), std::move(completion));
-        upload->start(kodo->network(), hosts, idle, filePath, key, token);
+        upload->start(kodo->network(), regions, hosts, idle, filePath, key, token);
     });
 }

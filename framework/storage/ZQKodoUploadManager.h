@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZQKodoRegionHosts.h"
+
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -65,7 +67,10 @@ public:
 
     // Plain http is refused for any host but a loopback address; the region
     // query's hosts take the scheme of the query host.
-    explicit ZQKodoUploadManager(ZQKodoHosts hosts, int idleTimeoutMs = DefaultIdleTimeoutMs);
+    // The region query's answers are kept in the table given, which every
+    // manager of the process shares.
+    ZQKodoUploadManager(std::shared_ptr<ZQKodoRegionHosts> regions, ZQKodoHosts hosts,
+                        int idleTimeoutMs = DefaultIdleTimeoutMs);
     // Uploads still running are dropped; their completions are not called.
     ~ZQKodoUploadManager();
     ZQKodoUploadManager(const ZQKodoUploadManager&) = delete;
@@ -85,6 +90,7 @@ public:
     static QString accessKeyOf(const QString& token);
 
 private:
+    const std::shared_ptr<ZQKodoRegionHosts> m_regions;
     const ZQKodoHosts m_hosts;
     const int m_idleTimeoutMs;
     std::unique_ptr<ZQWorkerThread> m_thread;

@@ -27,7 +27,7 @@ protected:
         env->login(4242, ZQUserManager::Student);
         time = std::make_unique<ZQTimeNow>(env->sender, env->user);
         context = std::make_unique<ZQAppQosContext>(env->user, classroom, *time, env->location,
-                                                    [] { return ZQQosPingDelays{}; });
+                                                    env->userDefaults, [] { return ZQQosPingDelays{}; });
     }
 
     LocalPlatform platform;
@@ -77,6 +77,20 @@ TEST_F(AppQosContextTest, ClassroomRecordsFollowTheClassroomContext) {
     ASSERT_TRUE(record);
     EXPECT_EQ(record->params.value("classroom_id").toString(), "room-9");
     EXPECT_EQ(context->userId(), 4242u);
+}
+
+// Every record carries the device id that the program's user defaults keep:
+// one is made and kept there when they hold none.
+TEST_F(AppQosContextTest, RecordsCarryTheDeviceIdOfTheUserDefaults) {
+    const QString made = context->deviceId();
+    EXPECT_EQ(made.size(), 36);
+    EXPECT_EQ(env->userDefaults.value(QLatin1String(ZQUserDefaultsKeys::DeviceId)).toString(), made);
+
+    const QString kept = QStringLiteral("6B1F2C3D-0000-4000-8000-00000000002A");
+    env->userDefaults.setValue(QLatin1String(ZQUserDefaultsKeys::DeviceId), kept);
+    const ZQAppQosContext next(env->user, classroom, *time, env->location, env->userDefaults,
+                               [] { return ZQQosPingDelays{}; });
+    EXPECT_EQ(ZQCommonQosData::deviceForQos(next).value("device_id").toString(), kept);
 }
 
 } // namespace

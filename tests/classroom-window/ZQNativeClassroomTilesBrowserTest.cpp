@@ -25,7 +25,7 @@ class NativeTilesBrowser : public NativeWindowFixture {
 protected:
     void TearDown() override {
         NativeWindowFixture::TearDown();
-        ZQAgoraRtcEngineKit::destroy();
+        env.rtcEngines.destroyAgoraEngine();
     }
 
     // The window of the URL with the program's tiles and media sessions.
@@ -95,7 +95,7 @@ TEST_F(NativeTilesBrowser, ATeachersOneToSixClassShowsTheCameraTheSeatsAndAJoini
     EXPECT_EQ(shown<ZQMPlaceholderView>().size(), 6);
 
     // Amy's engine joins with its camera: her tile shows its pattern.
-    ZQRtcLocalEngine amy;
+    ZQRtcLocalEngine amy(env.rtcEngines.hub());
     amy.enableVideo(true);
     amy.startPreview();
     ASSERT_EQ(amy.join(channel, Student), ZQRtc::Ok);

@@ -19,6 +19,7 @@
 #include "panels/topbar/ZQNTopBar.h"
 #include "platform/rtc/ZQRtcVideoWidget.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
+#include "platform/rtc/local/ZQRtcLocalHub.h"
 #include "platform/settings/ZQSettings.h"
 #include "platform/settings/ZQUserDefaultsKeys.h"
 #include "session/ZQPlistStorage.h"
@@ -223,7 +224,7 @@ TEST_F(TandeoMacEndToEnd, theNativeClassroomShowsTheLocalCameraAndAClassmateWhoJ
     EXPECT_EQ(visibleIn<ZQMPlaceholderView>(window).size(), 2);
 
     // The classmate's engine joins the lesson's channel with its camera.
-    ZQRtcLocalEngine classmate;
+    ZQRtcLocalEngine classmate(program.services.rtcEngines.hub());
     classmate.enableVideo(true);
     classmate.startPreview();
     ASSERT_EQ(classmate.join(QStringLiteral("local-77"), 4343), ZQRtc::Ok);
@@ -269,7 +270,8 @@ int runClassmate(const QStringList& lesson) {
     TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, janus}});
     ClassmateEvents events;
     FakeRenderView program;
-    ZQRtcLocalEngine engine;
+    // It meets the program through the media server: its hub stays empty.
+    ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
     engine.setObserver(&events);
     engine.enableVideo(true);
     engine.startPreview();

@@ -34,7 +34,7 @@ struct ClassRoomTestServices {
                 [this] { return seconds; }};
     }
     ZQAgoraLiveKitServices agoraServices() {
-        return {qosServices(), env.notifications, logs, {5000, 30000}, {300, 400, 300}};
+        return {qosServices(), env.notifications, logs, env.rtcEngines, {5000, 30000}, {300, 400, 300}};
     }
     // Rooms get what `liveKits` makes, by default the program's adapters.
     ZQWebRoomServices roomServices() {

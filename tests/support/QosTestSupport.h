@@ -42,7 +42,7 @@ protected:
         if (options.batchSpacingMs == ZQQoSManagerOptions{}.batchSpacingMs)
             options.batchSpacingMs = 0;
         auto manager = std::make_unique<ZQQoSManager>(
-            env->sender, monitor, env->user,
+            env->sender, monitor, env->user, env->userDefaults,
             database().getDBHelperForQos(4242, ZQDatabaseRecordType::of<ZQSQosEvent>()), options);
         EXPECT_TRUE(TestSupport::waitFor([&] { return manager->isLoaded(); }));
         return manager;

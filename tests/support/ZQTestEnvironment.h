@@ -3,6 +3,7 @@
 #include "FakePinger.h"
 #include "FakeReachabilityMonitor.h"
 #include "http/ZQRequestManager.h"
+#include "network/device/ZQDeviceInfo.h"
 #include "network/device/ZQLocationManager.h"
 #include "network/preclass/ZQPreClassTestContext.h"
 #include "network/qos/ZQQosContext.h"
@@ -11,6 +12,7 @@
 #include "network/route/ZQSwitchRoute.h"
 #include "platform/keychain/ZQMemorySecretStore.h"
 #include "platform/notifications/ZQNotificationCenter.h"
+#include "platform/rtc/ZQRtcSharedEngines.h"
 #include "session/ZQUserManager.h"
 
 #include <QDateTime>
@@ -24,9 +26,10 @@
 // a user agent and a screen size the test sets, and the local clock.
 class TestQosContext : public ZQQosContext {
 public:
-    TestQosContext(const ZQUserManager& user, const ZQLocationManager& location)
+    TestQosContext(const ZQUserManager& user, const ZQLocationManager& location, QSettings& userDefaults)
         : m_user(user)
-        , m_location(location) {}
+        , m_location(location)
+        , m_deviceId(ZQDeviceInfo::deviceUDID(userDefaults)) {}
 
     quint64 userId() const override { return m_user.userId(); }
     bool isTeacher() const override { return m_user.isTeacher(); }
@@ -40,6 +43,7 @@ public:
     }
     qint64 timestamp() const override { return QDateTime::currentMSecsSinceEpoch(); }
     const ZQLocationManager& location() const override { return m_location; }
+    QString deviceId() const override { return m_deviceId; }
     QString userAgent() const override {
         QMutexLocker locker(&m_mutex);
         return m_userAgent;
@@ -69,6 +73,7 @@ public:
 private:
     const ZQUserManager& m_user;
     const ZQLocationManager& m_location;
+    const QString m_deviceId;
     mutable QMutex m_mutex;
     QString m_classroomId;
     ZQQosPingDelays m_pingDelays;
@@ -190,11 +195,13 @@ public:
     ZQUserManager user{sender, notifications, userStores()};
     FakeReachabilityMonitor reachability;
     ZQLocationManager location;
-    TestQosContext qosContext{user, location};
+    TestQosContext qosContext{user, location, userDefaults};
     RecordingQosSink qos{qosContext};
     ZQSwitchRoute route{ZQSwitchRoute::configuredHosts(), notifications, qos};
     // A ping tool that answers at once without a reply.
     std::shared_ptr<FakePinger> pinger =
         std::make_shared<FakePinger>([](const ZQPingRequest&) { return FakePinger::output(QString()); });
     ZQPreClassTestContext preClassTest{sender, pinger, location, user};
+    // The media engines' meeting place and the vendor faces' shared engines.
+    ZQRtcSharedEngines rtcEngines;
 };

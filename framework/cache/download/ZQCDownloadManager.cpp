@@ -4,6 +4,7 @@
 #include "ZQCDFileManager.h"
 #include "ZQCDFileValidityChecker.h"
 #include "ZQCDNetworkSession.h"
+#include "platform/process/ZQSharedObject.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,11 +36,7 @@ QFuture<void> ZQCDownloadManager::checkValidity() {
 }
 
 ZQCDownloadManager& ZQCDownloadManager::sharedInstance() {
-    // Lives as long as the process; never destroyed at exit, when its
-    // downloaders' threads could no longer be ended cleanly.
-    static const auto* shared =
-        new std::shared_ptr<ZQCDownloadManager>(make(ZQCDFileManager::standardCachesFolder()));
-    return **shared;
+    return ZQSharedObject<ZQCDownloadManager>::get();
 }
 
 ZQCDownloadManager::ZQCDownloadManager(const QString& cachesFolder, ZQCDSessionFactory sessions,

@@ -37,7 +37,7 @@ public:
     static std::shared_ptr<ZQCDownloadManager> make(const QString& cachesFolder);
     static std::shared_ptr<ZQCDownloadManager> make(const QString& cachesFolder, ZQCDSessionFactory sessions,
                                                     ZQCDClock& clock);
-    // The process's manager over the user's caches folder, made on first use.
+    // The process's manager, which the program made over the user's caches folder.
     static ZQCDownloadManager& sharedInstance();
     ~ZQCDownloadManager() override;
     ZQCDownloadManager(const ZQCDownloadManager&) = delete;

@@ -285,9 +285,10 @@ void ZQNativeMathViewController::chooseLayout() {
 
 void ZQNativeMathViewController::registerCommonEvents() {
     ZQJSEventCenter& center = *m_jsCenter;
-    center.registerJSEvent(ZQJSEventClass::of<ZQAppBaseDataEvent>(), [](const ZQJSBridgeEventPtr& event) {
-        ZQJSEventAnswer::answer(*event, ZQAppBaseDataEvent::appBaseData());
-    });
+    center.registerJSEvent(ZQJSEventClass::of<ZQAppBaseDataEvent>(),
+                           [&userDefaults = m_services.userDefaults](const ZQJSBridgeEventPtr& event) {
+                               ZQJSEventAnswer::answer(*event, ZQAppBaseDataEvent::appBaseData(userDefaults));
+                           });
     QPointer<ZQNativeMathViewController> self(this);
     center.registerJSEvent(
         ZQJSEventClass::of<ZQNativeSupportAllEvent>(), [self](const ZQJSBridgeEventPtr& event) {

@@ -36,6 +36,7 @@ ZQAgoraLiveKit::ZQAgoraLiveKit(const QString& token, const QString& channelId, q
     , m_token(token)
     , m_user(services.qos.user)
     , m_logs(services.logs)
+    , m_engines(services.engines)
     , m_engineOptions(services.engine) {
     Q_UNUSED(role)
 }
@@ -70,7 +71,7 @@ void ZQAgoraLiveKit::loadLiveKit(const QString& appId, const Completion& complet
 }
 
 void ZQAgoraLiveKit::createEngineKit(const QString& appId) {
-    m_liveKit = ZQAgoraRtcEngineKit::sharedEngineWithAppId(appId, this, m_engineOptions);
+    m_liveKit = m_engines.sharedEngineWithAppId(appId, this, m_engineOptions);
     m_liveKit->setChannelProfile(1);
     m_liveKit->setClientRole(1);
     m_liveKit->enableDualStreamMode(true);
@@ -360,7 +361,7 @@ void ZQAgoraLiveKit::destroyEngine(const Completion& completion) {
         m_liveKit->resignDelegate(this);
         m_liveKit.reset();
     }
-    ZQAgoraRtcEngineKit::destroy();
+    m_engines.destroyAgoraEngine();
     m_logs.upload();
     if (completion)
         completion(0);

@@ -2,6 +2,7 @@
 
 #include "media/livekit/ZQBaseLiveKit.h"
 #include "media/livekit/ZQVideoProfileData.h"
+#include "platform/rtc/ZQRtcSharedEngines.h"
 #include "platform/rtc/agora/ZQAgoraRtcEngineDelegate.h"
 #include "platform/rtc/agora/ZQAgoraRtcEngineKit.h"
 
@@ -18,6 +19,7 @@ struct ZQAgoraLiveKitServices {
     ZQLiveKitQosHelper::Services qos; // its user is also the role the presets and reports ask for
     ZQNotificationCenter& notifications;
     ZQAgoraLogManager& logs;
+    ZQRtcSharedEngines& engines; // whose Agora engine the session takes over
     ZQBaseLiveKitOptions options = {};
     ZQRtcLocalEngineOptions engine = {}; // used when this session makes the shared engine
 };
@@ -151,5 +153,6 @@ private:
     bool m_disableLocalVideo = false;
     const ZQRoleSource& m_user;
     ZQAgoraLogManager& m_logs;
+    ZQRtcSharedEngines& m_engines;
     ZQRtcLocalEngineOptions m_engineOptions;
 };

@@ -39,6 +39,7 @@ ZQTencentRtcKit::ZQTencentRtcKit(const QString& channelId, quint64 myselfId, con
     : ZQBaseLiveKit(myselfId, channelId, Tencent, services.qos, services.notifications, services.options,
                     parent)
     , m_user(services.qos.user)
+    , m_engines(services.engines)
     , m_engineOptions(services.engine) {
     m_rtcParams.userId = QString::number(myselfId);
     m_rtcParams.userSig = userSig;
@@ -102,7 +103,7 @@ void ZQTencentRtcKit::loadLiveKit(const QString& appId, const Completion& comple
         m_rtcParams.sdkAppId = id.value_or(0);
     }
     fetchBackdoorIfNeed();
-    m_liveKit = ZQTRTCCloud::sharedInstance(m_engineOptions);
+    m_liveKit = m_engines.sharedTRTCCloud(m_engineOptions);
     m_liveKit->setDelegate(this);
     m_liveKit->setVideoEncoderParam(ZQVideoEncConfig::getVideoEncConfigForTencent(m_user));
     m_liveKit->setNetworkQosParam({ZQTRTCNetworkQosParam::Clear, ZQTRTCNetworkQosParam::ServerControl});
@@ -438,7 +439,7 @@ void ZQTencentRtcKit::onExitRoom(int reason) {
         return;
     onMain([this] {
         if (m_leaving)
-            ZQTRTCCloud::destroySharedInstance();
+            m_engines.destroyTRTCCloud();
     });
 }
 

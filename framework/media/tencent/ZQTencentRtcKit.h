@@ -2,6 +2,7 @@
 
 #include "media/livekit/ZQBaseLiveKit.h"
 #include "media/livekit/ZQVideoProfileData.h"
+#include "platform/rtc/ZQRtcSharedEngines.h"
 #include "platform/rtc/tencent/ZQTRTCCloud.h"
 #include "platform/rtc/tencent/ZQTRTCCloudDelegate.h"
 
@@ -18,6 +19,7 @@ class ZQRoleSource;
 struct ZQTencentRtcKitServices {
     ZQLiveKitQosHelper::Services qos; // its user is also the role the presets and reports ask for
     ZQNotificationCenter& notifications;
+    ZQRtcSharedEngines& engines; // whose TRTC instance the session takes over
     ZQBaseLiveKitOptions options = {};
     ZQRtcLocalEngineOptions engine = {}; // used when this session makes the shared engine
 };
@@ -136,5 +138,6 @@ private:
     // confirmation end the shared engine.
     bool m_leaving = false;
     const ZQRoleSource& m_user;
+    ZQRtcSharedEngines& m_engines;
     ZQRtcLocalEngineOptions m_engineOptions;
 };

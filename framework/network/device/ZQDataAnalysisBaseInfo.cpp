@@ -19,7 +19,7 @@ std::atomic<qint64> ZQDataAnalysisBaseInfo::s_gpuCoreUse = 0;
 std::atomic<qint64> ZQDataAnalysisBaseInfo::s_freeVramCount = 0;
 std::atomic<qint64> ZQDataAnalysisBaseInfo::s_usedVramCount = 0;
 
-std::unique_ptr<ZQDataAnalysisBaseInfo> ZQDataAnalysisBaseInfo::baseInfo() {
+std::unique_ptr<ZQDataAnalysisBaseInfo> ZQDataAnalysisBaseInfo::baseInfo(QSettings& userDefaults) {
     auto info = std::make_unique<ZQDataAnalysisBaseInfo>();
     const QString osVersion = QSysInfo::prettyProductName();
     QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -28,7 +28,7 @@ std::unique_ptr<ZQDataAnalysisBaseInfo> ZQDataAnalysisBaseInfo::baseInfo() {
     QString version = ZQDeviceInfo::appVersionString();
     if (version.isEmpty())
         version = ZQDeviceInfo::buildAppVersionString();
-    QString deviceId = ZQDeviceInfo::deviceUDID();
+    QString deviceId = ZQDeviceInfo::deviceUDID(userDefaults);
     if (deviceId.isEmpty())
         deviceId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())

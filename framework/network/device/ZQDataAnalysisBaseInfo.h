@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QSettings>
 #include <QVariantMap>
 #include <atomic>
 #include <memory>
@@ -11,8 +12,9 @@
 // load since the previous one (since boot for the first).
 class ZQDataAnalysisBaseInfo {
 public:
-    // A new instance with its base-information record filled.
-    static std::unique_ptr<ZQDataAnalysisBaseInfo> baseInfo();
+    // A new instance with its base-information record filled, with the
+    // device id the user defaults keep.
+    static std::unique_ptr<ZQDataAnalysisBaseInfo> baseInfo(QSettings& userDefaults);
     static QString machineModel();
 
     // Reads the processor count, then gives updateInfo().

@@ -79,11 +79,6 @@ qint64 ZQDeviceInfo::packedVersion(const QString& buildVersion) {
     return code;
 }
 
-QString ZQDeviceInfo::deviceUDID() {
-    QSettings settings;
-    return deviceUDID(settings);
-}
-
 QString ZQDeviceInfo::deviceUDID(QSettings& settings) {
     // Callers racing on the very first call must all get the one stored id.
     static QMutex mutex;

@@ -22,8 +22,8 @@ public:
     // The same packing as a number. A part counts by its leading digits (none: 0).
     static qint64 packedVersion(const QString& buildVersion);
 
-    // A random upper-case UUID made on the first call and kept from then on.
-    static QString deviceUDID();
+    // A random upper-case UUID made on the first call and kept in the user
+    // defaults from then on.
     static QString deviceUDID(QSettings& settings);
 
     // The machine's product name from the firmware tables; "Mac OS X" when unknown.

@@ -21,11 +21,12 @@ ZQQoSManager& ZQQoSManager::sharedInstance() {
 }
 
 ZQQoSManager::ZQQoSManager(ZQRequestManager& sender, ZQReachabilityMonitor& monitor, const ZQRoleSource& role,
-                           std::shared_ptr<DataBaseHelper> qosDBHelper, ZQQoSManagerOptions options,
-                           QObject* parent)
+                           QSettings& userDefaults, std::shared_ptr<DataBaseHelper> qosDBHelper,
+                           ZQQoSManagerOptions options, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
     , m_sender(sender)
+    , m_userDefaults(userDefaults)
     , m_role(role)
     , m_qosDBHelper(std::move(qosDBHelper)) {
     if (m_options.cacheLimit > 0)
@@ -274,7 +275,7 @@ void ZQQoSManager::onReachabilityStatusNotification(ZQReachabilityMonitor::Statu
 }
 
 QList<ZQQosEventPtr> ZQQoSManager::eventInUserDefaults() {
-    QSettings settings;
+    QSettings& settings = m_userDefaults;
     const QStringList texts = settings.value(QLatin1String(ZQUserDefaultsKeys::QosLaunchList)).toStringList();
     QList<ZQQosEventPtr> events;
     for (const QString& text : texts)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSettings>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -44,11 +45,12 @@ public:
     static ZQQoSManager& sharedInstance();
 
     // Sends through the sender, sends again when the monitor reports the
-    // network reachable, asks the QoS switch for students only, and caches
-    // failed records in the table of `qosDBHelper`.
+    // network reachable, asks the QoS switch for students only, caches
+    // failed records in the table of `qosDBHelper`, and takes over what the
+    // last launch left in the user defaults.
     ZQQoSManager(ZQRequestManager& sender, ZQReachabilityMonitor& monitor, const ZQRoleSource& role,
-                 std::shared_ptr<DataBaseHelper> qosDBHelper, ZQQoSManagerOptions options = {},
-                 QObject* parent = nullptr);
+                 QSettings& userDefaults, std::shared_ptr<DataBaseHelper> qosDBHelper,
+                 ZQQoSManagerOptions options = {}, QObject* parent = nullptr);
     ~ZQQoSManager() override;
 
     // Any thread; nothing happens for no record.
@@ -104,6 +106,7 @@ private:
     ZQQoSManagerOptions m_options;
     bool m_qoSStatus = false;
     ZQRequestManager& m_sender;
+    QSettings& m_userDefaults;
     const ZQRoleSource& m_role;
     std::shared_ptr<DataBaseHelper> m_qosDBHelper;
     // Kinds in the order they were first met, and each kind's kept records.

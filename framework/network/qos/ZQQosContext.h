@@ -30,4 +30,6 @@ public:
     // The main screen's size in points. Screens may only be asked on the main
     // thread, so this is a value read there and kept; empty without a screen.
     virtual QSize screenSize() const = 0;
+    // The device's id as the user defaults keep it (ZQDeviceInfo::deviceUDID).
+    virtual QString deviceId() const = 0;
 };

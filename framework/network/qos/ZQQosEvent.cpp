@@ -49,7 +49,7 @@ QJsonObject ZQCommonQosData::deviceForQos(const ZQQosContext& context) {
     QJsonObject fields = deviceForAgoraQos(context);
     fields.insert(QStringLiteral("user_agent"), context.userAgent());
     fields.insert(QStringLiteral("memory_usage"), ZQDeviceInfo::usedMemory());
-    fields.insert(QStringLiteral("device_id"), ZQDeviceInfo::deviceUDID());
+    fields.insert(QStringLiteral("device_id"), context.deviceId());
     const QSize size = context.screenSize();
     fields.insert(QStringLiteral("screen_width"), size.isValid() ? size.width() : 0);
     fields.insert(QStringLiteral("screen_height"), size.isValid() ? size.height() : 0);
@@ -448,7 +448,7 @@ std::shared_ptr<ZQQosBaseEvent> ZQQosDeviceEvent::initWithInfo(const ZQQosContex
          {"memory_usage", "device", "tandeo_app_version", "client_type", "os", "event_time"});
     copy(ZQCommonQosData::locationForQos(context), {"country", "city", "isp"});
     copy(ZQCommonQosData::coreHardwareInfo(), {"cpu_usage", "cpu", "memory", "disk"});
-    fields.insert(QStringLiteral("device_id"), ZQDeviceInfo::deviceUDID());
+    fields.insert(QStringLiteral("device_id"), context.deviceId());
     return initWithEventType(QLatin1String(KindName), fields);
 }
 

@@ -23,9 +23,6 @@ public:
     // Starts watching; the first report follows soon after. Calling it again does nothing.
     virtual void startMonitoring() = 0;
 
-    // The program's monitor.
-    static ZQReachabilityMonitor& sharedMonitor();
-
 Q_SIGNALS:
     // A report of the status. Users act on every report they get, also one
     // that repeats the previous reachability (cellular to Wi-Fi is reachable

@@ -3,6 +3,8 @@
 #include "ZQChatTipView.h"
 #include "ZQMTips.h"
 #include "ZQMToast.h"
+#include "ZQMToastManagerHolder.h"
+#include "platform/process/ZQSharedObject.h"
 #include "platform/threading/ZQThreadCheck.h"
 #include "platform/threading/ZQTimerSource.h"
 #include "ui/ZQControlHelpers.h"
@@ -17,11 +19,6 @@ namespace {
 
 constexpr int ToastGap = 10;
 constexpr int NetErrGap = 20;
-
-std::unique_ptr<ZQMToastManager>& sharedManager() {
-    static std::unique_ptr<ZQMToastManager> manager;
-    return manager;
-}
 
 void slide(QWidget* view, const QPoint& end) {
     for (auto* running : view->findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly))
@@ -48,18 +45,11 @@ ZQMToastManager::~ZQMToastManager() {
 }
 
 ZQMToastManager& ZQMToastManager::shareToastManager() {
-    std::unique_ptr<ZQMToastManager>& manager = sharedManager();
-    if (!manager)
-        manager = std::make_unique<ZQMToastManager>(ZQTimerSource::system());
-    return *manager;
+    return ZQSharedObject<ZQMToastManagerHolder>::get().manager();
 }
 
 void ZQMToastManager::destroyToastManager() {
-    std::unique_ptr<ZQMToastManager>& manager = sharedManager();
-    if (!manager)
-        return;
-    manager->reset();
-    manager.reset();
+    ZQSharedObject<ZQMToastManagerHolder>::get().destroy();
 }
 
 QColor ZQMToastManager::colorForType(qint64 toastType) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ZQChatTipView.h"
+#include "ZQMTips.h"
+#include "ZQMToast.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -8,9 +12,6 @@
 
 class QWidget;
 class ZQChatTipTapDelegate;
-class ZQChatTipView;
-class ZQMTips;
-class ZQMToast;
 class ZQTimerSource;
 
 // The native classroom's notices over a view whose y grows downwards: toasts
@@ -32,9 +33,9 @@ public:
     explicit ZQMToastManager(ZQTimerSource& timers, QObject* parent = nullptr);
     ~ZQMToastManager() override;
 
-    // The classroom's manager, made on first use on the system's timers.
+    // The manager of the holder the program installed (ZQMToastManagerHolder).
     static ZQMToastManager& shareToastManager();
-    // Resets the classroom's manager and forgets it.
+    // Resets that manager and forgets it.
     static void destroyToastManager();
 
     // Types 0, 1 and 5 are green, all others yellow.

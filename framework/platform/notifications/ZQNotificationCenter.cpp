@@ -1,11 +1,6 @@
 #include "ZQNotificationCenter.h"
 
-#include "platform/process/ZQSharedObject.h"
 #include "platform/threading/ZQMainThread.h"
-
-ZQNotificationCenter& ZQNotificationCenter::defaultCenter() {
-    return ZQSharedObject<ZQNotificationCenter>::get();
-}
 
 quint64 ZQNotificationCenter::addObserver(const QString& name, QObject* context, Observer observer) {
     const quint64 id = m_nextId++;

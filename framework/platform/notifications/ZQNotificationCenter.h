@@ -26,9 +26,6 @@ public:
     ZQNotificationCenter(const ZQNotificationCenter&) = delete;
     ZQNotificationCenter& operator=(const ZQNotificationCenter&) = delete;
 
-    // The program's centre.
-    static ZQNotificationCenter& defaultCenter();
-
     // Returns an id that removeObserver(id) takes.
     quint64 addObserver(const QString& name, QObject* context, Observer observer);
     void removeObserver(quint64 id);

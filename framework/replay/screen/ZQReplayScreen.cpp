@@ -179,9 +179,10 @@ void ZQReplayScreen::registerJSEvents(const std::shared_ptr<ZQJSEventCenter>& ce
                 ZQJSEventAnswer::answer(*event, ZQNativeSupportAllEvent::supportAllEvents(
                                                     self->m_jsCenter->bridge()->eventNames()));
         });
-    center->registerJSEvent<ZQAppBaseDataEvent>([](const std::shared_ptr<ZQAppBaseDataEvent>& event) {
-        ZQJSEventAnswer::answer(*event, ZQAppBaseDataEvent::appBaseData());
-    });
+    center->registerJSEvent<ZQAppBaseDataEvent>(
+        [&userDefaults = m_services.user.userDefaults()](const std::shared_ptr<ZQAppBaseDataEvent>& event) {
+            ZQJSEventAnswer::answer(*event, ZQAppBaseDataEvent::appBaseData(userDefaults));
+        });
 }
 
 void ZQReplayScreen::setPlayersState(uint state) {

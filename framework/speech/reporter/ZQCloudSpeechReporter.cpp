@@ -57,11 +57,11 @@ QString machineName() {
 
 } // namespace
 
-ZQCloudSpeechReporter::ZQCloudSpeechReporter(ZQCloudSpeechUtility& utility, ZQKodoHosts kodoHosts,
-                                             QObject* parent)
+ZQCloudSpeechReporter::ZQCloudSpeechReporter(ZQCloudSpeechUtility& utility, ZQZOSUploads uploads,
+                                             ZQKodoHosts kodoHosts, QObject* parent)
     : QObject(parent)
     , m_utility(utility)
-    , m_zos(std::move(kodoHosts))
+    , m_zos(std::move(uploads), std::move(kodoHosts))
     , m_zosEvents(std::make_shared<ZosEvents>(this)) {
     m_zos.setDelegate(m_zosEvents);
 }

@@ -19,10 +19,10 @@ class ZQCloudSpeechReporter : public QObject {
     Q_OBJECT
 
 public:
-    // Kodo uploads go where the hosts given say (the build's settings when
-    // they name no upload host).
-    explicit ZQCloudSpeechReporter(ZQCloudSpeechUtility& utility, ZQKodoHosts kodoHosts = {},
-                                   QObject* parent = nullptr);
+    // Recordings go through the process's upload lane; Kodo uploads go where
+    // the hosts given say (the build's settings when they name no upload host).
+    ZQCloudSpeechReporter(ZQCloudSpeechUtility& utility, ZQZOSUploads uploads, ZQKodoHosts kodoHosts = {},
+                          QObject* parent = nullptr);
     // Cancels the running upload and every running call.
     ~ZQCloudSpeechReporter() override;
 

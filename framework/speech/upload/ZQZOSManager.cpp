@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSemaphore>
 #include <QUuid>
 
 Q_LOGGING_CATEGORY(lcZos, "tandeo.speech.upload")
@@ -21,37 +20,6 @@ Q_LOGGING_CATEGORY(lcZos, "tandeo.speech.upload")
 namespace {
 
 std::atomic<int> maxConcurrentUploads{ZQZOSManager::DefaultMaxConcurrentUploadCount};
-
-// The permits and the serial queue that every manager's file steps go
-// through. Made with the first manager and kept for the rest of the process:
-// a step may wait on it for as long as transfers of other managers run.
-class UploadLane {
-public:
-    static UploadLane& shared() {
-        static UploadLane* const lane = new UploadLane(maxConcurrentUploads.load());
-        return *lane;
-    }
-
-    // A permit given back when the last copy of the handle goes, so that an
-    // upload dropped without its completion still frees its place.
-    using Permit = std::shared_ptr<void>;
-
-    // On the queue: waits for a permit as long as needed.
-    Permit acquire() {
-        m_permits.acquire();
-        return Permit(nullptr, [this](void*) { m_permits.release(); });
-    }
-
-    void post(std::function<void()> step) { m_queue.post(std::move(step)); }
-
-private:
-    explicit UploadLane(int permits)
-        : m_permits(permits)
-        , m_queue(QStringLiteral("serial.queue")) {}
-
-    QSemaphore m_permits;
-    ZQWorkerThread m_queue;
-};
 
 // Storage clients run threads of their own, which must not be ended from
 // within themselves: the last owner may be one of their completions, so
@@ -170,17 +138,20 @@ struct ZQZOSManager::State {
     }
 };
 
-ZQZOSManager::ZQZOSManager(ZQKodoHosts kodoHosts)
-    : m_kodoHosts(kodoHosts.upload.isEmpty() ? ZQKodoHosts::configured() : std::move(kodoHosts))
-    , m_state(std::make_shared<State>()) {
-    UploadLane::shared();
-}
+ZQZOSManager::ZQZOSManager(ZQZOSUploads uploads, ZQKodoHosts kodoHosts)
+    : m_uploads(std::move(uploads))
+    , m_kodoHosts(kodoHosts.upload.isEmpty() ? ZQKodoHosts::configured() : std::move(kodoHosts))
+    , m_state(std::make_shared<State>()) {}
 
 ZQZOSManager::~ZQZOSManager() = default;
 
 void ZQZOSManager::setMaxConcurrnetUploadCount(int count) {
     if (count >= 1)
         maxConcurrentUploads = count;
+}
+
+int ZQZOSManager::maxConcurrentUploadCount() {
+    return maxConcurrentUploads;
 }
 
 QString ZQZOSManager::dictionaryToJson(const QVariantMap& dictionary) {
@@ -297,7 +268,7 @@ void ZQZOSManager::upload(const QString& accessToken, const QStringList& keyArr,
 }
 
 void ZQZOSManager::uploadByKodo(const std::shared_ptr<Batch>& batch, const QString& token) {
-    batch->kodo = deletedOnMainThread(new ZQKodoUploadManager(m_kodoHosts));
+    batch->kodo = deletedOnMainThread(new ZQKodoUploadManager(m_uploads.kodoRegions, m_kodoHosts));
     ZQKodoUploadOption option;
     option.progress = [state = m_state](const QString& key, double fraction) {
         state->fileProgress(key, fraction);
@@ -306,10 +277,11 @@ void ZQZOSManager::uploadByKodo(const std::shared_ptr<Batch>& batch, const QStri
         const auto b = weakBatch.lock();
         return !b || state->shouldStop(*b);
     };
+    ZQZOSUploadLane& lane = m_uploads.lane;
     for (qsizetype i = 0; i < batch->keys.size(); ++i) {
-        UploadLane::shared().post([state = m_state, batch, i, token, option] {
-            UploadLane::Permit permit = UploadLane::shared().acquire();
-            if (state->shouldStop(*batch))
+        lane.post([&lane, state = m_state, batch, i, token, option] {
+            ZQZOSUploadLane::Permit permit = lane.acquire();
+            if (!permit || state->shouldStop(*batch))
                 return;
             qCInfo(lcZos) << "kodo upload" << i << batch->keys.at(i);
             batch->kodo->putFile(batch->paths.at(i), batch->keys.at(i), token, option,
@@ -337,10 +309,11 @@ void ZQZOSManager::uploadByOss(const std::shared_ptr<Batch>& batch, const ZQZOSA
     QMap<QByteArray, QByteArray> ossHeaders;
     if (!token.securityToken.isEmpty())
         ossHeaders.insert("x-oss-security-token", token.securityToken.toUtf8());
+    ZQZOSUploadLane& lane = m_uploads.lane;
     for (qsizetype i = 0; i < batch->keys.size(); ++i) {
-        UploadLane::shared().post([state = m_state, batch, i, bucket = token.bucket, ossHeaders] {
-            UploadLane::Permit permit = UploadLane::shared().acquire();
-            if (state->shouldStop(*batch))
+        lane.post([&lane, state = m_state, batch, i, bucket = token.bucket, ossHeaders] {
+            ZQZOSUploadLane::Permit permit = lane.acquire();
+            if (!permit || state->shouldStop(*batch))
                 return;
             const QString key = batch->keys.at(i);
             qCInfo(lcZos) << "oss upload" << i << key;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQZOSManagerDelegate.h"
+#include "ZQZOSUploadLane.h"
 #include "storage/ZQKodoUploadManager.h"
 
 #include <QMap>
@@ -27,25 +28,33 @@ struct ZQZOSAccessToken {
     QString securityToken;
 };
 
+// What every upload manager of the process shares: the lane its file steps
+// go through and the Kodo region hosts already asked for.
+struct ZQZOSUploads {
+    ZQZOSUploadLane& lane;
+    std::shared_ptr<ZQKodoRegionHosts> kodoRegions;
+};
+
 // Uploads recordings to the object storage that the speech service's access
 // token names (Kodo or OSS) and tells its delegate how the batch goes. File
-// steps of every manager go, in order, through one process-wide queue where
-// each waits for one of a limited number of permits, so that at most that
-// many transfers run at once. Made and driven on the main thread.
+// steps of every manager go, in order, through the lane where each waits for
+// one of its permits, so that at most that many transfers run at once. Made
+// and driven on the main thread; the lane outlives the manager.
 class ZQZOSManager {
 public:
     static constexpr int DefaultMaxConcurrentUploadCount = 10;
 
     // Kodo uploads go where the hosts given say; without an upload host, where
     // the build's settings say.
-    explicit ZQZOSManager(ZQKodoHosts kodoHosts = {});
+    explicit ZQZOSManager(ZQZOSUploads uploads, ZQKodoHosts kodoHosts = {});
     ~ZQZOSManager();
     ZQZOSManager(const ZQZOSManager&) = delete;
     ZQZOSManager& operator=(const ZQZOSManager&) = delete;
 
-    // The transfers at a time; counts only when set before the first manager
-    // exists. Values below 1 change nothing.
+    // The transfers at a time of a lane made from here on. Values below 1
+    // change nothing.
     static void setMaxConcurrnetUploadCount(int count);
+    static int maxConcurrentUploadCount();
 
     // The request token of the service's token call: ".<URL-safe Base64 of
     // the pretty-printed JSON {requestId, client, clouds}>.".
@@ -83,6 +92,7 @@ private:
     void uploadByKodo(const std::shared_ptr<Batch>& batch, const QString& token);
     void uploadByOss(const std::shared_ptr<Batch>& batch, const ZQZOSAccessToken& token);
 
+    ZQZOSUploads m_uploads;
     ZQKodoHosts m_kodoHosts;
     std::shared_ptr<State> m_state;
 };

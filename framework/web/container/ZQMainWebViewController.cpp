@@ -215,9 +215,10 @@ void ZQMainWebViewController::registerJSEvent(const ZQJSEventClass& cls, ZQJSEve
 
 void ZQMainWebViewController::registerCommonEvent() {
     QPointer<ZQMainWebViewController> self(this);
-    registerJSEvent(ZQJSEventClass::of<ZQAppBaseDataEvent>(), [](const ZQJSBridgeEventPtr& event) {
-        ZQJSEventAnswer::answer(*event, ZQAppBaseDataEvent::appBaseData());
-    });
+    registerJSEvent(ZQJSEventClass::of<ZQAppBaseDataEvent>(),
+                    [&userDefaults = m_context.user.userDefaults()](const ZQJSBridgeEventPtr& event) {
+                        ZQJSEventAnswer::answer(*event, ZQAppBaseDataEvent::appBaseData(userDefaults));
+                    });
     registerJSEvent(ZQJSEventClass::of<ZQJSOpenUrlEvent>(), [self](const ZQJSBridgeEventPtr& event) {
         const auto* open = static_cast<const ZQJSOpenUrlEvent*>(event.get());
         if (!self)

@@ -8,6 +8,7 @@
 #include "LocalPlatform.h"
 #include "ScoringServicePeer.h"
 #include "SpeechAudioPeers.h"
+#include "SpeechUploadsKit.h"
 #include "TestSupport.h"
 #include "WavFileSource.h"
 #include "classroom/business/ZQLiveKitBusinessServices.h"
@@ -63,8 +64,9 @@ protected:
         peer = std::make_unique<ScoringServicePeer>(service);
         ASSERT_TRUE(peer->isRunning());
         const QString storage = peer->storageBase();
-        reporters = std::make_unique<ZQCloudSpeechReporterHolder>(
-            [this, storage] { return new ZQCloudSpeechReporter(utility, QUrl(storage)); });
+        reporters = std::make_unique<ZQCloudSpeechReporterHolder>([this, storage] {
+            return new ZQCloudSpeechReporter(utility, speechUploads.uploads(), QUrl(storage));
+        });
         ASSERT_TRUE(platform.start());
         QVariantMap overrides = platform.settingsOverrides();
         overrides.insert("speech/server", peer->base());
@@ -172,6 +174,7 @@ protected:
     ZQMemorySecretStore secrets;
     ZQCloudSpeechKeyChain keyChain{secrets};
     ZQCloudSpeechUtility utility{reachability, keyChain};
+    SpeechUploadsKit speechUploads;
     std::unique_ptr<ScoringServicePeer> peer;
     std::unique_ptr<ZQCloudSpeechReporterHolder> reporters;
     LocalPlatform platform;

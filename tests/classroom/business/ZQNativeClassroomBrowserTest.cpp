@@ -163,7 +163,7 @@ protected:
         delete bridge;
         delete page;
         delete profile;
-        ZQAgoraRtcEngineKit::destroy();
+        env.rtcEngines.destroyAgoraEngine();
     }
 
     QJsonValue evaluate(const QString& script) { return TestSupport::evaluateJson(page, script); }
@@ -173,7 +173,7 @@ protected:
     bool waitForReceived(const QString& name, int count = 1) {
         return TestSupport::waitFor([&] { return received(name).size() >= count; }, 20000);
     }
-    QList<quint64> members() const { return ZQRtcLocalHub::instance().members(channel); }
+    QList<quint64> members() const { return env.rtcEngines.hub()->members(channel); }
     std::shared_ptr<NodeTile> tileOf(quint64 uid) const {
         return std::dynamic_pointer_cast<NodeTile>(tiles.tileOf(uid));
     }
@@ -251,7 +251,7 @@ TEST_F(NativeClassroomBrowser, ATeachersLessonFromEntryToRelease) {
     EXPECT_EQ(dispatched[0].toObject().value("ip"), "10.0.0.9");
 
     // A second engine joins as the student: its tile and the page hear of it.
-    ZQRtcLocalEngine student({300, 400, 300});
+    ZQRtcLocalEngine student(env.rtcEngines.hub(), {300, 400, 300});
     student.enableVideo(true);
     student.join(channel, kNativeStudent);
     ASSERT_TRUE(TestSupport::waitFor([&] { return tileOf(kNativeStudent)->called("onJoined()"); }, 20000));

@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         DesktopContainer::TearDown();
-        ZQAgoraRtcEngineKit::destroy();
+        env->rtcEngines.destroyAgoraEngine();
     }
 
     // A container of the role, shown, on the page once its bridge is ready.
@@ -165,7 +165,7 @@ TEST_F(DeviceTestPages, EachPageTakesTheDeviceEventsUntilItIsLeft) {
         EXPECT_EQ(askList("playbackList"), listed(*kit, ZQDeviceItem::Speaker));
         EXPECT_EQ(state()->liveKit(), kit.data());
         const std::shared_ptr<ZQAgoraRtcEngineKit> engine =
-            ZQAgoraRtcEngineKit::sharedEngineWithAppId(QString(), kit.data());
+            env->rtcEngines.sharedEngineWithAppId(QString(), kit.data());
         EXPECT_EQ(engine.get(), kit->liveKit());
 
         testDevice("camera", "start", QJsonObject{{"x", 1}, {"y", 2}, {"width", 30}, {"height", 40}});

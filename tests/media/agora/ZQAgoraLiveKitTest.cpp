@@ -38,13 +38,13 @@ class AgoraLiveKitTest : public ::testing::Test {
 protected:
     ~AgoraLiveKitTest() override {
         kit.reset();
-        ZQAgoraRtcEngineKit::destroy();
+        media.env.rtcEngines.destroyAgoraEngine();
     }
 
     template <class Kit = ZQAgoraLiveKit>
     Kit& makeKit(const QString& channel, ZQBaseLiveKitOptions options = {5000, 30000}) {
-        ZQAgoraLiveKitServices services{
-            media.services(), media.env.notifications, logs, options, {300, 400, 300}};
+        ZQAgoraLiveKitServices services{media.services(), media.env.notifications, logs, media.env.rtcEngines,
+                                        options,          {300, 400, 300}};
         auto made = std::make_unique<Kit>(QStringLiteral("token"), channel, 4242, 0, services);
         made->setEventHandler([this](const ZQLiveKitEvent& event) {
             received.append({event, ZQMainThread::isMainThread()});
@@ -290,7 +290,7 @@ TEST_F(AgoraLiveKitTest, ATeachersSessionSeesASecondEngineJoinMuteSpeakAndLeave)
     EXPECT_TRUE(waitForCode(ZQLiveKitEvent::CameraReady));
     EXPECT_EQ(session.joinLiveChannel(4242), ZQRtc::JoinRejected); // a second join changes nothing
 
-    ZQRtcLocalEngine student({300, 400, 300});
+    ZQRtcLocalEngine student(media.env.rtcEngines.hub(), {300, 400, 300});
     student.enableVideo(true);
     student.join(channel, 7);
     ASSERT_TRUE(waitForCode(ZQLiveKitEvent::UserJoined));
@@ -385,7 +385,7 @@ TEST_F(AgoraLiveKitTest, StatisticsFollowWhatTheSessionSends) {
     const auto canvas = ZQAgoraRtcVideoCanvas::canvasWithUserID(4242, nullptr);
     session.setupLocalPreview(canvas.get());
     session.joinLiveChannel(4242);
-    ZQRtcLocalEngine peer({300, 400, 300});
+    ZQRtcLocalEngine peer(media.env.rtcEngines.hub(), {300, 400, 300});
     peer.join(session.channelId(), 8);
     const auto lastSentFrameRate = [&] {
         const QJsonArray samples = session.qosHelper().lVideoStatusArr();
@@ -415,8 +415,8 @@ TEST_F(AgoraLiveKitTest, ALeavingUsersPictureIsLetGoAndRemoteMutesReachTheStatis
     ASSERT_EQ(session.joinLiveChannel(4242), 0);
     EXPECT_EQ(session.muteRemoteStream(ZQBaseLiveKit::Video, 9, true), ZQRtc::InvalidArgument);
 
-    ZQRtcLocalEngine seven({300, 400, 300});
-    ZQRtcLocalEngine nine({300, 400, 300});
+    ZQRtcLocalEngine seven(media.env.rtcEngines.hub(), {300, 400, 300});
+    ZQRtcLocalEngine nine(media.env.rtcEngines.hub(), {300, 400, 300});
     for (ZQRtcLocalEngine* peer : {&seven, &nine}) {
         peer->enableVideo(true);
         peer->startPreview();

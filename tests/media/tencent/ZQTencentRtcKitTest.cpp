@@ -36,12 +36,13 @@ class TencentRtcKitTest : public ::testing::Test {
 protected:
     ~TencentRtcKitTest() override {
         kit.reset();
-        ZQTRTCCloud::destroySharedInstance();
+        media.env.rtcEngines.destroyTRTCCloud();
     }
 
     template <class Kit = ZQTencentRtcKit>
     Kit& makeKit(const QString& channel, ZQBaseLiveKitOptions options = {5000, 30000}) {
-        ZQTencentRtcKitServices services{media.services(), media.env.notifications, options, {300, 400, 300}};
+        ZQTencentRtcKitServices services{
+            media.services(), media.env.notifications, media.env.rtcEngines, options, {300, 400, 300}};
         auto made = std::make_unique<Kit>(channel, 4242, QStringLiteral("signature"), services);
         made->setEventHandler([this](const ZQLiveKitEvent& event) {
             received.append({event, ZQMainThread::isMainThread()});
@@ -265,7 +266,7 @@ TEST_F(TencentRtcKitTest, ATeachersSessionSeesASecondEngineEnterMuteSpeakAndLeav
     EXPECT_EQ(session.liveKit()->params().userId, "4242");
     EXPECT_EQ(session.liveKit()->params().roomId, room.toUInt());
 
-    ZQTRTCCloud student({300, 400, 300});
+    ZQTRTCCloud student(media.env.rtcEngines.hub(), {300, 400, 300});
     student.startLocalPreview(nullptr);
     student.startLocalAudio();
     ASSERT_EQ(student.enterRoom({1400123456, QStringLiteral("7"), QStringLiteral("sig"), room.toUInt()},
@@ -319,7 +320,7 @@ TEST_F(TencentRtcKitTest, ATeachersSessionSeesASecondEngineEnterMuteSpeakAndLeav
     EXPECT_EQ(last(ZQLiveKitEvent::UserOffline)->obj.value<quint64>(), 7u);
 
     // Leaving: the engine confirms, and the shared engine ends.
-    const std::shared_ptr<ZQTRTCCloud> shared = ZQTRTCCloud::sharedInstance();
+    const std::shared_ptr<ZQTRTCCloud> shared = media.env.rtcEngines.sharedTRTCCloud();
     EXPECT_EQ(shared.get(), session.liveKit());
     EXPECT_EQ(session.leaveLiveChannel(), 0);
     ASSERT_TRUE(TestSupport::waitFor([&] { return shared->isDestroyed(); }));
@@ -351,7 +352,7 @@ TEST_F(TencentRtcKitTest, AJoinIsRefusedAtOnceForAChannelThatIsNoRoomAndWithoutE
 
 TEST_F(TencentRtcKitTest, AnEntryThatFailsLaterArrivesAsJoinFailed) {
     const QString room = freshRoom();
-    ZQTRTCCloud other({300, 400, 300});
+    ZQTRTCCloud other(media.env.rtcEngines.hub(), {300, 400, 300});
     // The room holds the own user id already.
     ASSERT_EQ(
         other.enterRoom({1, QStringLiteral("4242"), QString(), room.toUInt()}, ZQTRTCAppScene::VideoCall), 0);
@@ -471,7 +472,7 @@ TEST_F(TencentRtcKitTest, StatisticsFollowWhatTheSessionSends) {
     load();
     session.setupLocalPreview(nullptr);
     session.joinLiveChannel(4242);
-    ZQTRTCCloud peer({300, 400, 300});
+    ZQTRTCCloud peer(media.env.rtcEngines.hub(), {300, 400, 300});
     peer.startLocalPreview(nullptr);
     // The teacher, whose figures a student's session keeps.
     peer.enterRoom({1, QStringLiteral("1"), QString(), session.rtcParams().roomId},
@@ -512,7 +513,7 @@ TEST_F(TencentRtcKitTest, TheEncoderSendsThreeTwentyByTwoFortyWhateverSizeThePro
     EXPECT_EQ(session.configureVideoEncoder(640, 480, 20, 500), 1);
     session.setupLocalPreview(nullptr);
     session.joinLiveChannel(4242);
-    ZQTRTCCloud peer({300, 400, 300});
+    ZQTRTCCloud peer(media.env.rtcEngines.hub(), {300, 400, 300});
     peer.setDelegate(&receiver);
     peer.enterRoom({1, QStringLiteral("8"), QString(), session.rtcParams().roomId},
                    ZQTRTCAppScene::VideoCall);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,7 +36,9 @@ TEST(ProcessorLoad, RealCountersGiveAFraction) {
 }
 
 TEST(ProcessorLoad, BaseInformationRecord) {
-    const QVariantMap record = ZQDataAnalysisBaseInfo::baseInfo()->baseInfoDict();
+    QTemporaryDir dir;
+    QSettings userDefaults(dir.filePath("defaults.ini"), QSettings::IniFormat);
+    const QVariantMap record = ZQDataAnalysisBaseInfo::baseInfo(userDefaults)->baseInfoDict();
     EXPECT_EQ(record.size(), 11);
     EXPECT_EQ(record.value("user_type"), "teacher");
     EXPECT_EQ(record.value("client_type"), "Mac");

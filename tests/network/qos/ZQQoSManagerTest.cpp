@@ -297,8 +297,8 @@ TEST_F(QosManagerTest, RecordsOfARunWithoutAUserAreSentInTheUsersRun) {
     };
     QStringList ids;
     {
-        ZQQoSManager firstRun(env->sender, monitor, env->user, database().getDBHelperForQos(0, recordType),
-                              {.retryInitialMs = 60000});
+        ZQQoSManager firstRun(env->sender, monitor, env->user, env->userDefaults,
+                              database().getDBHelperForQos(0, recordType), {.retryInitialMs = 60000});
         ASSERT_TRUE(TestSupport::waitFor([&] { return firstRun.isLoaded(); }));
         ids << recordFailing(firstRun, ZQSQosEvent::initEventForApp(context(), "A"))
             << recordFailing(firstRun, ZQAgoraQosEvent::initWithSubEvent(context(), "AGORA_REALTIME_TRACE"));
@@ -332,15 +332,12 @@ TEST_F(QosManagerTest, RecordsOfARunWithoutAUserAreSentInTheUsersRun) {
 
 TEST_F(QosManagerTest, EarlierSettingsLaunchListIsMovedIntoTheTable) {
     const ZQQosEventPtr kept = ZQSQosEvent::initEventForApp(context(), "A");
-    {
-        QSettings settings;
-        settings.setValue(ZQUserDefaultsKeys::QosLaunchList,
-                          QStringList{QString::fromUtf8(kept->modelFormText()), "{bad"});
-    }
+    env->userDefaults.setValue(ZQUserDefaultsKeys::QosLaunchList,
+                               QStringList{QString::fromUtf8(kept->modelFormText()), "{bad"});
     collector.status = 500;
     auto manager = makeManager();
     EXPECT_EQ(manager->cachedCount(), 1);
-    EXPECT_FALSE(QSettings().contains(ZQUserDefaultsKeys::QosLaunchList));
+    EXPECT_FALSE(env->userDefaults.contains(ZQUserDefaultsKeys::QosLaunchList));
     manager->qosDBHelper()->databaseQueue()->waitUntilIdle();
     EXPECT_EQ(storedIds(), QStringList{kept->eventId});
 }

@@ -8,6 +8,8 @@
 #include "panels/notices/ZQChatTipView.h"
 #include "panels/notices/ZQMTips.h"
 #include "panels/notices/ZQMToast.h"
+#include "panels/notices/ZQMToastManagerHolder.h"
+#include "platform/process/ZQSharedObject.h"
 
 #include <QLabel>
 #include <QTest>
@@ -307,6 +309,8 @@ TEST_F(NoticesFixture, ChatBannerReplacesTheOldAtOnceStaysFiveSecondsAndReportsC
 }
 
 TEST_F(NoticesFixture, ADestroyedManagerLeavesAFreshOneWithRoomForThreeToasts) {
+    ZQMToastManagerHolder holder(timers);
+    const ZQSharedObject<ZQMToastManagerHolder>::Installation installed(holder);
     ZQMToastManager& shared = ZQMToastManager::shareToastManager();
     EXPECT_EQ(&shared, &ZQMToastManager::shareToastManager());
     for (int index = 0; index < 4; ++index)

@@ -5,6 +5,7 @@
 #include "RtcTestSupport.h"
 #include "TestSupport.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
+#include "platform/rtc/local/ZQRtcLocalHub.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -77,9 +78,10 @@ private:
 };
 
 struct Party {
+    // Parties meet through the media server: the engine's hub stays empty.
     explicit Party(quint64 uid)
         : uid(uid)
-        , engine({1000, 3000, 300}) {
+        , engine(std::make_shared<ZQRtcLocalHub>(), {1000, 3000, 300}) {
         engine.setObserver(&events);
         engine.enableVolumeIndication(200, 1);
         engine.enableVideo(true);

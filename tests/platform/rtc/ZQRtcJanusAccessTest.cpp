@@ -5,6 +5,7 @@
 #include "JanusLessonKit.h"
 #include "JanusServer.h"
 #include "ZQJanusTransport.h"
+#include "platform/rtc/ZQRtcSharedEngines.h"
 #include "platform/rtc/agora/ZQAgoraRtcEngineKit.h"
 #include "platform/rtc/tencent/ZQTRTCCloud.h"
 #include "platform/settings/ZQSettings.h"
@@ -134,7 +135,8 @@ private:
 };
 
 struct EndAgoraFace {
-    ~EndAgoraFace() { ZQAgoraRtcEngineKit::destroy(); }
+    ZQRtcSharedEngines& engines;
+    ~EndAgoraFace() { engines.destroyAgoraEngine(); }
 };
 
 const QString kVideoRoom = QStringLiteral("janus.plugin.videoroom");
@@ -187,7 +189,7 @@ server.serve_forever()
              {ZQSettings::MediaServerToken, QString::fromLatin1(row.buildToken)}});
         LogLines log;
         Events events;
-        ZQRtcLocalEngine engine;
+        ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
         engine.setObserver(&events);
         ASSERT_EQ(engine.join(QStringLiteral("1001"), 5,
                               {ZQRtc::ChannelSpace::Agora, QString::fromLatin1(row.lessonPass)}),
@@ -260,8 +262,9 @@ TEST(RtcJanusAccess, JanusCheckingSignedTokensAdmitsOnlyTheLessonsPasses) {
     const QString channel = QUuid::createUuid().toString(QUuid::Id128).left(12);
 
     FaceUsers teacherSees;
-    EndAgoraFace endFace;
-    auto face = ZQAgoraRtcEngineKit::sharedEngineWithAppId(QStringLiteral("app"), &teacherSees);
+    ZQRtcSharedEngines engines;
+    EndAgoraFace endFace{engines};
+    auto face = engines.sharedEngineWithAppId(QStringLiteral("app"), &teacherSees);
     {
         // The build has no token: only a pass of the lesson's own admits.
         TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, janus.url()}});
@@ -300,12 +303,12 @@ TEST(RtcJanusAccess, JanusCheckingSignedTokensAdmitsOnlyTheLessonsPasses) {
     face->leaveChannel();
 
     RoomEvents admitted;
-    ZQTRTCCloud tencent;
+    ZQTRTCCloud tencent(std::make_shared<ZQRtcLocalHub>());
     tencent.setDelegate(&admitted);
     ASSERT_EQ(tencent.enterRoom({1400000001, QStringLiteral("3"), pass, 77}, ZQTRTCAppScene::VideoCall), 0);
     EXPECT_TRUE(admitted.waitFor(QStringLiteral("entered"))) << admitted.all().join(", ").toStdString();
     RoomEvents refused;
-    ZQTRTCCloud stranger;
+    ZQTRTCCloud stranger(std::make_shared<ZQRtcLocalHub>());
     stranger.setDelegate(&refused);
     const QString forged = signedToken(QStringLiteral("guessed"), now + 3600, {kVideoRoom});
     ASSERT_EQ(stranger.enterRoom({1400000001, QStringLiteral("4"), forged, 77}, ZQTRTCAppScene::VideoCall),
@@ -329,8 +332,8 @@ TEST(RtcJanusAccess, RoomsAreUnlistedAndTheFacesRoomsOfOneNumberApart) {
 
     RoomEvents firstSees;
     RoomEvents secondSees;
-    ZQTRTCCloud first;
-    ZQTRTCCloud second;
+    ZQTRTCCloud first(std::make_shared<ZQRtcLocalHub>());
+    ZQTRTCCloud second(std::make_shared<ZQRtcLocalHub>());
     first.setDelegate(&firstSees);
     second.setDelegate(&secondSees);
     ASSERT_EQ(first.enterRoom({1400000001, QStringLiteral("1"), QString(), 12345}, ZQTRTCAppScene::VideoCall),
@@ -338,8 +341,9 @@ TEST(RtcJanusAccess, RoomsAreUnlistedAndTheFacesRoomsOfOneNumberApart) {
     ASSERT_EQ(
         second.enterRoom({1400000001, QStringLiteral("3"), QString(), 12345}, ZQTRTCAppScene::VideoCall), 0);
     FaceUsers faceSees;
-    EndAgoraFace endFace;
-    auto face = ZQAgoraRtcEngineKit::sharedEngineWithAppId(QStringLiteral("app"), &faceSees);
+    ZQRtcSharedEngines engines;
+    EndAgoraFace endFace{engines};
+    auto face = engines.sharedEngineWithAppId(QStringLiteral("app"), &faceSees);
     ASSERT_EQ(face->joinChannelByToken(QString(), number, QString(), 2), 0);
     Party other(4);
     ASSERT_EQ(other.engine.join(number, 4), ZQRtc::Ok);

@@ -6,6 +6,7 @@
 #include "RtcTestSupport.h"
 #include "TestSupport.h"
 #include "ZQJanusTransport.h"
+#include "platform/rtc/ZQRtcSharedEngines.h"
 #include "platform/rtc/agora/ZQAgoraRtcEngineKit.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
 #include "platform/settings/ZQSettings.h"
@@ -239,11 +240,12 @@ TEST(RtcJanus, TheFacesStatisticsAreThoseOfTheLessonThroughJanus) {
     const QString channel = QUuid::createUuid().toString(QUuid::Id128).left(12);
 
     FaceFigures figures;
+    ZQRtcSharedEngines engines;
     struct EndFace {
-        ~EndFace() { ZQAgoraRtcEngineKit::destroy(); }
-    } endFace;
-    auto face =
-        ZQAgoraRtcEngineKit::sharedEngineWithAppId(QStringLiteral("app"), &figures, {1000, 3000, 300});
+        ZQRtcSharedEngines& engines;
+        ~EndFace() { engines.destroyAgoraEngine(); }
+    } endFace{engines};
+    auto face = engines.sharedEngineWithAppId(QStringLiteral("app"), &figures, {1000, 3000, 300});
     face->enableVideo();
     face->setVideoEncoderConfiguration({QSize(320, 240), 15, 300});
     Party student(2);
@@ -403,7 +405,7 @@ TEST(RtcJanus, BadAddressesAndIdsAreRefusedWithAnError) {
     for (const Row& row : rows) {
         TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, QString::fromLatin1(row.server)}});
         Events events;
-        ZQRtcLocalEngine engine;
+        ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
         engine.setObserver(&events);
         EXPECT_LT(engine.join(QString::fromLatin1(row.channel), row.uid), 0)
             << row.server << " " << row.channel;
@@ -414,7 +416,7 @@ TEST(RtcJanus, BadAddressesAndIdsAreRefusedWithAnError) {
     TestSupport::ScopedSettings settings(
         {{ZQSettings::MediaServer, QStringLiteral("http://127.0.0.1:1/janus")}});
     Events events;
-    ZQRtcLocalEngine engine;
+    ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
     engine.setObserver(&events);
     EXPECT_EQ(engine.join(QStringLiteral("1001"), 5), ZQRtc::Ok);
     EXPECT_TRUE(events.waitFor(QStringLiteral("error %1").arg(ZQRtc::JoinTimedOut)));
@@ -461,7 +463,7 @@ server.serve_forever()
         TestSupport::ScopedSettings settings(
             {{ZQSettings::MediaServer, QStringLiteral("http://127.0.0.1:%1/janus").arg(port)}});
         Events events;
-        ZQRtcLocalEngine engine;
+        ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
         engine.setObserver(&events);
         EXPECT_EQ(engine.join(QStringLiteral("1001"), 5), ZQRtc::Ok) << mode;
         EXPECT_TRUE(events.waitFor(QStringLiteral("error %1").arg(ZQRtc::JoinTimedOut), 1, 10000)) << mode;

@@ -121,8 +121,9 @@ private:
 
 // One engine with its recorder.
 struct RtcLocalEngineParty {
-    explicit RtcLocalEngineParty(ZQRtcLocalEngineOptions options = {300, 400, 300})
-        : engine(options) {
+    explicit RtcLocalEngineParty(std::shared_ptr<ZQRtcLocalHub> hub,
+                                 ZQRtcLocalEngineOptions options = {300, 400, 300})
+        : engine(std::move(hub), options) {
         engine.setObserver(&recorder);
         engine.enableVolumeIndication(100, 1);
     }
@@ -136,9 +137,10 @@ QString freshChannel() {
 }
 
 TEST(RtcLocalEngine, TwoEnginesInAChannelSeeEachOtherJoinMuteSpeakAndLeave) {
+    const auto hub = std::make_shared<ZQRtcLocalHub>();
     const QString channel = freshChannel();
-    RtcLocalEngineParty teacher;
-    RtcLocalEngineParty student;
+    RtcLocalEngineParty teacher(hub);
+    RtcLocalEngineParty student(hub);
     ASSERT_EQ(teacher.engine.join(channel, 1), ZQRtc::Ok);
     ASSERT_TRUE(teacher.recorder.waitFor("joined 1"));
     ASSERT_EQ(student.engine.join(channel, 7), ZQRtc::Ok);
@@ -146,7 +148,7 @@ TEST(RtcLocalEngine, TwoEnginesInAChannelSeeEachOtherJoinMuteSpeakAndLeave) {
     // Each sees the other, whoever came first.
     ASSERT_TRUE(teacher.recorder.waitFor("user joined 7"));
     ASSERT_TRUE(student.recorder.waitFor("user joined 1"));
-    EXPECT_EQ(ZQRtcLocalHub::instance().members(channel), (QList<quint64>{1, 7}));
+    EXPECT_EQ(hub->members(channel), (QList<quint64>{1, 7}));
 
     student.engine.muteLocalAudio(true);
     student.engine.muteLocalVideo(true);
@@ -169,15 +171,16 @@ TEST(RtcLocalEngine, TwoEnginesInAChannelSeeEachOtherJoinMuteSpeakAndLeave) {
     EXPECT_EQ(student.engine.leave(), ZQRtc::Ok);
     ASSERT_TRUE(teacher.recorder.waitFor("user offline 7 0"));
     EXPECT_FALSE(student.engine.isJoined());
-    EXPECT_EQ(ZQRtcLocalHub::instance().members(channel), QList<quint64>{1});
+    EXPECT_EQ(hub->members(channel), QList<quint64>{1});
     EXPECT_TRUE(teacher.recorder.offMain);
     EXPECT_TRUE(student.recorder.offMain);
 }
 
 TEST(RtcLocalEngine, ARemoteViewShowsTheOtherEnginesPatternInTheStreamAsked) {
+    const auto hub = std::make_shared<ZQRtcLocalHub>();
     const QString channel = freshChannel();
-    RtcLocalEngineParty sender;
-    RtcLocalEngineParty receiver;
+    RtcLocalEngineParty sender(hub);
+    RtcLocalEngineParty receiver(hub);
     FakeRenderView preview;
     FakeRenderView remoteView;
     sender.engine.enableVideo(true);
@@ -212,10 +215,11 @@ TEST(RtcLocalEngine, ARemoteViewShowsTheOtherEnginesPatternInTheStreamAsked) {
 }
 
 TEST(RtcLocalEngine, StatisticsFollowWhatIsSent) {
+    const auto hub = std::make_shared<ZQRtcLocalHub>();
     const QString channel = freshChannel();
     // Periods long enough to hold several frames even at 5 frames a second.
-    RtcLocalEngineParty sender({600, 400, 300});
-    RtcLocalEngineParty receiver({600, 400, 300});
+    RtcLocalEngineParty sender(hub, {600, 400, 300});
+    RtcLocalEngineParty receiver(hub, {600, 400, 300});
     sender.engine.enableVideo(true);
     sender.engine.setVideoEncoding({QSize(320, 240), 15, 300});
     sender.engine.join(channel, 2);
@@ -241,9 +245,10 @@ TEST(RtcLocalEngine, StatisticsFollowWhatIsSent) {
 }
 
 TEST(RtcLocalEngine, BadInputIsRefusedAndChangesNothing) {
+    const auto hub = std::make_shared<ZQRtcLocalHub>();
     const QString channel = freshChannel();
-    RtcLocalEngineParty party;
-    RtcLocalEngineParty other;
+    RtcLocalEngineParty party(hub);
+    RtcLocalEngineParty other(hub);
     const QString camera = party.engine.currentDevice(ZQRtc::DeviceKind::Camera);
     EXPECT_EQ(party.engine.setDevice(ZQRtc::DeviceKind::Camera, QStringLiteral("no-such-camera")),
               ZQRtc::InvalidArgument);
@@ -266,12 +271,13 @@ TEST(RtcLocalEngine, BadInputIsRefusedAndChangesNothing) {
     EXPECT_EQ(other.engine.join(channel, 4), ZQRtc::Ok);
     ASSERT_TRUE(other.recorder.waitFor("error 10"));
     EXPECT_FALSE(other.engine.isJoined());
-    EXPECT_EQ(ZQRtcLocalHub::instance().members(channel), QList<quint64>{4});
+    EXPECT_EQ(hub->members(channel), QList<quint64>{4});
     EXPECT_FALSE(party.recorder.has("user joined 4"));
 }
 
 TEST(RtcLocalEngine, DevicesAreTheMachinesAndTheTestPattern) {
-    RtcLocalEngineParty party;
+    const auto hub = std::make_shared<ZQRtcLocalHub>();
+    RtcLocalEngineParty party(hub);
     const QList<ZQRtc::Device> cameras = party.engine.devices(ZQRtc::DeviceKind::Camera);
     ASSERT_EQ(cameras.size(), QMediaDevices::videoInputs().size() + 1);
     EXPECT_EQ(cameras.last().id, QLatin1String(ZQRtc::TestPatternCameraId));
@@ -283,9 +289,10 @@ TEST(RtcLocalEngine, DevicesAreTheMachinesAndTheTestPattern) {
 }
 
 TEST(RtcLocalEngine, ACutConnectionIsInterruptedThenLostAndComesBack) {
+    const auto hub = std::make_shared<ZQRtcLocalHub>();
     const QString channel = freshChannel();
-    RtcLocalEngineParty a;
-    RtcLocalEngineParty b;
+    RtcLocalEngineParty a(hub);
+    RtcLocalEngineParty b(hub);
     a.engine.join(channel, 11);
     b.engine.join(channel, 12);
     ASSERT_TRUE(b.recorder.waitFor("user joined 11"));
@@ -299,13 +306,13 @@ TEST(RtcLocalEngine, ACutConnectionIsInterruptedThenLostAndComesBack) {
     const auto up = [](int q) { return q >= 1 && q <= 2; };
     ASSERT_TRUE(ownQualityIs(up));
 
-    ASSERT_TRUE(ZQRtcLocalHub::instance().setLinkUp(channel, 11, false));
+    ASSERT_TRUE(hub->setLinkUp(channel, 11, false));
     ASSERT_TRUE(a.recorder.waitFor("interrupted"));
     EXPECT_TRUE(ownQualityIs([](int q) { return q == 6; }));
     ASSERT_TRUE(a.recorder.waitFor("lost"));
     ASSERT_TRUE(b.recorder.waitFor("user offline 11 1"));
 
-    ASSERT_TRUE(ZQRtcLocalHub::instance().setLinkUp(channel, 11, true));
+    ASSERT_TRUE(hub->setLinkUp(channel, 11, true));
     ASSERT_TRUE(a.recorder.waitFor("rejoined 11"));
     EXPECT_TRUE(ownQualityIs(up));
     ASSERT_TRUE(TestSupport::waitFor([&] { return b.recorder.all().count("user joined 11") == 2; }));
@@ -313,7 +320,8 @@ TEST(RtcLocalEngine, ACutConnectionIsInterruptedThenLostAndComesBack) {
 }
 
 TEST(RtcLocalEngine, MixingPlaysOnTheEnginesClockAndReportsItsPosition) {
-    RtcLocalEngineParty party;
+    const auto hub = std::make_shared<ZQRtcLocalHub>();
+    RtcLocalEngineParty party(hub);
     ASSERT_EQ(party.engine.startMixing(kEngineTone, true, false, -1), ZQRtc::Ok);
     ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingDuration() == 1000; }));
     ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingPosition() >= 200; }));

@@ -4,6 +4,7 @@
 #include "PrivatePulseAudio.h"
 #include "TestSupport.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
+#include "platform/rtc/local/ZQRtcLocalHub.h"
 
 #include <QAudioDevice>
 #include <QDataStream>
@@ -39,7 +40,8 @@ private:
 };
 
 struct RtcLocalSoundParty {
-    RtcLocalSoundParty() {
+    explicit RtcLocalSoundParty(std::shared_ptr<ZQRtcLocalHub> hub)
+        : engine(std::move(hub)) {
         engine.setObserver(&levels);
         engine.enableVolumeIndication(100, 1);
     }
@@ -98,12 +100,13 @@ protected:
     }
 
     std::unique_ptr<PrivatePulseAudio> m_pulse;
+    const std::shared_ptr<ZQRtcLocalHub> hub = std::make_shared<ZQRtcLocalHub>();
 };
 
 TEST_F(InProcessSound, EachSpeakerPlaysTheOthersMicrophoneWithMutesVolumeAndMixing) {
     const QString channel = "sound-" + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    RtcLocalSoundParty a;
-    RtcLocalSoundParty b;
+    RtcLocalSoundParty a(hub);
+    RtcLocalSoundParty b(hub);
     ASSERT_EQ(a.engine.setDevice(ZQRtc::DeviceKind::Microphone, "tone440"), ZQRtc::Ok);
     ASSERT_EQ(a.engine.setDevice(ZQRtc::DeviceKind::Speaker, "speakerA"), ZQRtc::Ok);
     ASSERT_EQ(b.engine.setDevice(ZQRtc::DeviceKind::Microphone, "tone660"), ZQRtc::Ok);
@@ -163,8 +166,8 @@ TEST_F(InProcessSound, EachSpeakerPlaysTheOthersMicrophoneWithMutesVolumeAndMixi
 // without the canceller.
 TEST_F(InProcessSound, TheEchoOfTheSpeakerIsTakenOutOfWhatIsSent) {
     const QString channel = "echo-" + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    RtcLocalSoundParty a;
-    RtcLocalSoundParty b;
+    RtcLocalSoundParty a(hub);
+    RtcLocalSoundParty b(hub);
     ASSERT_EQ(a.engine.setDevice(ZQRtc::DeviceKind::Microphone, "roomMicrophone"), ZQRtc::Ok);
     ASSERT_EQ(a.engine.setDevice(ZQRtc::DeviceKind::Speaker, "room"), ZQRtc::Ok);
     ASSERT_EQ(b.engine.setDevice(ZQRtc::DeviceKind::Microphone, "tone660"), ZQRtc::Ok);

@@ -2,6 +2,7 @@
 #include "FakeReachabilityMonitor.h"
 #include "ScoringServicePeer.h"
 #include "SpeechAudioPeers.h"
+#include "SpeechUploadsKit.h"
 #include "TestSupport.h"
 #include "WavFileSource.h"
 #include "platform/keychain/ZQMemorySecretStore.h"
@@ -27,6 +28,7 @@ struct Detection {
     ZQMemorySecretStore secrets;
     ZQCloudSpeechKeyChain keyChain{secrets};
     ZQCloudSpeechUtility utility{reachability, keyChain};
+    SpeechUploadsKit speechUploads;
     ScoringServicePeer peer;
     std::unique_ptr<TestSupport::ScopedSettings> settings;
     std::unique_ptr<ZQCloudSpeechReporterHolder> reporters;
@@ -39,8 +41,9 @@ struct Detection {
         settings = std::make_unique<TestSupport::ScopedSettings>(
             QVariantMap{{"speech/server", peer.base()}, {"speech/appId", "app-1"}});
         const QString storage = peer.storageBase();
-        reporters = std::make_unique<ZQCloudSpeechReporterHolder>(
-            [this, storage] { return new ZQCloudSpeechReporter(utility, QUrl(storage)); });
+        reporters = std::make_unique<ZQCloudSpeechReporterHolder>([this, storage] {
+            return new ZQCloudSpeechReporter(utility, speechUploads.uploads(), QUrl(storage));
+        });
         detector = std::make_unique<ZQCloudSpeechDetector>(reporters.get(),
                                                            [] { return QStringLiteral("device-7"); });
         detector->setAppId("app-1");

@@ -1,6 +1,7 @@
 #include "FakeReachabilityMonitor.h"
 #include "ScoringServicePeer.h"
 #include "SpeechAudioPeers.h"
+#include "SpeechUploadsKit.h"
 #include "TestSupport.h"
 #include "WavFileSource.h"
 #include "platform/keychain/ZQMemorySecretStore.h"
@@ -30,6 +31,7 @@ struct Flow {
     ZQMemorySecretStore secrets;
     ZQCloudSpeechKeyChain keyChain{secrets};
     ZQCloudSpeechUtility utility{reachability, keyChain};
+    SpeechUploadsKit speechUploads;
     ScoringServicePeer peer;
     std::unique_ptr<ZQCloudSpeechReporterHolder> reporters;
     std::shared_ptr<ZQCloudSpeechConfiguration> configuration =
@@ -50,8 +52,9 @@ struct Flow {
         : peer(service) {
         reachability.report(ZQReachabilityMonitor::ReachableViaWiFi);
         const QString storage = peer.storageBase();
-        reporters = std::make_unique<ZQCloudSpeechReporterHolder>(
-            [this, storage] { return new ZQCloudSpeechReporter(utility, QUrl(storage)); });
+        reporters = std::make_unique<ZQCloudSpeechReporterHolder>([this, storage] {
+            return new ZQCloudSpeechReporter(utility, speechUploads.uploads(), QUrl(storage));
+        });
         configuration->setAppId(QStringLiteral("app-1"));
         configuration->setUserId(QStringLiteral("42"));
         configuration->setCloudServer(peer.base(prefix));

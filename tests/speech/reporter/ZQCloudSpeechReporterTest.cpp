@@ -1,6 +1,7 @@
 #include "speech/reporter/ZQCloudSpeechReporter.h"
 #include "FakeReachabilityMonitor.h"
 #include "ScoringServicePeer.h"
+#include "SpeechUploadsKit.h"
 #include "TestSupport.h"
 #include "platform/keychain/ZQKeychainSecretStore.h"
 #include "platform/keychain/ZQMemorySecretStore.h"
@@ -38,6 +39,7 @@ struct Machine {
     ZQMemorySecretStore secrets;
     ZQCloudSpeechKeyChain keyChain{secrets};
     ZQCloudSpeechUtility utility{reachability, keyChain};
+    SpeechUploadsKit speechUploads;
     QTemporaryDir dir;
 
     Machine() { reachability.report(ZQReachabilityMonitor::ReachableViaWiFi); }
@@ -50,7 +52,8 @@ struct Machine {
     }
 
     std::unique_ptr<ZQCloudSpeechReporter> reporterFor(const ScoringServicePeer& peer) {
-        auto reporter = std::make_unique<ZQCloudSpeechReporter>(utility, QUrl(peer.storageBase()));
+        auto reporter = std::make_unique<ZQCloudSpeechReporter>(utility, speechUploads.uploads(),
+                                                                QUrl(peer.storageBase()));
         reporter->setServer(peer.base());
         reporter->setUserId(QStringLiteral("42"));
         return reporter;
@@ -182,7 +185,8 @@ TEST(ZQCloudSpeechReporter, ADiscardedReporterFinishesItsQueueThenGoes) {
     ScoringServicePeer peer({{"holdMs", 600}});
     ASSERT_TRUE(peer.isRunning());
     ZQCloudSpeechReporterHolder holder([&] {
-        auto* reporter = new ZQCloudSpeechReporter(m.utility, QUrl(peer.storageBase()));
+        auto* reporter =
+            new ZQCloudSpeechReporter(m.utility, m.speechUploads.uploads(), QUrl(peer.storageBase()));
         reporter->setServer(peer.base());
         return reporter;
     });

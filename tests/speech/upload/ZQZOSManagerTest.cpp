@@ -1,5 +1,6 @@
 #include "speech/upload/ZQZOSManager.h"
 #include "ScoringServicePeer.h"
+#include "SpeechUploadsKit.h"
 #include "TestSupport.h"
 #include "speech/service/ZQCloudSpeechApi.h"
 
@@ -45,6 +46,7 @@ struct Reports : ZQZOSManagerDelegate {
 
 struct Fixture {
     QTemporaryDir dir;
+    SpeechUploadsKit uploads;
 
     QString file(const QString& name, const QByteArray& bytes = QByteArray(2048, 'r')) {
         QFile out(dir.filePath(name));
@@ -81,7 +83,7 @@ TEST(ZQZOSManager, EachCloudTakesTheRecordingWithTheTokensCredentials) {
         const QByteArray recording(70000, 'w');
         const QString path = f.file("q17.wav", recording);
         auto reports = std::make_shared<Reports>();
-        ZQZOSManager manager(QUrl(peer.storageBase()));
+        ZQZOSManager manager(f.uploads.uploads(), QUrl(peer.storageBase()));
         manager.setDelegate(reports);
         manager.upload(accessTokenFrom(peer, {"q17.wav"}), {"records/q17.wav"}, {path});
         ASSERT_TRUE(waitFor([&] { return reports->ended(); }));
@@ -105,7 +107,7 @@ TEST(ZQZOSManager, StorageThatRefusesTheKodoTokenFailsTheBatchWithTheKey) {
         ScoringServicePeer peer(configuration);
         ASSERT_TRUE(peer.isRunning());
         auto reports = std::make_shared<Reports>();
-        ZQZOSManager manager(QUrl(peer.storageBase()));
+        ZQZOSManager manager(f.uploads.uploads(), QUrl(peer.storageBase()));
         manager.setDelegate(reports);
         manager.upload(accessTokenFrom(peer, {"a.wav"}), {"records/a.wav"}, {f.file("a.wav")});
         ASSERT_TRUE(waitFor([&] { return reports->ended(); }));
@@ -141,7 +143,7 @@ TEST(ZQZOSManager, ABatchThatCannotStartFailsAtOnceWithoutAKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto reports = std::make_shared<Reports>();
-        ZQZOSManager manager(QUrl("http://127.0.0.1:9"));
+        ZQZOSManager manager(f.uploads.uploads(), QUrl("http://127.0.0.1:9"));
         manager.setDelegate(reports);
         manager.upload(c.token, c.keys, c.paths);
         EXPECT_EQ(reports->seen(), QStringList{"failed"});
@@ -151,7 +153,7 @@ TEST(ZQZOSManager, ABatchThatCannotStartFailsAtOnceWithoutAKey) {
 TEST(ZQZOSManager, KodoOverPlainHttpToAnotherHostIsRefused) {
     Fixture f;
     auto reports = std::make_shared<Reports>();
-    ZQZOSManager manager(QUrl("http://kodo.test"));
+    ZQZOSManager manager(f.uploads.uploads(), QUrl("http://kodo.test"));
     manager.setDelegate(reports);
     manager.upload(tokenWithContent(R"({"cloud":"kodo","token":"t"})"), {"k"}, {f.file("a.wav")});
     ASSERT_TRUE(waitFor([&] { return reports->ended(); }));
@@ -193,7 +195,7 @@ TEST(ZQZOSManager, KodoUploadsGoToTheBucketsRegion) {
         for (const QString name : {"first.wav", "second.wav"}) {
             SCOPED_TRACE(name.toStdString());
             auto reports = std::make_shared<Reports>();
-            ZQZOSManager manager(hosts);
+            ZQZOSManager manager(f.uploads.uploads(), hosts);
             manager.setDelegate(reports);
             const QString key = "records/" + name;
             manager.upload(accessTokenFrom(peer, {name}), {key}, {f.file(name)});
@@ -266,7 +268,7 @@ TEST(ZQZOSManager, APlainHttpOssEndpointIsUsedOverHttps) {
          {"http://oss-cn-beijing.aliyuncs.com", "http://oss-cn-beijing.aliyuncs.com:80"}) {
         SCOPED_TRACE(endpoint);
         auto reports = std::make_shared<Reports>();
-        ZQZOSManager manager(QUrl("http://127.0.0.1:9"));
+        ZQZOSManager manager(f.uploads.uploads(), QUrl("http://127.0.0.1:9"));
         manager.setDelegate(reports);
         const QJsonObject keys{
             {"accessKeyId", "STS.id"}, {"accessKeySecret", "secret"}, {"securityToken", "st"}};
@@ -294,7 +296,7 @@ TEST(ZQZOSManager, OnlyTheFirstFailureOfABatchIsReported) {
     ScoringServicePeer peer;
     ASSERT_TRUE(peer.isRunning());
     auto reports = std::make_shared<Reports>();
-    ZQZOSManager manager(QUrl(peer.storageBase()));
+    ZQZOSManager manager(f.uploads.uploads(), QUrl(peer.storageBase()));
     manager.setDelegate(reports);
     manager.upload(accessTokenFrom(peer, {"x"}), {"fail-storage-1", "fail-storage-2"},
                    {f.file("1.wav"), f.file("2.wav")});
@@ -312,7 +314,7 @@ TEST(ZQZOSManager, ACancelledBatchReportsNothing) {
     ScoringServicePeer peer({{"holdMs", 1500}});
     ASSERT_TRUE(peer.isRunning());
     auto reports = std::make_shared<Reports>();
-    ZQZOSManager manager(QUrl(peer.storageBase()));
+    ZQZOSManager manager(f.uploads.uploads(), QUrl(peer.storageBase()));
     manager.setDelegate(reports);
     manager.upload(accessTokenFrom(peer, {"x"}), {"fail-storage-1"}, {f.file("1.wav")});
     // The stand-in holds the upload before it refuses it; a span well within
@@ -334,7 +336,7 @@ TEST(ZQZOSManager, ElevenManagersKeepAtMostTenTransfersInFlight) {
     std::vector<std::unique_ptr<ZQZOSManager>> managers;
     std::vector<std::shared_ptr<Reports>> reports;
     for (int i = 0; i < 11; ++i) {
-        managers.push_back(std::make_unique<ZQZOSManager>(QUrl(peer.storageBase())));
+        managers.push_back(std::make_unique<ZQZOSManager>(f.uploads.uploads(), QUrl(peer.storageBase())));
         reports.push_back(std::make_shared<Reports>());
         managers.back()->setDelegate(reports.back());
         const QString name = QStringLiteral("r%1.wav").arg(i);

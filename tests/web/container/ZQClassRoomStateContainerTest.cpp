@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         MainContainer::TearDown();
-        ZQAgoraRtcEngineKit::destroy();
+        env->rtcEngines.destroyAgoraEngine();
     }
 
     bool waitForReadyPage() {
@@ -71,7 +71,7 @@ protected:
         }
         return nullptr;
     }
-    QList<quint64> members() const { return ZQRtcLocalHub::instance().members(channel); }
+    QList<quint64> members() const { return env->rtcEngines.hub()->members(channel); }
     // The page's events kept across its navigations.
     QJsonArray keptEvents() {
         return evaluate("sessionStorage.getItem('classroomReceived') || '[]'").toArray();
@@ -113,7 +113,7 @@ TEST_F(WebClassroom, ATeachersClassroomFromEntryToLeaving) {
     EXPECT_TRUE(viewOf(2002)->isHidden()) << "not joined yet";
 
     // The student joins, speaks, mutes and leaves.
-    ZQRtcLocalEngine student({300, 400, 300});
+    ZQRtcLocalEngine student(env->rtcEngines.hub(), {300, 400, 300});
     student.enableVideo(true);
     student.join(channel, 2002);
     ASSERT_TRUE(TestSupport::waitFor([&] {

@@ -270,7 +270,7 @@ TEST_F(MainContainer, LogsInFromTheHomePageCookieAndAnswersThePage) {
     EXPECT_EQ(envs[0].value("vs").toString(), ZQDeviceInfo::appVersionString());
     EXPECT_EQ(envs[0].value("vc").toInteger(),
               ZQAppBaseDataEvent::versionCode(ZQDeviceInfo::buildAppVersionString()));
-    EXPECT_EQ(envs[0].value("device_id").toString(), ZQDeviceInfo::deviceUDID());
+    EXPECT_EQ(envs[0].value("device_id").toString(), ZQDeviceInfo::deviceUDID(env->userDefaults));
     EXPECT_EQ(envs[1].value("device_id"), envs[0].value("device_id"));
 
     const QJsonArray events =

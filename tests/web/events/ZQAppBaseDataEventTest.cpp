@@ -4,6 +4,8 @@
 #include "ZQBuildDefaults.h"
 
 #include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,8 +27,10 @@ TEST(AppBaseData, VersionCodePacksOnePartPerByte) {
 }
 
 TEST(AppBaseData, AnswersTheBuildsVersionAndTheKeptDeviceId) {
-    const QJsonObject first = ZQAppBaseDataEvent::appBaseData();
-    const QJsonObject second = ZQAppBaseDataEvent::appBaseData();
+    QTemporaryDir dir;
+    QSettings userDefaults(dir.filePath("defaults.ini"), QSettings::IniFormat);
+    const QJsonObject first = ZQAppBaseDataEvent::appBaseData(userDefaults);
+    const QJsonObject second = ZQAppBaseDataEvent::appBaseData(userDefaults);
     EXPECT_EQ(first.value("vs").toString(), ZQDeviceInfo::appVersionString());
     EXPECT_EQ(first.value("vn").toString(), ZQDeviceInfo::buildAppVersionString());
     EXPECT_EQ(first.value("vc").toInteger(), ZQAppBaseDataEvent::versionCode(first.value("vn").toString()));
@@ -36,7 +40,7 @@ TEST(AppBaseData, AnswersTheBuildsVersionAndTheKeptDeviceId) {
     // Not a fresh random id per answer: the one the device information keeps.
     EXPECT_FALSE(first.value("device_id").toString().isEmpty());
     EXPECT_EQ(first.value("device_id"), second.value("device_id"));
-    EXPECT_EQ(first.value("device_id").toString(), ZQDeviceInfo::deviceUDID());
+    EXPECT_EQ(first.value("device_id").toString(), ZQDeviceInfo::deviceUDID(userDefaults));
 }
 
 } // namespace

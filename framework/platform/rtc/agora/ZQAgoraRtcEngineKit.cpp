@@ -10,9 +10,6 @@ Q_LOGGING_CATEGORY(lcAgoraEngine, "tandeo.rtc.agora")
 
 namespace {
 
-QMutex s_sharedMutex;
-std::shared_ptr<ZQAgoraRtcEngineKit> s_shared;
-
 std::optional<ZQRtc::DeviceKind> deviceKind(ZQAgoraMediaDeviceType type) {
     switch (type) {
     case ZQAgoraMediaDeviceType::AudioPlayout:
@@ -161,28 +158,11 @@ private:
     std::function<void()> m_leaveBlock;
 };
 
-std::shared_ptr<ZQAgoraRtcEngineKit>
-ZQAgoraRtcEngineKit::sharedEngineWithAppId(const QString& appId, ZQAgoraRtcEngineDelegate* delegate,
-                                           ZQRtcLocalEngineOptions options) {
-    QMutexLocker locker(&s_sharedMutex);
-    if (!s_shared)
-        s_shared = std::make_shared<ZQAgoraRtcEngineKit>(appId, options);
-    s_shared->setDelegate(delegate);
-    return s_shared;
-}
-
-void ZQAgoraRtcEngineKit::destroy() {
-    std::shared_ptr<ZQAgoraRtcEngineKit> shared;
-    {
-        QMutexLocker locker(&s_sharedMutex);
-        shared = std::exchange(s_shared, nullptr);
-    }
-    if (!shared)
-        return;
+void ZQAgoraRtcEngineKit::end() {
     std::shared_ptr<ZQRtcLocalEngine> engine;
     {
-        QMutexLocker locker(&shared->m_mutex);
-        engine = std::exchange(shared->m_engine, nullptr);
+        QMutexLocker locker(&m_mutex);
+        engine = std::exchange(m_engine, nullptr);
     }
     if (engine)
         engine->setObserver(nullptr);
@@ -192,9 +172,10 @@ QString ZQAgoraRtcEngineKit::getSdkVersion() {
     return ZQRtcLocalEngine::version();
 }
 
-ZQAgoraRtcEngineKit::ZQAgoraRtcEngineKit(const QString& appId, ZQRtcLocalEngineOptions options)
+ZQAgoraRtcEngineKit::ZQAgoraRtcEngineKit(std::shared_ptr<ZQRtcLocalHub> hub, const QString& appId,
+                                         ZQRtcLocalEngineOptions options)
     : m_appId(appId)
-    , m_engine(std::make_shared<ZQRtcLocalEngine>(options))
+    , m_engine(std::make_shared<ZQRtcLocalEngine>(std::move(hub), options))
     , m_reporter(std::make_unique<Reporter>()) {
     m_engine->setObserver(m_reporter.get());
 }

@@ -17,24 +17,18 @@ class QObject;
 // Agora adapter makes, with the engine's results (0 or more for success, a
 // negative code for failure), and its reports through one delegate.
 //
-// There is one shared engine per process. Destroying it ends the engine at
-// once; whoever still holds the object afterwards gets NotInitialized (-7)
-// from every call. Calls may come from any thread; reports arrive on the
+// The program shares one engine per process (ZQRtcSharedEngines). Ending it
+// ends the engine at once; whoever still holds the object afterwards gets
+// NotInitialized (-7) from every call. Calls may come from any thread; reports arrive on the
 // engine's own thread (see ZQAgoraRtcEngineDelegate).
 class ZQAgoraRtcEngineKit {
 public:
-    // The shared engine, made on first use with the options; later calls
-    // return it with the new delegate. The application id is kept: the local
-    // engine has no service to present it to.
-    static std::shared_ptr<ZQAgoraRtcEngineKit> sharedEngineWithAppId(const QString& appId,
-                                                                      ZQAgoraRtcEngineDelegate* delegate,
-                                                                      ZQRtcLocalEngineOptions options = {});
-    // Ends the shared engine; the next sharedEngineWithAppId makes a new one.
-    // Must not be called from a report.
-    static void destroy();
     static QString getSdkVersion();
 
-    explicit ZQAgoraRtcEngineKit(const QString& appId, ZQRtcLocalEngineOptions options = {});
+    // The application id is kept: the local engine has no service to present
+    // it to. The engine meets the others of the process in the hub.
+    ZQAgoraRtcEngineKit(std::shared_ptr<ZQRtcLocalHub> hub, const QString& appId,
+                        ZQRtcLocalEngineOptions options = {});
     ~ZQAgoraRtcEngineKit();
     ZQAgoraRtcEngineKit(const ZQAgoraRtcEngineKit&) = delete;
     ZQAgoraRtcEngineKit& operator=(const ZQAgoraRtcEngineKit&) = delete;
@@ -45,6 +39,8 @@ public:
     // Clears the delegate when it is this one.
     void resignDelegate(ZQAgoraRtcEngineDelegate* delegate);
     bool isDestroyed() const;
+    // Ends the engine at once. Must not be called from a report.
+    void end();
 
     // 0 communication, 1 live broadcasting.
     int setChannelProfile(int profile);

@@ -10,8 +10,9 @@ constexpr qint64 kSteerEveryMs = 1000;
 
 } // namespace
 
-ZQRtcHubTransport::ZQRtcHubTransport(std::shared_ptr<Member> member)
-    : m_member(std::move(member)) {}
+ZQRtcHubTransport::ZQRtcHubTransport(std::shared_ptr<ZQRtcLocalHub> hub, std::shared_ptr<Member> member)
+    : m_hub(std::move(hub))
+    , m_member(std::move(member)) {}
 
 ZQRtcHubTransport::~ZQRtcHubTransport() {
     leave();
@@ -20,7 +21,7 @@ ZQRtcHubTransport::~ZQRtcHubTransport() {
 int ZQRtcHubTransport::join(const QString& channel, ZQRtc::ChannelSpace, quint64 uid, PeerState state) {
     if (!m_channel.isEmpty())
         return ZQRtc::JoinRejected;
-    if (!ZQRtcLocalHub::instance().join(channel, uid, m_member, state)) {
+    if (!m_hub->join(channel, uid, m_member, state)) {
         m_member->joinFailed(ZQRtc::JoinTimedOut);
         return ZQRtc::Ok;
     }
@@ -33,19 +34,19 @@ int ZQRtcHubTransport::join(const QString& channel, ZQRtc::ChannelSpace, quint64
 void ZQRtcHubTransport::leave() {
     if (m_channel.isEmpty())
         return;
-    ZQRtcLocalHub::instance().leave(m_channel, m_uid);
+    m_hub->leave(m_channel, m_uid);
     m_channel.clear();
     m_uid = 0;
 }
 
 void ZQRtcHubTransport::setState(PeerState state) {
     if (!m_channel.isEmpty())
-        ZQRtcLocalHub::instance().setState(m_channel, m_uid, state);
+        m_hub->setState(m_channel, m_uid, state);
 }
 
 void ZQRtcHubTransport::drop() {
     if (!m_channel.isEmpty())
-        ZQRtcLocalHub::instance().drop(m_channel, m_uid);
+        m_hub->drop(m_channel, m_uid);
 }
 
 void ZQRtcHubTransport::setVideoEncoding(const ZQRtc::VideoEncoding& high, const ZQRtc::VideoEncoding& low,
@@ -58,7 +59,7 @@ void ZQRtcHubTransport::setVideoEncoding(const ZQRtc::VideoEncoding& high, const
 bool ZQRtcHubTransport::wantsVideo(ZQRtc::StreamType stream) const {
     if (m_channel.isEmpty() || (stream == ZQRtc::StreamType::Low && !m_dualStream))
         return false;
-    return ZQRtcLocalHub::instance().wantsStream(m_channel, m_uid, stream);
+    return m_hub->wantsStream(m_channel, m_uid, stream);
 }
 
 ZQRtcHubTransport::Encoder& ZQRtcHubTransport::encoder(ZQRtc::StreamType stream) {
@@ -92,7 +93,7 @@ int ZQRtcHubTransport::publishVideo(const ZQRtcVideoFrame& frame, ZQRtc::StreamT
         e.bytes = 0;
         e.since = packet.sentAtMs;
     }
-    ZQRtcLocalHub::instance().publishVideo(m_channel, m_uid, packet);
+    m_hub->publishVideo(m_channel, m_uid, packet);
     return packet.encodedBytes;
 }
 
@@ -101,10 +102,10 @@ void ZQRtcHubTransport::publishAudio(const ZQRtc::AudioFrame& frame) {
         return;
     ZQRtc::AudioFrame sent = frame;
     sent.encodedBytes = int(frame.samples.size() * 2);
-    ZQRtcLocalHub::instance().publishAudio(m_channel, m_uid, sent);
+    m_hub->publishAudio(m_channel, m_uid, sent);
 }
 
 void ZQRtcHubTransport::receive(quint64 sender, bool audio, std::optional<ZQRtc::StreamType> video) {
     if (!m_channel.isEmpty())
-        ZQRtcLocalHub::instance().receive(m_channel, m_uid, sender, audio, video);
+        m_hub->receive(m_channel, m_uid, sender, audio, video);
 }

@@ -2,12 +2,16 @@
 
 #include "ZQRtcTransport.h"
 
-// The in-process channel: the engines of one process meet in the
-// process-wide hub. Pictures travel as JPEG, whose quality follows the bit
+#include <memory>
+
+class ZQRtcLocalHub;
+
+// The in-process channel: the engines of one process meet in the hub they
+// were given. Pictures travel as JPEG, whose quality follows the bit
 // rate asked of each stream; sound travels as it was sent.
 class ZQRtcHubTransport : public ZQRtcTransport {
 public:
-    explicit ZQRtcHubTransport(std::shared_ptr<Member> member);
+    ZQRtcHubTransport(std::shared_ptr<ZQRtcLocalHub> hub, std::shared_ptr<Member> member);
     ~ZQRtcHubTransport() override;
 
     // The engines of one process hold one lesson at a time: the space does
@@ -33,6 +37,7 @@ private:
     };
     Encoder& encoder(ZQRtc::StreamType stream);
 
+    std::shared_ptr<ZQRtcLocalHub> m_hub;
     std::shared_ptr<Member> m_member;
     QString m_channel;
     quint64 m_uid = 0;

@@ -4,10 +4,11 @@
 #include "ZQRtcLocalEngineCore.h"
 #include "platform/threading/ZQWorkerThread.h"
 
-ZQRtcLocalEngine::ZQRtcLocalEngine(Options options, ZQTimerSource& timers)
+ZQRtcLocalEngine::ZQRtcLocalEngine(std::shared_ptr<ZQRtcLocalHub> hub, Options options, ZQTimerSource& timers)
     : m_thread(std::make_unique<ZQWorkerThread>(QStringLiteral("rtc-engine"))) {
     // Made on the engine's thread, so that its timers and devices belong there.
-    m_core = m_thread->call<Core*>([options, &timers] { return new Core(options, timers); });
+    m_core =
+        m_thread->call<Core*>([&hub, options, &timers] { return new Core(std::move(hub), options, timers); });
     m_thread->call([this] { m_thread->adopt(m_core); });
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+class ZQRtcLocalHub;
 class ZQWorkerThread;
 
 struct ZQRtcLocalEngineOptions {
@@ -17,7 +18,7 @@ struct ZQRtcLocalEngineOptions {
 };
 
 // The program's own real-time media engine. It joins channels through a
-// transport (ZQRtcTransport): the process-wide hub when the settings name no
+// transport (ZQRtcTransport): the hub it was given when the settings name no
 // media server, else the media server they name. The engines of one channel
 // see each other join, leave and mute, and receive each other's pictures and
 // sound; each plays the others' sound, mixed, on its speaker.
@@ -109,8 +110,9 @@ public:
         virtual void onAudioDevicesChanged() {}
     };
 
-    // The engine's timers come from the source given and run on its thread.
-    explicit ZQRtcLocalEngine(ZQRtcLocalEngineOptions options = {},
+    // The engines of one process meet in one hub; the engine's timers come
+    // from the source given and run on its thread.
+    explicit ZQRtcLocalEngine(std::shared_ptr<ZQRtcLocalHub> hub, ZQRtcLocalEngineOptions options = {},
                               ZQTimerSource& timers = ZQTimerSource::system());
     // Leaves the channel, stops every device and ends the engine's thread.
     // Must not be called from one of the engine's reports.

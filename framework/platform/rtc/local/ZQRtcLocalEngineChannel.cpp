@@ -13,7 +13,7 @@ std::unique_ptr<ZQRtcTransport> ZQRtcLocalEngine::Core::makeTransport(const QStr
     const ZQSettings& settings = ZQSettings::shared();
     const QString server = settings.value(QLatin1String(ZQSettings::MediaServer)).trimmed();
     if (server.isEmpty())
-        return std::make_unique<ZQRtcHubTransport>(m_link);
+        return std::make_unique<ZQRtcHubTransport>(m_hub, m_link);
     QString why;
     if (!ZQRtcMediaServer::isUsable(server, &why)) {
         log(QStringLiteral("media server not used: %1").arg(why));

@@ -10,8 +10,10 @@
 
 Q_LOGGING_CATEGORY(lcRtcEngine, "tandeo.rtc.engine")
 
-ZQRtcLocalEngine::Core::Core(ZQRtcLocalEngineOptions options, ZQTimerSource& timers)
+ZQRtcLocalEngine::Core::Core(std::shared_ptr<ZQRtcLocalHub> hub, ZQRtcLocalEngineOptions options,
+                             ZQTimerSource& timers)
     : m_options(options)
+    , m_hub(std::move(hub))
     , m_lostTimer(timers, this)
     , m_captureTimer(timers, this)
     , m_audioTimer(timers, this)

@@ -30,7 +30,7 @@ public:
     using RenderMode = ZQRtcVideoRenderTarget::RenderMode;
 
     // Made on the engine's thread, where its timers run.
-    Core(ZQRtcLocalEngineOptions options, ZQTimerSource& timers);
+    Core(std::shared_ptr<ZQRtcLocalHub> hub, ZQRtcLocalEngineOptions options, ZQTimerSource& timers);
     ~Core() override;
 
     void setObserver(Observer* observer);
@@ -162,6 +162,8 @@ private:
     double cpuUsage();
 
     ZQRtcLocalEngineOptions m_options;
+    // Where the in-process channel's engines meet.
+    std::shared_ptr<ZQRtcLocalHub> m_hub;
     QMutex m_observerMutex;
     Observer* m_observer = nullptr;
     std::shared_ptr<Link> m_link;

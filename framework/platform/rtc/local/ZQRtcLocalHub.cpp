@@ -3,11 +3,6 @@
 #include <QElapsedTimer>
 #include <algorithm>
 
-ZQRtcLocalHub& ZQRtcLocalHub::instance() {
-    static ZQRtcLocalHub hub;
-    return hub;
-}
-
 qint64 ZQRtcLocalHub::nowMs() {
     static const QElapsedTimer clock = [] {
         QElapsedTimer timer;

@@ -10,8 +10,9 @@
 #include <memory>
 #include <optional>
 
-// The process-wide meeting place of the local media engines: a channel is a
-// set of engines by user id, and whatever one member publishes (its joining
+// The meeting place of the local media engines of one process (the program
+// makes one and hands it to every engine): a channel is a set of engines by
+// user id, and whatever one member publishes (its joining
 // and leaving, its mute states, its pictures and its sound) reaches the
 // others through the hub. Tests also cut and restore a member's connection
 // here, as a network would.
@@ -24,7 +25,6 @@ public:
     using PeerState = ZQRtcTransport::PeerState;
     using Member = ZQRtcTransport::Member;
 
-    static ZQRtcLocalHub& instance();
     // Milliseconds on one monotonic clock shared by every engine of the process.
     static qint64 nowMs();
 

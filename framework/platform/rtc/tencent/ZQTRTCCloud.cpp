@@ -8,9 +8,6 @@ Q_LOGGING_CATEGORY(lcTrtcEngine, "tandeo.rtc.tencent")
 
 namespace {
 
-QMutex s_sharedCloudMutex;
-std::shared_ptr<ZQTRTCCloud> s_sharedCloud;
-
 // The local engine's levels are 0 to 255, this engine's 0 to 100.
 quint32 volumeOf(int level) {
     return quint32(std::lround(qBound(0, level, 255) * 100.0 / 255.0));
@@ -240,25 +237,11 @@ private:
     Period m_period;
 };
 
-std::shared_ptr<ZQTRTCCloud> ZQTRTCCloud::sharedInstance(ZQRtcLocalEngineOptions options) {
-    QMutexLocker locker(&s_sharedCloudMutex);
-    if (!s_sharedCloud)
-        s_sharedCloud = std::make_shared<ZQTRTCCloud>(options);
-    return s_sharedCloud;
-}
-
-void ZQTRTCCloud::destroySharedInstance() {
-    std::shared_ptr<ZQTRTCCloud> shared;
-    {
-        QMutexLocker locker(&s_sharedCloudMutex);
-        shared = std::exchange(s_sharedCloud, nullptr);
-    }
-    if (!shared)
-        return;
+void ZQTRTCCloud::end() {
     std::shared_ptr<ZQRtcLocalEngine> engine;
     {
-        QMutexLocker locker(&shared->m_mutex);
-        engine = std::exchange(shared->m_engine, nullptr);
+        QMutexLocker locker(&m_mutex);
+        engine = std::exchange(m_engine, nullptr);
     }
     if (engine)
         engine->setObserver(nullptr);
@@ -281,8 +264,8 @@ std::optional<QSize> ZQTRTCCloud::resolutionSize(qint64 resolution) {
     return *found;
 }
 
-ZQTRTCCloud::ZQTRTCCloud(ZQRtcLocalEngineOptions options)
-    : m_engine(std::make_shared<ZQRtcLocalEngine>(options))
+ZQTRTCCloud::ZQTRTCCloud(std::shared_ptr<ZQRtcLocalHub> hub, ZQRtcLocalEngineOptions options)
+    : m_engine(std::make_shared<ZQRtcLocalEngine>(std::move(hub), options))
     , m_reporter(std::make_unique<Reporter>()) {
     // Video is on; the camera and the microphone start with the preview and
     // the local audio.

@@ -24,22 +24,18 @@ class QObject;
 // failure also as the error ZQTRTCErrRoomEnterFail). Leaving is confirmed by
 // onExitRoom(0).
 //
-// There is one shared instance per process. Destroying it ends the engine at
-// once; whoever still holds the object afterwards gets NotInitialized (-7)
-// from every call. Calls may come from any thread; reports arrive on the
+// The program shares one instance per process (ZQRtcSharedEngines). Ending
+// it ends the engine at once; whoever still holds the object afterwards gets
+// NotInitialized (-7) from every call. Calls may come from any thread; reports arrive on the
 // engine's own thread (see ZQTRTCCloudDelegate).
 class ZQTRTCCloud {
 public:
-    // The shared instance, made on first use with the options.
-    static std::shared_ptr<ZQTRTCCloud> sharedInstance(ZQRtcLocalEngineOptions options = {});
-    // Ends the shared instance; the next sharedInstance makes a new one. Must
-    // not be called from a report.
-    static void destroySharedInstance();
     static QString getSDKVersion();
     // The picture size of a resolution code; none for a code the engine does not know.
     static std::optional<QSize> resolutionSize(qint64 resolution);
 
-    explicit ZQTRTCCloud(ZQRtcLocalEngineOptions options = {});
+    // The engine meets the others of the process in the hub.
+    explicit ZQTRTCCloud(std::shared_ptr<ZQRtcLocalHub> hub, ZQRtcLocalEngineOptions options = {});
     ~ZQTRTCCloud();
     ZQTRTCCloud(const ZQTRTCCloud&) = delete;
     ZQTRTCCloud& operator=(const ZQTRTCCloud&) = delete;
@@ -49,6 +45,8 @@ public:
     // Clears the delegate when it is this one.
     void resignDelegate(ZQTRTCCloudDelegate* delegate);
     bool isDestroyed() const;
+    // Ends the engine at once. Must not be called from a report.
+    void end();
 
     // Refuses at once (InvalidArgument) room 0, a user id that is not the
     // decimal text of a number from 1 up, and an unknown scene; JoinRejected

@@ -10,9 +10,9 @@ qint64 ZQAppBaseDataEvent::versionCode(const QString& buildNumber) {
     return ZQDeviceInfo::packedVersion(buildNumber);
 }
 
-QJsonObject ZQAppBaseDataEvent::appBaseData() {
+QJsonObject ZQAppBaseDataEvent::appBaseData(QSettings& userDefaults) {
     const QString build = ZQDeviceInfo::buildAppVersionString();
-    QString deviceId = ZQDeviceInfo::deviceUDID();
+    QString deviceId = ZQDeviceInfo::deviceUDID(userDefaults);
     if (deviceId.isEmpty())
         deviceId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     return QJsonObject{{QStringLiteral("vc"), versionCode(build)},

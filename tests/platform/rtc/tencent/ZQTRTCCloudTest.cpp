@@ -6,6 +6,8 @@
 #include "platform/rtc/tencent/ZQTRTCCloud.h"
 #include "RtcTestSupport.h"
 #include "TestSupport.h"
+#include "platform/rtc/ZQRtcSharedEngines.h"
+#include "platform/rtc/local/ZQRtcLocalHub.h"
 
 #include <QMutex>
 #include <QRandomGenerator>
@@ -105,8 +107,9 @@ protected:
     }
 
     const ZQRtcLocalEngineOptions options{300, 400, 300};
-    ZQTRTCCloud teacher{options};
-    ZQTRTCCloud student{options};
+    const std::shared_ptr<ZQRtcLocalHub> hub = std::make_shared<ZQRtcLocalHub>();
+    ZQTRTCCloud teacher{hub, options};
+    ZQTRTCCloud student{hub, options};
     Recorder teacherSide;
     Recorder studentSide;
     const quint32 room = freshRoom();
@@ -249,16 +252,17 @@ TEST_F(TRTCCloudTest, BadRoomsUsersAndParametersAreRefusedAtOnce) {
 }
 
 TEST(TRTCCloudShared, TheSharedInstanceEndsWhenDestroyed) {
-    const std::shared_ptr<ZQTRTCCloud> first = ZQTRTCCloud::sharedInstance({300, 400, 300});
-    EXPECT_EQ(ZQTRTCCloud::sharedInstance(), first);
-    ZQTRTCCloud::destroySharedInstance();
+    ZQRtcSharedEngines engines;
+    const std::shared_ptr<ZQTRTCCloud> first = engines.sharedTRTCCloud({300, 400, 300});
+    EXPECT_EQ(engines.sharedTRTCCloud(), first);
+    engines.destroyTRTCCloud();
     EXPECT_TRUE(first->isDestroyed());
     EXPECT_EQ(first->enterRoom(params(QStringLiteral("7"), 5), ZQTRTCAppScene::VideoCall),
               ZQRtc::NotInitialized);
-    const std::shared_ptr<ZQTRTCCloud> second = ZQTRTCCloud::sharedInstance({300, 400, 300});
+    const std::shared_ptr<ZQTRTCCloud> second = engines.sharedTRTCCloud({300, 400, 300});
     EXPECT_NE(second, first);
     EXPECT_FALSE(second->isDestroyed());
-    ZQTRTCCloud::destroySharedInstance();
+    engines.destroyTRTCCloud();
 }
 
 } // namespace
