@@ -1,6 +1,7 @@
 #include "ZQCrashCollectionConnection.h"
 
 #include "ZQBuildDefaults.h"
+#include "platform/threading/ZQMainThread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,19 +29,14 @@ QString ZQCrashCollectionConnection::defaultHelperPath() {
 }
 
 ZQCrashCollectionConnection::ZQCrashCollectionConnection(QString serverName, QString helperPath,
-                                                         int timeoutMs, QObject* parent)
+                                                         int timeoutMs, QObject* parent,
+                                                         ZQTimerSource& timers)
     : QObject(parent)
     , m_serverName(std::move(serverName))
-    , m_helperPath(std::move(helperPath)) {
-    m_retry.setSingleShot(true);
-    m_retry.setInterval(RetryMs);
-    connect(&m_retry, &QTimer::timeout, this, &ZQCrashCollectionConnection::tryConnect);
-    m_deadline.setSingleShot(true);
-    m_deadline.setInterval(timeoutMs);
-    connect(&m_deadline, &QTimer::timeout, this, [this] {
-        qCWarning(lcCrashConnection) << "the crash-collection service did not answer in time";
-        finish(QString());
-    });
+    , m_helperPath(std::move(helperPath))
+    , m_timeoutMs(timeoutMs)
+    , m_retry(timers, this)
+    , m_deadline(timers, this) {
     connect(&m_socket, &QLocalSocket::connected, this, [this] { m_socket.write(m_request); });
     connect(&m_socket, &QLocalSocket::readyRead, this, [this] {
         if (m_socket.canReadLine())
@@ -75,7 +71,7 @@ ZQCrashCollectionConnection::ZQCrashCollectionConnection(QString serverName, QSt
                 return;
             }
         }
-        m_retry.start();
+        m_retry.start(RetryMs, false, [this] { tryConnect(); });
     });
 }
 
@@ -84,7 +80,10 @@ void ZQCrashCollectionConnection::crashCollectionWith(const QString& cacheFolder
     m_retry.stop();
     m_reply = std::move(reply);
     m_request = cacheFolder.toUtf8() + '\n';
-    m_deadline.start();
+    m_deadline.start(m_timeoutMs, false, [this] {
+        qCWarning(lcCrashConnection) << "the crash-collection service did not answer in time";
+        finish(QString());
+    });
     tryConnect();
 }
 
@@ -99,5 +98,5 @@ void ZQCrashCollectionConnection::finish(const QString& answer) {
     m_socket.abort();
     // Handed on from the event loop, so that the receiver may drop this connection.
     if (Reply reply = std::exchange(m_reply, nullptr))
-        QTimer::singleShot(0, this, [reply = std::move(reply), answer] { reply(answer); });
+        ZQMainThread::post(this, [reply = std::move(reply), answer] { reply(answer); });
 }

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         file.write(QByteArray(FileSize, char('a' + i % 26)));
         cache.index.updateDataWithMd5Key(MD5::md5(subPath), subPath);
     }
-    cache.settle();
+    cache.waitForStatements();
     cache.localServer.start();
     const quint16 port = cache.localServer.listeningPort();
 
@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
     const double ratio = local_server_benchMedian(ourRates) / local_server_benchMedian(nginxRates);
     std::printf("median: local server %.0f requests/s (p99 %.2f ms), nginx %.0f requests/s (p99 %.2f ms): "
                 "%.2f x nginx\n",
-                local_server_benchMedian(ourRates), local_server_benchMedian(ourP99), local_server_benchMedian(nginxRates), local_server_benchMedian(nginxP99), ratio);
+                local_server_benchMedian(ourRates), local_server_benchMedian(ourP99),
+                local_server_benchMedian(nginxRates), local_server_benchMedian(nginxP99), ratio);
     return 0;
 }

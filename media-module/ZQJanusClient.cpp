@@ -8,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QWebSocket>
 
 Q_LOGGING_CATEGORY(lcJanus, "tandeo.rtc.janus")
@@ -41,15 +40,13 @@ QString failureOf(const QNetworkReply* reply) {
 
 } // namespace
 
-ZQJanusClient::ZQJanusClient(const QUrl& server, const QString& token, QObject* parent)
+ZQJanusClient::ZQJanusClient(const QUrl& server, const QString& token, QObject* parent, ZQTimerSource& timers)
     : QObject(parent)
     , m_server(server)
     , m_token(token)
     , m_webSocket(server.scheme() == QLatin1String("ws") || server.scheme() == QLatin1String("wss"))
-    , m_keepAlive(new QTimer(this)) {
-    m_keepAlive->setInterval(kKeepAliveMs);
-    connect(m_keepAlive, &QTimer::timeout, this, [this] { send(0, {{"janus", "keepalive"}}); });
-}
+    , m_timers(timers)
+    , m_keepAlive(timers, this) {}
 
 ZQJanusClient::~ZQJanusClient() {
     m_broken = true;
@@ -85,7 +82,7 @@ void ZQJanusClient::open() {
             return;
         }
         m_session = session;
-        m_keepAlive->start();
+        m_keepAlive.start(kKeepAliveMs, true, [this] { send(0, {{"janus", "keepalive"}}); });
         if (!m_webSocket)
             poll();
         emit ready();
@@ -113,14 +110,14 @@ void ZQJanusClient::open() {
 void ZQJanusClient::close() {
     disconnect(this, nullptr, nullptr, nullptr);
     setParent(nullptr);
-    m_keepAlive->stop();
+    m_keepAlive.stop();
     // Their callers may be gone by the time the answers come.
     m_pending.clear();
     if (m_broken || m_session == 0) {
         deleteLater();
         return;
     }
-    QTimer::singleShot(kCloseWaitMs, this, &QObject::deleteLater);
+    m_timers.start(this, kCloseWaitMs, false, [this] { deleteLater(); });
     send(0, {{"janus", "destroy"}}, [this](const QJsonObject&) { deleteLater(); });
 }
 
@@ -255,7 +252,7 @@ void ZQJanusClient::fail(const QString& why) {
     if (m_broken)
         return;
     m_broken = true;
-    m_keepAlive->stop();
+    m_keepAlive.stop();
     m_pending.clear();
     if (m_poll)
         m_poll->abort();

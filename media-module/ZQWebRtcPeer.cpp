@@ -343,39 +343,40 @@ bool ensureGstreamer(QString* why) {
 
 } // namespace
 
-ZQWebRtcPeer::ZQWebRtcPeer(std::unique_ptr<Private> p)
-    : d(std::move(p)) {
+ZQWebRtcPeer::ZQWebRtcPeer(std::unique_ptr<Private> p, ZQTimerSource& timers)
+    : d(std::move(p))
+    , m_capsWait(timers, this) {
     d->owner = this;
-    m_capsWait.setInterval(kCapsWaitMs);
-    connect(&m_capsWait, &QTimer::timeout, this, [this] {
-        if (!everyInputHasCaps(d->webrtc)) {
-            if (++d->capsWaits > kCapsWaitLimit) {
-                m_capsWait.stop();
-                emit failed(QStringLiteral("the streams never started"));
-            }
-            return;
+}
+
+void ZQWebRtcPeer::checkCaps() {
+    if (!everyInputHasCaps(d->webrtc)) {
+        if (++d->capsWaits > kCapsWaitLimit) {
+            m_capsWait.stop();
+            emit failed(QStringLiteral("the streams never started"));
         }
-        m_capsWait.stop();
-        GstPromise* promise = gst_promise_new_with_change_func(
-            [](GstPromise* promise, gpointer data) {
-                auto* d = static_cast<Private*>(data);
-                const GstStructure* reply = gst_promise_get_reply(promise);
-                GstWebRTCSessionDescription* offer = nullptr;
-                if (reply)
-                    gst_structure_get(reply, "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
-                gst_promise_unref(promise);
-                if (!offer) {
-                    d->toOwner([](ZQWebRtcPeer& p) { emit p.failed(QStringLiteral("no offer was made")); });
-                    return;
-                }
-                g_signal_emit_by_name(d->webrtc, "set-local-description", offer, nullptr);
-                const QString sdp = sdpText(offer);
-                gst_webrtc_session_description_free(offer);
-                d->toOwner([sdp](ZQWebRtcPeer& p) { emit p.offerReady(sdp); });
-            },
-            d.get(), nullptr);
-        g_signal_emit_by_name(d->webrtc, "create-offer", nullptr, promise);
-    });
+        return;
+    }
+    m_capsWait.stop();
+    GstPromise* promise = gst_promise_new_with_change_func(
+        [](GstPromise* promise, gpointer data) {
+            auto* d = static_cast<Private*>(data);
+            const GstStructure* reply = gst_promise_get_reply(promise);
+            GstWebRTCSessionDescription* offer = nullptr;
+            if (reply)
+                gst_structure_get(reply, "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
+            gst_promise_unref(promise);
+            if (!offer) {
+                d->toOwner([](ZQWebRtcPeer& p) { emit p.failed(QStringLiteral("no offer was made")); });
+                return;
+            }
+            g_signal_emit_by_name(d->webrtc, "set-local-description", offer, nullptr);
+            const QString sdp = sdpText(offer);
+            gst_webrtc_session_description_free(offer);
+            d->toOwner([sdp](ZQWebRtcPeer& p) { emit p.offerReady(sdp); });
+        },
+        d.get(), nullptr);
+    g_signal_emit_by_name(d->webrtc, "create-offer", nullptr, promise);
 }
 
 ZQWebRtcPeer::~ZQWebRtcPeer() {
@@ -406,7 +407,7 @@ void ZQWebRtcPeer::start() {
 
 std::unique_ptr<ZQWebRtcPeer> ZQWebRtcPeer::publisher(const ZQRtc::VideoEncoding& high,
                                                       const std::optional<ZQRtc::VideoEncoding>& low,
-                                                      QString* why) {
+                                                      QString* why, ZQTimerSource& timers) {
     if (!ensureGstreamer(why))
         return nullptr;
     QString description = QStringLiteral(
@@ -439,7 +440,7 @@ std::unique_ptr<ZQWebRtcPeer> ZQWebRtcPeer::publisher(const ZQRtc::VideoEncoding
     d->low = low;
     countOn(pipeline, "highenc", &d->highBytes);
     countOn(pipeline, "lowenc", &d->lowBytes);
-    std::unique_ptr<ZQWebRtcPeer> peer(new ZQWebRtcPeer(std::move(d)));
+    std::unique_ptr<ZQWebRtcPeer> peer(new ZQWebRtcPeer(std::move(d), timers));
     peer->start();
     // Every input gets its format at once: silence and a black picture.
     peer->pushAudio(QVector<qint16>(ZQRtc::AudioFrameSamples, 0));
@@ -451,7 +452,7 @@ std::unique_ptr<ZQWebRtcPeer> ZQWebRtcPeer::publisher(const ZQRtc::VideoEncoding
     return peer;
 }
 
-std::unique_ptr<ZQWebRtcPeer> ZQWebRtcPeer::receiver(Sinks sinks, QString* why) {
+std::unique_ptr<ZQWebRtcPeer> ZQWebRtcPeer::receiver(Sinks sinks, QString* why, ZQTimerSource& timers) {
     if (!ensureGstreamer(why))
         return nullptr;
     GstElement* webrtc = gst_element_factory_make("webrtcbin", "w");
@@ -466,14 +467,14 @@ std::unique_ptr<ZQWebRtcPeer> ZQWebRtcPeer::receiver(Sinks sinks, QString* why) 
     d->pipeline = pipeline;
     d->webrtc = GST_ELEMENT(gst_object_ref(webrtc));
     d->sinks = std::move(sinks);
-    std::unique_ptr<ZQWebRtcPeer> peer(new ZQWebRtcPeer(std::move(d)));
+    std::unique_ptr<ZQWebRtcPeer> peer(new ZQWebRtcPeer(std::move(d), timers));
     peer->start();
     return peer;
 }
 
 void ZQWebRtcPeer::makeOffer() {
     d->capsWaits = 0;
-    m_capsWait.start();
+    m_capsWait.start(kCapsWaitMs, true, [this] { checkCaps(); });
 }
 
 void ZQWebRtcPeer::takeAnswer(const QString& sdp) {

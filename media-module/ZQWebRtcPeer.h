@@ -1,9 +1,10 @@
 #pragma once
 
 #include "platform/rtc/local/ZQRtcLocalTypes.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QObject>
-#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -29,10 +30,14 @@ public:
         std::optional<int> lossPercent;
     };
 
-    // Null, with the reason, when the pipeline cannot be made.
-    static std::unique_ptr<ZQWebRtcPeer>
-    publisher(const ZQRtc::VideoEncoding& high, const std::optional<ZQRtc::VideoEncoding>& low, QString* why);
-    static std::unique_ptr<ZQWebRtcPeer> receiver(Sinks sinks, QString* why);
+    // Null, with the reason, when the pipeline cannot be made. The timers pace
+    // the publisher's wait for the formats of its inputs.
+    static std::unique_ptr<ZQWebRtcPeer> publisher(const ZQRtc::VideoEncoding& high,
+                                                   const std::optional<ZQRtc::VideoEncoding>& low,
+                                                   QString* why,
+                                                   ZQTimerSource& timers = ZQTimerSource::system());
+    static std::unique_ptr<ZQWebRtcPeer> receiver(Sinks sinks, QString* why,
+                                                  ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQWebRtcPeer() override;
 
     // Publisher: makes the offer once every input has its format, since an
@@ -64,9 +69,10 @@ signals:
     void failed(const QString& why);
 
 private:
-    explicit ZQWebRtcPeer(std::unique_ptr<Private> d);
+    ZQWebRtcPeer(std::unique_ptr<Private> d, ZQTimerSource& timers);
     void start();
+    void checkCaps();
 
     std::unique_ptr<Private> d;
-    QTimer m_capsWait;
+    ZQTimer m_capsWait;
 };

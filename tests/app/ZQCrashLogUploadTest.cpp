@@ -98,22 +98,26 @@ TEST_F(CrashLogUploadTest, HelperZipsAndTheUploadSurvivesAFailure) {
                               : PlatformResponse{};
     };
     const QString serverName = elsewhere.filePath(QStringLiteral("collection.sock"));
+    ManualTimerSource timers;
     ZQCrashLogUpload upload(collaborators([&] {
                                 return std::make_unique<ZQCrashCollectionConnection>(
                                     serverName, QStringLiteral(TANDEO_CRASH_COLLECTION_PATH));
                             }),
-                            cache.path(), &QDateTime::currentDateTime, 700);
+                            cache.path(), &QDateTime::currentDateTime, 700, nullptr, timers);
     upload.startXPC();
 
     ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 1; }, 20000));
-    // A span in which no second put may go out.
-    TestSupport::waitFor([] { return false; }, 200);
+    // The refusal has been taken: the next attempt waits for its time.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return timers.pending() == 1; }));
+    timers.advance(699);
+    EXPECT_EQ(storage.puts().size(), 1);
     const QString zip = ZQCrashCollector::zipPath(cache.path());
     EXPECT_EQ(upload.crashLogZipPath(), zip);
     EXPECT_TRUE(QFile::exists(zip));
     EXPECT_TRUE(crashed());
     write(QDir(reportFolder()).filePath(QStringLiteral("crash-3.log")), "later\n");
 
+    timers.advance(1);
     ASSERT_TRUE(TestSupport::waitFor([&] { return !crashed(); }, 20000));
     ASSERT_EQ(storage.puts().size(), 2);
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -183,7 +187,7 @@ TEST_F(CrashLogUploadTest, AnswersThatAreNotOurZip) {
         ASSERT_EQ(asked.size(), 1u);
         asked[0](answer);
         // A span in which nothing may be put.
-        TestSupport::waitFor([] { return false; }, 100);
+        TestSupport::watchSpan(100);
         EXPECT_TRUE(storage.puts().isEmpty());
         EXPECT_TRUE(crashed());
         EXPECT_EQ(upload.crashLogZipPath(), QString());
@@ -214,7 +218,7 @@ TEST_F(CrashLogUploadTest, FlagTokenAndRepeatedLogins) {
     ASSERT_EQ(asked.size(), 1u);
     asked[0](zip);
     // A span in which nothing may be put.
-    TestSupport::waitFor([] { return false; }, 200);
+    TestSupport::watchSpan(200);
     EXPECT_TRUE(storage.puts().isEmpty());
     EXPECT_TRUE(crashed());
     EXPECT_TRUE(QFile::exists(zip));
@@ -226,7 +230,7 @@ TEST_F(CrashLogUploadTest, FlagTokenAndRepeatedLogins) {
     ASSERT_EQ(asked.size(), 3u);
     asked[1](zip);
     // A span in which nothing may be put.
-    TestSupport::waitFor([] { return false; }, 200);
+    TestSupport::watchSpan(200);
     EXPECT_TRUE(storage.puts().isEmpty());
     asked[2](zip);
     ASSERT_TRUE(TestSupport::waitFor([&] { return !crashed(); }));

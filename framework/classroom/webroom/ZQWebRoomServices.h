@@ -2,6 +2,7 @@
 
 #include "media/agora/ZQAgoraLiveKit.h"
 #include "media/nodes/ZQLiveNodeServices.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QString>
 #include <functional>
@@ -44,6 +45,8 @@ struct ZQWebRoomServices {
     const ZQAudioPlaySwitch& audioPlaySwitch;
     // Seconds since 1970.
     std::function<double()> clock = &systemSeconds;
+    // The rejoins' delays.
+    ZQTimerSource& timers = ZQTimerSource::system();
 
     static double systemSeconds();
 };

@@ -4,6 +4,7 @@
 #include "media/livekit/ZQVideoProfileData.h"
 #include "platform/rtc/agora/ZQAgoraRtcEngineDelegate.h"
 #include "platform/rtc/agora/ZQAgoraRtcEngineKit.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QJsonObject>
 #include <functional>
@@ -20,6 +21,8 @@ struct ZQAgoraLiveKitServices {
     ZQAgoraLogManager& logs;
     ZQBaseLiveKitOptions options = {};
     ZQRtcLocalEngineOptions engine = {}; // used when this session makes the shared engine
+    // The camera watchdogs and the microphone-silence timer.
+    ZQTimerSource& timers = ZQTimerSource::system();
 };
 
 // The media interface over the Agora engine (engine type 1): the adapter of

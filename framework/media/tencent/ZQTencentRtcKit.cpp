@@ -37,7 +37,7 @@ bool isWholeNumber(const QString& text) {
 ZQTencentRtcKit::ZQTencentRtcKit(const QString& channelId, quint64 myselfId, const QString& userSig,
                                  Services services, QObject* parent)
     : ZQBaseLiveKit(myselfId, channelId, Tencent, services.qos, services.notifications, services.options,
-                    parent)
+                    parent, services.timers)
     , m_user(services.qos.user)
     , m_engineOptions(services.engine) {
     m_rtcParams.userId = QString::number(myselfId);
@@ -510,7 +510,9 @@ void ZQTencentRtcKit::onConnectionLost() {
 }
 
 void ZQTencentRtcKit::onConnectionRecovery() {
-    onMain([this] { reportConnectionRecovered(tencentExtra({{QStringLiteral("uid"), double(myselfId())}})); });
+    onMain([this] {
+        reportConnectionRecovered(tencentExtra({{QStringLiteral("uid"), double(myselfId())}}));
+    });
 }
 
 void ZQTencentRtcKit::onCameraDidReady() {

@@ -4,6 +4,7 @@
 #include "media/livekit/ZQVideoProfileData.h"
 #include "platform/rtc/tencent/ZQTRTCCloud.h"
 #include "platform/rtc/tencent/ZQTRTCCloudDelegate.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -20,6 +21,8 @@ struct ZQTencentRtcKitServices {
     ZQNotificationCenter& notifications;
     ZQBaseLiveKitOptions options = {};
     ZQRtcLocalEngineOptions engine = {}; // used when this session makes the shared engine
+    // The camera watchdogs and the microphone-silence timer.
+    ZQTimerSource& timers = ZQTimerSource::system();
 };
 
 // The media interface over the TRTC engine (engine type 2): the adapter of

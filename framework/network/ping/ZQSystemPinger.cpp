@@ -1,12 +1,12 @@
 #include "ZQSystemPinger.h"
 
 #include "ZQPingHost.h"
+#include "platform/threading/ZQTimer.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProcess>
-#include <QTimer>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcPing, "tandeo.ping")
@@ -58,8 +58,9 @@ ZQPingOutput outputOf(QProcess& process, ZQPingOutput::Status status, int exitCo
 // QProcess's destructor, which complains about a running process.
 class ZQPingRun : public QObject {
 public:
-    ZQPingRun(QObject* context, ZQPinger::Completion completion)
+    ZQPingRun(QObject* context, ZQPinger::Completion completion, ZQTimerSource& timers)
         : QObject(context)
+        , m_deadline(timers, this)
         , m_completion(std::move(completion)) {
         prepare(m_process);
         QObject::connect(&m_process, &QProcess::finished, this,
@@ -70,11 +71,6 @@ public:
         QObject::connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
                 finish(ZQPingOutput::Status::FailedToStart, -1);
-        });
-        m_deadline.setSingleShot(true);
-        QObject::connect(&m_deadline, &QTimer::timeout, this, [this] {
-            m_killed = true;
-            m_process.kill();
         });
     }
 
@@ -87,7 +83,10 @@ public:
     }
 
     void start(const QString& program, const QStringList& arguments, int deadlineMs) {
-        m_deadline.start(deadlineMs);
+        m_deadline.start(deadlineMs, false, [this] {
+            m_killed = true;
+            m_process.kill();
+        });
         m_process.start(program, arguments, QIODevice::ReadOnly);
     }
 
@@ -99,22 +98,26 @@ private:
         const ZQPingOutput output = outputOf(m_process, status, exitCode);
         // Called back from the event loop, not from inside QProcess's own signal,
         // since the completion may well destroy the context and with it this run.
-        QTimer::singleShot(0, this, [this, output, completion = std::exchange(m_completion, nullptr)] {
-            deleteLater();
-            completion(output);
-        });
+        QMetaObject::invokeMethod(
+            this,
+            [this, output, completion = std::exchange(m_completion, nullptr)] {
+                deleteLater();
+                completion(output);
+            },
+            Qt::QueuedConnection);
     }
 
     QProcess m_process{this};
-    QTimer m_deadline{this};
+    ZQTimer m_deadline;
     ZQPinger::Completion m_completion;
     bool m_killed = false;
 };
 
 } // namespace
 
-ZQSystemPinger::ZQSystemPinger(QString program)
-    : m_program(program.isEmpty() ? findProgram() : std::move(program)) {}
+ZQSystemPinger::ZQSystemPinger(QString program, ZQTimerSource& timers)
+    : m_program(program.isEmpty() ? findProgram() : std::move(program))
+    , m_timers(timers) {}
 
 QStringList ZQSystemPinger::arguments(const ZQPingRequest& request) {
     // iputils takes the waiting time in whole seconds (BSD ping takes milliseconds).
@@ -136,14 +139,17 @@ int ZQSystemPinger::deadlineMs(const ZQPingRequest& request) {
 void ZQSystemPinger::ping(const ZQPingRequest& request, QObject* context, Completion completion) {
     if (refuses(request)) {
         // Never from within this call, as the contract of ZQPinger promises.
-        QTimer::singleShot(0, context, [completion = std::move(completion)] {
-            ZQPingOutput output;
-            output.status = ZQPingOutput::Status::InvalidHost;
-            completion(output);
-        });
+        QMetaObject::invokeMethod(
+            context,
+            [completion = std::move(completion)] {
+                ZQPingOutput output;
+                output.status = ZQPingOutput::Status::InvalidHost;
+                completion(output);
+            },
+            Qt::QueuedConnection);
         return;
     }
-    auto* run = new ZQPingRun(context, std::move(completion));
+    auto* run = new ZQPingRun(context, std::move(completion), m_timers);
     run->start(m_program, arguments(request), deadlineMs(request));
 }
 

@@ -1,5 +1,7 @@
 #include "ZQPreClassTestManager.h"
 
+#include "platform/threading/ZQMainThread.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -7,15 +9,14 @@ namespace {
 Q_LOGGING_CATEGORY(lcPreClassManager, "tandeo.preclass")
 } // namespace
 
-std::shared_ptr<ZQPreClassTestManager> ZQPreClassTestManager::manager(int runTimeoutMs) {
-    return std::make_shared<ZQPreClassTestManager>(MadeByManager(), runTimeoutMs);
+std::shared_ptr<ZQPreClassTestManager> ZQPreClassTestManager::manager(int runTimeoutMs,
+                                                                      ZQTimerSource& timers) {
+    return std::make_shared<ZQPreClassTestManager>(MadeByManager(), runTimeoutMs, timers);
 }
 
-ZQPreClassTestManager::ZQPreClassTestManager(MadeByManager, int runTimeoutMs)
-    : m_runTimeoutMs(runTimeoutMs) {
-    m_runTimeout.setSingleShot(true);
-    connect(&m_runTimeout, &QTimer::timeout, this, &ZQPreClassTestManager::onRunTimeout);
-}
+ZQPreClassTestManager::ZQPreClassTestManager(MadeByManager, int runTimeoutMs, ZQTimerSource& timers)
+    : m_runTimeoutMs(runTimeoutMs)
+    , m_runTimeout(timers, this) {}
 
 void ZQPreClassTestManager::addPreClassTestTask(const TaskPtr& task) {
     if (!task)
@@ -26,7 +27,7 @@ void ZQPreClassTestManager::addPreClassTestTask(const TaskPtr& task) {
     }
     m_taskArray.append(task);
     if (!m_runTimeout.isActive())
-        m_runTimeout.start(m_runTimeoutMs);
+        m_runTimeout.start(m_runTimeoutMs, false, [this] { onRunTimeout(); });
     ++m_running;
     // The task only tells a manager that still exists.
     QPointer<ZQPreClassTestManager> self(this);
@@ -55,7 +56,7 @@ void ZQPreClassTestManager::mergeWhenDone() {
     m_runTimeout.stop();
     // From the event loop, holding the manager: the block may release the
     // manager's owner, and with it the last other reference.
-    QTimer::singleShot(0, this, [self = shared_from_this()] {
+    ZQMainThread::post(this, [self = shared_from_this()] {
         QVariantMap merged;
         for (const TaskPtr& task : std::as_const(self->m_taskArray)) {
             const QVariantMap result = task->resultInfoDict();

@@ -2,6 +2,8 @@
 
 #include "ZQQosEvent.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QHash>
 #include <QList>
@@ -10,7 +12,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -48,7 +49,7 @@ public:
     // failed records in the table of `qosDBHelper`.
     ZQQoSManager(ZQRequestManager& sender, ZQReachabilityMonitor& monitor, const ZQRoleSource& role,
                  std::shared_ptr<DataBaseHelper> qosDBHelper, ZQQoSManagerOptions options = {},
-                 QObject* parent = nullptr);
+                 QObject* parent = nullptr, ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQQoSManager() override;
 
     // Any thread; nothing happens for no record.
@@ -115,8 +116,8 @@ private:
     // Kinds whose last batch failed; the other kinds go first.
     QSet<QString> m_failedKinds;
     bool m_loaded = false;
-    QTimer m_spacingTimer;
-    QTimer m_retryTimer;
+    ZQTimer m_spacingTimer;
+    ZQTimer m_retryTimer;
     int m_retryDelayMs = 0;
 };
 

@@ -5,10 +5,10 @@
 
 class QObject;
 
-// Where views get their timers from, so that a test can move time on by hand
-// instead of waiting. A timer belongs to a context object: it runs on the
-// context's thread and stops by itself when the context is destroyed. Used
-// on the main thread.
+// Where timers come from, so that a test can move time on by hand instead of
+// waiting. A timer belongs to a context object: it runs on the context's
+// thread, main or worker, and stops by itself when the context is destroyed.
+// A timer is started and cancelled on its context's thread.
 class ZQTimerSource {
 public:
     using TimerId = quint64;
@@ -22,6 +22,6 @@ public:
     // Stops the timer; an unknown, finished or cancelled one is ignored.
     virtual void cancel(TimerId id) = 0;
 
-    // Timers of the Qt event loop.
+    // Timers of the Qt event loop of each context's thread.
     static ZQTimerSource& system();
 };

@@ -1,5 +1,7 @@
 #include "ZQWebsiteDataCleaner.h"
 
+#include "platform/threading/ZQMainThread.h"
+
 #include <QLoggingCategory>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
@@ -62,16 +64,18 @@ QUrl ZQWebsiteDataCleaner::originOf(const QUrl& url) {
 }
 
 void ZQWebsiteDataCleaner::clear(QWebEngineProfile* profile, const QList<QUrl>& origins, QObject* context,
-                                 std::function<void()> done, int originTimeoutMs) {
-    new ZQWebsiteDataCleaner(profile, origins, context, std::move(done), originTimeoutMs);
+                                 std::function<void()> done, int originTimeoutMs, ZQTimerSource& timers) {
+    new ZQWebsiteDataCleaner(profile, origins, context, std::move(done), originTimeoutMs, timers);
 }
 
 ZQWebsiteDataCleaner::ZQWebsiteDataCleaner(QWebEngineProfile* profile, QList<QUrl> origins, QObject* context,
-                                           std::function<void()> done, int originTimeoutMs)
+                                           std::function<void()> done, int originTimeoutMs,
+                                           ZQTimerSource& timers)
     : QObject(context)
     , m_profile(profile)
     , m_done(std::move(done))
-    , m_originTimeoutMs(originTimeoutMs) {
+    , m_originTimeoutMs(originTimeoutMs)
+    , m_timers(timers) {
     for (const QUrl& url : origins) {
         const QUrl origin = originOf(url);
         if (!origin.isEmpty() && !m_origins.contains(origin))
@@ -83,7 +87,7 @@ ZQWebsiteDataCleaner::ZQWebsiteDataCleaner(QWebEngineProfile* profile, QList<QUr
         m_profile->clearAllVisitedLinks();
     }
     // From the event loop: the caller may be inside a navigation decision.
-    QTimer::singleShot(0, this, &ZQWebsiteDataCleaner::start);
+    ZQMainThread::post(this, [this] { start(); });
 }
 
 void ZQWebsiteDataCleaner::start() {
@@ -94,16 +98,10 @@ void ZQWebsiteDataCleaner::start() {
         auto worker = std::make_unique<Worker>();
         Worker* raw = worker.get();
         raw->page = new QWebEnginePage(m_profile, this);
-        raw->timeout = new QTimer(this);
-        raw->timeout->setSingleShot(true);
-        raw->timeout->setInterval(m_originTimeoutMs);
+        raw->timeout = std::make_unique<ZQTimer>(m_timers, this);
         connect(raw->page, &QWebEnginePage::titleChanged, this, [this, raw](const QString& title) {
             if (title == ClearedTitle && !raw->origin.isEmpty())
                 next(raw);
-        });
-        connect(raw->timeout, &QTimer::timeout, this, [this, raw] {
-            qCWarning(lcCleaner) << "the storage of" << raw->origin.toString() << "was not cleared in time";
-            next(raw);
         });
         m_workers.push_back(std::move(worker));
         ++m_busy;
@@ -122,7 +120,10 @@ void ZQWebsiteDataCleaner::next(Worker* worker) {
         return;
     }
     worker->origin = m_origins.takeFirst();
-    worker->timeout->start();
+    worker->timeout->start(m_originTimeoutMs, false, [this, worker] {
+        qCWarning(lcCleaner) << "the storage of" << worker->origin.toString() << "was not cleared in time";
+        next(worker);
+    });
     worker->page->setHtml(QString::fromLatin1(ClearPage), worker->origin);
 }
 

@@ -1,7 +1,8 @@
 #include "classroom/business/ZQRoomBusiness.h"
-#include "PageEventKit.h"
 #include "ClassRoomTestSupport.h"
+#include "ManualTimerSource.h"
 #include "NativeClassroomFakes.h"
+#include "PageEventKit.h"
 #include "PreClassTestSupport.h"
 #include "TestSupport.h"
 #include "platform/notifications/ZQNotificationNames.h"
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
 
 // The endpoint business's and the live business's side, noted.
 class RecordingRoomPeers : public QObject, public ZQRoomEpProtocol, public ZQClassRoomLiveDelegate {
@@ -109,7 +109,8 @@ TEST_F(RoomBusiness, NoticesAreShownAndTapsAnswered) {
     };
     const QList<Case> cases = {
         {"confirm",
-         PageEventKit::decoded<ZQMJSClientConfirmEvent>(QJsonObject{{"text", "Sure?"}, {"button", QJsonArray{"No", "Yes"}}}),
+         PageEventKit::decoded<ZQMJSClientConfirmEvent>(
+             QJsonObject{{"text", "Sure?"}, {"button", QJsonArray{"No", "Yes"}}}),
          "showConfirm(Sure?,No|Yes)"},
         {"toast",
          PageEventKit::decoded<ZQMJSClientToastEvent>(
@@ -193,11 +194,12 @@ TEST_F(RoomBusiness, TraceTickRecordsLineNetworkAndProcessor) {
 class RoomBusinessCollection : public PreClassFixture {
 protected:
     ZQRoomBusinessServices services() {
-        return {room.classroom,          env.user, env.qos, env.notifications, env.route, context(),
-                [] { return QString(); }};
+        return {room.classroom,           env.user,     env.qos, env.notifications, env.route, context(),
+                [] { return QString(); }, collectTimers};
     }
 
     ClassRoomTestServices room{env};
+    ManualTimerSource collectTimers;
     std::shared_ptr<PageEventRecorder> center = std::make_shared<PageEventRecorder>();
 };
 
@@ -205,7 +207,8 @@ TEST_F(RoomBusinessCollection, TheRoomsInformationReachesThePlatformAfterTheBusi
     env.login(7, ZQUserManager::Student);
     auto business = ZQRoomBusiness::make(center, services(), {50});
     business->setRoomID("room-5");
-    const auto enter = PageEventKit::decoded<ZQJSEnterRoomEvent>(QJsonObject{{"channel", "chan-5"}, {"uid", 7}});
+    const auto enter =
+        PageEventKit::decoded<ZQJSEnterRoomEvent>(QJsonObject{{"channel", "chan-5"}, {"uid", 7}});
     business->handleZQJSEnterRoomEvent(enter);
     business->handleZQJSEnterRoomEvent(enter);
     std::weak_ptr<ZQRoomBusiness> weak = business;
@@ -213,6 +216,7 @@ TEST_F(RoomBusinessCollection, TheRoomsInformationReachesThePlatformAfterTheBusi
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(center->names().last(), "exitRoom");
 
+    collectTimers.advance(50);
     ASSERT_TRUE(TestSupport::waitFor([&] { return !terminalInfoRequests().isEmpty(); }, 30000));
     EXPECT_EQ(terminalInfoRequests().first().url.path(),
               "/link/forward/classroom/api/v1/classroom/room-5/terminal/info");
@@ -220,8 +224,9 @@ TEST_F(RoomBusinessCollection, TheRoomsInformationReachesThePlatformAfterTheBusi
     EXPECT_EQ(body.value("classroomId").toString(), "room-5");
     EXPECT_EQ(body.value("accountId").toString(), "7");
     EXPECT_EQ(body.value("clientType").toString(), "Mac");
-    // A span in which no second collection may report.
-    QTest::qWait(500);
+    // Later on, with every upload answered, no second collection has reported.
+    collectTimers.advance(60000);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env.sender) == 0; }));
     EXPECT_EQ(terminalInfoRequests().size(), 1);
 }
 

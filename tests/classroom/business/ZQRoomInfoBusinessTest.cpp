@@ -10,7 +10,6 @@
 
 namespace {
 
-
 QJsonObject room(QJsonArray students) {
     return {{"roomid", "chan-5"},
             {"userid", 2},
@@ -40,14 +39,17 @@ protected:
 };
 
 TEST_F(RoomInfoBusiness, FirstRoomEntersLaterOnesChangeTheRoster) {
-    business.handleZQJSEnterNativeRoomEvent(PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(QJsonArray{1, 2}));
-    business.handleZQJSEnterNativeRoomEvent(PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(QJsonValue("room")));
+    business.handleZQJSEnterNativeRoomEvent(
+        PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(QJsonArray{1, 2}));
+    business.handleZQJSEnterNativeRoomEvent(
+        PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(QJsonValue("room")));
     EXPECT_TRUE(first.isEmpty());
     EXPECT_FALSE(business.roomInfo());
 
-    business.handleZQJSEnterNativeRoomEvent(PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(room({QJsonObject{{"id", 2}}})));
     business.handleZQJSEnterNativeRoomEvent(
-        PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(room({QJsonObject{{"id", 2}}, QJsonObject{{"id", 3}}})));
+        PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(room({QJsonObject{{"id", 2}}})));
+    business.handleZQJSEnterNativeRoomEvent(PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(
+        room({QJsonObject{{"id", 2}}, QJsonObject{{"id", 3}}})));
     ASSERT_EQ(first.size(), 1);
     EXPECT_EQ(studentIds(first.first()), QList<quint64>({2}));
     ASSERT_EQ(changes.size(), 1);
@@ -56,15 +58,18 @@ TEST_F(RoomInfoBusiness, FirstRoomEntersLaterOnesChangeTheRoster) {
 
 TEST_F(RoomInfoBusiness, RosterChangesWaitForTheFirstRoom) {
     business.handleZQAddStudentEvent(PageEventKit::decoded<ZQAddStudentEvent>(QJsonObject{{"uid", 3}}));
-    business.handleZQChangeTeacherEvent(PageEventKit::decoded<ZQChangeTeacherEvent>(QJsonObject{{"uid", 9}, {"role", 1}}));
+    business.handleZQChangeTeacherEvent(
+        PageEventKit::decoded<ZQChangeTeacherEvent>(QJsonObject{{"uid", 9}, {"role", 1}}));
     EXPECT_TRUE(changes.isEmpty());
     EXPECT_FALSE(business.roomInfo());
 
-    business.handleZQJSEnterNativeRoomEvent(PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(room({QJsonObject{{"id", 2}}})));
+    business.handleZQJSEnterNativeRoomEvent(
+        PageEventKit::decoded<ZQJSEnterNativeRoomEvent>(room({QJsonObject{{"id", 2}}})));
     // A student already there changes nothing but still notifies.
     business.handleZQAddStudentEvent(PageEventKit::decoded<ZQAddStudentEvent>(QJsonObject{{"uid", 2}}));
     business.handleZQAddStudentEvent(PageEventKit::decoded<ZQAddStudentEvent>(QJsonObject{{"uid", 3}}));
-    business.handleZQChangeTeacherEvent(PageEventKit::decoded<ZQChangeTeacherEvent>(QJsonObject{{"uid", 9}, {"role", 1}}));
+    business.handleZQChangeTeacherEvent(
+        PageEventKit::decoded<ZQChangeTeacherEvent>(QJsonObject{{"uid", 9}, {"role", 1}}));
     ASSERT_EQ(changes.size(), 3);
     EXPECT_EQ(studentIds(changes.at(0)), QList<quint64>({2}));
     EXPECT_EQ(studentIds(changes.at(1)), QList<quint64>({2, 3}));
@@ -96,8 +101,8 @@ TEST_F(RoomInfoTool, FallsBackToTheAlternativeHostOnceAndThenHasNoneLeft) {
                 error = failure;
             });
         ASSERT_TRUE(TestSupport::waitFor([&] { return calls > 0; }));
-        // A span in which no second completion may come.
-        QTest::qWait(30);
+        // Every host asked has answered or failed: no completion is left to come.
+        ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(manager) == 0; }));
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(bool(info), c.delivered);
         EXPECT_EQ(!error, c.delivered) << describe(error);

@@ -108,14 +108,16 @@ TEST_P(NativeEventDecoding, FillsFieldsAndLogsWhatKeptItsDefault) {
     const ZQJSBridgeEventPtr event = decoded(c.className, json(c.params));
     ASSERT_TRUE(event);
     expectMatches(fields(*event), json(c.fields));
-    EXPECT_EQ(!EventWarnings::lines().isEmpty(), c.logged) << EventWarnings::text();
+    EXPECT_EQ(!warnings.lines().isEmpty(), c.logged) << warnings.text();
     if (c.logged) {
-        EXPECT_TRUE(EventWarnings::lines().first().contains(event->classEventKey())) << EventWarnings::text();
+        EXPECT_TRUE(warnings.lines().first().contains(event->classEventKey())) << warnings.text();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(NativeClassroom, NativeEventDecoding, testing::ValuesIn(kNativeDecodingCases),
-                         [](const testing::TestParamInfo<NativeDecodingCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<NativeDecodingCase>& info) {
+                             return info.param.name;
+                         });
 
 // The codes kept after their first read stay when the text changes later;
 // the speech action is read afresh each time.
@@ -243,7 +245,9 @@ TEST_P(NativeEventEncoding, WritesWhatThePageReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NativeClassroom, NativeEventEncoding, testing::ValuesIn(kNativeEncodingCases),
-                         [](const testing::TestParamInfo<NativeEncodingCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<NativeEncodingCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(NativeEventEncoding, ActionCodesNameTheirTypes) {
     const char* const expected[] = {

@@ -1,17 +1,17 @@
 #include "ZQPreClassTestBaseTask.h"
 
+#include "platform/threading/ZQMainThread.h"
+
 #include <QLoggingCategory>
 
 namespace {
 Q_LOGGING_CATEGORY(lcPreClassTask, "tandeo.preclass")
 } // namespace
 
-ZQPreClassTestBaseTask::ZQPreClassTestBaseTask(int timeoutMs, QObject* parent)
+ZQPreClassTestBaseTask::ZQPreClassTestBaseTask(int timeoutMs, QObject* parent, ZQTimerSource& timers)
     : QObject(parent)
-    , m_timeoutMs(timeoutMs) {
-    m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, &ZQPreClassTestBaseTask::timeOut);
-}
+    , m_timeoutMs(timeoutMs)
+    , m_timeout(timers, this) {}
 
 void ZQPreClassTestBaseTask::startTestWithCompletion(Completion completion) {
     startVariant(std::move(completion), [this] { startTest(); });
@@ -24,7 +24,7 @@ void ZQPreClassTestBaseTask::startVariant(Completion completion, const std::func
     }
     m_started = true;
     m_completion = std::move(completion);
-    m_timeout.start(m_timeoutMs);
+    m_timeout.start(m_timeoutMs, false, [this] { timeOut(); });
     start();
 }
 
@@ -47,7 +47,7 @@ void ZQPreClassTestBaseTask::finish(const QVariantMap& result) {
     stopTest();
     // From the event loop: the completion may well release the task, which
     // must not happen inside one of its own network or process signals.
-    QTimer::singleShot(0, this, [completion = std::exchange(m_completion, nullptr)] {
+    ZQMainThread::post(this, [completion = std::exchange(m_completion, nullptr)] {
         if (completion)
             completion();
     });
