@@ -172,8 +172,8 @@ TEST_F(TimeslotReminder, asksNothingOnClassroomPagesOrWithoutAUser) {
     openPage("plain.html");
     env.user.setUid(0);
     reminder->checkTimeslotsFired();
-    // A span in which no request may go out.
-    QTest::qWait(300);
+    // A request that went out has been answered once no exchange is open.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env.sender) == 0; }));
     EXPECT_TRUE(platform.requestsTo("/teacher/api/v1/home/9001/timeslots").isEmpty());
     EXPECT_TRUE(platform.requestsTo("/teacher/api/v1/home/0/timeslots").isEmpty());
 }
