@@ -14,9 +14,10 @@ namespace ZQWebRoomLiveKits {
 ZQWebRoomLiveKitFactory standard(ZQAgoraLiveKitServices agora) {
     return [agora](const ZQWebRoomMediaLine& line) -> std::shared_ptr<ZQBaseLiveKit> {
         if (line.sdkType == ZQBaseLiveKit::Tencent)
-            return std::make_shared<ZQTencentRtcKit>(
-                line.channelId, line.myselfId, line.tencentSig,
-                ZQTencentRtcKitServices{agora.qos, agora.notifications, agora.options, agora.engine});
+            return std::make_shared<ZQTencentRtcKit>(line.channelId, line.myselfId, line.tencentSig,
+                                                     ZQTencentRtcKitServices{agora.qos, agora.notifications,
+                                                                             agora.options, agora.engine,
+                                                                             agora.timers});
         return std::make_shared<ZQAgoraLiveKit>(line.agoraToken, line.channelId, line.myselfId, line.role,
                                                 agora);
     };
