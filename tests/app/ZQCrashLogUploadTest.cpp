@@ -9,6 +9,7 @@
 #include "platform/settings/ZQUserDefaultsKeys.h"
 #include "storage/AliOSSHelper.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,7 +17,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -103,7 +103,7 @@ TEST_F(CrashLogUploadTest, HelperZipsAndTheUploadSurvivesAFailure) {
                                 return std::make_unique<ZQCrashCollectionConnection>(
                                     serverName, QStringLiteral(TANDEO_CRASH_COLLECTION_PATH));
                             }),
-                            cache.path(), &QDateTime::currentDateTime, 700, nullptr, timers);
+                            cache.path(), ZQSystemClock, 700, nullptr, timers);
     upload.startXPC();
 
     ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 1; }, 20000));
@@ -146,7 +146,7 @@ TEST_F(CrashLogUploadTest, HelperZipsAndTheUploadSurvivesAFailure) {
 
 // The key names the local day, the user and the local time of the attempt.
 TEST_F(CrashLogUploadTest, ObjectKey) {
-    const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone(8 * 3600));
+    const qint64 at = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)).toMSecsSinceEpoch();
     ZQCrashLogUpload upload(collaborators(scripted()), cache.path(), [at] { return at; });
     EXPECT_EQ(upload.objectKey(QStringLiteral("/somewhere/ZQCrash/reports.zip")),
               QStringLiteral("TandeoCrash/2024-03-05/12345/14:07:09_reports.zip"));
@@ -206,7 +206,7 @@ TEST_F(CrashLogUploadTest, FlagTokenAndRepeatedLogins) {
     const QString report = write(QDir(reportFolder()).filePath(QStringLiteral("crash-1.log")), "r\n");
     const QString zip = ZQCrashCollector::collect(cache.path());
     ASSERT_FALSE(zip.isEmpty());
-    ZQCrashLogUpload upload(collaborators(scripted()), cache.path(), &QDateTime::currentDateTime, 50);
+    ZQCrashLogUpload upload(collaborators(scripted()), cache.path(), ZQSystemClock, 50);
 
     defaults.setValue(QLatin1String(ZQUserDefaultsKeys::TandeoCrashed), false);
     upload.startXPC();
@@ -294,7 +294,7 @@ TEST_F(CrashLogUploadTest, AttemptsEndAfterThreePerLogin) {
             collaborators(scripted()), cache.path(),
             [&attempts] {
                 ++attempts;
-                return QDateTime::currentDateTime();
+                return ZQSystemClock();
             },
             250, nullptr, timers);
         // Each look moves the time on by one pause.

@@ -45,7 +45,7 @@ struct ClassRoomTestServices {
                     return liveKits ? liveKits(line) : ZQWebRoomLiveKits::standard(agoraServices())(line);
                 },
                 audioPlaySwitch,
-                [this] { return std::exchange(seconds, seconds + clockStep); },
+                [this] { return qRound64(std::exchange(seconds, seconds + clockStep) * 1000); },
                 rejoinTimers};
     }
 

@@ -55,7 +55,6 @@ int& pageVolumeReports() {
     return count;
 }
 
-
 // A user id the adapter hands over, or none when the payload holds none.
 template <class T> T* made(ZQJSBridgeEventPtr& holder) {
     auto event = std::make_shared<T>();
@@ -264,7 +263,7 @@ void ZQWebRoomFacade::videoViewTouchesBeganPoint(ZQVideoView* view, const QPoint
     Q_UNUSED(point)
     if (!view)
         return;
-    m_lastMoveTime = m_services.clock();
+    m_lastMoveTime = double(m_services.clock()) / 1000.0;
     std::shared_ptr<ZQBaseLiveNode> reference;
     if (myIsTeacher()) {
         for (const std::shared_ptr<ZQBaseLiveNode>& node : std::as_const(m_liveNodes)) {
@@ -292,7 +291,7 @@ void ZQWebRoomFacade::videoViewTouchesMovePoint(ZQVideoView* view, const QPointF
     Q_UNUSED(point)
     if (!view)
         return;
-    const double now = m_services.clock();
+    const double now = double(m_services.clock()) / 1000.0;
     if (now - m_lastMoveTime <= m_options.dragMessageSeconds)
         return;
     sendMoveCameraEvent(view, 1);

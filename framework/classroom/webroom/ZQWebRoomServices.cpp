@@ -3,12 +3,6 @@
 #include "media/livekit/ZQBaseLiveKit.h"
 #include "media/tencent/ZQTencentRtcKit.h"
 
-#include <QDateTime>
-
-double ZQWebRoomServices::systemSeconds() {
-    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
-
 namespace ZQWebRoomLiveKits {
 
 ZQWebRoomLiveKitFactory standard(ZQAgoraLiveKitServices agora) {

@@ -2,6 +2,7 @@
 
 #include "media/agora/ZQAgoraLiveKit.h"
 #include "media/nodes/ZQLiveNodeServices.h"
+#include "platform/threading/ZQClock.h"
 #include "platform/threading/ZQTimerSource.h"
 
 #include <QString>
@@ -43,12 +44,9 @@ struct ZQWebRoomServices {
     ZQWebRoomLiveKitFactory makeLiveKit;
     // Where courseware audio plays from: the tool menu's switch.
     const ZQAudioPlaySwitch& audioPlaySwitch;
-    // Seconds since 1970.
-    std::function<double()> clock = &systemSeconds;
+    ZQClock clock = ZQSystemClock;
     // The rejoins' delays.
     ZQTimerSource& timers = ZQTimerSource::system();
-
-    static double systemSeconds();
 };
 
 // The facade's figures.
