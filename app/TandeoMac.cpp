@@ -1,7 +1,6 @@
 #include "TandeoMac.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <QWebEngineView>
 
 TandeoMac::TandeoMac(ZQScreenAreaSource screenArea, ZQCrashCollectionPlace crashCollection)
@@ -24,7 +23,7 @@ void TandeoMac::applicationWillTerminate() {
     services.qos.recordQoSBy(ZQQosRecorder::AppTerminate);
 }
 
-void TandeoMac::start(int limitMs) {
+void TandeoMac::start(int limitMs, ZQTimerSource& timers) {
     window.show();
     // Showing the window made its content's browser and started the first page.
     const auto afterFirstPage = [this] {
@@ -33,5 +32,5 @@ void TandeoMac::start(int limitMs) {
     };
     if (auto* view = window.findChild<QWebEngineView*>())
         QObject::connect(view, &QWebEngineView::loadFinished, &window, afterFirstPage);
-    QTimer::singleShot(limitMs, &window, afterFirstPage);
+    timers.start(&window, limitMs, false, afterFirstPage);
 }

@@ -4,6 +4,7 @@
 #include "ZQAppServices.h"
 #include "ZQAppTool.h"
 #include "ZQWindowController.h"
+#include "platform/threading/ZQTimerSource.h"
 
 // The program: its process-wide objects, the tool menu's actions, the
 // program's own reactions and the main window, made in that order. Needs the
@@ -17,9 +18,9 @@ public:
                        ZQCrashCollectionPlace crashCollection = ZQCrashCollectionPlace::standard());
 
     // Shows the window; once its first page has loaded or failed, or after
-    // limitMs, whichever comes first, adds the lesson-audio menu and starts
-    // the background work.
-    void start(int limitMs = BackgroundStartLimitMs);
+    // limitMs on the timers, whichever comes first, adds the lesson-audio menu
+    // and starts the background work.
+    void start(int limitMs = BackgroundStartLimitMs, ZQTimerSource& timers = ZQTimerSource::system());
     // A later start handed its arguments over: the URLs among them are taken
     // in and the window comes to the front.
     void takeLaterStart(const QStringList& arguments);

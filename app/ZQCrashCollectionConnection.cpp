@@ -29,19 +29,14 @@ QString ZQCrashCollectionConnection::defaultHelperPath() {
 }
 
 ZQCrashCollectionConnection::ZQCrashCollectionConnection(QString serverName, QString helperPath,
-                                                         int timeoutMs, QObject* parent)
+                                                         int timeoutMs, QObject* parent,
+                                                         ZQTimerSource& timers)
     : QObject(parent)
     , m_serverName(std::move(serverName))
-    , m_helperPath(std::move(helperPath)) {
-    m_retry.setSingleShot(true);
-    m_retry.setInterval(RetryMs);
-    connect(&m_retry, &QTimer::timeout, this, &ZQCrashCollectionConnection::tryConnect);
-    m_deadline.setSingleShot(true);
-    m_deadline.setInterval(timeoutMs);
-    connect(&m_deadline, &QTimer::timeout, this, [this] {
-        qCWarning(lcCrashConnection) << "the crash-collection service did not answer in time";
-        finish(QString());
-    });
+    , m_helperPath(std::move(helperPath))
+    , m_timeoutMs(timeoutMs)
+    , m_retry(timers, this)
+    , m_deadline(timers, this) {
     connect(&m_socket, &QLocalSocket::connected, this, [this] { m_socket.write(m_request); });
     connect(&m_socket, &QLocalSocket::readyRead, this, [this] {
         if (m_socket.canReadLine())
@@ -76,7 +71,7 @@ ZQCrashCollectionConnection::ZQCrashCollectionConnection(QString serverName, QSt
                 return;
             }
         }
-        m_retry.start();
+        m_retry.start(RetryMs, false, [this] { tryConnect(); });
     });
 }
 
@@ -85,7 +80,10 @@ void ZQCrashCollectionConnection::crashCollectionWith(const QString& cacheFolder
     m_retry.stop();
     m_reply = std::move(reply);
     m_request = cacheFolder.toUtf8() + '\n';
-    m_deadline.start();
+    m_deadline.start(m_timeoutMs, false, [this] {
+        qCWarning(lcCrashConnection) << "the crash-collection service did not answer in time";
+        finish(QString());
+    });
     tryConnect();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "ZQCrashCollectionClient.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QLocalSocket>
 #include <QObject>
-#include <QTimer>
 
 // The connection to the collection helper over its local socket. When nobody
 // listens, the helper executable is started and the connection tried again
@@ -18,7 +19,7 @@ public:
     static QString defaultHelperPath();
 
     ZQCrashCollectionConnection(QString serverName, QString helperPath, int timeoutMs = 10000,
-                                QObject* parent = nullptr);
+                                QObject* parent = nullptr, ZQTimerSource& timers = ZQTimerSource::system());
 
     void crashCollectionWith(const QString& cacheFolder, Reply reply) override;
 
@@ -28,9 +29,10 @@ private:
 
     QString m_serverName;
     QString m_helperPath;
+    const int m_timeoutMs;
     QLocalSocket m_socket;
-    QTimer m_retry;
-    QTimer m_deadline;
+    ZQTimer m_retry;
+    ZQTimer m_deadline;
     QByteArray m_request;
     Reply m_reply;
     bool m_helperStarted = false;

@@ -12,12 +12,13 @@ constexpr int MaxRequestBytes = 8192;
 constexpr int RequestTimeoutMs = 5000;
 } // namespace
 
-ZQCrashCollectionService::ZQCrashCollectionService(QString serverName, int idleMs, QObject* parent)
+ZQCrashCollectionService::ZQCrashCollectionService(QString serverName, int idleMs, QObject* parent,
+                                                   ZQTimerSource& timers)
     : QObject(parent)
-    , m_serverName(std::move(serverName)) {
-    m_idle.setSingleShot(true);
-    m_idle.setInterval(idleMs);
-    connect(&m_idle, &QTimer::timeout, this, &ZQCrashCollectionService::idle);
+    , m_serverName(std::move(serverName))
+    , m_idleMs(idleMs)
+    , m_timers(timers)
+    , m_idle(timers, this) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server.nextPendingConnection())
@@ -36,7 +37,7 @@ bool ZQCrashCollectionService::listen() {
         qCWarning(lcCrashService) << "cannot listen on" << m_serverName << m_server.errorString();
         return false;
     }
-    m_idle.start();
+    startIdleTime();
     return true;
 }
 
@@ -44,15 +45,12 @@ void ZQCrashCollectionService::serve(QLocalSocket* socket) {
     m_idle.stop();
     ++m_active;
     socket->setParent(this);
-    auto* deadline = new QTimer(socket);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
-    deadline->start(RequestTimeoutMs);
+    m_timers.start(socket, RequestTimeoutMs, false, [socket] { socket->abort(); });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::errorOccurred, socket, &QObject::deleteLater);
     connect(socket, &QObject::destroyed, this, [this] {
         if (--m_active == 0)
-            m_idle.start();
+            startIdleTime();
     });
     connect(socket, &QLocalSocket::readyRead, socket, [socket] {
         if (!socket->canReadLine()) {
@@ -65,4 +63,8 @@ void ZQCrashCollectionService::serve(QLocalSocket* socket) {
         socket->write(zip.toUtf8() + '\n');
         socket->disconnectFromServer();
     });
+}
+
+void ZQCrashCollectionService::startIdleTime() {
+    m_idle.start(m_idleMs, false, [this] { Q_EMIT idle(); });
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
+
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 // The crash-collection helper's side: a local server, reachable by its own
 // user only, that takes a cache folder path (one line of UTF-8), packs the
@@ -13,7 +15,8 @@
 class ZQCrashCollectionService : public QObject {
     Q_OBJECT
 public:
-    ZQCrashCollectionService(QString serverName, int idleMs, QObject* parent = nullptr);
+    ZQCrashCollectionService(QString serverName, int idleMs, QObject* parent = nullptr,
+                             ZQTimerSource& timers = ZQTimerSource::system());
 
     // False when another helper already listens under the name or the name
     // cannot be taken.
@@ -24,9 +27,12 @@ signals:
 
 private:
     void serve(QLocalSocket* socket);
+    void startIdleTime();
 
     QString m_serverName;
+    const int m_idleMs;
+    ZQTimerSource& m_timers;
     QLocalServer m_server;
-    QTimer m_idle;
+    ZQTimer m_idle;
     int m_active = 0;
 };

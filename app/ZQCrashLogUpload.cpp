@@ -5,6 +5,7 @@
 #include "platform/settings/ZQUserDefaultsKeys.h"
 #include "storage/AliOSSHelper.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,7 +84,8 @@ void ZQCrashLogUpload::startUpload() {
 }
 
 QString ZQCrashLogUpload::objectKey(const QString& zipPath) const {
-    const QDateTime now = m_clock();
+    // The local day and time of the attempt.
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_clock());
     return QStringLiteral("TandeoCrash/%1/%2/%3_%4")
         .arg(now.toString(QStringLiteral("yyyy-MM-dd")))
         .arg(m_collaborators.userId())

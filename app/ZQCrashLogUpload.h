@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ZQCrashCollectionClient.h"
+#include "platform/threading/ZQClock.h"
 #include "platform/threading/ZQTimer.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -24,7 +24,7 @@ class QSettings;
 class ZQCrashLogUpload : public QObject {
     Q_OBJECT
 public:
-    using Clock = std::function<QDateTime()>;
+    using Clock = ZQClock;
     static constexpr int MaxAttempts = 3;
 
     struct Collaborators {
@@ -36,8 +36,8 @@ public:
         std::function<quint64()> userId;
     };
 
-    ZQCrashLogUpload(Collaborators collaborators, QString cacheFolder,
-                     Clock clock = &QDateTime::currentDateTime, int retryMs = 3000, QObject* parent = nullptr,
+    ZQCrashLogUpload(Collaborators collaborators, QString cacheFolder, Clock clock = ZQSystemClock,
+                     int retryMs = 3000, QObject* parent = nullptr,
                      ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQCrashLogUpload() override;
 

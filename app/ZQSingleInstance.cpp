@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QTimer>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,10 +16,12 @@ namespace {
 Q_LOGGING_CATEGORY(lcInstance, "tandeo.instance")
 } // namespace
 
-ZQSingleInstance::ZQSingleInstance(const QString& name, PeerAccount peerAccount, QObject* parent)
+ZQSingleInstance::ZQSingleInstance(const QString& name, PeerAccount peerAccount, QObject* parent,
+                                   ZQTimerSource& timers)
     : QObject(parent)
     , m_name(name)
-    , m_peerAccount(std::move(peerAccount)) {
+    , m_peerAccount(std::move(peerAccount))
+    , m_timers(timers) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &ZQSingleInstance::onNewConnection);
 }
@@ -151,7 +152,7 @@ void ZQSingleInstance::onNewConnection() {
             finish(socket);
         });
         // A peer that never finishes holds nothing for long.
-        QTimer::singleShot(ReadTimeoutMs, socket, [socket] {
+        m_timers.start(socket, ReadTimeoutMs, false, [socket] {
             qCWarning(lcInstance) << "a later start did not finish handing over; dropped";
             socket->setProperty("zqRefused", true);
             socket->abort();

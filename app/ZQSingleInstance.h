@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/threading/ZQTimerSource.h"
+
 #include <QLocalServer>
 #include <QObject>
 #include <QStringList>
@@ -28,7 +30,7 @@ public:
     static std::optional<uid_t> peerCredentials(qintptr descriptor);
 
     explicit ZQSingleInstance(const QString& name, PeerAccount peerAccount = &peerCredentials,
-                              QObject* parent = nullptr);
+                              QObject* parent = nullptr, ZQTimerSource& timers = ZQTimerSource::system());
 
     // The socket of this user's program, in the user's private runtime
     // folder; empty when the user has none.
@@ -60,5 +62,6 @@ private:
 
     QString m_name;
     PeerAccount m_peerAccount;
+    ZQTimerSource& m_timers;
     QLocalServer m_server;
 };

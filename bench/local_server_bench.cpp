@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
         file.write(QByteArray(FileSize, char('a' + i % 26)));
         cache.index.updateDataWithMd5Key(MD5::md5(subPath), subPath);
     }
-    cache.settle();
+    cache.waitForStatements();
     cache.localServer.start();
     const quint16 port = cache.localServer.listeningPort();
 

@@ -9,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QWebSocket>
 
 Q_LOGGING_CATEGORY(lcJanus, "tandeo.rtc.janus")
@@ -42,15 +41,13 @@ QString failureOf(const QNetworkReply* reply) {
 
 } // namespace
 
-ZQJanusClient::ZQJanusClient(const QUrl& server, const QString& token, QObject* parent)
+ZQJanusClient::ZQJanusClient(const QUrl& server, const QString& token, QObject* parent, ZQTimerSource& timers)
     : QObject(parent)
     , m_server(server)
     , m_token(token)
     , m_webSocket(server.scheme() == QLatin1String("ws") || server.scheme() == QLatin1String("wss"))
-    , m_keepAlive(new QTimer(this)) {
-    m_keepAlive->setInterval(kKeepAliveMs);
-    connect(m_keepAlive, &QTimer::timeout, this, [this] { send(0, {{"janus", "keepalive"}}); });
-}
+    , m_timers(timers)
+    , m_keepAlive(timers, this) {}
 
 ZQJanusClient::~ZQJanusClient() {
     m_broken = true;
@@ -87,7 +84,7 @@ void ZQJanusClient::open() {
             return;
         }
         m_session = session;
-        m_keepAlive->start();
+        m_keepAlive.start(kKeepAliveMs, true, [this] { send(0, {{"janus", "keepalive"}}); });
         if (!m_webSocket)
             poll();
         emit ready();
@@ -116,14 +113,14 @@ void ZQJanusClient::close() {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     disconnect(this, nullptr, nullptr, nullptr);
     setParent(nullptr);
-    m_keepAlive->stop();
+    m_keepAlive.stop();
     // Their callers may be gone by the time the answers come.
     m_pending.clear();
     if (m_broken || m_session == 0) {
         deleteLater();
         return;
     }
-    QTimer::singleShot(kCloseWaitMs, this, &QObject::deleteLater);
+    m_timers.start(this, kCloseWaitMs, false, [this] { deleteLater(); });
     send(0, {{"janus", "destroy"}}, [this](const QJsonObject&) { deleteLater(); });
 }
 
@@ -259,7 +256,7 @@ void ZQJanusClient::fail(const QString& why) {
     if (m_broken)
         return;
     m_broken = true;
-    m_keepAlive->stop();
+    m_keepAlive.stop();
     m_pending.clear();
     if (m_poll)
         m_poll->abort();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
@@ -9,7 +12,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QTimer;
 class QWebSocket;
 
 // One session with a Janus server over its HTTP API (long-polled events) or
@@ -23,7 +25,9 @@ public:
     // Janus messages larger than this are refused as garbage.
     static constexpr qint64 MaxMessageBytes = 1 << 20;
 
-    ZQJanusClient(const QUrl& server, const QString& token, QObject* parent = nullptr);
+    // The timers keep the session alive and bound the wait for its end.
+    ZQJanusClient(const QUrl& server, const QString& token, QObject* parent = nullptr,
+                  ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQJanusClient() override;
 
     // Creates the session; ready() or broken() follows.
@@ -62,7 +66,8 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     QWebSocket* m_socket = nullptr;
     QPointer<QNetworkReply> m_poll;
-    QTimer* m_keepAlive;
+    ZQTimerSource& m_timers;
+    ZQTimer m_keepAlive;
     qint64 m_session = 0;
     quint64 m_nextTransaction = 1;
     bool m_broken = false;

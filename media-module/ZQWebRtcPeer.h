@@ -2,6 +2,7 @@
 
 #include "platform/rtc/local/ZQRtcLocalTypes.h"
 #include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QObject>
 #include <atomic>

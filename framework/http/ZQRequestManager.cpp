@@ -59,8 +59,9 @@ QByteArray jsonText(const QJsonValue& value) {
 
 } // namespace
 
-ZQRequestManager::ZQRequestManager(QObject* parent)
+ZQRequestManager::ZQRequestManager(QObject* parent, ZQTimerSource& timers)
     : QObject(parent)
+    , m_timers(timers)
     , m_acceptLanguage(ZQRequestEncoding::defaultAcceptLanguage())
     , m_userAgent(ZQRequestEncoding::defaultUserAgent()) {
     // Redirects must not carry the token to a host the platform did not name.
@@ -112,11 +113,6 @@ QPointer<ZQRequestTask> ZQRequestManager::sendRequest(ZQRequestPtr request, QObj
     }
     auto* task = new ZQRequestTask(this, std::move(request), context, std::move(completion));
     connect(context, &QObject::destroyed, task, &ZQRequestTask::cancel);
-    connect(&task->m_timeout, &QTimer::timeout, task, [task] {
-        task->m_timedOut = true;
-        if (task->m_reply)
-            task->m_reply->abort();
-    });
     startAttempt(task);
     return task;
 }
@@ -169,14 +165,14 @@ void ZQRequestManager::startAttempt(ZQRequestTask* task) {
 
     task->m_reply = reply;
     task->m_timedOut = false;
-    task->m_timeout.start(int(qBound(0.0, request.timeout(), 24.0 * 3600) * 1000));
+    startTimeout(task, int(qBound(0.0, request.timeout(), 24.0 * 3600) * 1000));
     // The time-out counts silence, as the platform's HTTP client does, not the
     // whole exchange: every sign of progress (the reply's headers, bytes moving
     // either way) starts it again, so a large list that keeps arriving is
     // never cut off while a stalled one still ends.
-    const auto progressed = [task, reply] {
+    const auto progressed = [this, task, reply] {
         if (task->m_reply == reply && task->m_timeout.isActive())
-            task->m_timeout.start();
+            startTimeout(task, task->m_timeout.interval());
     };
     connect(reply, &QNetworkReply::metaDataChanged, task, progressed);
     connect(reply, &QNetworkReply::downloadProgress, task, progressed);
@@ -271,5 +267,13 @@ void ZQRequestManager::complete(ZQRequestTask* task, const QVariant& result,
         if (task->m_completion && task->m_context)
             task->m_completion(result, error);
         task->deleteLater();
+    });
+}
+
+void ZQRequestManager::startTimeout(ZQRequestTask* task, int ms) {
+    task->m_timeout.start(ms, false, [task] {
+        task->m_timedOut = true;
+        if (task->m_reply)
+            task->m_reply->abort();
     });
 }

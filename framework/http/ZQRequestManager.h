@@ -2,6 +2,7 @@
 
 #include "ZQRequest.h"
 #include "ZQRequestTask.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -18,7 +19,8 @@ class ZQRequestManager : public QObject {
 public:
     using Completion = ZQRequestTask::Completion;
 
-    explicit ZQRequestManager(QObject* parent = nullptr);
+    // The timers end an exchange whose silence outlasts its request's time-out.
+    explicit ZQRequestManager(QObject* parent = nullptr, ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQRequestManager() override;
 
     // The program's sender; the logged-in user hands it the login token.
@@ -51,7 +53,9 @@ private:
     void failureHandler(ZQRequestTask* task, const ZQRequestError& error);
     void finishWithFailure(ZQRequestTask* task, const ZQRequestError& error);
     void complete(ZQRequestTask* task, const QVariant& result, const std::optional<ZQRequestError>& error);
+    void startTimeout(ZQRequestTask* task, int ms);
 
+    ZQTimerSource& m_timers;
     QNetworkAccessManager m_network;
     QString m_token;
     QByteArray m_acceptLanguage;

@@ -8,9 +8,8 @@ ZQRequestTask::ZQRequestTask(ZQRequestManager* manager, ZQRequestPtr request, QO
     , m_manager(manager)
     , m_request(std::move(request))
     , m_context(context)
-    , m_completion(std::move(completion)) {
-    m_timeout.setSingleShot(true);
-}
+    , m_completion(std::move(completion))
+    , m_timeout(manager->m_timers, this) {}
 
 void ZQRequestTask::cancel() {
     if (m_finished || m_cancelled)

@@ -2,11 +2,11 @@
 
 #include "ZQRequest.h"
 #include "ZQRequestError.h"
+#include "platform/threading/ZQTimer.h"
 
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -42,7 +42,7 @@ private:
     Completion m_completion;
     unsigned m_retriesMade = 0;
     QPointer<QNetworkReply> m_reply;
-    QTimer m_timeout;
+    ZQTimer m_timeout;
     bool m_timedOut = false;
     bool m_cancelled = false;
     bool m_finished = false;

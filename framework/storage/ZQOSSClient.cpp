@@ -2,6 +2,7 @@
 
 #include "ZQOSSSignature.h"
 #include "ZQStorageEndpoint.h"
+#include "platform/threading/ZQTimer.h"
 #include "platform/threading/ZQWorkerThread.h"
 
 #include <QCryptographicHash>
@@ -12,8 +13,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimeZone>
-#include <QTimer>
 #include <QXmlStreamReader>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcObjectStorage, "tandeo.storage")
 
@@ -24,6 +25,7 @@ struct ClientSetup {
     ZQOSSClient::Signer signer;
     ZQOSSClientConfiguration configuration;
     ZQOSSClient::Clock clock;
+    ZQTimerSource* timers;
 };
 
 ZQOSSError clientError(qint64 code, const QString& message) {
@@ -58,14 +60,8 @@ public:
         , m_network(network)
         , m_setup(setup)
         , m_request(std::move(request))
-        , m_completion(std::move(completion)) {
-        m_deadline.setSingleShot(true);
-        connect(&m_deadline, &QTimer::timeout, this, [this] {
-            m_resourceTimedOut = true;
-            if (m_reply)
-                m_reply->abort();
-        });
-    }
+        , m_completion(std::move(completion))
+        , m_deadline(*setup.timers, this) {}
 
     ~PutTask() override { dropReply(); }
 
@@ -96,7 +92,12 @@ public:
         m_contentType = m_request.contentType.isEmpty() ? QByteArray(ZQOSSClient::DefaultContentType)
                                                         : m_request.contentType.toUtf8();
         m_url = ZQOSSSignature::objectUrl(endpoint, m_request.bucketName, m_request.objectKey);
-        m_deadline.start(std::chrono::milliseconds(m_setup.configuration.timeoutIntervalForResource));
+        const qint64 deadlineMs = m_setup.configuration.timeoutIntervalForResource;
+        m_deadline.start(int(qMin<qint64>(deadlineMs, std::numeric_limits<int>::max())), false, [this] {
+            m_resourceTimedOut = true;
+            if (m_reply)
+                m_reply->abort();
+        });
         sendAttempt();
     }
 
@@ -217,7 +218,7 @@ private:
     QByteArray m_contentMd5;
     QByteArray m_contentType;
     QUrl m_url;
-    QTimer m_deadline;
+    ZQTimer m_deadline;
     bool m_resourceTimedOut = false;
     bool m_cancelled = false;
     int m_retriesMade = 0;
@@ -244,11 +245,13 @@ private:
 
 } // namespace
 
-ZQOSSClient::ZQOSSClient(QUrl endpoint, Signer signer, ZQOSSClientConfiguration configuration, Clock clock)
+ZQOSSClient::ZQOSSClient(QUrl endpoint, Signer signer, ZQOSSClientConfiguration configuration, Clock clock,
+                         ZQTimerSource& timers)
     : m_endpoint(std::move(endpoint))
     , m_signer(std::move(signer))
     , m_configuration(configuration)
-    , m_clock(clock ? std::move(clock) : Clock(ZQSystemClock)) {}
+    , m_clock(clock ? std::move(clock) : Clock(ZQSystemClock))
+    , m_timers(timers) {}
 
 ZQOSSClient::~ZQOSSClient() = default;
 
@@ -261,7 +264,8 @@ void ZQOSSClient::putObject(ZQOSSPutObjectRequest request, Completion completion
     QMutexLocker locker(&m_mutex);
     if (!m_thread) {
         m_thread = std::make_unique<ZQWorkerThread>(QStringLiteral("object storage"));
-        m_worker = m_thread->adopt(new ClientWorker({m_endpoint, m_signer, m_configuration, m_clock}));
+        m_worker =
+            m_thread->adopt(new ClientWorker({m_endpoint, m_signer, m_configuration, m_clock, &m_timers}));
     }
     m_thread->post(
         [worker = m_worker, request = std::move(request), completion = std::move(completion)]() mutable {

@@ -2,6 +2,7 @@
 
 #include "ZQOSSError.h"
 #include "platform/threading/ZQClock.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -62,8 +63,10 @@ public:
     using Clock = ZQClock;
 
     // A client for the service's endpoint of one region (a base URL with its
-    // scheme). The clock is the system clock when empty.
-    ZQOSSClient(QUrl endpoint, Signer signer, ZQOSSClientConfiguration configuration = {}, Clock clock = {});
+    // scheme). The clock is the system clock when empty; the timers end a put
+    // that outlasts its resource time-out, on the client's thread.
+    ZQOSSClient(QUrl endpoint, Signer signer, ZQOSSClientConfiguration configuration = {}, Clock clock = {},
+                ZQTimerSource& timers = ZQTimerSource::system());
     // Puts still running are cancelled; their completions are not called.
     ~ZQOSSClient();
     ZQOSSClient(const ZQOSSClient&) = delete;
@@ -82,6 +85,7 @@ private:
     const Signer m_signer;
     const ZQOSSClientConfiguration m_configuration;
     const Clock m_clock;
+    ZQTimerSource& m_timers;
     mutable QMutex m_mutex;
     std::unique_ptr<ZQWorkerThread> m_thread;
     QPointer<QObject> m_worker;

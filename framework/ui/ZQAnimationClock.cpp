@@ -1,7 +1,9 @@
 #include "ZQAnimationClock.h"
 
+#include "platform/threading/ZQTimerSource.h"
+
 #include <QElapsedTimer>
-#include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -15,17 +17,13 @@ public:
     qint64 now() const override { return m_elapsed.elapsed(); }
 
     void runFrames(QObject* context, std::function<bool()> frame) override {
-        // A timer per run, owned by the context, so frames end with it.
-        auto* timer = new QTimer(context);
-        timer->setTimerType(Qt::PreciseTimer);
-        timer->setInterval(FrameIntervalMs);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, frame = std::move(frame)] {
-            if (frame())
-                return;
-            timer->stop();
-            timer->deleteLater();
+        // A timer per run, belonging to the context, so frames end with it.
+        ZQTimerSource& timers = ZQTimerSource::system();
+        auto id = std::make_shared<ZQTimerSource::TimerId>(0);
+        *id = timers.start(context, FrameIntervalMs, true, [&timers, id, frame = std::move(frame)] {
+            if (!frame())
+                timers.cancel(*id);
         });
-        timer->start();
     }
 
 private:

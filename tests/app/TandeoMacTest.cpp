@@ -2,6 +2,7 @@
 // menu wait for the first page.
 #include "TandeoMac.h"
 #include "LocalPlatform.h"
+#include "ManualTimerSource.h"
 #include "TestSupport.h"
 
 #include <QWebEngineView>
@@ -33,12 +34,13 @@ TEST(ProgramStart, TheBackgroundWorkWaitsForTheFirstPage) {
     TestSupport::SettingsFile settings(platform.settingsOverrides(QStringLiteral("plain.html")));
     TandeoMac program(screen);
     // A span in which nothing may be asked before the window shows.
-    TestSupport::waitFor([] { return false; }, 200);
+    TestSupport::watchSpan(200);
     EXPECT_EQ(program.services.time.requestsSent(), 0) << "nothing is asked before the window shows";
     EXPECT_EQ(program.window.lessonAudioItem(), nullptr);
 
-    // A limit far beyond the page's load: only the load may start the work.
-    program.start(60000);
+    // A limit that never passes: only the load may start the work.
+    ManualTimerSource timers;
+    program.start(60000, timers);
     ASSERT_TRUE(TestSupport::waitFor([&] { return firstRequestTo(platform, TimePath) >= 0; }, 10000));
     EXPECT_LT(firstRequestTo(platform, QStringLiteral("/pages/plain.html")),
               firstRequestTo(platform, TimePath));
@@ -56,11 +58,15 @@ TEST(ProgramStart, APageThatNeverLoadsHoldsTheBackgroundWorkOnlyUntilTheLimit) {
     });
     TestSupport::SettingsFile settings(platform.settingsOverrides(QStringLiteral("plain.html")));
     TandeoMac program(screen);
-    program.start(400);
+    ManualTimerSource timers;
+    program.start(400, timers);
     auto* view = program.window.findChild<QWebEngineView*>();
     ASSERT_NE(view, nullptr);
     int loads = 0;
     QObject::connect(view, &QWebEngineView::loadFinished, [&] { ++loads; });
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !platform.requestsTo("/pages/plain.html").isEmpty(); }));
+    EXPECT_EQ(program.window.lessonAudioItem(), nullptr);
+    timers.advance(400);
     ASSERT_TRUE(TestSupport::waitFor([&] { return firstRequestTo(platform, TimePath) >= 0; }, 10000));
     EXPECT_EQ(loads, 0);
     EXPECT_NE(program.window.lessonAudioItem(), nullptr);

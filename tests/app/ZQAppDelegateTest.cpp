@@ -1,15 +1,11 @@
 #include "ZQAppDelegate.h"
+#include "LogCapture.h"
 #include "ZQTestEnvironment.h"
 
 #include <QMutex>
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList g_logged;
-void keepLog(QtMsgType, const QMessageLogContext&, const QString& message) {
-    g_logged << message;
-}
 
 TEST(ZQAppDelegate, takesTandeoUrlsOnlyAndNeverLogsTheirToken) {
     ZQTestEnvironment env;
@@ -31,13 +27,15 @@ TEST(ZQAppDelegate, takesTandeoUrlsOnlyAndNeverLogsTheirToken) {
         {"", H::Ignored},
         {QString::fromUtf8("\xF0\x9F\x98\x80 SECRET-1"), H::Ignored},
     };
-    g_logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
-    for (const auto& c : cases)
-        EXPECT_EQ(delegate.handleURLEvent(c.text), c.handling) << c.text.left(60).toStdString();
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(g_logged.size(), std::size(cases));
-    for (const QString& line : std::as_const(g_logged)) {
+    QStringList logged;
+    {
+        TestSupport::LogCapture log;
+        for (const auto& c : cases)
+            EXPECT_EQ(delegate.handleURLEvent(c.text), c.handling) << c.text.left(60).toStdString();
+        logged = log.texts();
+    }
+    EXPECT_EQ(logged.size(), std::size(cases));
+    for (const QString& line : std::as_const(logged)) {
         EXPECT_FALSE(line.contains("SECRET")) << line.toStdString();
         EXPECT_FALSE(line.contains("SSSS")) << line.toStdString();
     }

@@ -9,6 +9,7 @@
 #include "platform/settings/ZQUserDefaultsKeys.h"
 #include "storage/AliOSSHelper.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,7 +17,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -98,22 +98,26 @@ TEST_F(CrashLogUploadTest, HelperZipsAndTheUploadSurvivesAFailure) {
                               : PlatformResponse{};
     };
     const QString serverName = elsewhere.filePath(QStringLiteral("collection.sock"));
+    ManualTimerSource timers;
     ZQCrashLogUpload upload(collaborators([&] {
                                 return std::make_unique<ZQCrashCollectionConnection>(
                                     serverName, QStringLiteral(TANDEO_CRASH_COLLECTION_PATH));
                             }),
-                            cache.path(), &QDateTime::currentDateTime, 700);
+                            cache.path(), ZQSystemClock, 700, nullptr, timers);
     upload.startXPC();
 
     ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 1; }, 20000));
-    // A span in which no second put may go out.
-    TestSupport::waitFor([] { return false; }, 200);
+    // The refusal has been taken: the next attempt waits for its time.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return timers.pending() == 1; }));
+    timers.advance(699);
+    EXPECT_EQ(storage.puts().size(), 1);
     const QString zip = ZQCrashCollector::zipPath(cache.path());
     EXPECT_EQ(upload.crashLogZipPath(), zip);
     EXPECT_TRUE(QFile::exists(zip));
     EXPECT_TRUE(crashed());
     write(QDir(reportFolder()).filePath(QStringLiteral("crash-3.log")), "later\n");
 
+    timers.advance(1);
     ASSERT_TRUE(TestSupport::waitFor([&] { return !crashed(); }, 20000));
     ASSERT_EQ(storage.puts().size(), 2);
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -142,7 +146,7 @@ TEST_F(CrashLogUploadTest, HelperZipsAndTheUploadSurvivesAFailure) {
 
 // The key names the local day, the user and the local time of the attempt.
 TEST_F(CrashLogUploadTest, ObjectKey) {
-    const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone(8 * 3600));
+    const qint64 at = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)).toMSecsSinceEpoch();
     ZQCrashLogUpload upload(collaborators(scripted()), cache.path(), [at] { return at; });
     EXPECT_EQ(upload.objectKey(QStringLiteral("/somewhere/ZQCrash/reports.zip")),
               QStringLiteral("TandeoCrash/2024-03-05/12345/14:07:09_reports.zip"));
@@ -183,7 +187,7 @@ TEST_F(CrashLogUploadTest, AnswersThatAreNotOurZip) {
         ASSERT_EQ(asked.size(), 1u);
         asked[0](answer);
         // A span in which nothing may be put.
-        TestSupport::waitFor([] { return false; }, 100);
+        TestSupport::watchSpan(100);
         EXPECT_TRUE(storage.puts().isEmpty());
         EXPECT_TRUE(crashed());
         EXPECT_EQ(upload.crashLogZipPath(), QString());
@@ -202,7 +206,7 @@ TEST_F(CrashLogUploadTest, FlagTokenAndRepeatedLogins) {
     const QString report = write(QDir(reportFolder()).filePath(QStringLiteral("crash-1.log")), "r\n");
     const QString zip = ZQCrashCollector::collect(cache.path());
     ASSERT_FALSE(zip.isEmpty());
-    ZQCrashLogUpload upload(collaborators(scripted()), cache.path(), &QDateTime::currentDateTime, 50);
+    ZQCrashLogUpload upload(collaborators(scripted()), cache.path(), ZQSystemClock, 50);
 
     defaults.setValue(QLatin1String(ZQUserDefaultsKeys::TandeoCrashed), false);
     upload.startXPC();
@@ -214,7 +218,7 @@ TEST_F(CrashLogUploadTest, FlagTokenAndRepeatedLogins) {
     ASSERT_EQ(asked.size(), 1u);
     asked[0](zip);
     // A span in which nothing may be put.
-    TestSupport::waitFor([] { return false; }, 200);
+    TestSupport::watchSpan(200);
     EXPECT_TRUE(storage.puts().isEmpty());
     EXPECT_TRUE(crashed());
     EXPECT_TRUE(QFile::exists(zip));
@@ -226,7 +230,7 @@ TEST_F(CrashLogUploadTest, FlagTokenAndRepeatedLogins) {
     ASSERT_EQ(asked.size(), 3u);
     asked[1](zip);
     // A span in which nothing may be put.
-    TestSupport::waitFor([] { return false; }, 200);
+    TestSupport::watchSpan(200);
     EXPECT_TRUE(storage.puts().isEmpty());
     asked[2](zip);
     ASSERT_TRUE(TestSupport::waitFor([&] { return !crashed(); }));
@@ -290,7 +294,7 @@ TEST_F(CrashLogUploadTest, AttemptsEndAfterThreePerLogin) {
             collaborators(scripted()), cache.path(),
             [&attempts] {
                 ++attempts;
-                return QDateTime::currentDateTime();
+                return ZQSystemClock();
             },
             250, nullptr, timers);
         // Each look moves the time on by one pause.

@@ -40,6 +40,11 @@ TEST(ZQSingleInstanceMessage, isAJsonArrayOfTextsAndNothingElse) {
 
 class SingleInstance : public ::testing::Test {
 protected:
+    // The connections the running program looked at and dropped.
+    static int ignored(const TestSupport::LogCapture& log) {
+        return int(log.texts(QtWarningMsg, "tandeo.instance").filter("; ignored").size());
+    }
+
     QString name = "tandeo-test-" + QUuid::createUuid().toString(QUuid::Id128);
 };
 
@@ -58,6 +63,7 @@ TEST_F(SingleInstance, garbledMessagesFromALaterStartAreDropped) {
     ZQSingleInstance running(name);
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &ZQSingleInstance::argumentsReceived);
+    TestSupport::LogCapture log;
     for (const QByteArray& garbage :
          {QByteArray("not json"), QByteArray(ZQSingleInstance::MaxMessageBytes + 10, '['),
           QByteArray("[1,2]")}) {
@@ -70,8 +76,8 @@ TEST_F(SingleInstance, garbledMessagesFromALaterStartAreDropped) {
         if (socket.state() != QLocalSocket::UnconnectedState)
             socket.waitForDisconnected(2000);
     }
-    // A span in which nothing may be received.
-    QTest::qWait(300);
+    // Each of them has been looked at and ignored.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return ignored(log) == 3; }));
     EXPECT_EQ(received.size(), 0);
     // The running one still takes a good message afterwards.
     ZQSingleInstance later(name);
@@ -122,6 +128,7 @@ TEST_F(SingleInstance, aPeerOfAnotherAccountGetsNothing) {
     ZQSingleInstance foreign(name);
     ASSERT_TRUE(foreign.listen());
     QSignalSpy received(&foreign, &ZQSingleInstance::argumentsReceived);
+    TestSupport::LogCapture log;
     QList<qintptr> asked;
     ZQSingleInstance later(name, [&asked](qintptr descriptor) -> std::optional<uid_t> {
         asked << descriptor;
@@ -131,14 +138,14 @@ TEST_F(SingleInstance, aPeerOfAnotherAccountGetsNothing) {
     ASSERT_EQ(asked.size(), 1);
     EXPECT_GE(asked.first(), 0);
     EXPECT_FALSE(later.listen());
-    // A span in which nothing may be received.
-    QTest::qWait(300);
+    // The connection it gave up has been looked at and ignored.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return ignored(log) >= 1; }));
     EXPECT_EQ(received.size(), 0);
     // An account that cannot be told counts as another one.
+    const int before = ignored(log);
     ZQSingleInstance unknown(name, [](qintptr) { return std::nullopt; });
     EXPECT_FALSE(unknown.sendToRunning({"tandeo://x"}));
-    // A span in which nothing may be received.
-    QTest::qWait(300);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return ignored(log) > before; }));
     EXPECT_EQ(received.size(), 0);
     // The real check knows this account.
     EXPECT_TRUE(ZQSingleInstance(name).sendToRunning({"tandeo://x"}));

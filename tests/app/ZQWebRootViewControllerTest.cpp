@@ -128,12 +128,17 @@ TEST_F(CrashUploadAtLogin, theNextLoginUploadsTheReportsOfACrashedRunAndLosesNot
         ASSERT_TRUE(crashed())
             << "only the first registration of a process reads the marker: this case needs "
                "a process of its own, as under ctest";
+        TestSupport::LogCapture log(TestSupport::LogCapture::Pass::On);
         ASSERT_TRUE(logIn(*run));
         // The login's profile gives the id that the next run starts with.
         ASSERT_TRUE(TestSupport::waitFor([&] { return run->services.user.uid() == api.studentId; }));
         ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 1; }, 30000));
-        // Well before the next attempt, three seconds after the failure.
-        TestSupport::waitFor([] { return false; }, 300);
+        // The refusal has come back; the run ends well before the next attempt,
+        // three seconds after it.
+        ASSERT_TRUE(TestSupport::waitFor([&] {
+            return !log.texts(QtWarningMsg).filter(QRegularExpression("^put of .* failed:")).isEmpty();
+        }));
+        ASSERT_TRUE(TestSupport::waitForQueuedCalls());
     }
     EXPECT_EQ(storage.puts().size(), 1);
     EXPECT_TRUE(crashed());

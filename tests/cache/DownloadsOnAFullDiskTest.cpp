@@ -120,7 +120,7 @@ public:
             EXPECT_TRUE(TestSupport::waitFor(
                 [&] { return delegate.failed.size() + delegate.finished.size() == 1; }, 20000));
         }
-        cache.settle();
+        cache.waitForStatements();
         Outcome outcome;
         outcome.failureRecorded = delegate.failed == QList<int>{ZQCacheDownloadError::TransferFailed};
         outcome.indexed = cache.files.filePathWithLocalSubPath(item->locationRelativePath()).has_value();

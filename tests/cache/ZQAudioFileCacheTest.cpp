@@ -187,7 +187,7 @@ TEST_F(AudioCache, TheWebCachesFileComesFirst) {
     const QString cached = cache.files.dataPath() + "/lesson1/audio.mp3";
     TestSupport::writeFile(cached, "from the web cache");
     cache.index.updateDataWithMd5Key(MD5::md5("/lesson1/audio.mp3"), "/lesson1/audio.mp3");
-    cache.settle();
+    cache.waitForStatements();
     auto audio = make();
     EXPECT_EQ(audio->filePathSearchByAudioUrl("https://cdn.test/lesson1/audio.mp3"),
               std::optional<QString>(cached));

@@ -106,7 +106,7 @@ TEST_F(CacheStoreIdentity, AFailedLoadIsLoggedKeepsNothingAndIsTriedAgain) {
         EXPECT_FALSE(store.sslIdentityAndCertificates());
         EXPECT_EQ(warnings.lines(), QStringList{failure.logged});
         // The passphrase is never written to the log.
-        EXPECT_FALSE(IdentityWarnings::text().find(failure.passphrase) != std::string::npos);
+        EXPECT_FALSE(warnings.text().find(failure.passphrase) != std::string::npos);
     }
     TestSupport::ScopedSettings right(
         {{ZQSettings::LocalServerIdentity, path}, {ZQSettings::LocalServerIdentityPassphrase, "246810"}});

@@ -66,7 +66,7 @@ protected:
         std::optional<bool> placed;
         EXPECT_TRUE(cache.files.unzipFileAt(archive, relative, [&](bool done) { placed = done; }));
         EXPECT_TRUE(TestSupport::waitFor([&] { return placed.has_value(); }));
-        cache.settle();
+        cache.waitForStatements();
         return placed;
     }
     QList<QPair<QString, QJsonObject>> records() const {
@@ -202,7 +202,7 @@ TEST_F(CacheFiles, PlacesAnArchiveWholeOrNotAtAll) {
     // "a.txt" would replace a cached file; "b/c.txt" finds a file where its folder goes.
     EXPECT_TRUE(cache.files.moveFileAt(download("a.txt", "old a"), "a.txt"));
     EXPECT_TRUE(cache.files.moveFileAt(download("b", "a file named b"), "b"));
-    cache.settle();
+    cache.waitForStatements();
     env.qos.clear();
     const QString archive = download("ab.zip", read(made + "/ab.zip"));
     EXPECT_EQ(unzip(archive, "ppt/ab.zip"), std::optional<bool>(false));
@@ -220,9 +220,9 @@ TEST_F(CacheFiles, ClearingRemovesOnlyTheCachesOwnFolders) {
     TestSupport::writeFile(neighbour, "crash");
     EXPECT_TRUE(cache.files.moveFileAt(download("a.css", "a"), "ppt/a.css"));
     download("b.css", "in flight");
-    cache.settle();
+    cache.waitForStatements();
     cache.files.clearWebCache();
-    cache.settle();
+    cache.waitForStatements();
     EXPECT_FALSE(QFileInfo::exists(data()));
     EXPECT_FALSE(QFileInfo::exists(cache.files.downloadTemporaryPath()));
     EXPECT_EQ(read(neighbour), "crash");

@@ -39,10 +39,10 @@ protected:
         row->filePath = relative;
         row->expireTime = expire;
         index().dataHelper()->asyncUpdateData(row);
-        cache.settle();
+        cache.waitForStatements();
     }
     std::optional<ZQWebCacheInfoModel> row(const QString& key) {
-        cache.settle();
+        cache.waitForStatements();
         std::optional<ZQWebCacheInfoModel> found;
         index().dataHelper()->syncSearchDataWithTxt(
             key, [&](const ZQDatabaseRecordList& rows, const ZQDatabaseError&) {
@@ -87,7 +87,7 @@ TEST_F(WebCacheIndex, RowsExpireATimeOutAfterTheirLastWrite) {
 TEST_F(WebCacheIndex, AHitMovesTheExpiryAndAMissingFileLosesItsRow) {
     const QString file = place("ppt/p/a.css");
     index().updateDataWithMd5Key(MD5::md5("ppt/p/a.css"), "ppt/p/a.css");
-    cache.settle();
+    cache.waitForStatements();
     // During a class the memory map answers.
     bool loaded = false;
     index().readDataToDic([&] { loaded = true; });
@@ -173,7 +173,7 @@ TEST_F(WebCacheIndex, ThePurgeRecordsItsEventWithAnEmptyTable) {
 TEST_F(WebCacheIndex, WritesOfOneKeyQueuedBehindEachOtherBecomeOne) {
     place("ppt/busy.css");
     index().updateDataWithMd5Key(MD5::md5("ppt/busy.css"), "ppt/busy.css");
-    cache.settle();
+    cache.waitForStatements();
     qint64 changesBefore = 0;
     const auto totalChanges = [&] {
         qint64 changes = 0;

@@ -124,7 +124,7 @@ protected:
     void ask(const QString& name, const QJsonValue& data) { TestSupport::askPage(page(), name, data); }
     QJsonArray received(const QString& name) const { return TestSupport::receivedEvents(results(), name); }
     bool waitForReceived(const QString& name, int count = 1) {
-        return TestSupport::waitFor([&] { return received(name).size() >= count; }, 20000);
+        return TestSupport::waitForReceived([this] { return results(); }, name, count);
     }
     // The page's replies to its asks of the name, as the JSON of their data.
     QJsonArray replies(const QString& name) const {

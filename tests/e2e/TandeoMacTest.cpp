@@ -1,5 +1,6 @@
 // The real program, offscreen, against the local platform.
 #include "TandeoMac.h"
+#include "EngineEvents.h"
 #include "GrabArtefact.h"
 #include "JanusServer.h"
 #include "LocalPlatform.h"
@@ -239,15 +240,6 @@ TEST_F(TandeoMacEndToEnd, theNativeClassroomShowsTheLocalCameraAndAClassmateWhoJ
     // During the class a close asks first; the program simply ends with the test.
 }
 
-// What the classmate's engine reports, on the engine's thread.
-class ClassmateEvents : public ZQRtcLocalEngine::Observer {
-public:
-    void onConnectionLost() override { ++lost; }
-    void onRejoinedChannel(const QString&, quint64, int) override { ++rejoined; }
-    std::atomic<int> lost = 0;
-    std::atomic<int> rejoined = 0;
-};
-
 // The classmate of a lesson through Janus, run as a program of its own.
 constexpr char kClassmateVariable[] = "TANDEO_TEST_JANUS_CLASSMATE";
 constexpr char kClassmateReady[] = "the classmate saw and heard the program\n";
@@ -268,7 +260,7 @@ int runClassmate(const QStringList& lesson) {
     const QString janus = lesson.value(0);
     const QString pulse = lesson.value(1);
     TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, janus}});
-    ClassmateEvents events;
+    EngineEvents events;
     FakeRenderView program;
     // It meets the program through the media server: its hub stays empty.
     ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
@@ -294,7 +286,8 @@ int runClassmate(const QStringList& lesson) {
         return 4;
     }
     say(kClassmateReady);
-    if (!TestSupport::waitFor([&] { return events.lost > 0 && events.rejoined > 0; }, 60000))
+    if (!TestSupport::waitFor([&] { return events.count("lost") > 0 && events.countOf("rejoined") > 0; },
+                              60000))
         return 5;
     if (!seesTheProgram(program.frames))
         return 6;

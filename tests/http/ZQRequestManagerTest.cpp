@@ -251,8 +251,7 @@ TEST_F(RequestsTest, UnknownMethodSendsNothingAndCompletesWithAnError) {
     auto outcome = send(request, nullptr, &task);
     EXPECT_TRUE(task.isNull());
     ASSERT_TRUE(TestSupport::waitFor([&] { return outcome->calls > 0; }));
-    // A span in which no second completion may come.
-    QTest::qWait(50);
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
     EXPECT_EQ(outcome->calls, 1);
     EXPECT_FALSE(outcome->calledBeforeReturn);
     ASSERT_TRUE(outcome->error);
@@ -374,8 +373,8 @@ TEST_F(RequestsTest, CancelEndsTheExchangeWithoutRetry) {
     task->cancel();
     task->cancel();
     ASSERT_TRUE(TestSupport::waitFor([&] { return outcome->calls > 0; }));
-    // A span in which no second completion may come.
-    QTest::qWait(100);
+    // The exchange has ended: its task, and with it any later completion, is gone.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return task.isNull(); }));
     EXPECT_EQ(outcome->calls, 1);
     ASSERT_TRUE(outcome->error);
     EXPECT_TRUE(outcome->error->isCancellation());

@@ -1,4 +1,5 @@
 #include "media/permissions/ZQAVMediaPermission.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -78,15 +79,6 @@ TEST(MediaPermission, OnlyCameraAndMicrophoneExistAndLinuxAllowsBoth) {
               ZQAVMediaPermission::Audio);
 }
 
-QStringList& warnings() {
-    static QStringList lines;
-    return lines;
-}
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtWarningMsg)
-        warnings() << message;
-}
-
 // The handler must be given; a caller that leaves it out gets a log line and
 // no request, whatever the status.
 TEST(MediaPermission, AMissingHandlerIsLoggedAndNothingIsAsked) {
@@ -96,14 +88,16 @@ TEST(MediaPermission, AMissingHandlerIsLoggedAndNothingIsAsked) {
         auto permission = ZQAVMediaPermission::create(ZQPermissions::Camera, authorization);
         Listener listener;
         permission->setDelegate(&listener);
-        warnings().clear();
-        const QtMessageHandler previous = qInstallMessageHandler(&collectWarnings);
-        permission->requestAccessWithHandler({});
-        qInstallMessageHandler(previous);
+        QStringList warnings;
+        {
+            TestSupport::LogCapture log;
+            permission->requestAccessWithHandler({});
+            warnings = log.texts(QtWarningMsg);
+        }
         EXPECT_EQ(authorization->requests, 0) << status;
         EXPECT_TRUE(listener.statuses.isEmpty()) << status;
-        ASSERT_EQ(warnings().size(), 1) << status;
-        EXPECT_TRUE(warnings()[0].contains("without a handler"));
+        ASSERT_EQ(warnings.size(), 1) << status;
+        EXPECT_TRUE(warnings[0].contains("without a handler"));
     }
 }
 

@@ -78,9 +78,8 @@ TEST(KeychainSecretStore, WithoutSecretServiceKeepsTheTokenInMemoryOnly) {
         ZQKeychainSecretStore store(QStringLiteral("TandeoTest"), 2000);
         EXPECT_FALSE(store.read("TANDEO_USERINFO_TOKEN"));
         EXPECT_TRUE(store.isInMemoryOnly());
+        // Held in memory only, the write has ended when it returns.
         store.write("TANDEO_USERINFO_TOKEN", token);
-        // A span for the write to end in: the run keeps the token all the same.
-        QTest::qWait(200);
         EXPECT_EQ(store.read("TANDEO_USERINFO_TOKEN"), QString::fromLatin1(token)) << "the run keeps it";
         store.remove("TANDEO_USERINFO_TOKEN");
         EXPECT_FALSE(store.read("TANDEO_USERINFO_TOKEN"));

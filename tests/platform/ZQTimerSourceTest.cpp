@@ -2,9 +2,12 @@
 #include "ManualTimerSource.h"
 #include "TestSupport.h"
 #include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQWorkerThread.h"
 
 #include <QObject>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -41,6 +44,57 @@ TEST(ZQTimerSourceTest, SystemTimersEndWithTheirContextOrACancel) {
     // A span in which nothing may fire.
     QTest::qWait(50);
     EXPECT_EQ(fired, 0);
+}
+
+// A timer belongs to its context's thread: started there, it fires there,
+// is cancelled there and ends with the context, whatever the main thread does.
+TEST(ZQTimerSourceTest, SystemTimersOfAWorkerContextRunOnItsThread) {
+    ZQTimerSource& source = ZQTimerSource::system();
+    ZQWorkerThread worker(QStringLiteral("timer test"));
+    QObject* context = worker.adopt(new QObject);
+    std::atomic<int> once = 0;
+    std::atomic<int> repeated = 0;
+    std::atomic<bool> offThread = false;
+    ZQTimerSource::TimerId repeating = 0;
+    worker.call([&] {
+        source.start(context, 5, false, [&] {
+            offThread = offThread || QThread::currentThread() != worker.thread();
+            ++once;
+        });
+        repeating = source.start(context, 5, true, [&] {
+            offThread = offThread || QThread::currentThread() != worker.thread();
+            ++repeated;
+        });
+    });
+    ASSERT_TRUE(TestSupport::waitFor([&] { return once == 1 && repeated >= 3; }));
+    worker.call([&] { source.cancel(repeating); });
+    const int atCancel = repeated;
+    std::atomic<int> gone = 0;
+    worker.call([&] {
+        source.start(context, 5, true, [&] { ++gone; });
+        delete context;
+    });
+    // A span in which nothing may fire: the machine's own timers are under test.
+    TestSupport::watchSpan(50);
+    EXPECT_EQ(repeated, atCancel);
+    EXPECT_EQ(gone, 0);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(offThread);
+}
+
+// Moved on from the main thread, a hand-driven timer still fires on its
+// context's thread, and the time moves on only once it has.
+TEST(ZQTimerSourceTest, ManualSourceFiresAWorkerContextsTimerOnItsThread) {
+    ManualTimerSource source;
+    ZQWorkerThread worker(QStringLiteral("manual timer test"));
+    QObject* context = worker.adopt(new QObject);
+    QThread* firedOn = nullptr;
+    worker.call([&] { source.start(context, 100, false, [&] { firedOn = QThread::currentThread(); }); });
+    source.advance(99);
+    EXPECT_EQ(firedOn, nullptr);
+    source.advance(1);
+    EXPECT_EQ(firedOn, worker.thread());
+    EXPECT_EQ(source.pending(), 0);
 }
 
 TEST(ZQTimerSourceTest, ManualSourceFiresInDueOrderOnlyWhenAdvanced) {

@@ -1,5 +1,6 @@
 #include "replay/player/ZQRPlayer.h"
 #include "ReplayPlayerFakes.h"
+#include "TestSupport.h"
 #include "platform/rtc/ZQRtcVideoWidget.h"
 
 #include <QCoreApplication>
@@ -22,10 +23,10 @@ struct PlayerFixture {
                                                  return made;
                                              });
         player->setDelegate(&node);
-        settle();
+        deliverReports();
     }
     // State reports travel through the event loop.
-    void settle() { QCoreApplication::processEvents(); }
+    static void deliverReports() { TestSupport::deliverQueuedEvents(); }
 
     RecordingPlayerDelegate node;
     ScriptedMediaPlayer* media = nullptr;
@@ -189,7 +190,7 @@ TEST(ReplayPlayer, StatesFollowTheStream) {
             if (step.status)
                 f.media->setStatus(*step.status);
         }
-        f.settle();
+        f.deliverReports();
         EXPECT_EQ(f.node.events, c.events);
     }
 }
@@ -197,19 +198,19 @@ TEST(ReplayPlayer, StatesFollowTheStream) {
 TEST(ReplayPlayer, FailedStreamDoesNotPlayUntilReloaded) {
     PlayerFixture f;
     emit f.media->failed(QStringLiteral("404"));
-    f.settle();
+    f.deliverReports();
     f.player->play();
     EXPECT_EQ(f.media->plays, 0);
     EXPECT_EQ(f.player->playerState(), ZQRPlayer::Failed);
 
     f.player->playerReload();
-    f.settle();
+    f.deliverReports();
     EXPECT_EQ(f.media->sources.size(), 2);
     EXPECT_EQ(f.media->sources.last(), f.player->url());
     f.media->open(20000);
     f.player->play();
     EXPECT_EQ(f.media->plays, 1);
-    f.settle();
+    f.deliverReports();
     // The old item's end is reported (0), and the new one's length again.
     EXPECT_EQ(f.node.events, (QStringList{"state 0", "state 3", "state 0", "duration 20", "state 1"}));
 }
@@ -217,12 +218,12 @@ TEST(ReplayPlayer, FailedStreamDoesNotPlayUntilReloaded) {
 TEST(ReplayPlayer, EndReturnsTheTimeToTheStart) {
     PlayerFixture f;
     f.media->open(20000);
-    f.settle();
+    f.deliverReports();
     f.player->addTimeTrace();
     f.player->play();
     f.media->setPositionReport(19000);
     f.media->setStatus(Status::EndOfMedia);
-    f.settle();
+    f.deliverReports();
     EXPECT_FALSE(f.player->playInProgress());
     EXPECT_EQ(f.player->currentTimeMSecond(), 0);
     EXPECT_EQ(f.node.events,
@@ -233,7 +234,7 @@ TEST(ReplayPlayer, AddressesThatCannotPlay) {
     // No address: failed, heard by the node as soon as it takes the player.
     PlayerFixture none{QString()};
     EXPECT_EQ(none.media, nullptr);
-    none.settle();
+    none.deliverReports();
     EXPECT_EQ(none.node.states, (QList<uint>{ZQRPlayer::Failed}));
     none.player->seekToTime(5);
     none.player->play();
@@ -243,7 +244,7 @@ TEST(ReplayPlayer, AddressesThatCannotPlay) {
     // Text that is no address: no stream at all, the state stays 0.
     for (const char* text : {"not a url", "http://exa mple.com/x.mp4"}) {
         PlayerFixture bad{QString::fromLatin1(text)};
-        bad.settle();
+        bad.deliverReports();
         EXPECT_EQ(bad.media, nullptr) << text;
         EXPECT_EQ(bad.node.states, (QList<uint>{ZQRPlayer::None})) << text;
     }
@@ -309,10 +310,10 @@ TEST(ReplayPlayer, ReportsStopWhenTheNodeIsGone) {
     f.player->setDelegate(node.get());
     f.media->open(20000);
     node.reset();
-    f.settle();
+    f.deliverReports();
     f.media->setStatus(Status::Buffered);
     f.player->sychronizeToTime(4);
-    f.settle();
+    f.deliverReports();
     EXPECT_EQ(f.player->delegate(), nullptr);
 }
 

@@ -71,8 +71,8 @@ TEST_F(PlatformRequestsTest, OnlyTheLatestProfileFetchSetsTheId) {
             ++now;
         user.getUserInfo();
         ASSERT_TRUE(TestSupport::waitFor([&] { return user.uid() != 0; }));
-        // A span longer than the cancelled fetch's answer takes.
-        QTest::qWait(450);
+        // Both fetches have ended and their endings have been handed on.
+        ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env.sender) == 0; }));
         EXPECT_EQ(user.uid(), 32u);
         EXPECT_EQ(updates.last.toULongLong(), 32u);
         // The cancelled fetch's ending is handed on only when it shares the second.
@@ -199,8 +199,8 @@ TEST_F(PlatformRequestsTest, ALateProfileDoesNotOutliveTheLogout) {
     user.loginWithAuthToken(QStringLiteral("tok"));
     ASSERT_TRUE(TestSupport::waitFor([&] { return served == 1; }));
     user.logout();
-    // A span longer than the late profile's answer takes, which must change nothing.
-    QTest::qWait(600);
+    // The late profile's answer has come and been handled, which must change nothing.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env.sender) == 0; }));
     EXPECT_EQ(user.uid(), 0u);
     EXPECT_EQ(updates.count, 0);
     EXPECT_FALSE(env.plists.isFileExistByKey("UserInfo"));

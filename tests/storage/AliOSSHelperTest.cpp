@@ -254,7 +254,7 @@ TEST_F(ObjectStorageTest, PutsWithoutCallbacks) {
     helper.uploadFileWithDstPath(QString(), path, {});
     ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 3; }));
     // A span in which no fourth put may go out.
-    TestSupport::waitFor([] { return false; }, 200);
+    TestSupport::watchSpan(200);
     EXPECT_EQ(storage.puts().size(), 3);
 }
 
@@ -281,7 +281,7 @@ TEST_F(ObjectStorageTest, GoneBeforeTheAnswer) {
         ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 2; }));
     }
     // A span in which no completion may come.
-    TestSupport::waitFor([] { return false; }, 600);
+    TestSupport::watchSpan(600);
     EXPECT_EQ(finished->calls, 0);
     EXPECT_EQ(completed->calls, 0);
 }

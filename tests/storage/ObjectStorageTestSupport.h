@@ -67,7 +67,7 @@ protected:
     // Waits for the first call, then a little more to catch a second one.
     static bool waitForCall(const std::shared_ptr<PutOutcome>& outcome, int timeoutMs = 10000) {
         const bool called = TestSupport::waitFor([&] { return outcome->calls > 0; }, timeoutMs);
-        TestSupport::waitFor([] { return false; }, 100);
+        TestSupport::watchSpan(100);
         return called;
     }
 

@@ -23,10 +23,10 @@ public:
         , files(index, qos)
         , localServer(store, files, serverOptions) {}
     // The statements still queued run while the database's folder is there.
-    ~CacheTestServices() { settle(); }
+    ~CacheTestServices() { waitForStatements(); }
 
     // Waits until every statement queued so far has run.
-    void settle() { database.databaseQueue()->waitUntilIdle(); }
+    void waitForStatements() { database.databaseQueue()->waitUntilIdle(); }
 
     QTemporaryDir folder;
     QSettings databaseSettings{folder.filePath(QStringLiteral("database.ini")), QSettings::IniFormat};

@@ -45,7 +45,8 @@ struct ClassRoomTestServices {
                     return liveKits ? liveKits(line) : ZQWebRoomLiveKits::standard(agoraServices())(line);
                 },
                 audioPlaySwitch,
-                [this] { return std::exchange(seconds, seconds + clockStep); }};
+                [this] { return qRound64(std::exchange(seconds, seconds + clockStep) * 1000); },
+                rejoinTimers};
     }
 
     ZQTestEnvironment& env;
@@ -72,6 +73,8 @@ struct ClassRoomTestServices {
     // The room information is never collected unless a test moves these on:
     // a collection runs on past its classroom and would outlive the test.
     ManualTimerSource roomInfoTimers;
+    // The rooms' rejoin delays, which pass only as a test moves them on.
+    ManualTimerSource rejoinTimers;
     ZQClassRoomServices services{roomServices(),
                                  env.user,
                                  chooseEp,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ManualTimerSource.h"
 #include "network/ping/ZQPinger.h"
 
 #include <QElapsedTimer>
@@ -10,7 +11,8 @@
 #include <QTimer>
 
 // A pinger that answers with canned tool output after a short delay, and
-// remembers every request (from whichever thread it came).
+// remembers every request (from whichever thread it came) with its time: the
+// machine's, or that of timers the test moves on.
 class FakePinger : public ZQPinger {
 public:
     using Responder = std::function<ZQPingOutput(const ZQPingRequest&)>;
@@ -21,9 +23,10 @@ public:
         qint64 atMs;
     };
 
-    explicit FakePinger(Responder responder, int answerAfterMs = 0)
+    explicit FakePinger(Responder responder, int answerAfterMs = 0, const ManualTimerSource* timers = nullptr)
         : m_responder(std::move(responder))
-        , m_answerAfterMs(answerAfterMs) {
+        , m_answerAfterMs(answerAfterMs)
+        , m_timers(timers) {
         m_clock.start();
     }
 
@@ -31,7 +34,7 @@ public:
         ZQPingOutput output;
         {
             QMutexLocker locker(&m_lock);
-            m_calls.append({request, QThread::currentThread(), m_clock.elapsed()});
+            m_calls.append({request, QThread::currentThread(), nowMs()});
             output = m_responder(request);
         }
         QTimer::singleShot(m_answerAfterMs, context, [completion, output] { completion(output); });
@@ -52,7 +55,7 @@ public:
         return result;
     }
 
-    qint64 nowMs() const { return m_clock.elapsed(); }
+    qint64 nowMs() const { return m_timers ? m_timers->now() : m_clock.elapsed(); }
 
     static ZQPingOutput output(const QString& standardOutput, const QString& standardError = QString()) {
         ZQPingOutput out;
@@ -78,6 +81,7 @@ private:
     mutable QMutex m_lock;
     Responder m_responder;
     int m_answerAfterMs;
+    const ManualTimerSource* m_timers;
     QElapsedTimer m_clock;
     QList<Call> m_calls;
 };

@@ -28,7 +28,7 @@ struct MediaTestServices {
                 counters,
                 ZQWatchDog(testDataFolder.path()),
                 [this] { return memoryMiB; },
-                [this] { return seconds; }};
+                [this] { return qRound64(seconds * 1000); }};
     }
 
     void loginTeacher() { env.login(4242, ZQUserManager::Teacher); }

@@ -1,11 +1,11 @@
 #include "NginxServer.h"
 
-#include <QDeadlineTimer>
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -116,22 +116,22 @@ bool NginxServer::startOnce(const Options& options, QString* error) {
             *error = m_process->errorString();
         return false;
     }
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
+    bool accepting = false;
+    TestSupport::waitFor([&] {
+        accepting = m_process->state() == QProcess::Running && accepts(m_port);
+        return accepting || m_process->state() != QProcess::Running;
+    });
+    if (accepting)
+        return true;
+    if (error) {
         if (m_process->state() != QProcess::Running) {
-            if (error) {
-                QFile log(dir + "/error.log");
-                log.open(QIODevice::ReadOnly);
-                *error = QString::fromUtf8(m_process->readAll() + log.readAll());
-            }
-            return false;
+            QFile log(dir + "/error.log");
+            log.open(QIODevice::ReadOnly);
+            *error = QString::fromUtf8(m_process->readAll() + log.readAll());
+        } else {
+            *error = QStringLiteral("nginx did not accept connections");
         }
-        if (accepts(m_port))
-            return true;
-        QThread::msleep(20);
     }
-    if (error)
-        *error = QStringLiteral("nginx did not accept connections");
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocalPlatform.h"
+#include "ManualTimerSource.h"
 #include "PlatformApi.h"
 #include "PreClassServices.h"
 #include "ProbeFakes.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -80,23 +82,35 @@ inline PlatformResponse silentAnswer() {
 
 // How a task's completion was called.
 struct TaskRun {
+    TaskRun() = default;
+    // A run whose time is that of the timers the task runs on.
+    explicit TaskRun(const ManualTimerSource& timers)
+        : now([&timers] { return timers.now(); }) {}
+
     int completions = 0;
     bool onMainThread = true;
     bool duringStart = false;
     qint64 afterMs = -1;
-    QElapsedTimer clock;
+    // Milliseconds on a steady scale: the machine's, unless the task's timers are the test's.
+    std::function<qint64()> now = [] {
+        static QElapsedTimer steady;
+        if (!steady.isValid())
+            steady.start();
+        return steady.elapsed();
+    };
+    qint64 startMs = 0;
     bool starting = false;
 
     // Starts the task through `start` (which calls one of its starts with the
     // completion it is given) and notes how the completion comes.
     template <class Start> void begin(Start start) {
-        clock.start();
+        startMs = now();
         starting = true;
         start([this] {
             ++completions;
             onMainThread = QThread::currentThread() == qApp->thread();
             duringStart = duringStart || starting;
-            afterMs = clock.elapsed();
+            afterMs = now() - startMs;
         });
         starting = false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ManualTimerSource.h"
 #include "ZQTestEnvironment.h"
 #include "network/ping/ZQPinger.h"
 
@@ -11,7 +12,8 @@
 #include <QTimer>
 
 // A pinger whose hosts answer as the test says: after some milliseconds with
-// a mean delay, with no reply lines, or never. Every run is remembered.
+// a mean delay, with no reply lines, or never. Every run is remembered. Its
+// time is the machine's, or that of timers the test moves on.
 class ScriptedPinger : public ZQPinger {
 public:
     struct Answer {
@@ -19,10 +21,13 @@ public:
         int afterMs = 0;     // below 0: the tool never finishes
     };
 
-    ScriptedPinger() { m_clock.start(); }
+    explicit ScriptedPinger(ManualTimerSource* timers = nullptr)
+        : m_timers(timers) {
+        m_clock.start();
+    }
 
     void ping(const ZQPingRequest& request, QObject* context, Completion completion) override {
-        m_runs << qMakePair(request, m_clock.elapsed());
+        m_runs << qMakePair(request, now());
         const Answer answer = m_answers.value(request.host, m_fallback);
         if (answer.afterMs < 0)
             return;
@@ -41,7 +46,10 @@ public:
                                "---\n3 packets transmitted, 0 received, 100% packet loss\n")
                     .arg(request.host);
         }
-        QTimer::singleShot(answer.afterMs, context, [completion, output] { completion(output); });
+        if (m_timers)
+            m_timers->start(context, answer.afterMs, false, [completion, output] { completion(output); });
+        else
+            QTimer::singleShot(answer.afterMs, context, [completion, output] { completion(output); });
     }
 
     void set(const QString& host, Answer answer) { m_answers.insert(host, answer); }
@@ -67,9 +75,10 @@ public:
             list << run.first;
         return list;
     }
-    qint64 now() const { return m_clock.elapsed(); }
+    qint64 now() const { return m_timers ? m_timers->now() : m_clock.elapsed(); }
 
 private:
+    ManualTimerSource* m_timers;
     QHash<QString, Answer> m_answers;
     Answer m_fallback;
     QList<QPair<ZQPingRequest, qint64>> m_runs;

@@ -38,12 +38,14 @@ protected:
         return *databaseManager;
     }
 
-    std::unique_ptr<ZQQoSManager> makeManager(ZQQoSManagerOptions options = {}) {
+    std::unique_ptr<ZQQoSManager> makeManager(ZQQoSManagerOptions options = {},
+                                              ZQTimerSource& timers = ZQTimerSource::system()) {
         if (options.batchSpacingMs == ZQQoSManagerOptions{}.batchSpacingMs)
             options.batchSpacingMs = 0;
         auto manager = std::make_unique<ZQQoSManager>(
             env->sender, monitor, env->user, env->userDefaults,
-            database().getDBHelperForQos(4242, ZQDatabaseRecordType::of<ZQSQosEvent>()), options);
+            database().getDBHelperForQos(4242, ZQDatabaseRecordType::of<ZQSQosEvent>()), options, nullptr,
+            timers);
         EXPECT_TRUE(TestSupport::waitFor([&] { return manager->isLoaded(); }));
         return manager;
     }

@@ -74,10 +74,11 @@ protected:
     }
 
     std::shared_ptr<Outcome> sendAndWait(ZQRequestPtr request, ZQRequestManager* through = nullptr) {
-        auto outcome = send(std::move(request), through);
+        QPointer<ZQRequestTask> task;
+        auto outcome = send(std::move(request), through, &task);
         EXPECT_TRUE(TestSupport::waitFor([&] { return outcome->calls > 0; }));
-        // A span in which no second completion may come.
-        QTest::qWait(30);
+        // The exchange has ended: its task, and with it any later completion, is gone.
+        EXPECT_TRUE(TestSupport::waitFor([&] { return task.isNull(); }));
         EXPECT_EQ(outcome->calls, 1);
         EXPECT_TRUE(outcome->onMainThread);
         EXPECT_FALSE(outcome->calledBeforeReturn);

@@ -6,7 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include "http/ZQRequestManager.h"
+#include "http/ZQRequestTask.h"
 #include "platform/settings/ZQSettings.h"
+#include "platform/threading/ZQMainThread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +21,28 @@ namespace TestSupport {
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void deliverQueuedEvents(int turns) {
+    for (int turn = 0; turn < turns; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+int openExchanges(const ZQRequestManager& sender) {
+    return int(sender.findChildren<ZQRequestTask*>(Qt::FindDirectChildrenOnly).size());
+}
+
+void watchSpan(int ms) {
+    QTest::qWait(ms);
+}
+
+bool waitForQueuedCalls(int timeoutMs) {
+    // Queued calls run in the order they were queued in, so this one comes last.
+    auto reached = std::make_shared<bool>(false);
+    ZQMainThread::post([reached] { *reached = true; });
+    return waitFor([&] { return *reached; }, timeoutMs);
 }
 
 std::function<bool(const QUrl&)> platformPagesOnly() {
@@ -97,6 +122,15 @@ QJsonValue evaluateJson(QWebEnginePage* page, const QString& script) {
         .first();
 }
 
+bool catchUpWithPage(QWebEnginePage* page, int timeoutMs) {
+    if (!waitForQueuedCalls(timeoutMs))
+        return false;
+    // Scripts run in a page in the order they were handed to it.
+    auto done = std::make_shared<bool>(false);
+    page->runJavaScript(QStringLiteral("true"), [done](const QVariant&) { *done = true; });
+    return waitFor([&] { return *done; }, timeoutMs);
+}
+
 QJsonObject pageResults(QWebEnginePage* page) {
     return evaluateJson(page, QStringLiteral("window.results || null")).toObject();
 }
@@ -114,6 +148,11 @@ QJsonArray receivedEvents(const QJsonObject& results, const QString& name) {
             list.append(entry.toObject().value(QStringLiteral("data")));
     }
     return list;
+}
+
+bool waitForReceived(const std::function<QJsonObject()>& results, const QString& name, int count,
+                     int timeoutMs) {
+    return waitFor([&] { return receivedEvents(results(), name).size() >= count; }, timeoutMs);
 }
 
 SettingsFile::SettingsFile(const QVariantMap& values)

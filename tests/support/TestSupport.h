@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LogCapture.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -14,11 +16,32 @@
 #include <string>
 
 class QWebEnginePage;
+class ZQRequestManager;
 
 namespace TestSupport {
 
 // Runs the event loop until the condition holds or the time runs out.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// Runs the event loop until every call queued on the main thread before this
+// one (the main-thread hops of ZQMainThread and of queued connections) has
+// run, or the time runs out. What those calls queue in turn may still wait.
+bool waitForQueuedCalls(int timeoutMs = 10000);
+
+// Hands out what is queued on the main thread, `turns` times over: what a
+// handed-out call queues in turn waits for the next turn. Waits for nothing
+// that is not queued yet.
+void deliverQueuedEvents(int turns = 1);
+
+// The exchanges the sender has open. Once none is, every request that went
+// out has been answered (or has failed) and its completion has run.
+int openExchanges(const ZQRequestManager& sender);
+
+// Runs the event loop for a span in which something must NOT happen: the one
+// fixed wait a test may hold, where no condition says that the span is over
+// (a peer that stays silent, a real timer of the machine that must not fire).
+// Never a stand-in for waiting on something that does come.
+void watchSpan(int ms);
 
 // The bridge's filter as the container sets it: commands only from the
 // configured platform hosts.
@@ -41,6 +64,11 @@ QSet<QString> runChildUntilKilled(const QString& gtestFilter, const QString& var
 // the page has answered.
 QJsonValue evaluateJson(QWebEnginePage* page, const QString& script);
 
+// Runs until everything native code sent the page so far has arrived there:
+// the calls queued on the main thread have run, and a script run in the page
+// after them has come back.
+bool catchUpWithPage(QWebEnginePage* page, int timeoutMs = 10000);
+
 // What a fixture page that loads driven-page.js keeps: its window.results.
 QJsonObject pageResults(QWebEnginePage* page);
 
@@ -52,31 +80,10 @@ void askPage(QWebEnginePage* page, const QString& name, const QJsonValue& data);
 // from the page's results ({"received": [{"name": …, "data": …}, …]}).
 QJsonArray receivedEvents(const QJsonObject& results, const QString& name);
 
-// The warnings of one logging category, collected while an object lives (one
-// at a time per category).
-template <const char* Category> class CategoryWarnings {
-public:
-    CategoryWarnings() { m_previous = qInstallMessageHandler(&CategoryWarnings::collect); }
-    ~CategoryWarnings() {
-        qInstallMessageHandler(m_previous);
-        lines().clear();
-    }
-    CategoryWarnings(const CategoryWarnings&) = delete;
-    CategoryWarnings& operator=(const CategoryWarnings&) = delete;
-
-    static QStringList& lines() {
-        static QStringList collected;
-        return collected;
-    }
-    static std::string text() { return lines().join("; ").toStdString(); }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type == QtWarningMsg && qstrcmp(context.category, Category) == 0)
-            lines() << text;
-    }
-    QtMessageHandler m_previous = nullptr;
-};
+// Runs the event loop until the page whose results `results` reads has
+// received at least `count` events of the name, or the time runs out.
+bool waitForReceived(const std::function<QJsonObject()>& results, const QString& name, int count = 1,
+                     int timeoutMs = 20000);
 
 // Replaces settings for the life of the object and restores the previous ones.
 class ScopedSettings {

@@ -49,19 +49,22 @@ constexpr qint64 SendWindow = 256 * 1024;
 constexpr qint64 ChunkSize = 64 * 1024;
 } // namespace
 
-ZQHttpConnection::ZQHttpConnection(qintptr descriptor, ZQHttpTimeouts timeouts, QObject* parent)
+namespace {
+// One repeating tick looks at the deadline, so that an answer only moves the
+// deadline instead of restarting a timer.
+int tickFor(const ZQHttpTimeouts& timeouts) {
+    const int shortest = qMin(timeouts.headMs, qMin(timeouts.keepAliveMs, timeouts.sendMs));
+    return qBound(20, shortest / 4, 1000);
+}
+} // namespace
+
+ZQHttpConnection::ZQHttpConnection(qintptr descriptor, ZQHttpTimeouts timeouts, QObject* parent,
+                                   ZQTimerSource& timers)
     : QObject(parent)
     , m_descriptor(descriptor)
-    , m_timeouts(timeouts) {
-    // One repeating tick looks at the deadline, so that an answer only moves
-    // the deadline instead of restarting a timer.
-    const int shortest = qMin(m_timeouts.headMs, qMin(m_timeouts.keepAliveMs, m_timeouts.sendMs));
-    m_timer.setInterval(qBound(20, shortest / 4, 1000));
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_deadline.hasExpired())
-            onTimeout();
-    });
-}
+    , m_timeouts(timeouts)
+    , m_tickMs(tickFor(timeouts))
+    , m_timer(timers, this) {}
 
 ZQHttpConnection::~ZQHttpConnection() = default;
 
@@ -114,7 +117,10 @@ void ZQHttpConnection::start() {
 void ZQHttpConnection::armTimer(int ms) {
     m_deadline.setRemainingTime(ms);
     if (!m_timer.isActive())
-        m_timer.start();
+        m_timer.start(m_tickMs, true, [this] {
+            if (m_deadline.hasExpired())
+                onTimeout();
+        });
 }
 
 void ZQHttpConnection::onTimeout() {

@@ -3,11 +3,12 @@
 #include "ZQHttpRequest.h"
 #include "ZQHttpResponse.h"
 #include "cache/config/ZQCacheDataSingleton.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QObject>
-#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -31,7 +32,8 @@ struct ZQHttpTimeouts {
 class ZQHttpConnection : public QObject {
     Q_OBJECT
 public:
-    ZQHttpConnection(qintptr descriptor, ZQHttpTimeouts timeouts, QObject* parent = nullptr);
+    ZQHttpConnection(qintptr descriptor, ZQHttpTimeouts timeouts, QObject* parent = nullptr,
+                     ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQHttpConnection() override;
 
     // Takes the socket over and, for a secure server, starts the TLS handshake.
@@ -73,7 +75,8 @@ private:
     const ZQHttpTimeouts m_timeouts;
     QTcpSocket* m_socket = nullptr;
     QSslSocket* m_sslSocket = nullptr;
-    QTimer m_timer;
+    const int m_tickMs;
+    ZQTimer m_timer;
     QDeadlineTimer m_deadline;
     State m_state = State::Head;
     QByteArray m_buffer;

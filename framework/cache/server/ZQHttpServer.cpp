@@ -1,10 +1,10 @@
 #include "ZQHttpServer.h"
 
+#include "platform/threading/ZQTimer.h"
 #include "platform/threading/ZQWorkerThread.h"
 
 #include <QSocketNotifier>
 #include <QThread>
-#include <QTimer>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -19,10 +19,7 @@ class ZQHttpServer::Listener : public QObject {
 public:
     explicit Listener(ZQHttpServer& server)
         : m_server(server)
-        , m_retry(new QTimer(this)) {
-        m_retry->setSingleShot(true);
-        QObject::connect(m_retry, &QTimer::timeout, this, [this] { resume(); });
-    }
+        , m_retry(server.m_timers, this) {}
     ~Listener() override { close(); }
 
     // Listens on 127.0.0.1 at a port the system chooses; its number, or 0.
@@ -48,7 +45,7 @@ public:
     }
 
     void close() {
-        m_retry->stop();
+        m_retry.stop();
         delete m_notifier;
         m_notifier = nullptr;
         if (m_fd >= 0)
@@ -58,7 +55,7 @@ public:
 
     // Reads the socket again once the server has room.
     void resume() {
-        if (m_notifier && !m_retry->isActive() && m_server.m_live < m_server.m_options.maxConnections)
+        if (m_notifier && !m_retry.isActive() && m_server.m_live < m_server.m_options.maxConnections)
             m_notifier->setEnabled(true);
     }
 
@@ -76,7 +73,7 @@ private:
                 // The connection stays queued: without a rest the socket
                 // would wake the thread again at once.
                 m_notifier->setEnabled(false);
-                m_retry->start(m_server.m_options.acceptRetryMs);
+                m_retry.start(m_server.m_options.acceptRetryMs, false, [this] { resume(); });
             }
             return;
         }
@@ -87,8 +84,8 @@ private:
     ZQHttpServer& m_server;
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;
-    // A child, so that it moves to the listening thread with the listener.
-    QTimer* m_retry;
+    // Runs on the listening thread, where the listener lives.
+    ZQTimer m_retry;
 };
 
 // A connection thread and the object its connections hang from.
@@ -97,9 +94,10 @@ struct ZQHttpServer::Worker {
     QObject* connections = nullptr;
 };
 
-ZQHttpServer::ZQHttpServer(ConnectionFactory factory, Options options)
+ZQHttpServer::ZQHttpServer(ConnectionFactory factory, Options options, ZQTimerSource& timers)
     : m_factory(std::move(factory))
-    , m_options(options) {
+    , m_options(options)
+    , m_timers(timers) {
     const int threads = m_options.threads > 0 ? m_options.threads : qMax(1, QThread::idealThreadCount());
     m_options.maxConnections = qMax(1, m_options.maxConnections);
     m_listenThread = std::make_unique<ZQWorkerThread>(QStringLiteral("ZQHttpServer listen"));

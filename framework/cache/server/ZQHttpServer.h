@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQHttpConnection.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +33,8 @@ public:
         int acceptRetryMs = 250;
     };
 
-    ZQHttpServer(ConnectionFactory factory, Options options);
+    // The timers give the listener its rest, on the listening thread.
+    ZQHttpServer(ConnectionFactory factory, Options options, ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQHttpServer();
     ZQHttpServer(const ZQHttpServer&) = delete;
     ZQHttpServer& operator=(const ZQHttpServer&) = delete;
@@ -55,6 +57,7 @@ private:
 
     ConnectionFactory m_factory;
     Options m_options;
+    ZQTimerSource& m_timers;
     std::unique_ptr<ZQWorkerThread> m_listenThread;
     Listener* m_listener = nullptr;
     std::vector<std::unique_ptr<Worker>> m_workers;

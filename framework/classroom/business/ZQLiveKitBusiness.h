@@ -202,7 +202,7 @@ private:
     std::unique_ptr<ZQActiveLayoutForBC> m_acLayoutForBC;
     std::shared_ptr<ZQJSEquipmentLimitEvent> m_limitEvent;
     ZQNNodeContext m_nodeContext;
-    ZQRejoinSchedule m_rejoins{this};
+    ZQRejoinSchedule m_rejoins{m_services.timers, this};
     QList<int> m_observers;
     bool m_observing = false;
     // Last, so that it goes first: it uses the adapter and the room.

@@ -2,6 +2,7 @@
 
 #include "ZQLiveKitBusinessSpeech.h"
 #include "classroom/webroom/ZQWebRoomServices.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <functional>
 #include <optional>
@@ -33,6 +34,8 @@ struct ZQLiveKitBusinessServices {
     const ZQAudioPlaySwitch& audioPlaySwitch;
     // With these the business also scores the student's speech for the page.
     std::optional<ZQLiveKitSpeechServices> speech = std::nullopt;
+    // The rejoins' delays.
+    ZQTimerSource& timers = ZQTimerSource::system();
 };
 
 struct ZQLiveKitBusinessOptions {

@@ -66,7 +66,7 @@ ZQClassRoomState::ZQClassRoomState(const QString& url, QWebEngineView* webView,
     , m_services(services)
     , m_roomInfo(ZQRoomInfoCollectSchedule::make(context.preClassTest, services.roomInfoTimers))
     , m_isReload(isReload) {
-    m_timeOfEnter = m_services.room.clock();
+    m_timeOfEnter = double(m_services.room.clock()) / 1000.0;
     const QUrlQuery query{QUrl(url)};
     if (query.hasQueryItem(QStringLiteral("classroom_id")))
         m_roomId = query.queryItemValue(QStringLiteral("classroom_id"), QUrl::FullyDecoded);
@@ -171,7 +171,7 @@ void ZQClassRoomState::unregisterRoomEvents() {
 
 void ZQClassRoomState::onSetActive() {
     ZQBaseState::onSetActive();
-    m_loadingDuration = m_services.room.clock() - m_timeOfEnter;
+    m_loadingDuration = double(m_services.room.clock()) / 1000.0 - m_timeOfEnter;
     recordQoSEvent(QStringLiteral("ENTER_CLASSROOM_LOAD_TIME"),
                    {{QStringLiteral("extra"),
                      QVariantMap{{QStringLiteral("range"), qint64(m_loadingDuration * 1000)}}}});

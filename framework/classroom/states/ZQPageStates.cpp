@@ -39,7 +39,7 @@ void ZQClassPreTestState::recordQoSEvent(const QString& subEvent, const QVariant
 void ZQClassPreTestState::runPreClassTest(const std::shared_ptr<ZQPreClassTestEvent>& event) {
     const ZQPreClassTestContext& test = context().preClassTest;
     m_event = event;
-    m_manager = ZQPreClassTestManager::manager(test.times.runMs);
+    m_manager = ZQPreClassTestManager::manager(test.times.runMs, test.timers);
     m_manager->addPreClassTestTask(ZQPreClassTestTasks::courseware(test, event->url));
     for (const ZQPreClassTestTasks::TaskPtr& task : ZQPreClassTestTasks::machineAndNetwork(test))
         m_manager->addPreClassTestTask(task);

@@ -10,11 +10,12 @@
 ZQTeacherItTestState::~ZQTeacherItTestState() = default;
 
 void ZQTeacherItTestState::startTestNetwork() {
-    const ZQPreClassTestTimes& times = context().preClassTest.times;
-    m_networkTestManager = ZQPreClassTestManager::manager(times.runMs);
+    const ZQPreClassTestContext& test = context().preClassTest;
+    const ZQPreClassTestTimes& times = test.times;
+    m_networkTestManager = ZQPreClassTestManager::manager(times.runMs, test.timers);
     m_networkTestManager->addPreClassTestTask(std::make_shared<ZQPreClassTestBrandwidthTask>(
         ZQPreClassTestBrandwidthTask::Files::configured(), times.bandwidthMs, times.requestTimeoutMs,
-        times.speedSampleTickMs));
+        times.speedSampleTickMs, nullptr, test.timers));
     QPointer<ZQTeacherItTestState> self(this);
     m_networkTestManager->allTaskCompletedNotify([self](const QVariantMap& result) {
         if (self)

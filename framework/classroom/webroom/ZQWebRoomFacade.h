@@ -140,5 +140,5 @@ private:
     std::optional<DragRecord> m_offlineUserFrameDict;
     qint64 m_zqLiveSDKType = 1;
     bool m_canMove = false;
-    ZQRejoinSchedule m_rejoins{this};
+    ZQRejoinSchedule m_rejoins{m_services.timers, this};
 };

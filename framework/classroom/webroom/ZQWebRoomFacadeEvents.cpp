@@ -271,7 +271,7 @@ void ZQWebRoomFacade::videoViewTouchesBeganPoint(ZQVideoView* view, const QPoint
     Q_UNUSED(point)
     if (!view)
         return;
-    m_lastMoveTime = m_services.clock();
+    m_lastMoveTime = double(m_services.clock()) / 1000.0;
     std::shared_ptr<ZQBaseLiveNode> reference;
     if (myIsTeacher()) {
         for (const std::shared_ptr<ZQBaseLiveNode>& node : std::as_const(m_liveNodes)) {
@@ -300,7 +300,7 @@ void ZQWebRoomFacade::videoViewTouchesMovePoint(ZQVideoView* view, const QPointF
     Q_UNUSED(point)
     if (!view)
         return;
-    const double now = m_services.clock();
+    const double now = double(m_services.clock()) / 1000.0;
     if (now - m_lastMoveTime <= m_options.dragMessageSeconds)
         return;
     sendMoveCameraEvent(view, 1);

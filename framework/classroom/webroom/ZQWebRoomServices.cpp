@@ -3,12 +3,6 @@
 #include "media/livekit/ZQBaseLiveKit.h"
 #include "media/tencent/ZQTencentRtcKit.h"
 
-#include <QDateTime>
-
-double ZQWebRoomServices::systemSeconds() {
-    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
-
 namespace ZQWebRoomLiveKits {
 
 ZQWebRoomLiveKitFactory standard(ZQAgoraLiveKitServices agora) {
@@ -17,7 +11,7 @@ ZQWebRoomLiveKitFactory standard(ZQAgoraLiveKitServices agora) {
             return std::make_shared<ZQTencentRtcKit>(line.channelId, line.myselfId, line.tencentSig,
                                                      ZQTencentRtcKitServices{agora.qos, agora.notifications,
                                                                              agora.engines, agora.options,
-                                                                             agora.engine});
+                                                                             agora.engine, agora.timers});
         return std::make_shared<ZQAgoraLiveKit>(line.agoraToken, line.channelId, line.myselfId, line.role,
                                                 agora);
     };

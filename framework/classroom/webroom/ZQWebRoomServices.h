@@ -2,6 +2,8 @@
 
 #include "media/agora/ZQAgoraLiveKit.h"
 #include "media/nodes/ZQLiveNodeServices.h"
+#include "platform/threading/ZQClock.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QString>
 #include <functional>
@@ -42,10 +44,9 @@ struct ZQWebRoomServices {
     ZQWebRoomLiveKitFactory makeLiveKit;
     // Where courseware audio plays from: the tool menu's switch.
     const ZQAudioPlaySwitch& audioPlaySwitch;
-    // Seconds since 1970.
-    std::function<double()> clock = &systemSeconds;
-
-    static double systemSeconds();
+    ZQClock clock = ZQSystemClock;
+    // The rejoins' delays.
+    ZQTimerSource& timers = ZQTimerSource::system();
 };
 
 // The facade's figures.

@@ -32,7 +32,7 @@ QJsonObject extra(const QJsonObject& details) {
 ZQAgoraLiveKit::ZQAgoraLiveKit(const QString& token, const QString& channelId, quint64 myselfId, qint64 role,
                                Services services, QObject* parent)
     : ZQBaseLiveKit(myselfId, channelId, Agora, services.qos, services.notifications, services.options,
-                    parent)
+                    parent, services.timers)
     , m_token(token)
     , m_user(services.qos.user)
     , m_logs(services.logs)

@@ -5,6 +5,7 @@
 #include "platform/rtc/ZQRtcSharedEngines.h"
 #include "platform/rtc/agora/ZQAgoraRtcEngineDelegate.h"
 #include "platform/rtc/agora/ZQAgoraRtcEngineKit.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QJsonObject>
 #include <functional>
@@ -22,6 +23,8 @@ struct ZQAgoraLiveKitServices {
     ZQRtcSharedEngines& engines; // whose Agora engine the session takes over
     ZQBaseLiveKitOptions options = {};
     ZQRtcLocalEngineOptions engine = {}; // used when this session makes the shared engine
+    // The camera watchdogs and the microphone-silence timer.
+    ZQTimerSource& timers = ZQTimerSource::system();
 };
 
 // The media interface over the Agora engine (engine type 1): the adapter of

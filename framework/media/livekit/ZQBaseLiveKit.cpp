@@ -4,11 +4,12 @@
 #include "platform/notifications/ZQNotificationCenter.h"
 #include "platform/notifications/ZQNotificationNames.h"
 #include "platform/threading/ZQMainThread.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "platform/threading/ZQWorkerThread.h"
 #include "web/events/classroom/media/ZQJSIndicateAudioEvent.h"
 
 #include <QLoggingCategory>
-#include <QTimer>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcLiveKit, "tandeo.media.livekit")
 
@@ -21,19 +22,17 @@ constexpr qint64 kTencentMicrophoneFailure = -1302;
 
 ZQBaseLiveKit::ZQBaseLiveKit(quint64 uid, const QString& channelId, qint64 type,
                              ZQLiveKitQosHelper::Services services, ZQNotificationCenter& notifications,
-                             ZQBaseLiveKitOptions options, QObject* parent)
+                             ZQBaseLiveKitOptions options, QObject* parent, ZQTimerSource& timers)
     : QObject(parent)
     , m_myselfId(uid)
     , m_channelId(channelId)
     , m_type(type)
     , m_qosHelper(std::make_unique<ZQLiveKitQosHelper>(uid, channelId, type, std::move(services)))
     , m_notifications(notifications)
-    , m_options(options) {
+    , m_options(options)
+    , m_timers(timers)
+    , m_audioTimer(timers, this) {
     m_qosHelper->setDelegate(this);
-    m_audioTimer = new QTimer(this);
-    m_audioTimer->setSingleShot(true);
-    m_audioTimer->setInterval(m_options.microphoneSilenceMs);
-    connect(m_audioTimer, &QTimer::timeout, this, &ZQBaseLiveKit::recordingDeviceFailure);
     m_notifications.addObserver(QLatin1String(ZQNotificationNames::TraceTime), this,
                                 [this](const ZQNotification&) { onTraceTimeNotification(); });
 }
@@ -256,24 +255,23 @@ void ZQBaseLiveKit::recordAgoraSubEvent(const QString& subEvent, const QJsonObje
 
 void ZQBaseLiveKit::scheduleCaptureWatchdog() {
     ZQMainThread::run(this, [this] {
-        auto* watchdog = new QTimer(this);
-        watchdog->setSingleShot(true);
-        connect(watchdog, &QTimer::timeout, this, [this, watchdog] { captureDeviceFailure(watchdog); });
-        m_captureWatchdogs.append(watchdog);
-        watchdog->start(m_options.cameraWatchdogMs);
+        // The id is known only once the start returned; the watchdog fires later.
+        auto id = std::make_shared<ZQTimerSource::TimerId>(0);
+        *id = m_timers.start(this, m_options.cameraWatchdogMs, false,
+                             [this, id] { captureDeviceFailure(*id); });
+        m_captureWatchdogs.append(*id);
     });
 }
 
-void ZQBaseLiveKit::captureDeviceFailure(QTimer* watchdog) {
+void ZQBaseLiveKit::captureDeviceFailure(ZQTimerSource::TimerId watchdog) {
     m_captureWatchdogs.removeOne(watchdog);
-    watchdog->deleteLater();
     emitEvent(ZQLiveKitEvent::CameraNotReady,
               QVariant::fromValue(ZQLiveSDKUtils::errorWith(kCameraStartFailure)));
 }
 
 void ZQBaseLiveKit::reportCameraReady() {
     ZQMainThread::run(this, [this] {
-        qDeleteAll(std::exchange(m_captureWatchdogs, {}));
+        cancelCaptureWatchdogs();
         recordAgoraSubEvent(QStringLiteral("CAMERA_READY"));
         emitEvent(ZQLiveKitEvent::CameraReady);
     });
@@ -303,15 +301,15 @@ void ZQBaseLiveKit::reportAudioVolumes(const QList<ZQAudioVolumeInfo>& speakers,
 }
 
 void ZQBaseLiveKit::startAudioTimer() {
-    m_audioTimer->start();
+    m_audioTimer.start(m_options.microphoneSilenceMs, false, [this] { recordingDeviceFailure(); });
 }
 
 void ZQBaseLiveKit::stopAudioTimer() {
-    m_audioTimer->stop();
+    m_audioTimer.stop();
 }
 
 bool ZQBaseLiveKit::isAudioTimerActive() const {
-    return m_audioTimer->isActive();
+    return m_audioTimer.isActive();
 }
 
 void ZQBaseLiveKit::recordingDeviceFailure() {
@@ -320,8 +318,13 @@ void ZQBaseLiveKit::recordingDeviceFailure() {
 }
 
 void ZQBaseLiveKit::cancelTimers() {
-    qDeleteAll(std::exchange(m_captureWatchdogs, {}));
+    cancelCaptureWatchdogs();
     stopAudioTimer();
+}
+
+void ZQBaseLiveKit::cancelCaptureWatchdogs() {
+    for (const ZQTimerSource::TimerId watchdog : std::exchange(m_captureWatchdogs, {}))
+        m_timers.cancel(watchdog);
 }
 
 void ZQBaseLiveKit::reportOwnJoin() {

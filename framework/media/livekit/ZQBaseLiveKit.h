@@ -5,6 +5,8 @@
 #include "media/stats/ZQLiveKitQosHelper.h"
 #include "media/stats/ZQQosHelperProtocol.h"
 #include "network/device/ZQDeviceItem.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -14,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
 class ZQNotificationCenter;
 
 struct ZQBaseLiveKitOptions {
@@ -51,7 +52,7 @@ public:
     // the notification centre's trace tick, on which it sends the heartbeat.
     ZQBaseLiveKit(quint64 uid, const QString& channelId, qint64 type, ZQLiveKitQosHelper::Services services,
                   ZQNotificationCenter& notifications, ZQBaseLiveKitOptions options = {},
-                  QObject* parent = nullptr);
+                  QObject* parent = nullptr, ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQBaseLiveKit() override;
 
     quint64 myselfId() const { return m_myselfId; }
@@ -157,7 +158,8 @@ protected:
 
 private:
     void cancelTimers();
-    void captureDeviceFailure(QTimer* watchdog);
+    void captureDeviceFailure(ZQTimerSource::TimerId watchdog);
+    void cancelCaptureWatchdogs();
     void startAudioTimer();
     void stopAudioTimer();
     void recordingDeviceFailure();
@@ -170,7 +172,8 @@ private:
     std::unique_ptr<ZQLiveKitQosHelper> m_qosHelper;
     ZQNotificationCenter& m_notifications;
     ZQBaseLiveKitOptions m_options;
-    QList<QTimer*> m_captureWatchdogs;
-    QTimer* m_audioTimer = nullptr; // the microphone-silence timer
+    ZQTimerSource& m_timers;
+    QList<ZQTimerSource::TimerId> m_captureWatchdogs;
+    ZQTimer m_audioTimer; // the microphone-silence timer
     bool m_mySelfHasJoin = false;
 };

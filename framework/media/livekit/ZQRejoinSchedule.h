@@ -1,44 +1,43 @@
 #pragma once
 
 #include "platform/threading/ZQThreadCheck.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QList>
-#include <QPointer>
-#include <QTimer>
 #include <functional>
+#include <memory>
+#include <utility>
+
+class QObject;
 
 // The rejoins a room owes after failed entries: each failure schedules its
-// own, and leaving the room cancels every one still waiting. The timers are
-// children of the owner, so none outlives it. Main thread only.
+// own, and leaving the room cancels every one still waiting. The timers
+// belong to the owner, so none outlives it. Main thread only.
 class ZQRejoinSchedule {
 public:
-    explicit ZQRejoinSchedule(QObject* owner)
-        : m_owner(owner) {}
+    ZQRejoinSchedule(ZQTimerSource& timers, QObject* owner)
+        : m_timers(timers)
+        , m_owner(owner) {}
 
     void schedule(int delayMs, std::function<void()> rejoin) {
         ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-        auto* timer = new QTimer(m_owner);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, m_owner, [this, timer, rejoin = std::move(rejoin)] {
-            m_timers.removeAll(QPointer<QTimer>(timer));
-            timer->deleteLater();
+        // The id is known only once the start returned; a timer fires later.
+        auto id = std::make_shared<ZQTimerSource::TimerId>(0);
+        *id = m_timers.start(m_owner, delayMs, false, [this, id, rejoin = std::move(rejoin)] {
+            m_waiting.removeAll(*id);
             rejoin();
         });
-        m_timers.append(timer);
-        timer->start(delayMs);
+        m_waiting.append(*id);
     }
 
     void cancelAll() {
         ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-        for (const QPointer<QTimer>& timer : std::exchange(m_timers, {})) {
-            if (timer) {
-                timer->stop();
-                timer->deleteLater();
-            }
-        }
+        for (const ZQTimerSource::TimerId id : std::exchange(m_waiting, {}))
+            m_timers.cancel(id);
     }
 
 private:
+    ZQTimerSource& m_timers;
     QObject* m_owner;
-    QList<QPointer<QTimer>> m_timers;
+    QList<ZQTimerSource::TimerId> m_waiting;
 };

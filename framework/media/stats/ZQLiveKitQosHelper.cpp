@@ -7,7 +7,6 @@
 #include "platform/threading/ZQThreadCheck.h"
 #include "session/ZQRoleSource.h"
 
-#include <QDateTime>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <cmath>
@@ -71,10 +70,6 @@ QString compact(const QJsonObject& object) {
 
 double ZQLiveKitQosHelper::Services::systemMemoryMiB() {
     return ZQDeviceInfo::usedMemory();
-}
-
-double ZQLiveKitQosHelper::Services::systemSeconds() {
-    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
 ZQLiveKitQosHelper::ZQLiveKitQosHelper(quint64 uid, const QString& channelId, qint64 type, Services services)
@@ -348,14 +343,14 @@ void ZQLiveKitQosHelper::reportSystemQuality() {
 
 void ZQLiveKitQosHelper::liveKitInterupt() {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    m_liveInterupt = m_services.clock();
+    m_liveInterupt = double(m_services.clock()) / 1000.0;
 }
 
 void ZQLiveKitQosHelper::liveKitResume() {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     if (m_liveInterupt == 0)
         return;
-    m_services.classroom.storeInteruptInfo(m_services.clock() - m_liveInterupt);
+    m_services.classroom.storeInteruptInfo(double(m_services.clock()) / 1000.0 - m_liveInterupt);
     m_liveInterupt = 0;
 }
 

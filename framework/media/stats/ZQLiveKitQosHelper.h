@@ -3,6 +3,7 @@
 #include "ZQLiveKitSampleCounters.h"
 #include "ZQQosHelperProtocol.h"
 #include "network/diagnostics/ZQWatchDog.h"
+#include "platform/threading/ZQClock.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -42,10 +43,9 @@ public:
         ZQWatchDog testData;
         // The machine's answers; tests give their own.
         std::function<double()> memoryMiB = &systemMemoryMiB; // the process's resident memory
-        std::function<double()> clock = &systemSeconds;       // absolute seconds
+        ZQClock clock = ZQSystemClock;
 
         static double systemMemoryMiB();
-        static double systemSeconds();
     };
 
     static constexpr double GoodFrameRate = 13.0;

@@ -37,7 +37,7 @@ bool isWholeNumber(const QString& text) {
 ZQTencentRtcKit::ZQTencentRtcKit(const QString& channelId, quint64 myselfId, const QString& userSig,
                                  Services services, QObject* parent)
     : ZQBaseLiveKit(myselfId, channelId, Tencent, services.qos, services.notifications, services.options,
-                    parent)
+                    parent, services.timers)
     , m_user(services.qos.user)
     , m_engines(services.engines)
     , m_engineOptions(services.engine) {

@@ -5,6 +5,7 @@
 #include "platform/rtc/ZQRtcSharedEngines.h"
 #include "platform/rtc/tencent/ZQTRTCCloud.h"
 #include "platform/rtc/tencent/ZQTRTCCloudDelegate.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -22,6 +23,8 @@ struct ZQTencentRtcKitServices {
     ZQRtcSharedEngines& engines; // whose TRTC instance the session takes over
     ZQBaseLiveKitOptions options = {};
     ZQRtcLocalEngineOptions engine = {}; // used when this session makes the shared engine
+    // The camera watchdogs and the microphone-silence timer.
+    ZQTimerSource& timers = ZQTimerSource::system();
 };
 
 // The media interface over the TRTC engine (engine type 2): the adapter of

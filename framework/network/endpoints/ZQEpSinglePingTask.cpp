@@ -6,15 +6,14 @@
 #include "network/qos/ZQQosSink.h"
 
 ZQEpSinglePingTask::ZQEpSinglePingTask(QString ep, Handler handler, std::shared_ptr<ZQPinger> pinger,
-                                       ZQQosSink& qos, QObject* parent, int intervalMs)
+                                       ZQQosSink& qos, QObject* parent, int intervalMs, ZQTimerSource& timers)
     : QObject(parent)
     , m_ep(std::move(ep))
     , m_handler(std::move(handler))
+    , m_singleTimer(timers, this)
     , m_pinger(std::move(pinger))
     , m_qos(qos) {
-    m_singleTimer.setInterval(intervalMs);
-    connect(&m_singleTimer, &QTimer::timeout, this, &ZQEpSinglePingTask::pingActionSingle);
-    m_singleTimer.start();
+    m_singleTimer.start(intervalMs, true, [this] { pingActionSingle(); });
     pingActionSingle();
 }
 

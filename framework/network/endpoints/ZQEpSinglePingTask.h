@@ -1,10 +1,11 @@
 #pragma once
 
 #include "network/ping/ZQPinger.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <cfloat>
 #include <functional>
 #include <memory>
@@ -23,7 +24,8 @@ public:
 
     // Starts pinging at once; its network records go to the QoS sink.
     ZQEpSinglePingTask(QString ep, Handler handler, std::shared_ptr<ZQPinger> pinger, ZQQosSink& qos,
-                       QObject* parent = nullptr, int intervalMs = IntervalMs);
+                       QObject* parent = nullptr, int intervalMs = IntervalMs,
+                       ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQEpSinglePingTask() override;
 
     QString ep() const { return m_ep; }
@@ -45,7 +47,7 @@ private:
 
     QString m_ep;
     Handler m_handler;
-    QTimer m_singleTimer;
+    ZQTimer m_singleTimer;
     QPointer<ZQEpSimplePing> m_pingSingle;
     std::shared_ptr<ZQPinger> m_pinger;
     ZQQosSink& m_qos;

@@ -2,13 +2,13 @@
 
 #include "ZQPingHost.h"
 #include "platform/threading/ZQThreadCheck.h"
+#include "platform/threading/ZQTimer.h"
 #include "platform/threading/ZQWorkerThread.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProcess>
-#include <QTimer>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcPing, "tandeo.ping")
@@ -60,8 +60,9 @@ ZQPingOutput outputOf(QProcess& process, ZQPingOutput::Status status, int exitCo
 // QProcess's destructor, which complains about a running process.
 class ZQPingRun : public QObject {
 public:
-    ZQPingRun(QObject* context, ZQPinger::Completion completion)
+    ZQPingRun(QObject* context, ZQPinger::Completion completion, ZQTimerSource& timers)
         : QObject(context)
+        , m_deadline(timers, this)
         , m_completion(std::move(completion)) {
         prepare(m_process);
         QObject::connect(&m_process, &QProcess::finished, this,
@@ -72,11 +73,6 @@ public:
         QObject::connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
                 finish(ZQPingOutput::Status::FailedToStart, -1);
-        });
-        m_deadline.setSingleShot(true);
-        QObject::connect(&m_deadline, &QTimer::timeout, this, [this] {
-            m_killed = true;
-            m_process.kill();
         });
     }
 
@@ -89,7 +85,10 @@ public:
     }
 
     void start(const QString& program, const QStringList& arguments, int deadlineMs) {
-        m_deadline.start(deadlineMs);
+        m_deadline.start(deadlineMs, false, [this] {
+            m_killed = true;
+            m_process.kill();
+        });
         m_process.start(program, arguments, QIODevice::ReadOnly);
     }
 
@@ -108,15 +107,16 @@ private:
     }
 
     QProcess m_process{this};
-    QTimer m_deadline{this};
+    ZQTimer m_deadline;
     ZQPinger::Completion m_completion;
     bool m_killed = false;
 };
 
 } // namespace
 
-ZQSystemPinger::ZQSystemPinger(QString program)
-    : m_program(program.isEmpty() ? findProgram() : std::move(program)) {}
+ZQSystemPinger::ZQSystemPinger(QString program, ZQTimerSource& timers)
+    : m_program(program.isEmpty() ? findProgram() : std::move(program))
+    , m_timers(timers) {}
 
 QStringList ZQSystemPinger::arguments(const ZQPingRequest& request) {
     // iputils takes the waiting time in whole seconds (BSD ping takes milliseconds).
@@ -146,7 +146,7 @@ void ZQSystemPinger::ping(const ZQPingRequest& request, QObject* context, Comple
         });
         return;
     }
-    auto* run = new ZQPingRun(context, std::move(completion));
+    auto* run = new ZQPingRun(context, std::move(completion), m_timers);
     run->start(m_program, arguments(request), deadlineMs(request));
 }
 

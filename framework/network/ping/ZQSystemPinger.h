@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQPinger.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QStringList>
 
@@ -8,8 +9,9 @@
 // echo), run without a shell, one process per request.
 class ZQSystemPinger : public ZQPinger {
 public:
-    // An empty program picks the first ping tool found in the usual places.
-    explicit ZQSystemPinger(QString program = QString());
+    // An empty program picks the first ping tool found in the usual places;
+    // the timers end a run that outlasts its deadline.
+    explicit ZQSystemPinger(QString program = QString(), ZQTimerSource& timers = ZQTimerSource::system());
 
     void ping(const ZQPingRequest& request, QObject* context, Completion completion) override;
     // The same run, on the calling thread, which it blocks until the tool has
@@ -26,4 +28,5 @@ public:
 
 private:
     QString m_program;
+    ZQTimerSource& m_timers;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/threading/ZQTimerSource.h"
+
 #include <memory>
 
 class ZQLocationManager;
@@ -27,11 +29,13 @@ struct ZQPreClassTestTimes {
 };
 
 // What the pre-class test and the room information are made with: the sender
-// of the uploads, the ping tool, the location holder and the user's role.
+// of the uploads, the ping tool, the location holder, the user's role and the
+// timers of the tasks' and the run's time-outs.
 struct ZQPreClassTestContext {
     ZQRequestManager& sender;
     std::shared_ptr<ZQPinger> pinger;
     const ZQLocationManager& location;
     const ZQRoleSource& role;
     ZQPreClassTestTimes times = {};
+    ZQTimerSource& timers = ZQTimerSource::system();
 };

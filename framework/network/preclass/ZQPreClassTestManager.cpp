@@ -2,6 +2,8 @@
 #include "platform/threading/ZQMainThread.h"
 #include "platform/threading/ZQThreadCheck.h"
 
+#include "platform/threading/ZQMainThread.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -9,15 +11,14 @@ namespace {
 Q_LOGGING_CATEGORY(lcPreClassManager, "tandeo.preclass")
 } // namespace
 
-std::shared_ptr<ZQPreClassTestManager> ZQPreClassTestManager::manager(int runTimeoutMs) {
-    return std::make_shared<ZQPreClassTestManager>(MadeByManager(), runTimeoutMs);
+std::shared_ptr<ZQPreClassTestManager> ZQPreClassTestManager::manager(int runTimeoutMs,
+                                                                      ZQTimerSource& timers) {
+    return std::make_shared<ZQPreClassTestManager>(MadeByManager(), runTimeoutMs, timers);
 }
 
-ZQPreClassTestManager::ZQPreClassTestManager(MadeByManager, int runTimeoutMs)
-    : m_runTimeoutMs(runTimeoutMs) {
-    m_runTimeout.setSingleShot(true);
-    connect(&m_runTimeout, &QTimer::timeout, this, &ZQPreClassTestManager::onRunTimeout);
-}
+ZQPreClassTestManager::ZQPreClassTestManager(MadeByManager, int runTimeoutMs, ZQTimerSource& timers)
+    : m_runTimeoutMs(runTimeoutMs)
+    , m_runTimeout(timers, this) {}
 
 void ZQPreClassTestManager::addPreClassTestTask(const TaskPtr& task) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
@@ -29,7 +30,7 @@ void ZQPreClassTestManager::addPreClassTestTask(const TaskPtr& task) {
     }
     m_taskArray.append(task);
     if (!m_runTimeout.isActive())
-        m_runTimeout.start(m_runTimeoutMs);
+        m_runTimeout.start(m_runTimeoutMs, false, [this] { onRunTimeout(); });
     ++m_running;
     // The task only tells a manager that still exists.
     QPointer<ZQPreClassTestManager> self(this);

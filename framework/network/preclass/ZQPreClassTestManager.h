@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "tasks/ZQPreClassTestBaseTask.h"
 
 #include <QList>
 #include <QObject>
-#include <QTimer>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -24,13 +25,14 @@ public:
     static constexpr int DefaultRunTimeoutMs = 60000;
 
     // A new manager whose run may last `runTimeoutMs` from its first task.
-    static std::shared_ptr<ZQPreClassTestManager> manager(int runTimeoutMs = DefaultRunTimeoutMs);
+    static std::shared_ptr<ZQPreClassTestManager> manager(int runTimeoutMs = DefaultRunTimeoutMs,
+                                                          ZQTimerSource& timers = ZQTimerSource::system());
 
     // Managers are only made by manager(): the pending merge holds a shared reference.
     struct MadeByManager {
         explicit MadeByManager() = default;
     };
-    ZQPreClassTestManager(MadeByManager, int runTimeoutMs);
+    ZQPreClassTestManager(MadeByManager, int runTimeoutMs, ZQTimerSource& timers);
 
     // Appends the task and starts it at once. A task that has been started
     // elsewhere is refused.
@@ -50,7 +52,7 @@ private:
     void onRunTimeout();
 
     int m_runTimeoutMs;
-    QTimer m_runTimeout;
+    ZQTimer m_runTimeout;
     QList<TaskPtr> m_taskArray;
     int m_running = 0;
     Notify m_notify;

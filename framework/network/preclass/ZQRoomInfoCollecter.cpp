@@ -14,7 +14,7 @@ ZQRoomInfoCollecter::ZQRoomInfoCollecter(const ZQPreClassTestContext& context, Q
 
 void ZQRoomInfoCollecter::collectRoomInfoBy(const QString& classID, const QString& uid, Complete complete) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
-    setPreClassTestManager(ZQPreClassTestManager::manager(m_context.times.runMs));
+    setPreClassTestManager(ZQPreClassTestManager::manager(m_context.times.runMs, m_context.timers));
     for (const ZQPreClassTestTasks::TaskPtr& task : ZQPreClassTestTasks::machineAndNetwork(m_context))
         m_preClassTestManager->addPreClassTestTask(task);
     QPointer<ZQRoomInfoCollecter> self(this);

@@ -22,20 +22,17 @@ ZQQoSManager& ZQQoSManager::sharedInstance() {
 
 ZQQoSManager::ZQQoSManager(ZQRequestManager& sender, ZQReachabilityMonitor& monitor, const ZQRoleSource& role,
                            QSettings& userDefaults, std::shared_ptr<DataBaseHelper> qosDBHelper,
-                           ZQQoSManagerOptions options, QObject* parent)
+                           ZQQoSManagerOptions options, QObject* parent, ZQTimerSource& timers)
     : QObject(parent)
     , m_options(std::move(options))
     , m_sender(sender)
     , m_userDefaults(userDefaults)
     , m_role(role)
-    , m_qosDBHelper(std::move(qosDBHelper)) {
+    , m_qosDBHelper(std::move(qosDBHelper))
+    , m_spacingTimer(timers, this)
+    , m_retryTimer(timers, this) {
     if (m_options.cacheLimit > 0)
         m_qosDBHelper->setRowLimit(m_options.cacheLimit);
-
-    m_spacingTimer.setSingleShot(true);
-    connect(&m_spacingTimer, &QTimer::timeout, this, &ZQQoSManager::uploadCacheEvents);
-    m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, &ZQQoSManager::uploadCacheEvents);
 
     QPointer<ZQQoSManager> self(this);
     m_qosDBHelper->asyncReadData([self](const ZQDatabaseRecordList& rows, const ZQDatabaseError&) {
@@ -130,7 +127,7 @@ void ZQQoSManager::retryUnlessPending() {
         return;
     if (m_retryDelayMs <= 0)
         m_retryDelayMs = m_options.retryInitialMs;
-    m_retryTimer.start(m_retryDelayMs);
+    m_retryTimer.start(m_retryDelayMs, false, [this] { uploadCacheEvents(); });
 }
 
 void ZQQoSManager::cacheEvent(const QByteArray& modelFormText) {
@@ -259,12 +256,12 @@ void ZQQoSManager::onBatchAnswer(const QList<ZQQosEventPtr>& batch, bool success
         for (const ZQQosEventPtr& event : batch)
             removeEventFromCache(event);
         m_retryDelayMs = 0;
-        m_spacingTimer.start(m_options.batchSpacingMs);
+        m_spacingTimer.start(m_options.batchSpacingMs, false, [this] { uploadCacheEvents(); });
     } else {
         m_retryDelayMs = m_retryDelayMs <= 0 ? m_options.retryInitialMs
                                              : std::min(m_retryDelayMs * 2, m_options.retryMaxMs);
         qCInfo(lcQos) << "QoS batch failed; trying again in" << m_retryDelayMs << "ms";
-        m_retryTimer.start(m_retryDelayMs);
+        m_retryTimer.start(m_retryDelayMs, false, [this] { uploadCacheEvents(); });
     }
     Q_EMIT batchFinished(success, int(batch.size()));
 }

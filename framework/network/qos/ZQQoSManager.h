@@ -2,6 +2,8 @@
 
 #include "ZQQosEvent.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QHash>
 #include <QList>
@@ -11,7 +13,6 @@
 #include <QSet>
 #include <QSettings>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -50,7 +51,8 @@ public:
     // last launch left in the user defaults.
     ZQQoSManager(ZQRequestManager& sender, ZQReachabilityMonitor& monitor, const ZQRoleSource& role,
                  QSettings& userDefaults, std::shared_ptr<DataBaseHelper> qosDBHelper,
-                 ZQQoSManagerOptions options = {}, QObject* parent = nullptr);
+                 ZQQoSManagerOptions options = {}, QObject* parent = nullptr,
+                 ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQQoSManager() override;
 
     // Any thread; nothing happens for no record.
@@ -118,8 +120,8 @@ private:
     // Kinds whose last batch failed; the other kinds go first.
     QSet<QString> m_failedKinds;
     bool m_loaded = false;
-    QTimer m_spacingTimer;
-    QTimer m_retryTimer;
+    ZQTimer m_spacingTimer;
+    ZQTimer m_retryTimer;
     int m_retryDelayMs = 0;
 };
 

@@ -1,8 +1,9 @@
 #include "ZQNetworkInformationMonitor.h"
 #include "platform/threading/ZQMainThread.h"
 
+#include "platform/threading/ZQMainThread.h"
+
 #include <QLoggingCategory>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcReachability, "tandeo.reachability")
 
@@ -27,14 +28,13 @@ ZQNetworkInformationMonitor::ZQNetworkInformationMonitor(Start start, QObject* p
                                   parent) {}
 
 ZQNetworkInformationMonitor::ZQNetworkInformationMonitor(std::unique_ptr<ZQNetworkInformationSource> source,
-                                                         int settleMs, Start start, QObject* parent)
+                                                         int settleMs, Start start, QObject* parent,
+                                                         ZQTimerSource& timers)
     : ZQReachabilityMonitor(parent)
     , m_source(std::move(source))
-    , m_held(start == Start::OnRelease) {
-    m_settle.setSingleShot(true);
-    m_settle.setInterval(settleMs);
-    connect(&m_settle, &QTimer::timeout, this, &ZQNetworkInformationMonitor::reportCurrent);
-}
+    , m_settleMs(settleMs)
+    , m_settle(timers, this)
+    , m_held(start == Start::OnRelease) {}
 
 ZQNetworkInformationMonitor::~ZQNetworkInformationMonitor() = default;
 
@@ -65,7 +65,7 @@ void ZQNetworkInformationMonitor::systemChanged() {
     // The first signal of a change opens the window; those that follow it
     // within the window are the same change.
     if (!m_settle.isActive())
-        m_settle.start();
+        m_settle.start(m_settleMs, false, [this] { reportCurrent(); });
 }
 
 void ZQNetworkInformationMonitor::reportCurrent() {

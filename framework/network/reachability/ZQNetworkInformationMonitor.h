@@ -2,9 +2,10 @@
 
 #include "ZQNetworkInformationSource.h"
 #include "ZQReachabilityMonitor.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QNetworkInformation>
-#include <QTimer>
 #include <memory>
 
 // Reachability from the system's network information. One change of the link
@@ -26,7 +27,8 @@ public:
     // Reads the system's network information.
     explicit ZQNetworkInformationMonitor(Start start = Start::WhenAsked, QObject* parent = nullptr);
     ZQNetworkInformationMonitor(std::unique_ptr<ZQNetworkInformationSource> source, int settleMs,
-                                Start start = Start::WhenAsked, QObject* parent = nullptr);
+                                Start start = Start::WhenAsked, QObject* parent = nullptr,
+                                ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQNetworkInformationMonitor() override;
 
     Status status() const override { return m_status; }
@@ -45,7 +47,8 @@ private:
     void reportCurrent();
 
     std::unique_ptr<ZQNetworkInformationSource> m_source;
-    QTimer m_settle;
+    const int m_settleMs;
+    ZQTimer m_settle;
     bool m_held = false;
     bool m_asked = false;
     bool m_started = false;

@@ -13,15 +13,16 @@
 Q_LOGGING_CATEGORY(lcSignal, "tandeo.signal")
 
 ZQRoomSignalTask::ZQRoomSignalTask(QString roomId, Handler handler, ZQRequestManager& sender, ZQQosSink& qos,
-                                   int intervalMs, QObject* parent, int requestTimeoutMs)
+                                   int intervalMs, QObject* parent, int requestTimeoutMs,
+                                   ZQTimerSource& timers)
     : QObject(parent)
     , m_roomId(std::move(roomId))
     , m_handler(std::move(handler))
     , m_sender(sender)
     , m_qos(qos)
-    , m_requestTimeoutMs(requestTimeoutMs) {
-    m_lineTimer.setInterval(intervalMs);
-    connect(&m_lineTimer, &QTimer::timeout, this, &ZQRoomSignalTask::requestStart);
+    , m_requestTimeoutMs(requestTimeoutMs)
+    , m_intervalMs(intervalMs)
+    , m_lineTimer(timers, this) {
     timerStart();
 }
 
@@ -48,7 +49,7 @@ void ZQRoomSignalTask::stop() {
 void ZQRoomSignalTask::timerStart() {
     m_errCount = 0;
     lineTimerStop();
-    m_lineTimer.start();
+    m_lineTimer.start(m_intervalMs, true, [this] { requestStart(); });
     requestStart();
 }
 

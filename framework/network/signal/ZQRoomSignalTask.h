@@ -2,10 +2,11 @@
 
 #include "http/ZQRequestError.h"
 #include "network/signal/ZQChooseLineRequest.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -33,7 +34,8 @@ public:
     // sink. Each poll may wait `requestTimeoutMs` for its answer.
     ZQRoomSignalTask(QString roomId, Handler handler, ZQRequestManager& sender, ZQQosSink& qos,
                      int intervalMs = IntervalMs, QObject* parent = nullptr,
-                     int requestTimeoutMs = ZQChooseLineRequest::TimeoutMs);
+                     int requestTimeoutMs = ZQChooseLineRequest::TimeoutMs,
+                     ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQRoomSignalTask() override;
 
     // Ends the polling for good and forgets the handler; an answer still out is
@@ -76,7 +78,8 @@ private:
     ZQRequestManager& m_sender;
     ZQQosSink& m_qos;
     const int m_requestTimeoutMs;
-    QTimer m_lineTimer;
+    const int m_intervalMs;
+    ZQTimer m_lineTimer;
     bool m_inFlight = false;
     bool m_stopped = false;
     quint64 m_errCount = 0;

@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QJsonObject>
-#include <QTimer>
 
 QString ZQTimeRequest::requestUrl() const {
     const QString role = m_isTeacher ? QStringLiteral("teacher") : QStringLiteral("student");

@@ -9,8 +9,6 @@
 #include "platform/threading/ZQMainThread.h"
 #include "session/ZQUserManager.h"
 
-#include <QTimer>
-
 ZQGlobalPingHosts ZQGlobalPingHosts::configured() {
     const ZQSettings& settings = ZQSettings::shared();
     auto host = [&](const char* key) { return settings.value(QLatin1String(key)).trimmed(); };
@@ -24,16 +22,18 @@ ZQGlobalPing& ZQGlobalPing::sharedInstance() {
 
 ZQGlobalPing::ZQGlobalPing(std::shared_ptr<ZQPinger> pinger, ZQReachabilityMonitor& monitor,
                            const ZQUserManager& user, ZQNotificationCenter& notifications, ZQQosSink& qos,
-                           ZQGlobalPingHosts hosts, ZQGlobalPingOptions options, Start start, QObject* parent)
+                           ZQGlobalPingHosts hosts, ZQGlobalPingOptions options, Start start, QObject* parent,
+                           ZQTimerSource& timers)
     : QObject(parent)
     , m_options(options)
     , m_user(user)
     , m_notifications(notifications)
     , m_qos(qos)
-    , m_pingThread(QStringLiteral("ZQGlobalPing"), QThread::LowPriority) {
+    , m_pingThread(QStringLiteral("ZQGlobalPing"), QThread::LowPriority)
+    , m_traceTimer(timers, this) {
     auto probe = [&](const QString& host) {
         auto* item = m_pingThread.adopt(
-            new ZQGlobalPingItem(host, m_options.pingInterval, pinger, m_options.pingTimeoutMs));
+            new ZQGlobalPingItem(host, m_options.pingInterval, pinger, m_options.pingTimeoutMs, timers));
         if (start == Start::AtOnce)
             item->reStart();
         return item;
@@ -50,10 +50,7 @@ ZQGlobalPing::ZQGlobalPing(std::shared_ptr<ZQPinger> pinger, ZQReachabilityMonit
             &ZQGlobalPing::onReachabilityStatusNotification);
     monitor.startMonitoring();
 
-    m_traceTimer = new QTimer(this);
-    m_traceTimer->setInterval(m_options.traceIntervalMs);
-    connect(m_traceTimer, &QTimer::timeout, this, &ZQGlobalPing::traceTimeFired);
-    m_traceTimer->start();
+    m_traceTimer.start(m_options.traceIntervalMs, true, [this] { traceTimeFired(); });
 }
 
 ZQGlobalPing::~ZQGlobalPing() = default;

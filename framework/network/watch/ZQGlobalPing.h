@@ -3,13 +3,14 @@
 #include "ZQGlobalPingItem.h"
 #include "network/qos/ZQQosContext.h"
 #include "network/reachability/ZQReachabilityMonitor.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "platform/threading/ZQWorkerThread.h"
 
 #include <QObject>
 #include <QPointer>
 #include <memory>
 
-class QTimer;
 class ZQNotificationCenter;
 class ZQQosSink;
 class ZQUserManager;
@@ -43,7 +44,8 @@ public:
 
     ZQGlobalPing(std::shared_ptr<ZQPinger> pinger, ZQReachabilityMonitor& monitor, const ZQUserManager& user,
                  ZQNotificationCenter& notifications, ZQQosSink& qos, ZQGlobalPingHosts hosts,
-                 ZQGlobalPingOptions options = {}, Start start = Start::AtOnce, QObject* parent = nullptr);
+                 ZQGlobalPingOptions options = {}, Start start = Start::AtOnce, QObject* parent = nullptr,
+                 ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQGlobalPing() override;
 
     // The teacher's probes (empty for a student) and the student's (empty for a teacher).
@@ -73,6 +75,6 @@ private:
     QPointer<ZQGlobalPingItem> m_glPing;
     QPointer<ZQGlobalPingItem> m_bdPing;
     QPointer<ZQGlobalPingItem> m_qqPing;
-    QTimer* m_traceTimer = nullptr;
+    ZQTimer m_traceTimer;
     qint64 m_traceCount = 0;
 };

@@ -13,14 +13,12 @@ constexpr int EchoSequence = 1;
 } // namespace
 
 ZQGlobalPingItem::ZQGlobalPingItem(const QString& host, double interval, std::shared_ptr<ZQPinger> pinger,
-                                   int timeoutMs)
+                                   int timeoutMs, ZQTimerSource& timers)
     : m_host(host)
     , m_interval(interval)
     , m_timeoutMs(timeoutMs)
-    , m_pinger(std::move(pinger)) {
-    m_nextPing.setSingleShot(true);
-    connect(&m_nextPing, &QTimer::timeout, this, &ZQGlobalPingItem::startPing);
-}
+    , m_pinger(std::move(pinger))
+    , m_nextPing(timers, this) {}
 
 void ZQGlobalPingItem::reStart() {
     // On the item's own thread, whichever thread asks.
@@ -68,5 +66,5 @@ void ZQGlobalPingItem::finished(const ZQPingOutput& output) {
 }
 
 void ZQGlobalPingItem::scheduleNext() {
-    m_nextPing.start(qRound(m_interval * 1000));
+    m_nextPing.start(qRound(m_interval * 1000), false, [this] { startPing(); });
 }

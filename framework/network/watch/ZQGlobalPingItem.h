@@ -1,11 +1,12 @@
 #pragma once
 
 #include "network/ping/ZQPinger.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -17,7 +18,7 @@ public:
     static constexpr int DefaultTimeoutMs = 1000;
 
     ZQGlobalPingItem(const QString& host, double interval, std::shared_ptr<ZQPinger> pinger,
-                     int timeoutMs = DefaultTimeoutMs);
+                     int timeoutMs = DefaultTimeoutMs, ZQTimerSource& timers = ZQTimerSource::system());
 
     QString host() const { return m_host; }
     double interval() const { return m_interval; }
@@ -38,7 +39,7 @@ private:
     const int m_timeoutMs;
     std::shared_ptr<ZQPinger> m_pinger;
     std::atomic<double> m_delay{0};
-    QTimer m_nextPing{this};
+    ZQTimer m_nextPing;
     // The ping in flight: deleting it ends the tool's process and drops its result.
     QPointer<QObject> m_run;
 };

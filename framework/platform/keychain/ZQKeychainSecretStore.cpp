@@ -2,7 +2,6 @@
 
 #include <QEventLoop>
 #include <QLoggingCategory>
-#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 Q_LOGGING_CATEGORY(lcSecrets, "tandeo.secrets")
@@ -25,7 +24,7 @@ struct Answer {
 // did not come in time. The job deletes itself once it has answered, also
 // when that is after the wait: the service may still be working on the
 // request, and its late answer must find the job there.
-std::optional<Answer> awaitAnswer(QKeychain::Job* job, int timeoutMs) {
+std::optional<Answer> awaitAnswer(QKeychain::Job* job, int timeoutMs, ZQTimerSource& timers) {
     std::optional<Answer> answer;
     QEventLoop loop;
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&answer, &loop](QKeychain::Job* done) {
@@ -33,7 +32,7 @@ std::optional<Answer> awaitAnswer(QKeychain::Job* job, int timeoutMs) {
         answer = Answer{done->error(), done->errorString(), read ? read->textData() : QString()};
         loop.quit();
     });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    timers.start(&loop, timeoutMs, false, [&loop] { loop.quit(); });
     job->start();
     if (!answer)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -42,9 +41,10 @@ std::optional<Answer> awaitAnswer(QKeychain::Job* job, int timeoutMs) {
 
 } // namespace
 
-ZQKeychainSecretStore::ZQKeychainSecretStore(QString service, int readTimeoutMs)
+ZQKeychainSecretStore::ZQKeychainSecretStore(QString service, int readTimeoutMs, ZQTimerSource& timers)
     : m_service(std::move(service))
-    , m_readTimeoutMs(readTimeoutMs) {}
+    , m_readTimeoutMs(readTimeoutMs)
+    , m_timers(timers) {}
 
 void ZQKeychainSecretStore::useMemory(const QString& reason) {
     if (m_inMemoryOnly)
@@ -70,7 +70,7 @@ std::optional<QString> ZQKeychainSecretStore::read(const QString& account) {
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(account);
-    const std::optional<Answer> answer = awaitAnswer(job, m_readTimeoutMs);
+    const std::optional<Answer> answer = awaitAnswer(job, m_readTimeoutMs, m_timers);
     if (!answer) {
         noAnswerInTime("read");
         return m_memory.read(account);
@@ -112,7 +112,7 @@ bool ZQKeychainSecretStore::writeAndWait(const QString& account, const QString& 
     job->setInsecureFallback(false);
     job->setKey(account);
     job->setTextData(secret);
-    const std::optional<Answer> answer = awaitAnswer(job, m_readTimeoutMs);
+    const std::optional<Answer> answer = awaitAnswer(job, m_readTimeoutMs, m_timers);
     if (!answer) {
         noAnswerInTime("write");
         return false;

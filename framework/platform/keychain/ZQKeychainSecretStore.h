@@ -2,6 +2,7 @@
 
 #include "ZQMemorySecretStore.h"
 #include "ZQSecretStore.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QObject>
 #include <QString>
@@ -15,7 +16,8 @@ class ZQKeychainSecretStore : public ZQSecretStore {
 public:
     static constexpr int DefaultReadTimeoutMs = 3000;
 
-    explicit ZQKeychainSecretStore(QString service, int readTimeoutMs = DefaultReadTimeoutMs);
+    explicit ZQKeychainSecretStore(QString service, int readTimeoutMs = DefaultReadTimeoutMs,
+                                   ZQTimerSource& timers = ZQTimerSource::system());
 
     // Waits for the service's answer, at most the read time-out; without an
     // answer in time, the run's own copy answers.
@@ -36,6 +38,7 @@ private:
 
     QString m_service;
     int m_readTimeoutMs;
+    ZQTimerSource& m_timers;
     bool m_inMemoryOnly = false;
     ZQMemorySecretStore m_memory;
     // What answers of running jobs are delivered to; they are dropped once the store is gone.

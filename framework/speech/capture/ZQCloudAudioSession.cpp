@@ -12,7 +12,6 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 constexpr int Mp3SampleRate = 16000;
@@ -20,8 +19,9 @@ constexpr int Mp3Channels = 1;
 constexpr int Mp3BitRate = 24;
 } // namespace
 
-ZQCloudAudioSession::ZQCloudAudioSession(DeviceFactory microphone, QObject* parent)
+ZQCloudAudioSession::ZQCloudAudioSession(DeviceFactory microphone, QObject* parent, ZQTimerSource& timers)
     : QObject(parent)
+    , m_timers(timers)
     , m_microphone(std::move(microphone))
     , m_recordFilePath(defaultRecordFilePath())
     , m_pendingQueue(std::make_unique<ZQWorkerThread>(QStringLiteral("ZQCloudAudioSession.pending"))) {}
@@ -31,8 +31,8 @@ ZQCloudAudioSession::~ZQCloudAudioSession() {
     // Nothing reaches the pending thread once the output has stopped; end the
     // drain there and let the thread finish what it holds.
     m_pendingQueue->call([this] {
-        delete m_timer;
-        m_timer = nullptr;
+        delete m_drain;
+        m_drain = nullptr;
         m_pending.encoder.reset();
     });
     m_pendingQueue.reset();
@@ -141,13 +141,11 @@ void ZQCloudAudioSession::writeData(const QByteArray& bytes) {
 
 void ZQCloudAudioSession::handleBuffer() {
     m_pendingQueue->post([this] {
-        if (m_timer)
+        if (m_drain)
             return;
-        m_timer = new QTimer;
-        m_timer->setTimerType(Qt::PreciseTimer);
-        m_timer->setInterval(1);
-        connect(m_timer, &QTimer::timeout, m_timer, [this] { consume(); });
-        m_timer->start();
+        // The drain's timer belongs to an object of the pending thread, so it runs there.
+        m_drain = new QObject;
+        m_timers.start(m_drain, 1, true, [this] { consume(); });
     });
 }
 
@@ -215,10 +213,9 @@ void ZQCloudAudioSession::consume() {
 
     const QByteArray remainder = data;
     m_pending.data.reset();
-    // Called from the timer's own signal: it goes once the signal is done.
-    m_timer->stop();
-    m_timer->deleteLater();
-    m_timer = nullptr;
+    // Called from the drain's own timer: its object goes once the call is done.
+    m_drain->deleteLater();
+    m_drain = nullptr;
     ZQMainThread::post(this, [this, remainder] { finishOnMain(remainder); });
 }
 

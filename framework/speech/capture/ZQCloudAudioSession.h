@@ -2,6 +2,7 @@
 
 #include "ZQAudioCaptureDevice.h"
 #include "ZQCAudioOutput.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "speech/audio/ZQAudioCaptureError.h"
 #include "speech/vad/ZQVadConfiguration.h"
 
@@ -13,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
 class ZQMP3Encoder;
 class ZQVoiceActivityDetector;
 class ZQWorkerThread;
@@ -43,7 +43,9 @@ public:
     static constexpr qsizetype WavChunkSize = 10240;
 
     // The microphone comes from the factory when the output is made.
-    explicit ZQCloudAudioSession(DeviceFactory microphone = defaultMicrophone(), QObject* parent = nullptr);
+    // The timers pace the drain of the recorded audio, on the session's own thread.
+    explicit ZQCloudAudioSession(DeviceFactory microphone = defaultMicrophone(), QObject* parent = nullptr,
+                                 ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQCloudAudioSession() override;
 
     static DeviceFactory defaultMicrophone();
@@ -92,6 +94,7 @@ private:
     void consume();
     void finishOnMain(const QByteArray& remainder);
 
+    ZQTimerSource& m_timers;
     DeviceFactory m_microphone;
     bool m_enableRecord = true;
     std::atomic<bool> m_recording{false};
@@ -117,6 +120,7 @@ private:
         bool inputEnded = false;
     };
     Pending m_pending;
-    QTimer* m_timer = nullptr;
+    // Lives on the pending thread while the drain runs; its timer ends with it.
+    QObject* m_drain = nullptr;
     std::unique_ptr<ZQWorkerThread> m_pendingQueue;
 };

@@ -5,12 +5,12 @@
 
 #include <QHostAddress>
 
-ZQCloudWebSocket::ZQCloudWebSocket(ZQCloudWebSocketRequest request, QObject* parent)
+ZQCloudWebSocket::ZQCloudWebSocket(ZQCloudWebSocketRequest request, QObject* parent, ZQTimerSource& timers)
     : QObject(parent)
     , m_url(request.url)
     , m_thread(QStringLiteral("ZQCloudWebSocket <%1>").arg(request.url.toString()))
     , m_readyState(std::make_shared<std::atomic<ReadyState>>(Connecting)) {
-    m_worker = m_thread.adopt(new ZQCloudWebSocketWorker(this, std::move(request), m_readyState));
+    m_worker = m_thread.adopt(new ZQCloudWebSocketWorker(this, std::move(request), m_readyState, timers));
 }
 
 ZQCloudWebSocket::~ZQCloudWebSocket() = default;

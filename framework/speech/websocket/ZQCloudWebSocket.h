@@ -3,6 +3,7 @@
 #include "ZQCloudWebSocketCodes.h"
 #include "ZQCloudWebSocketDelegate.h"
 #include "ZQCloudWebSocketRequest.h"
+#include "platform/threading/ZQTimerSource.h"
 #include "platform/threading/ZQWorkerThread.h"
 
 #include <QObject>
@@ -24,7 +25,10 @@ class ZQCloudWebSocket : public QObject {
 public:
     enum ReadyState { Connecting = 0, Open = 1, Closing = 2, Closed = 3 };
 
-    explicit ZQCloudWebSocket(ZQCloudWebSocketRequest request, QObject* parent = nullptr);
+    // The timers end an opening that takes longer than the request's time-out
+    // and a closing handshake that never ends; they run on the socket's thread.
+    explicit ZQCloudWebSocket(ZQCloudWebSocketRequest request, QObject* parent = nullptr,
+                              ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQCloudWebSocket() override;
     static std::unique_ptr<ZQCloudWebSocket> clientSocketWithRequest(const ZQCloudWebSocketRequest& request) {
         return std::make_unique<ZQCloudWebSocket>(request);

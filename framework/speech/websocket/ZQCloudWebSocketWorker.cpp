@@ -6,7 +6,6 @@
 
 #include <QHostAddress>
 #include <QLoggingCategory>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcWebSocket, "tandeo.speech.websocket")
 
@@ -22,8 +21,9 @@ constexpr qint64 kReadLength = 4096;
 
 ZQCloudWebSocketWorker::ZQCloudWebSocketWorker(
     ZQCloudWebSocket* owner, ZQCloudWebSocketRequest request,
-    std::shared_ptr<std::atomic<ZQCloudWebSocket::ReadyState>> readyState)
+    std::shared_ptr<std::atomic<ZQCloudWebSocket::ReadyState>> readyState, ZQTimerSource& timers)
     : m_owner(owner)
+    , m_timers(timers)
     , m_request(request)
     , m_driver(std::move(request), *this)
     , m_readyState(std::move(readyState))
@@ -82,7 +82,7 @@ void ZQCloudWebSocketWorker::open() {
         m_socket->connectToHost(url.host(), port);
 
     if (m_request.timeoutInterval > 0) {
-        QTimer::singleShot(int(m_request.timeoutInterval * 1000), this, [this] {
+        m_timers.start(this, int(m_request.timeoutInterval * 1000), false, [this] {
             if (readyState() == ZQCloudWebSocket::Connecting)
                 failWithError(ZQCloudWebSocketError::errorWithCode(ErrorCode::TimedOut, "Timed out."));
         });
@@ -143,7 +143,7 @@ void ZQCloudWebSocketWorker::closeWithCode(qint64 code, const QString& reason, b
     }
     m_closeWhenFinishedOutput = true;
     pumpOutput();
-    QTimer::singleShot(kCloseTimeoutMs, this, [this] {
+    m_timers.start(this, kCloseTimeoutMs, false, [this] {
         if (readyState() < ZQCloudWebSocket::Closed)
             disconnectStreams();
     });

@@ -3,6 +3,7 @@
 #include "ZQCloudWebSocket.h"
 #include "ZQCloudWebSocketBuffer.h"
 #include "ZQCloudWebSocketDriver.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +22,8 @@ class ZQCloudWebSocketWorker : public QObject, public ZQCloudWebSocketDriverDele
 
 public:
     ZQCloudWebSocketWorker(ZQCloudWebSocket* owner, ZQCloudWebSocketRequest request,
-                           std::shared_ptr<std::atomic<ZQCloudWebSocket::ReadyState>> readyState);
+                           std::shared_ptr<std::atomic<ZQCloudWebSocket::ReadyState>> readyState,
+                           ZQTimerSource& timers);
     ~ZQCloudWebSocketWorker() override;
 
     void open();
@@ -61,6 +63,7 @@ private:
     ZQCloudWebSocketError socketError() const;
 
     ZQCloudWebSocket* m_owner;
+    ZQTimerSource& m_timers;
     ZQCloudWebSocketRequest m_request;
     ZQCloudWebSocketDriver m_driver;
     ZQCloudWebSocketBuffer m_inputBuffer;

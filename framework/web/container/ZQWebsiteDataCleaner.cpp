@@ -1,6 +1,8 @@
 #include "ZQWebsiteDataCleaner.h"
 #include "platform/threading/ZQMainThread.h"
 
+#include "platform/threading/ZQMainThread.h"
+
 #include <QLoggingCategory>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
@@ -63,16 +65,18 @@ QUrl ZQWebsiteDataCleaner::originOf(const QUrl& url) {
 }
 
 void ZQWebsiteDataCleaner::clear(QWebEngineProfile* profile, const QList<QUrl>& origins, QObject* context,
-                                 std::function<void()> done, int originTimeoutMs) {
-    new ZQWebsiteDataCleaner(profile, origins, context, std::move(done), originTimeoutMs);
+                                 std::function<void()> done, int originTimeoutMs, ZQTimerSource& timers) {
+    new ZQWebsiteDataCleaner(profile, origins, context, std::move(done), originTimeoutMs, timers);
 }
 
 ZQWebsiteDataCleaner::ZQWebsiteDataCleaner(QWebEngineProfile* profile, QList<QUrl> origins, QObject* context,
-                                           std::function<void()> done, int originTimeoutMs)
+                                           std::function<void()> done, int originTimeoutMs,
+                                           ZQTimerSource& timers)
     : QObject(context)
     , m_profile(profile)
     , m_done(std::move(done))
-    , m_originTimeoutMs(originTimeoutMs) {
+    , m_originTimeoutMs(originTimeoutMs)
+    , m_timers(timers) {
     for (const QUrl& url : origins) {
         const QUrl origin = originOf(url);
         if (!origin.isEmpty() && !m_origins.contains(origin))
@@ -95,16 +99,10 @@ void ZQWebsiteDataCleaner::start() {
         auto worker = std::make_unique<Worker>();
         Worker* raw = worker.get();
         raw->page = new QWebEnginePage(m_profile, this);
-        raw->timeout = new QTimer(this);
-        raw->timeout->setSingleShot(true);
-        raw->timeout->setInterval(m_originTimeoutMs);
+        raw->timeout = std::make_unique<ZQTimer>(m_timers, this);
         connect(raw->page, &QWebEnginePage::titleChanged, this, [this, raw](const QString& title) {
             if (title == ClearedTitle && !raw->origin.isEmpty())
                 next(raw);
-        });
-        connect(raw->timeout, &QTimer::timeout, this, [this, raw] {
-            qCWarning(lcCleaner) << "the storage of" << raw->origin.toString() << "was not cleared in time";
-            next(raw);
         });
         m_workers.push_back(std::move(worker));
         ++m_busy;
@@ -123,7 +121,10 @@ void ZQWebsiteDataCleaner::next(Worker* worker) {
         return;
     }
     worker->origin = m_origins.takeFirst();
-    worker->timeout->start();
+    worker->timeout->start(m_originTimeoutMs, false, [this, worker] {
+        qCWarning(lcCleaner) << "the storage of" << worker->origin.toString() << "was not cleared in time";
+        next(worker);
+    });
     worker->page->setHtml(QString::fromLatin1(ClearPage), worker->origin);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -28,7 +30,8 @@ public:
     static constexpr int PagesAtOnce = 2;
 
     static void clear(QWebEngineProfile* profile, const QList<QUrl>& origins, QObject* context,
-                      std::function<void()> done, int originTimeoutMs = OriginTimeoutMs);
+                      std::function<void()> done, int originTimeoutMs = OriginTimeoutMs,
+                      ZQTimerSource& timers = ZQTimerSource::system());
 
     // The scheme, host and port of a URL, as the origin the storage is kept
     // under; empty for a URL without a host.
@@ -36,11 +39,11 @@ public:
 
 private:
     ZQWebsiteDataCleaner(QWebEngineProfile* profile, QList<QUrl> origins, QObject* context,
-                         std::function<void()> done, int originTimeoutMs);
+                         std::function<void()> done, int originTimeoutMs, ZQTimerSource& timers);
     // One hidden page and the origin it clears now.
     struct Worker {
         QWebEnginePage* page = nullptr;
-        QTimer* timeout = nullptr;
+        std::unique_ptr<ZQTimer> timeout;
         QUrl origin;
     };
     void start();
@@ -51,6 +54,7 @@ private:
     QList<QUrl> m_origins;
     std::function<void()> m_done;
     int m_originTimeoutMs;
+    ZQTimerSource& m_timers;
     std::vector<std::unique_ptr<Worker>> m_workers;
     int m_busy = 0;
 };

@@ -247,10 +247,11 @@ double ZQMacWebViewController::networkSpeedNumber(const QString& speed) {
 }
 
 void ZQMacWebViewController::handleTrNetworkSpeedEvent(const ZQJSBridgeEventPtr& event) {
-    const ZQPreClassTestTimes& times = context().preClassTest.times;
+    const ZQPreClassTestContext& test = context().preClassTest;
+    const ZQPreClassTestTimes& times = test.times;
     auto* task =
         new ZQPreClassTestBrandwidthTask(ZQPreClassTestBrandwidthTask::Files::configured(), times.bandwidthMs,
-                                         times.requestTimeoutMs, times.speedSampleTickMs, this);
+                                         times.requestTimeoutMs, times.speedSampleTickMs, this, test.timers);
     QPointer<ZQPreClassTestBrandwidthTask> weakTask(task);
     task->startTrTestWithCompletion([weakTask, event] {
         if (!weakTask)

@@ -3,12 +3,12 @@
 #include "platform/process/ZQSharedObject.h"
 #include "platform/threading/ZQThreadCheck.h"
 
-ZQPollingManager::ZQPollingManager(ZQRequestManager& sender, int tickIntervalMs, QObject* parent)
+ZQPollingManager::ZQPollingManager(ZQRequestManager& sender, int tickIntervalMs, QObject* parent,
+                                   ZQTimerSource& timers)
     : QObject(parent)
-    , m_sender(sender) {
-    m_timer.setInterval(tickIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &ZQPollingManager::tick);
-    m_timer.start();
+    , m_sender(sender)
+    , m_timer(timers, this) {
+    m_timer.start(tickIntervalMs, true, [this] { tick(); });
     tick();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "ZQPollingTask.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 class ZQRequestManager;
 
@@ -18,7 +19,7 @@ public:
     // Starts ticking at once: the first tick runs before the constructor
     // returns. Request tasks send through the sender.
     explicit ZQPollingManager(ZQRequestManager& sender, int tickIntervalMs = TickIntervalMs,
-                              QObject* parent = nullptr);
+                              QObject* parent = nullptr, ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQPollingManager() override;
 
     static ZQPollingManager& shareInstance();
@@ -37,7 +38,7 @@ public:
     void setTimePass(qint64 timePass) { m_timePass = timePass; }
     ZQPollingTask* task(const QString& key) const { return m_taskInfo.value(key); }
     QList<QString> keys() const { return m_taskInfo.keys(); }
-    const QTimer& timer() const { return m_timer; }
+    const ZQTimer& timer() const { return m_timer; }
 
     // One tick: time passes by 10 s, valid tasks are told, invalid ones dropped.
     void tick();
@@ -47,6 +48,6 @@ private:
 
     ZQRequestManager& m_sender;
     QHash<QString, ZQPollingTask*> m_taskInfo;
-    QTimer m_timer;
+    ZQTimer m_timer;
     qint64 m_timePass = 0;
 };

@@ -69,7 +69,7 @@ TEST(LocalServerInTheBrowser, APageOnTheFrontEndNameRunsACachedScriptAndAnotherN
     place("feStatic/lesson/page.html",
           "<!DOCTYPE html><html><head><title>waiting</title><script src=\"app.js\"></script></head></html>");
     place("feStatic/lesson/app.js", "document.title = 'cached script ran';");
-    cache.settle();
+    cache.waitForStatements();
     cache.localServer.start();
     const quint16 port = cache.localServer.listeningPort();
 

@@ -3,6 +3,7 @@
 #include "ManualTimerSource.h"
 #include "cache/download/ZQCDClock.h"
 #include "cache/download/ZQCDItem.h"
+#include "cache/download/ZQCDOperation.h"
 #include "cache/download/ZQCDSession.h"
 #include "cache/download/ZQCDownloadTask.h"
 #include "cache/download/ZQCDownloader.h"
@@ -241,6 +242,14 @@ public:
 inline void deliverPosted() {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+// Lets the downloader's queue thread run what it was handed, then the main
+// thread: an operation that ends at once hands the next start on, so a few rounds.
+inline void drainQueue(ZQCDownloader& downloader) {
+    for (int i = 0; i < 6; ++i)
+        downloader.queue().sync();
+    deliverPosted();
 }
 
 // Bytes that do not repeat within a file, the same for the same seed.

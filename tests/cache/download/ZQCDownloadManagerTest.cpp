@@ -34,13 +34,8 @@ struct ManagerFixture {
                 TestItem::Options{name, QUrl("http://127.0.0.1:9/" + name), folder.filePath(name)}));
         }
         downloader->startAll();
-        settle(*downloader);
+        drainQueue(*downloader);
         return downloader;
-    }
-    static void settle(ZQCDownloader& downloader) {
-        for (int i = 0; i < 6; ++i)
-            downloader.queue().sync();
-        deliverPosted();
     }
     void finish(const QString& name) {
         const auto transfer = session->of(name).back();
@@ -78,7 +73,7 @@ TEST(DownloadManager, ADownloaderThatAsksToGoIsDroppedWhenItFinishes) {
     downloader->taskEnqueue(
         std::make_shared<TestItem>(fixture.folder.path(), TestItem::Options{"a", QUrl("http://127.0.0.1:9/a"),
                                                                             fixture.folder.filePath("a")}));
-    fixture.settle(*downloader);
+    drainQueue(*downloader);
     fixture.finish("a");
     EXPECT_EQ(fixture.manager->downloaderBy("ZQCD_DEFAULT_DOWNLOADER_CONCURRENT"), nullptr);
 }
@@ -180,7 +175,7 @@ TEST(DownloadManager, TheLauncherWakesWhatItSuspendedWhenItFinishes) {
     const auto suspended = fixture.running("background", {"done", "paused", "failed"});
     fixture.finish("done");
     fixture.session->of("failed").back()->fail(ZQCDError::network(2, "closed"));
-    ManagerFixture::settle(*suspended);
+    drainQueue(*suspended);
     const auto observer = std::make_shared<DownloaderObserver>();
     suspended->addStateObserver(observer);
 
@@ -199,9 +194,9 @@ TEST(DownloadManager, TheLauncherWakesWhatItSuspendedWhenItFinishes) {
     EXPECT_EQ(suspended->taskByIdentifier("paused")->state(), ZQCDTaskStateSuspended);
 
     launcher->startAll();
-    ManagerFixture::settle(*launcher);
+    drainQueue(*launcher);
     fixture.finish("urgent-file");
-    ManagerFixture::settle(*suspended);
+    drainQueue(*suspended);
     EXPECT_EQ(fixture.manager->mode(), ZQCDownloadManager::DefaultMode);
     EXPECT_TRUE(fixture.manager->modeLaunchers().empty());
     EXPECT_EQ(suspended->currentState(), ZQCDownloaderStateRunning);

@@ -26,13 +26,7 @@ struct DownloaderFixture {
     std::shared_ptr<ZQCDownloadTask> enqueue(const QString& name, bool retry = false) {
         return downloader->taskEnqueue(item(name, retry));
     }
-    // Lets the queue's thread run what it was handed, then the main thread.
-    void settle() {
-        // An operation that ends at once hands the next start on: a few rounds.
-        for (int i = 0; i < 6; ++i)
-            downloader->queue().sync();
-        deliverPosted();
-    }
+    void drainQueue() { ::drainQueue(*downloader); }
     int runningTasks() const {
         int running = 0;
         for (const auto& task : downloader->tasks())
@@ -46,7 +40,7 @@ struct DownloaderFixture {
     void finish(const QString& name) {
         const auto transfer = transferOf(name);
         transfer->finish(transfer->request.location);
-        settle();
+        drainQueue();
     }
 
     QTemporaryDir folder;
@@ -64,7 +58,7 @@ TEST(Downloader, GroupOperationsOnlyActInTheirStates) {
     EXPECT_EQ(fixture.downloader->currentState(), ZQCDownloaderStateIdle);
     fixture.downloader->startAll();
     EXPECT_EQ(fixture.downloader->currentState(), ZQCDownloaderStateFinished);
-    fixture.settle();
+    fixture.drainQueue();
     EXPECT_EQ(fixture.observer->states, (std::vector<int>{ZQCDownloaderStateFinished}));
 }
 
@@ -74,7 +68,7 @@ TEST(Downloader, OneTaskPerIdentifierQueuedOnce) {
     const auto second = fixture.enqueue("same");
     EXPECT_EQ(first, second);
     EXPECT_EQ(fixture.downloader->taskByIdentifier("same"), first);
-    fixture.settle();
+    fixture.drainQueue();
     EXPECT_EQ(fixture.session->count(), 1);
     EXPECT_EQ(fixture.observer->counts, (DownloaderObserver::Counts{0, 1, 0, 0, 0, 0, 1}));
 }
@@ -85,12 +79,12 @@ TEST(Downloader, AWidthOfOneRunsTasksInTurnAndAPausedTaskFreesItsPlace) {
     const auto b = fixture.enqueue("b");
     fixture.enqueue("c");
     fixture.downloader->startAll();
-    fixture.settle();
+    fixture.drainQueue();
     EXPECT_EQ(fixture.session->count(), 1);
     EXPECT_EQ(fixture.observer->counts, (DownloaderObserver::Counts{2, 1, 0, 0, 0, 0, 3}));
 
     fixture.downloader->pasue(a);
-    fixture.settle();
+    fixture.drainQueue();
     ASSERT_EQ(fixture.session->count(), 2);
     EXPECT_TRUE(fixture.transferOf("b"));
 
@@ -99,7 +93,7 @@ TEST(Downloader, AWidthOfOneRunsTasksInTurnAndAPausedTaskFreesItsPlace) {
     fixture.finish("c");
     EXPECT_EQ(fixture.downloader->currentState(), ZQCDownloaderStateRunning);
     fixture.downloader->start(a);
-    fixture.settle();
+    fixture.drainQueue();
     // The paused transfer goes on: no new one.
     EXPECT_EQ(fixture.session->of("a").size(), 1u);
     EXPECT_EQ(fixture.transferOf("a")->resumes, 2);
@@ -116,17 +110,17 @@ TEST(Downloader, APausedGroupStartsNothingUntilItResumes) {
     for (const char* name : {"a", "b", "c"})
         fixture.enqueue(name);
     fixture.downloader->startAll();
-    fixture.settle();
+    fixture.drainQueue();
     ASSERT_EQ(fixture.session->count(), 1);
 
     fixture.downloader->pasueAll();
-    fixture.settle();
+    fixture.drainQueue();
     EXPECT_EQ(fixture.downloader->currentState(), ZQCDownloaderStatePaused);
     EXPECT_EQ(fixture.session->count(), 1);
     EXPECT_EQ(fixture.transferOf("a")->suspends, 1);
 
     fixture.downloader->resumeAll();
-    fixture.settle();
+    fixture.drainQueue();
     // Then one task at a time, the paused one going on where it stood.
     for (int round = 0; round < 3; ++round) {
         ASSERT_EQ(fixture.runningTasks(), 1);
@@ -149,7 +143,7 @@ TEST(Downloader, CancellingTheGroup) {
         fixture.enqueue("a");
         fixture.enqueue("b");
         fixture.downloader->startAll();
-        fixture.settle();
+        fixture.drainQueue();
         ASSERT_EQ(fixture.session->count(), 2);
         fixture.downloader->cancelAll();
         EXPECT_EQ(fixture.downloader->currentState(), ZQCDownloaderStateCanceled);
@@ -158,7 +152,7 @@ TEST(Downloader, CancellingTheGroup) {
         fixture.transferOf("b")->finishCancelled();
         EXPECT_EQ(fixture.downloader->currentState(), ZQCDownloaderStateFinished);
         EXPECT_EQ(fixture.delegate->finished, 1);
-        fixture.settle();
+        fixture.drainQueue();
         EXPECT_EQ(fixture.observer->counts, (DownloaderObserver::Counts{0, 0, 0, 0, 2, 0, 2}));
     }
     // Only tasks that never started: they fail during cancelAll itself.
@@ -169,7 +163,7 @@ TEST(Downloader, CancellingTheGroup) {
         fixture.downloader->cancelAll();
         EXPECT_EQ(fixture.delegate->finished, 1);
         EXPECT_EQ(fixture.downloader->currentState(), ZQCDownloaderStateCanceled);
-        fixture.settle();
+        fixture.drainQueue();
         EXPECT_EQ(fixture.session->count(), 0);
     }
 }
@@ -177,9 +171,9 @@ TEST(Downloader, CancellingTheGroup) {
 TEST(Downloader, ATransferErrorOfARetryingItemQueuesItAgain) {
     DownloaderFixture fixture(1);
     const auto task = fixture.enqueue("a", true);
-    fixture.settle();
+    fixture.drainQueue();
     fixture.transferOf("a")->fail(ZQCDError::network(2, "closed"));
-    fixture.settle();
+    fixture.drainQueue();
     ASSERT_EQ(fixture.session->count(), 2);
     EXPECT_EQ(task->state(), ZQCDTaskStateRunning);
     fixture.finish("a");
@@ -189,14 +183,14 @@ TEST(Downloader, ATransferErrorOfARetryingItemQueuesItAgain) {
 TEST(Downloader, StartingAFinishedTaskDownloadsItAgain) {
     DownloaderFixture fixture(1);
     const auto task = fixture.enqueue("a");
-    fixture.settle();
+    fixture.drainQueue();
     fixture.finish("a");
     fixture.downloader->start(task);
-    fixture.settle();
+    fixture.drainQueue();
     EXPECT_EQ(fixture.session->count(), 2);
     // A running task is left alone.
     fixture.downloader->start(task);
-    fixture.settle();
+    fixture.drainQueue();
     EXPECT_EQ(fixture.session->count(), 2);
 }
 
@@ -230,13 +224,13 @@ TEST(Downloader, RunningTimeBudget) {
         SCOPED_TRACE(c.name);
         DownloaderFixture fixture(1);
         fixture.enqueue("a");
-        fixture.settle();
+        fixture.drainQueue();
         double elapsed = 0;
         for (const Step& step : c.steps) {
             fixture.clock.advance(step.at - elapsed);
             elapsed = step.at;
             step.action(*fixture.downloader);
-            fixture.settle();
+            fixture.drainQueue();
         }
         while (fixture.downloader->currentState() == ZQCDownloaderStateRunning && elapsed < 100) {
             fixture.clock.advance(0.1);

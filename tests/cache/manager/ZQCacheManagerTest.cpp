@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         manager.reset();
         replay.reset();
-        cache->settle();
+        cache->waitForStatements();
     }
 
     QString url(const QString& path) const { return nginx.url(path).toString(); }

@@ -105,7 +105,7 @@ protected:
         const QString path = QDir(cache.files.dataPath()).filePath(subPath);
         TestSupport::writeFile(path, content);
         cache.index.updateDataWithMd5Key(MD5::md5(subPath), subPath);
-        cache.settle();
+        cache.waitForStatements();
         return path;
     }
     // A request of curl to the local server under a name, resolved to 127.0.0.1.
@@ -398,7 +398,7 @@ TEST(LocalServerFloodChild, DISABLED_ServeWithFewDescriptors) {
     const QString path = QDir(cache.files.dataPath()).filePath("feStatic/ok.txt");
     TestSupport::writeFile(path, "ok");
     cache.index.updateDataWithMd5Key(MD5::md5("feStatic/ok.txt"), "feStatic/ok.txt");
-    cache.settle();
+    cache.waitForStatements();
     cache.localServer.start();
     ASSERT_TRUE(cache.localServer.isRunning());
     // A program that has run a while has loaded its TLS library and the

@@ -34,7 +34,9 @@ protected:
                 },
                 tiles,
                 layouts,
-                room.audioPlaySwitch};
+                room.audioPlaySwitch,
+                std::nullopt,
+                room.rejoinTimers};
     }
     ZQLiveKitBusiness& make(quint64 seats = 4, ZQLiveKitBusinessOptions options = {}) {
         business = std::make_unique<ZQLiveKitBusiness>(center, services(), options);

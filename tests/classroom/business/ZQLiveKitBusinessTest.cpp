@@ -212,16 +212,17 @@ TEST_F(LiveBusiness, EachEntryFailureRejoinsOnceUnlessTheRoomIsLeft) {
     business->userEnterRoom(roomInfo(1, 1, 1, {2}));
     business->onHanleLiveKitEvent(ZQLiveKitEvent(4));
     business->onHanleLiveKitEvent(ZQLiveKitEvent(4));
-    EXPECT_TRUE(TestSupport::waitFor([&] { return tile(2)->callsNamed("enterLiveRoom").size() == 3; }));
-    // A span in which no further rejoin may start.
-    QTest::qWait(100);
+    room.rejoinTimers.advance(39);
+    EXPECT_EQ(tile(2)->callsNamed("enterLiveRoom").size(), 1);
+    room.rejoinTimers.advance(1);
+    EXPECT_EQ(tile(2)->callsNamed("enterLiveRoom").size(), 3);
+    room.rejoinTimers.advance(1000);
     EXPECT_EQ(tile(2)->callsNamed("enterLiveRoom").size(), 3);
 
     business->onHanleLiveKitEvent(ZQLiveKitEvent(4));
     business->onHanleLiveKitEvent(ZQLiveKitEvent(4));
     business->leaveRoom();
-    // A span in which a left room may not be rejoined.
-    QTest::qWait(150);
+    room.rejoinTimers.advance(1000);
     EXPECT_EQ(tile(2)->callsNamed("enterLiveRoom").size(), 3);
     EXPECT_TRUE(tile(2)->called("leaveLiveRoom()"));
     EXPECT_TRUE(business->zqLiveKit()); // leaving keeps the adapter

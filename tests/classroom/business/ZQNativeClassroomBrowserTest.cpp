@@ -171,7 +171,7 @@ protected:
     void ask(const QString& name, const QJsonObject& data) { TestSupport::askPage(page, name, data); }
     QJsonArray received(const QString& name) { return TestSupport::receivedEvents(results(), name); }
     bool waitForReceived(const QString& name, int count = 1) {
-        return TestSupport::waitFor([&] { return received(name).size() >= count; }, 20000);
+        return TestSupport::waitForReceived([this] { return results(); }, name, count);
     }
     QList<quint64> members() const { return env.rtcEngines.hub()->members(channel); }
     std::shared_ptr<NodeTile> tileOf(quint64 uid) const {
@@ -236,8 +236,7 @@ TEST_F(NativeClassroomBrowser, ATeachersLessonFromEntryToRelease) {
     // The own tile joined the channel through its local node.
     ASSERT_TRUE(TestSupport::waitFor([&] { return members() == QList<quint64>{kNativeTeacher}; }));
     EXPECT_EQ(room.displaySleep.held.size(), 1);
-    // A span in which the held result may not reach the page.
-    QTest::qWait(200);
+    ASSERT_TRUE(TestSupport::catchUpWithPage(page));
     EXPECT_TRUE(received("nativeDispatcherResult").isEmpty());
 
     window->layoutPass(QRectF(0, 0, 900, 500), 64, 10);

@@ -1,5 +1,6 @@
 #include "classroom/business/ZQRoomBusiness.h"
 #include "ClassRoomTestSupport.h"
+#include "ManualTimerSource.h"
 #include "NativeClassroomFakes.h"
 #include "PageEventKit.h"
 #include "PreClassTestSupport.h"
@@ -194,11 +195,12 @@ TEST_F(RoomBusiness, TraceTickRecordsLineNetworkAndProcessor) {
 class RoomBusinessCollection : public PreClassFixture {
 protected:
     ZQRoomBusinessServices services() {
-        return {room.classroom,          env.user, env.qos, env.notifications, env.route, context(),
-                [] { return QString(); }};
+        return {room.classroom,           env.user,     env.qos, env.notifications, env.route, context(),
+                [] { return QString(); }, collectTimers};
     }
 
     ClassRoomTestServices room{env};
+    ManualTimerSource collectTimers;
     std::shared_ptr<PageEventRecorder> center = std::make_shared<PageEventRecorder>();
 };
 
@@ -215,6 +217,7 @@ TEST_F(RoomBusinessCollection, TheRoomsInformationReachesThePlatformAfterTheBusi
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(center->names().last(), "exitRoom");
 
+    collectTimers.advance(50);
     ASSERT_TRUE(TestSupport::waitFor([&] { return !terminalInfoRequests().isEmpty(); }, 30000));
     EXPECT_EQ(terminalInfoRequests().first().url.path(),
               "/link/forward/classroom/api/v1/classroom/room-5/terminal/info");
@@ -222,8 +225,9 @@ TEST_F(RoomBusinessCollection, TheRoomsInformationReachesThePlatformAfterTheBusi
     EXPECT_EQ(body.value("classroomId").toString(), "room-5");
     EXPECT_EQ(body.value("accountId").toString(), "7");
     EXPECT_EQ(body.value("clientType").toString(), "Mac");
-    // A span in which no second collection may report.
-    QTest::qWait(500);
+    // Later on, with every upload answered, no second collection has reported.
+    collectTimers.advance(60000);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env.sender) == 0; }));
     EXPECT_EQ(terminalInfoRequests().size(), 1);
 }
 

@@ -101,8 +101,8 @@ TEST_F(RoomInfoTool, FallsBackToTheAlternativeHostOnceAndThenHasNoneLeft) {
                 error = failure;
             });
         ASSERT_TRUE(TestSupport::waitFor([&] { return calls > 0; }));
-        // A span in which no second completion may come.
-        QTest::qWait(30);
+        // Every host asked has answered or failed: no completion is left to come.
+        ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(manager) == 0; }));
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(bool(info), c.delivered);
         EXPECT_EQ(!error, c.delivered) << describe(error);

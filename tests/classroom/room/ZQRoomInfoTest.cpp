@@ -317,7 +317,7 @@ TEST_P(BadRoomJson, KeepsTheDefaultsAndSaysSo) {
     EXPECT_EQ(ids(info->students()), c.students);
     EXPECT_EQ(info->teacher().has_value(), c.teacher);
     EXPECT_EQ(info->videoLine.has_value(), c.videoLine);
-    EXPECT_FALSE(RoomWarnings::lines().isEmpty());
+    EXPECT_FALSE(warnings.lines().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(RoomInfo, BadRoomJson, testing::ValuesIn(kBadCases),
@@ -327,7 +327,7 @@ TEST(RoomInfo, WellFormedJsonIsNotWarnedAbout) {
     RoomWarnings warnings;
     room(kRosterCases[0].json);
     room(R"({"userid": null, "students": null, "teacher": null, "videoLine": null})");
-    EXPECT_TRUE(RoomWarnings::lines().isEmpty()) << RoomWarnings::text();
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.text();
 }
 
 } // namespace

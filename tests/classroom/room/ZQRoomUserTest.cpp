@@ -67,7 +67,7 @@ TEST_P(RoomUserId, TakesOnlyWholeNumbersThatAreNotNegative) {
     const auto participant = ZQBaseObject::initWithInfo<ZQRoomUser>(json(c.json));
     ASSERT_TRUE(participant);
     EXPECT_EQ(participant->userid, c.userid);
-    EXPECT_EQ(!RoomWarnings::lines().isEmpty(), c.warned) << RoomWarnings::text();
+    EXPECT_EQ(!warnings.lines().isEmpty(), c.warned) << warnings.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(RoomUser, RoomUserId, testing::ValuesIn(kIdCases),

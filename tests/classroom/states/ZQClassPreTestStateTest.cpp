@@ -178,8 +178,9 @@ TEST_F(PreClassState, TwoRequestsInQuickSuccessionAreAnsweredOnceEach) {
     state.runPreClassTest(event(QJsonObject{{"uid", 1}, {"classroomId", "71"}}, &first));
     state.runPreClassTest(event(QJsonObject{{"uid", 2}, {"classroomId", "72"}}, &second));
     ASSERT_TRUE(TestSupport::waitFor([&] { return !first.isEmpty() && !second.isEmpty(); }, 30000));
-    // A span in which no second answer may come.
-    QTest::qWait(100);
+    // Both runs have uploaded and handed on all they had.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env.sender) == 0; }));
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
     ASSERT_EQ(first.size(), 1);
     ASSERT_EQ(second.size(), 1);
     EXPECT_EQ(dataOf(first.first()).value("classroomId"), "71");
@@ -234,8 +235,9 @@ TEST_F(PreClassState, AStateGoneBeforeTheResultUploadsNothing) {
     const std::weak_ptr<ZQPreClassTestManager> manager = state->preClassTestManager();
     state.reset();
     ASSERT_TRUE(TestSupport::waitFor([&] { return manager.expired(); }, 20000));
-    // A span in which nothing may be uploaded.
-    QTest::qWait(50);
+    // Whatever the run's end handed on has run, and nothing asked the platform.
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env.sender) == 0; }));
     EXPECT_TRUE(terminalInfoRequests().isEmpty());
     EXPECT_TRUE(answers.isEmpty());
 }

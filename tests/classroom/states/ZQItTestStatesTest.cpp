@@ -100,16 +100,9 @@ protected:
         return names;
     }
     // What the client sent to the page under that name, in order.
-    QJsonArray received(const QString& name) {
-        QJsonArray list;
-        for (const QJsonValue& entry : results().value("received").toArray()) {
-            if (entry.toObject().value("name") == name)
-                list.append(entry.toObject().value("data"));
-        }
-        return list;
-    }
-    bool waitForReceived(const QString& name, qsizetype count) {
-        return TestSupport::waitFor([&] { return received(name).size() >= count; }, 20000);
+    QJsonArray received(const QString& name) { return TestSupport::receivedEvents(results(), name); }
+    bool waitForReceived(const QString& name, int count) {
+        return TestSupport::waitForReceived([this] { return results(); }, name, count);
     }
     void testDevice(const QString& type, const QString& action, const QJsonValue& data = QJsonValue()) {
         QJsonObject params{{"type", type}, {"action", action}};

@@ -144,16 +144,19 @@ TEST_F(WebRoomEvents, AFailedEntryRejoinsLaterUnlessTheRoomIsLeft) {
     kit().takeCalls();
     facade->onHanleLiveKitEvent(ZQLiveKitEvent(ZQLiveKitEvent::JoinFailed));
     EXPECT_TRUE(kit().calls.isEmpty());
-    ASSERT_TRUE(TestSupport::waitFor([&] { return kit().calls.contains("joinLiveChannel(1)"); }));
+    room.rejoinTimers.advance(49);
+    EXPECT_TRUE(kit().calls.isEmpty());
+    room.rejoinTimers.advance(1);
+    ASSERT_TRUE(kit().calls.contains("joinLiveChannel(1)"));
     EXPECT_TRUE(kit().calls.contains("setupRemoteCanvas(canvas,2)"));
 
     kit().takeCalls();
     facade->onHanleLiveKitEvent(ZQLiveKitEvent(ZQLiveKitEvent::JoinFailed));
     facade->leaveRoom();
     kit().takeCalls();
-    // A span in which a left room may not be rejoined.
-    QTest::qWait(150);
+    room.rejoinTimers.advance(10000);
     EXPECT_TRUE(kit().calls.filter("join").isEmpty());
+    EXPECT_EQ(room.rejoinTimers.pending(), 0);
 }
 
 TEST_F(WebRoomEvents, CoursewareAudioAndVolumeByRole) {

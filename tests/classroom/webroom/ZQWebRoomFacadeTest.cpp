@@ -1,5 +1,6 @@
 // The web-room facade's room: the adapter it picks, the nodes and views it
 // makes, nodes added later, leaving and destroying, and what bad entries do.
+#include "ManualTimerSource.h"
 #include "TestSupport.h"
 #include "WebRoomFixture.h"
 #include "media/nodes/ZQFiremanLiveNode.h"
@@ -70,6 +71,23 @@ TEST_F(WebRoom, TheProgramsAdaptersAreTencentsForType2AndAgorasOtherwise) {
         EXPECT_EQ(dynamic_cast<ZQTencentRtcKit*>(kit.get()) != nullptr, type == 2);
         EXPECT_EQ(dynamic_cast<ZQAgoraLiveKit*>(kit.get()) != nullptr, type != 2);
     }
+}
+
+// The Tencent adapter made from the Agora services keeps their timers: its
+// camera watchdog runs on them, not on the machine's.
+TEST_F(WebRoom, TheTencentAdapterRunsItsWatchdogsOnTheTimersItWasGiven) {
+    ManualTimerSource timers;
+    const ZQAgoraLiveKitServices agora = room.agoraServices();
+    const ZQWebRoomLiveKitFactory standard = ZQWebRoomLiveKits::standard(
+        {agora.qos, agora.notifications, agora.logs, agora.options, agora.engine, timers});
+    ZQWebRoomMediaLine line;
+    line.sdkType = ZQBaseLiveKit::Tencent;
+    line.channelId = QStringLiteral("4711");
+    line.myselfId = 7;
+    const std::shared_ptr<ZQBaseLiveKit> kit = standard(line);
+    ASSERT_TRUE(dynamic_cast<ZQTencentRtcKit*>(kit.get()));
+    kit->setupLocalPreview(nullptr);
+    EXPECT_EQ(timers.pending(), 1);
 }
 
 TEST_F(WebRoom, ATeacherEntersWithOneNodePerUserAtThePagesFramesAllDraggable) {

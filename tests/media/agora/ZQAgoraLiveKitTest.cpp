@@ -4,6 +4,7 @@
 // by id, the camera watchdog fires when no picture comes, and the
 // statistics follow what is sent.
 #include "media/agora/ZQAgoraLiveKit.h"
+#include "ManualTimerSource.h"
 #include "MediaTestSupport.h"
 #include "RtcTestSupport.h"
 #include "TestSupport.h"
@@ -42,9 +43,11 @@ protected:
     }
 
     template <class Kit = ZQAgoraLiveKit>
-    Kit& makeKit(const QString& channel, ZQBaseLiveKitOptions options = {5000, 30000}) {
-        ZQAgoraLiveKitServices services{media.services(), media.env.notifications, logs, media.env.rtcEngines,
-                                        options,          {300, 400, 300}};
+    Kit& makeKit(const QString& channel, ZQBaseLiveKitOptions options = {5000, 30000},
+                 ZQTimerSource& timers = ZQTimerSource::system()) {
+        ZQAgoraLiveKitServices services{
+            media.services(), media.env.notifications, logs,  media.env.rtcEngines,
+            options,          {300, 400, 300},         timers};
         auto made = std::make_unique<Kit>(QStringLiteral("token"), channel, 4242, 0, services);
         made->setEventHandler([this](const ZQLiveKitEvent& event) {
             received.append({event, ZQMainThread::isMainThread()});
@@ -98,9 +101,8 @@ protected:
         std::thread engine([&] { report(engineSide); });
         engine.join();
     }
-    static void spin(int ms) {
-        TestSupport::waitFor([] { return false; }, ms);
-    }
+    // The engine's reports so far have been handed to the main thread and handled.
+    static void takeReports() { ASSERT_TRUE(TestSupport::waitForQueuedCalls()); }
 
     MediaTestServices media;
     QTemporaryDir logFolder;
@@ -128,7 +130,7 @@ TEST_F(AgoraLiveKitTest, EngineErrorsBecomeTheirEventsAndARecord) {
         received.clear();
         media.env.qos.clear();
         fromEngine([&](ZQAgoraRtcEngineDelegate& e) { e.didOccurError(c.engineCode); });
-        spin(50);
+        takeReports();
         EXPECT_EQ(codes(), c.codes);
         for (const Received& r : received)
             EXPECT_TRUE(r.onMainThread);
@@ -255,7 +257,7 @@ TEST_F(AgoraLiveKitTest, EngineReportsBecomeEventsAndRecordsOnTheMainThread) {
         received.clear();
         media.env.qos.clear();
         fromEngine(c.report);
-        spin(50);
+        takeReports();
         EXPECT_EQ(codes(), c.codes);
         EXPECT_EQ(records(), c.records);
         for (const Received& r : received)
@@ -356,7 +358,12 @@ TEST_F(AgoraLiveKitTest, DevicesAreChosenByTheirId) {
 }
 
 TEST_F(AgoraLiveKitTest, TheCameraWatchdogFiresWhenNoPictureComes) {
-    ZQAgoraLiveKit& session = makeKit(freshChannel(), {1000, 30000});
+    struct WatchedKit : ZQAgoraLiveKit {
+        using ZQAgoraLiveKit::ZQAgoraLiveKit;
+        using ZQBaseLiveKit::pendingCaptureWatchdogs;
+    };
+    ManualTimerSource timers;
+    WatchedKit& session = makeKit<WatchedKit>(freshChannel(), {1000, 30000}, timers);
     load();
     FakeRenderView view;
     const auto canvas = ZQAgoraRtcVideoCanvas::canvasWithUserID(4242, &view);
@@ -364,6 +371,10 @@ TEST_F(AgoraLiveKitTest, TheCameraWatchdogFiresWhenNoPictureComes) {
     // Capture off: no picture, so "no camera" after the watchdog's time.
     session.enableLocalVideo_Imp(true);
     session.setupLocalPreview(canvas.get());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return session.pendingCaptureWatchdogs() == 1; }));
+    timers.advance(999);
+    EXPECT_FALSE(codes().contains(ZQLiveKitEvent::CameraNotReady));
+    timers.advance(1);
     ASSERT_TRUE(waitForCode(ZQLiveKitEvent::CameraNotReady));
     EXPECT_EQ(last(ZQLiveKitEvent::CameraNotReady)->obj.value<ZQLiveSDKError>(),
               ZQLiveSDKUtils::errorWith(1003));
@@ -374,7 +385,7 @@ TEST_F(AgoraLiveKitTest, TheCameraWatchdogFiresWhenNoPictureComes) {
     session.enableLocalVideo_Imp(false);
     session.setupLocalPreview(canvas.get());
     ASSERT_TRUE(waitForCode(ZQLiveKitEvent::CameraReady));
-    spin(1200);
+    timers.advance(1200);
     EXPECT_FALSE(codes().contains(ZQLiveKitEvent::CameraNotReady));
     EXPECT_GT(view.frames, 0);
 }
@@ -460,7 +471,7 @@ TEST_F(AgoraLiveKitTest, TheNativeSessionTellsTheWindowOfItsOwnLinkOnly) {
         e.reportRtcStats({2, 0, 0, 37.5});
         e.remoteAudioStats({77, 1, 48, 3});
     });
-    spin(50);
+    takeReports();
     EXPECT_EQ(window.levels, QList<qint64>{4});
     EXPECT_EQ(window.cpu, QList<quint64>{37});
     EXPECT_EQ(window.delays, (QList<std::pair<quint64, quint64>>{{48, 3}}));
@@ -493,7 +504,8 @@ TEST_F(AgoraLiveKitTest, MixingResumesWhereItPausedAndRestartsWhereAsked) {
         TestSupport::waitFor([&] { return session.liveKit()->getAudioMixingCurrentPosition() > 550; }));
     session.pasueMix();
     const int paused = session.liveKit()->getAudioMixingCurrentPosition();
-    spin(150);
+    // A span in which the paused mixing may not move.
+    TestSupport::watchSpan(150);
     EXPECT_EQ(session.liveKit()->getAudioMixingCurrentPosition(), paused);
     session.resumeMix();
     ASSERT_TRUE(

@@ -2,6 +2,7 @@
 // engine adapters share, driven by a test adapter that reports as an engine
 // would, from the engine's threads where that matters.
 #include "media/livekit/ZQBaseLiveKit.h"
+#include "ManualTimerSource.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
 #include "media/livekit/ZQMAgoraProtocol.h"
@@ -10,9 +11,8 @@
 #include "platform/threading/ZQMainThread.h"
 #include "web/events/classroom/media/ZQJSIndicateAudioEvent.h"
 
-#include <QEventLoop>
 #include <QThread>
-#include <QTimer>
+#include <QThreadPool>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -53,13 +53,12 @@ struct Received {
 
 class LiveKitTest : public ::testing::Test {
 protected:
-    // Intervals long enough that a busy machine does not fire them between two
-    // steps of a test, short enough to wait for.
+    // The session's timers run on `timers`, whose time the test moves on.
     template <class Kit = TestLiveKit>
     std::unique_ptr<Kit> makeKit(qint64 type = ZQBaseLiveKit::Agora,
                                  ZQBaseLiveKitOptions options = {300, 300}) {
         auto kit = std::make_unique<Kit>(4242, QStringLiteral("chan-9"), type, media.services(),
-                                         media.env.notifications, options);
+                                         media.env.notifications, options, nullptr, timers);
         kit->setEventHandler([this](const ZQLiveKitEvent& event) {
             received.append({event, ZQMainThread::isMainThread()});
         });
@@ -71,12 +70,6 @@ protected:
         for (const Received& r : received)
             list.append(r.event.eventType);
         return list;
-    }
-    // Runs the event loop for a while.
-    static void spin(int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
     }
     // The sub-events of the whole records handed to the QoS sink, in order.
     QStringList engineRecords() const {
@@ -93,6 +86,7 @@ protected:
     }
 
     MediaTestServices media;
+    ManualTimerSource timers;
     QList<Received> received;
 };
 
@@ -171,7 +165,10 @@ TEST_F(LiveKitTest, StatisticsFromAnEngineThreadReachTheHelperOnTheMainThread) {
 TEST_F(LiveKitTest, TheCameraWatchdogReportsNoCamera) {
     auto kit = makeKit();
     kit->scheduleCaptureWatchdog();
-    ASSERT_TRUE(TestSupport::waitFor([&] { return !received.isEmpty(); }));
+    timers.advance(299);
+    EXPECT_TRUE(received.isEmpty());
+    timers.advance(1);
+    ASSERT_TRUE(!received.isEmpty());
     EXPECT_EQ(codes(), QList<quint64>{ZQLiveKitEvent::CameraNotReady});
     EXPECT_EQ(received[0].event.obj.value<ZQLiveSDKError>(), ZQLiveSDKUtils::errorWith(1003));
     EXPECT_EQ(kit->pendingCaptureWatchdogs(), 0);
@@ -184,11 +181,11 @@ TEST_F(LiveKitTest, ACameraReadyCancelsEveryPendingWatchdog) {
         media.env.qos.clear();
         auto kit = makeKit(type);
         kit->scheduleCaptureWatchdog();
-        spin(20);
+        timers.advance(20);
         kit->scheduleCaptureWatchdog();
         EXPECT_EQ(kit->pendingCaptureWatchdogs(), 2);
         kit->reportCameraReady();
-        spin(400);
+        timers.advance(400);
         EXPECT_EQ(codes(), QList<quint64>{ZQLiveKitEvent::CameraReady});
         EXPECT_FALSE(received[0].event.obj.isValid());
         EXPECT_EQ(engineRecords(),
@@ -210,10 +207,10 @@ TEST_F(LiveKitTest, LeavingOrEndingTheSessionCancelsItsTimers) {
         auto kit = makeKit();
         kit->scheduleCaptureWatchdog();
         kit->reportAudioVolumes({{0, 0}}, 0);
-        spin(10);
+        timers.advance(10);
         received.clear();
         end(kit);
-        spin(400);
+        timers.advance(400);
         EXPECT_TRUE(received.isEmpty()) << received.size();
         if (kit) {
             EXPECT_EQ(kit->pendingCaptureWatchdogs(), 0);
@@ -261,10 +258,13 @@ TEST_F(LiveKitTest, SilenceReportsKeepRestartingTheTimerUntilTheyStop) {
         auto kit = makeKit(type);
         for (int i = 0; i < 12; ++i) {
             kit->reportAudioVolumes({{0, 0}}, 0);
-            spin(30); // 360 ms of silence, each report well within the 300 ms
+            timers.advance(30); // 360 ms of silence, each report well within the 300 ms
         }
         EXPECT_FALSE(codes().contains(ZQLiveKitEvent::MicrophoneSilent));
-        ASSERT_TRUE(TestSupport::waitFor([&] { return codes().contains(ZQLiveKitEvent::MicrophoneSilent); }));
+        timers.advance(269);
+        EXPECT_FALSE(codes().contains(ZQLiveKitEvent::MicrophoneSilent));
+        timers.advance(1);
+        ASSERT_TRUE(codes().contains(ZQLiveKitEvent::MicrophoneSilent));
         EXPECT_EQ(received.last().event.obj.value<ZQLiveSDKError>(), ZQLiveSDKUtils::errorWith(engineCode));
     }
 }
@@ -362,7 +362,7 @@ TEST_F(LiveKitTest, DeviceListsComeAtOnceOrLaterOnTheMainThread) {
     EXPECT_EQ(listed->size(), 2);
 
     TestLiveKit::listDevices(query, true, {});
-    spin(50);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
     EXPECT_EQ(queries, 2);
 }
 

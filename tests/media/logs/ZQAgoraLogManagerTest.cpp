@@ -1,5 +1,6 @@
 #include "media/logs/ZQAgoraLogManager.h"
 #include "LocalPlatform.h"
+#include "LogCapture.h"
 #include "ObjectStorageStandIn.h"
 #include "TestSupport.h"
 
@@ -62,33 +63,6 @@ protected:
     qint64 now = MayFirst;
 };
 
-// Collects the lines of one kind logged, from any thread, while it lives.
-class LoggedLines {
-public:
-    explicit LoggedLines(QtMsgType type) {
-        QMutexLocker locker(&s_mutex);
-        s_type = type;
-        s_lines.clear();
-        m_previous =
-            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-                QMutexLocker locker(&s_mutex);
-                if (type == s_type)
-                    s_lines << text;
-            });
-    }
-    ~LoggedLines() { qInstallMessageHandler(m_previous); }
-    QStringList lines() const {
-        QMutexLocker locker(&s_mutex);
-        return s_lines;
-    }
-
-private:
-    static inline QMutex s_mutex;
-    static inline QtMsgType s_type = QtCriticalMsg;
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous;
-};
-
 } // namespace
 
 // One file per channel entry, named by the user and the server's time in
@@ -122,11 +96,11 @@ TEST_F(AgoraLogTest, ChannelIdsOutsideTheFolderAreRefused) {
     for (const char* id : refused) {
         const QString channel = QString::fromUtf8(id);
         SCOPED_TRACE(channel.toStdString());
-        LoggedLines critical(QtCriticalMsg);
+        TestSupport::LogCapture critical;
         EXPECT_EQ(manager->directoryReadyFor(channel, 1234), QString());
-        ASSERT_EQ(critical.lines().size(), 1);
-        EXPECT_TRUE(critical.lines().first().contains(QStringLiteral("refused the channel id")))
-            << critical.lines().first().toStdString();
+        ASSERT_EQ(critical.texts(QtCriticalMsg).size(), 1);
+        EXPECT_TRUE(critical.texts(QtCriticalMsg).first().contains(QStringLiteral("refused the channel id")))
+            << critical.texts(QtCriticalMsg).first().toStdString();
     }
     EXPECT_EQ(filesBelow(root.path()), before);
     EXPECT_FALSE(QDir(root.filePath(QStringLiteral("AgoraLog"))).exists(QStringLiteral("x")));
@@ -154,7 +128,7 @@ TEST_F(AgoraLogTest, UploadPutsEveryLogAndDeletesWhatArrived) {
     manager->upload();
     ASSERT_TRUE(TestSupport::waitFor([&] { return filesBelow(logPath).size() == 3; }));
     // A span in which no further put may go out.
-    TestSupport::waitFor([] { return false; }, 200);
+    TestSupport::watchSpan(200);
     const QStringList keys = storage.keys();
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()),
               (QSet<QString>{QStringLiteral("MacAgoraLog/c42/1234-2020-05-01 18:30:00.txt"), refusedKey,
@@ -214,12 +188,13 @@ TEST_F(AgoraLogTest, FailedUploadsKeepEveryFile) {
         TestSupport::ScopedSettings settings(c.settings);
         const int before = storage.puts().size();
         const auto manager = makeManager();
-        LoggedLines warnings(QtWarningMsg);
+        TestSupport::LogCapture warnings;
         manager->upload();
         // Each put ends with one line; the callbacks follow on this thread.
-        ASSERT_TRUE(TestSupport::waitFor([&] { return warnings.lines().filter("failed:").size() == 2; }));
+        ASSERT_TRUE(
+            TestSupport::waitFor([&] { return warnings.texts(QtWarningMsg).filter("failed:").size() == 2; }));
         // A span in which no further put may go out.
-        TestSupport::waitFor([] { return false; }, 200);
+        TestSupport::watchSpan(200);
         EXPECT_EQ(storage.puts().size() - before, c.puts);
         EXPECT_EQ(filesBelow(logPath), files);
     }
@@ -260,7 +235,7 @@ TEST_F(AgoraLogTest, WebCacheLogGoesUnderItsCode) {
     manager->uploadWebCacheLog(7, path);
     ASSERT_TRUE(TestSupport::waitFor([&] { return storage.puts().size() == 1; }));
     // A span in which no further put may go out.
-    TestSupport::waitFor([] { return false; }, 200);
+    TestSupport::watchSpan(200);
     EXPECT_EQ(storage.puts().first().key, QStringLiteral("WebCache/7/Log"));
     EXPECT_TRUE(storage.puts().first().accepted);
     EXPECT_TRUE(QFile::exists(path));

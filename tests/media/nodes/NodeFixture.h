@@ -6,6 +6,7 @@
 // assertion is a fake.
 #include "MediaTestSupport.h"
 #include "RecordingLiveKit.h"
+#include "TestSupport.h"
 #include "media/nodes/ZQLiveNodeServices.h"
 #include "media/video/ZQVideoView.h"
 #include "web/events/classroom/models/ZQJSBridgeDeviceStatus.h"
@@ -81,8 +82,8 @@ protected:
     }
 
     // Runs the visibility changes the nodes queued, and deletes removed views.
-    static void settle() {
-        QCoreApplication::processEvents();
+    static void runQueuedChanges() {
+        TestSupport::deliverQueuedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

@@ -99,7 +99,7 @@ TEST_F(BaseLiveNode, TheViewGoesWithTheNode) {
     QPointer<ZQVideoView> view = node->videoView();
     node.reset();
     EXPECT_TRUE(!view || view->isHidden());
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(view);
 
     // A view its container took along first is no trouble.
@@ -110,7 +110,7 @@ TEST_F(BaseLiveNode, TheViewGoesWithTheNode) {
     orphan->onJoined();
     orphan->setVideoFrame(QRectF(1, 2, 3, 4));
     orphan->leaveLiveRoom();
-    settle();
+    runQueuedChanges();
 }
 
 TEST_F(BaseLiveNode, TheSupportStaffNodeDoesNothing) {
@@ -138,7 +138,7 @@ TEST_F(BaseLiveNode, TheSupportStaffNodeDoesNothing) {
     node.onBecomeActive();
     node.refreshVideoViewMoveStatus(true);
     node.leaveLiveRoom();
-    settle();
+    runQueuedChanges();
 
     EXPECT_TRUE(kit->calls.isEmpty());
     EXPECT_TRUE(media.env.qos.entries().isEmpty());

@@ -21,7 +21,7 @@ TEST_F(LocalLiveNode, EnteringPreviewsOnTheViewsCanvasAndJoins) {
         node->enterLiveRoom();
         EXPECT_EQ(kit->takeCalls(), (QStringList{"setupLocalPreview(canvas)", "joinLiveChannel(4242)"}));
         EXPECT_EQ(kit->previewCanvas, node->videoView()->videoCanvas());
-        settle();
+        runQueuedChanges();
         EXPECT_FALSE(node->videoView()->isHidden());
     }
 }
@@ -46,7 +46,7 @@ TEST_F(LocalLiveNode, AJoinTheEngineAcceptsKeepsTheDisplayAwakeUntilLeaving) {
     EXPECT_EQ(displaySleep.released, QList<quint32>{100});
     EXPECT_TRUE(displaySleep.held.isEmpty());
     EXPECT_EQ(node->ioAssertionID(), 0u);
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(view); // out of its container
 }
 
@@ -56,7 +56,7 @@ TEST_F(LocalLiveNode, AJoinTheEngineRefusesTakesNoAssertion) {
     node->enterLiveRoom();
     EXPECT_TRUE(displaySleep.reasons.isEmpty());
     EXPECT_EQ(node->ioAssertionID(), 0u);
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(node->videoView()->isHidden()); // the view shows all the same
 
     // The owner's retry, accepted this time, takes it.
@@ -131,11 +131,11 @@ TEST_F(LocalLiveNode, PageEntriesMuteTheOwnStreamsAndShowOrHideTheView) {
         SCOPED_TRACE(c.name);
         const auto node = make<ZQLocalLiveNode>(user(Myself));
         node->enterLiveRoom();
-        settle();
+        runQueuedChanges();
         kit->takeCalls();
         c.entry(*node);
         EXPECT_EQ(kit->takeCalls(), c.calls);
-        settle();
+        runQueuedChanges();
         EXPECT_EQ(node->videoView()->isHidden(), c.hidden);
         EXPECT_FALSE(node->isLimited());
     }
@@ -145,7 +145,7 @@ TEST_F(LocalLiveNode, LeavingTheActiveRoomHidesTheViewAtOnceAndReturningShowsIt)
     const auto node = make<ZQLocalLiveNode>(user(Myself, 2, {40, 30, 160, 120}));
     node->enterLiveRoom();
     node->setVideoFrame(QRectF(500, 400, 160, 120));
-    settle();
+    runQueuedChanges();
     kit->takeCalls();
 
     node->onResignActive();
@@ -153,7 +153,7 @@ TEST_F(LocalLiveNode, LeavingTheActiveRoomHidesTheViewAtOnceAndReturningShowsIt)
     EXPECT_TRUE(node->videoView()->isHidden()); // without waiting for the queue
     EXPECT_EQ(node->videoView()->geometry(), QRect(40, 30, 160, 120));
     node->onBecomeActive();
-    settle();
+    runQueuedChanges();
     EXPECT_TRUE(node->isActive());
     EXPECT_FALSE(node->videoView()->isHidden());
     EXPECT_TRUE(kit->takeCalls().isEmpty()); // the own streams stay as they are

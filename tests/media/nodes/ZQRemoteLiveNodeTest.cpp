@@ -18,7 +18,7 @@ protected:
     std::unique_ptr<ZQRemoteLiveNode> entered(quint64 uid, quint64 role = 2) {
         auto node = make<ZQRemoteLiveNode>(user(uid, role));
         node->enterLiveRoom();
-        settle();
+        runQueuedChanges();
         kit->takeCalls();
         return node;
     }
@@ -33,12 +33,12 @@ TEST_F(RemoteLiveNode, EnteringSetsUpTheCanvasAndTheViewWaitsForTheJoin) {
     node->enterLiveRoom();
     EXPECT_EQ(kit->takeCalls(), QStringList{"setupRemoteCanvas(canvas,7)"});
     EXPECT_EQ(kit->remoteCanvases.value(Student), node->videoView()->videoCanvas());
-    settle();
+    runQueuedChanges();
     EXPECT_TRUE(node->videoView()->isHidden());
 
     // Listed online by the page but not in the channel: still hidden.
     node->updateOnlineStatus(online(Student, true));
-    settle();
+    runQueuedChanges();
     EXPECT_TRUE(node->isOnline());
     EXPECT_TRUE(node->videoView()->isHidden());
 
@@ -46,18 +46,18 @@ TEST_F(RemoteLiveNode, EnteringSetsUpTheCanvasAndTheViewWaitsForTheJoin) {
     EXPECT_TRUE(node->isJoined());
     EXPECT_EQ(kit->takeCalls(), (QStringList{"muteRemoteStream(3,7,0)", "changeRemoteStreamOf(7,1)",
                                              "muteRemoteStream(2,7,0)", "muteRemoteStream(3,7,0)"}));
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(node->videoView()->isHidden());
     EXPECT_FALSE(showsBackground(*node));
 
     node->onVideoMuted(true);
-    settle();
+    runQueuedChanges();
     EXPECT_TRUE(node->videoView()->isHidden());
     node->onVideoMuted(false);
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(node->videoView()->isHidden());
     node->onOffline();
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(node->isJoined());
     EXPECT_TRUE(node->videoView()->isHidden());
     EXPECT_TRUE(kit->takeCalls().isEmpty());
@@ -106,11 +106,11 @@ TEST_F(RemoteLiveNode, DownGradingLimitsAJoinedStudentsVideoOrPicksTheStream) {
         SCOPED_TRACE(c.name);
         const auto node = entered(c.uid, c.role);
         node->onJoined();
-        settle();
+        runQueuedChanges();
         kit->takeCalls();
         node->updateLimitStatus(downGrading(QLatin1String(c.action)));
         EXPECT_EQ(kit->takeCalls(), c.calls);
-        settle();
+        runQueuedChanges();
         EXPECT_FALSE(node->videoView()->isHidden());
         EXPECT_EQ(showsBackground(*node), c.background);
     }
@@ -121,19 +121,19 @@ TEST_F(RemoteLiveNode, ALimitedStudentStaysLimitedThroughJoinAndLiftingTheLimitR
     node->updateLimitStatus(downGrading("close"));
     // Not joined yet: nothing is muted, nothing shows.
     EXPECT_TRUE(kit->takeCalls().contains("muteRemoteStream(3,7,0)"));
-    settle();
+    runQueuedChanges();
     EXPECT_TRUE(node->videoView()->isHidden());
 
     node->onJoined();
     EXPECT_EQ(kit->takeCalls(),
               (QStringList{"muteRemoteStream(3,7,1)", "muteRemoteStream(2,7,0)", "muteRemoteStream(3,7,1)"}));
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(node->videoView()->isHidden());
     EXPECT_TRUE(showsBackground(*node));
 
     node->updateLimitStatus(downGrading("open"));
     EXPECT_EQ(kit->takeCalls(), (QStringList{"muteRemoteStream(3,7,0)", "changeRemoteStreamOf(7,1)"}));
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(showsBackground(*node));
 }
 
@@ -141,7 +141,7 @@ TEST_F(RemoteLiveNode, AUserJoiningAnInactiveRoomShowsButItsVideoStaysMutedUntil
     const auto node = make<ZQRemoteLiveNode>(user(Student, 2, {40, 30, 160, 120}));
     node->enterLiveRoom();
     node->setVideoFrame(QRectF(600, 500, 160, 120));
-    settle();
+    runQueuedChanges();
     kit->takeCalls();
 
     node->onResignActive();
@@ -154,12 +154,12 @@ TEST_F(RemoteLiveNode, AUserJoiningAnInactiveRoomShowsButItsVideoStaysMutedUntil
     EXPECT_EQ(calls.first(), "muteRemoteStream(3,7,1)");
     EXPECT_EQ(calls.last(), "muteRemoteStream(3,7,1)");
     EXPECT_TRUE(node->isVideoMuteRecord());
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(node->videoView()->isHidden());
 
     node->onBecomeActive();
     EXPECT_EQ(kit->takeCalls(), QStringList{"muteRemoteStream(3,7,0)"});
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(node->videoView()->isHidden());
 }
 
@@ -174,12 +174,12 @@ TEST_F(RemoteLiveNode, StatusEntriesMuteTheUsersStreamsAndJoiningAppliesTheAudio
 
     node->onJoined();
     EXPECT_TRUE(kit->takeCalls().contains("muteRemoteStream(2,7,1)"));
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(node->videoView()->isHidden());
 
     node->updateUserStatus(status(Student, false, true));
     EXPECT_EQ(kit->takeCalls(), (QStringList{"muteRemoteStream(2,7,0)", "muteRemoteStream(3,7,1)"}));
-    settle();
+    runQueuedChanges();
     EXPECT_TRUE(node->videoView()->isHidden());
 
     // The own device entries are not this node's business.
@@ -199,6 +199,6 @@ TEST_F(RemoteLiveNode, LeavingDropsTheCanvasAndTheView) {
     // The node dropped before its queued visibility change runs: nothing happens.
     node->onVideoMuted(false);
     node.reset();
-    settle();
+    runQueuedChanges();
     EXPECT_FALSE(view);
 }

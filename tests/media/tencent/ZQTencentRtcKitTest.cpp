@@ -95,9 +95,8 @@ protected:
         std::thread engine([&] { report(engineSide); });
         engine.join();
     }
-    static void spin(int ms) {
-        TestSupport::waitFor([] { return false; }, ms);
-    }
+    // The engine's reports so far have been handed to the main thread and handled.
+    static void takeReports() { ASSERT_TRUE(TestSupport::waitForQueuedCalls()); }
 
     MediaTestServices media;
     std::unique_ptr<ZQTencentRtcKit> kit;
@@ -123,7 +122,7 @@ TEST_F(TencentRtcKitTest, EngineErrorsBecomeTheirEventsAndARecord) {
         received.clear();
         media.env.qos.clear();
         fromEngine([&](ZQTRTCCloudDelegate& e) { e.onError(c.engineCode, QStringLiteral("message"), {}); });
-        spin(50);
+        takeReports();
         EXPECT_EQ(codes(), c.codes);
         for (const Received& r : received)
             EXPECT_TRUE(r.onMainThread);
@@ -217,7 +216,7 @@ TEST_F(TencentRtcKitTest, EngineReportsBecomeEventsAndRecordsOnTheMainThread) {
         received.clear();
         media.env.qos.clear();
         fromEngine(c.report);
-        spin(50);
+        takeReports();
         EXPECT_EQ(codes(), c.codes);
         EXPECT_EQ(records(), c.records);
         for (const Received& r : received)
@@ -238,7 +237,7 @@ TEST_F(TencentRtcKitTest, UserIdsBeyond32BitsStayWhole) {
         e.onRemoteUserLeaveRoom("5000000007", 1);
         e.onUserVoiceVolume({{QString(), 0}, {"5000000007", 40}}, 40);
     });
-    spin(50);
+    takeReports();
     EXPECT_EQ(last(ZQLiveKitEvent::UserJoined)->obj.value<quint64>(), 5000000007u);
     EXPECT_EQ(last(ZQLiveKitEvent::RemoteVideoOff)->obj.value<quint64>(), 5000000007u);
     EXPECT_EQ(last(ZQLiveKitEvent::UserOffline)->obj.value<quint64>(), 5000000007u);
@@ -291,7 +290,8 @@ TEST_F(TencentRtcKitTest, ATeachersSessionSeesASecondEngineEnterMuteSpeakAndLeav
     // Muting the student's video here stops the drawing; unmuting draws into the kept view again.
     EXPECT_EQ(session.muteRemoteStream(ZQBaseLiveKit::Video, 7, true), 0);
     const int framesWhenMuted = studentView.frames;
-    spin(400);
+    // A span in which the muted stream may draw no more than the frame on its way.
+    TestSupport::watchSpan(400);
     EXPECT_LE(studentView.frames, framesWhenMuted + 1);
     EXPECT_EQ(session.muteRemoteStream(ZQBaseLiveKit::Video, 7, false), 0);
     ASSERT_TRUE(TestSupport::waitFor([&] { return studentView.frames > framesWhenMuted + 2; }));
@@ -339,7 +339,8 @@ TEST_F(TencentRtcKitTest, AJoinIsRefusedAtOnceForAChannelThatIsNoRoomAndWithoutE
         EXPECT_EQ(session.rtcParams().roomId, 0u);
         EXPECT_EQ(session.joinLiveChannel(4242), ZQRtc::InvalidArgument);
     }
-    spin(100);
+    // A span in which the refused entries may report nothing later.
+    TestSupport::watchSpan(100);
     EXPECT_FALSE(codes().contains(ZQLiveKitEvent::JoinFailed));
     EXPECT_FALSE(codes().contains(ZQLiveKitEvent::ConnectionUp));
 
@@ -431,14 +432,16 @@ TEST_F(TencentRtcKitTest, MusicPlaysForAnyoneButAStudentFromTheGivenPosition) {
         load();
         session.audioPlayMixing(kTone, c.plays, 500);
         if (!c.plays) {
-            spin(150);
+            // A span in which the mixing that must not play may not move.
+            TestSupport::watchSpan(150);
             EXPECT_LT(session.liveKit()->getBGMPosition(), 0);
             continue;
         }
         ASSERT_TRUE(TestSupport::waitFor([&] { return session.liveKit()->getBGMPosition() > 550; }));
         session.pasueMix();
         const int paused = session.liveKit()->getBGMPosition();
-        spin(150);
+        // A span in which the paused mixing may not move.
+        TestSupport::watchSpan(150);
         EXPECT_EQ(session.liveKit()->getBGMPosition(), paused);
         session.stopMix();
         EXPECT_LT(session.liveKit()->getBGMPosition(), 0);
@@ -545,7 +548,7 @@ TEST_F(TencentRtcKitTest, TheNativeSessionTellsTheWindowOfItsOwnLinkOnly) {
         e.onNetworkQuality({QString(), 2}, {{QStringLiteral("77"), 5}});
         e.onStatistics(statistics);
     });
-    spin(50);
+    takeReports();
     EXPECT_EQ(window.levels, QList<qint64>{4});
     EXPECT_EQ(window.cpu, QList<quint64>{37});
     EXPECT_EQ(window.delays, (QList<std::pair<quint64, quint64>>{{96, 3}}));

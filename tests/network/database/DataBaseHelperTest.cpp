@@ -1,4 +1,5 @@
 #include "DatabaseTestSupport.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "network/database/SingleTypeDBStrategy.h"
 
@@ -247,19 +248,16 @@ TEST(DataBaseHelper, RowLimitDropsTheOldestRowsAndLogsIt) {
     auto helper = fixture.notes();
     helper->setRowLimit(3);
 
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtWarningMsg)
-                warnings << text;
-        });
+    QStringList warnings;
     WriteResult last;
-    for (int i = 0; i < 4; ++i)
-        helper->asyncAddData(note(QStringLiteral("n%1").arg(i)));
-    helper->asyncAddMoreData({note("n4"), note("n5")}, into(last));
-    ASSERT_TRUE(waitFor([&] { return last.done; }));
-    qInstallMessageHandler(previous);
+    {
+        TestSupport::LogCapture log;
+        for (int i = 0; i < 4; ++i)
+            helper->asyncAddData(note(QStringLiteral("n%1").arg(i)));
+        helper->asyncAddMoreData({note("n4"), note("n5")}, into(last));
+        ASSERT_TRUE(waitFor([&] { return last.done; }));
+        warnings = log.texts(QtWarningMsg);
+    }
 
     EXPECT_TRUE(last.success);
     EXPECT_EQ(noteIds(readAll(helper)), (QStringList{"n3", "n4", "n5"}));

@@ -2,6 +2,7 @@
 // testers' data file that replaces them.
 #include "network/diagnostics/ZQDNSTool.h"
 #include "DiagnosticsTestSupport.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "network/diagnostics/ZQWatchDog.h"
 
@@ -221,13 +222,8 @@ TEST(DiagnosticsHosts, UnsetFrontEndHostsAreLoggedOncePerCheck) {
         {"diagnostics/staticResourceHost", ""},
         {"diagnostics/frontStaticHost", "fe.main.t"},
     });
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtWarningMsg && text.contains("front-end host"))
-                warnings << text;
-        });
+    TestSupport::LogCapture log;
+    const auto warnings = [&] { return log.texts(QtWarningMsg).filter("front-end host"); };
     auto pinger = std::make_shared<ScriptedPinger>();
     pinger->setFallback({5, 1});
     const ZQWatchDog watchDog(QDir::temp().filePath("no-such-folder"));
@@ -241,15 +237,15 @@ TEST(DiagnosticsHosts, UnsetFrontEndHostsAreLoggedOncePerCheck) {
         ASSERT_TRUE(waitFor([&] { return finished == 2; }, 3000));
         EXPECT_EQ(teacher.count(), 2 + 2 + 4);
     }
-    const QStringList teacherWarnings = warnings;
-    warnings.clear();
+    const QStringList teacherWarnings = warnings();
+    log.clear();
     {
         ZQDNSTool student(
             false, 2, {}, [&](qint64, qint64) { ++finished; },
             ZQDNSTool::Environment{ZQDNSHosts::configured(), pinger, watchDog});
         ASSERT_TRUE(waitFor([&] { return finished == 3; }, 3000));
     }
-    qInstallMessageHandler(previous);
+    const QStringList studentWarnings = warnings();
 
     ASSERT_EQ(teacherWarnings.size(), 2);
     for (const QString& warning : teacherWarnings) {
@@ -257,5 +253,5 @@ TEST(DiagnosticsHosts, UnsetFrontEndHostsAreLoggedOncePerCheck) {
         EXPECT_TRUE(warning.contains("diagnostics/staticResourceHost")) << warning.toStdString();
         EXPECT_FALSE(warning.contains("diagnostics/frontStaticHost")) << warning.toStdString();
     }
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(studentWarnings.isEmpty()) << studentWarnings.join('\n').toStdString();
 }

@@ -1,5 +1,6 @@
 // The re-ping of the chosen endpoint.
 #include "network/endpoints/ZQEpSinglePingTask.h"
+#include "ManualTimerSource.h"
 #include "ProbeFakes.h"
 #include "TestSupport.h"
 
@@ -10,23 +11,20 @@
 using TestSupport::waitFor;
 
 TEST(EpSinglePing, PingsAtOnceThenEveryInterval) {
-    auto pinger = std::make_shared<ScriptedPinger>();
+    ManualTimerSource timers;
+    auto pinger = std::make_shared<ScriptedPinger>(&timers);
     pinger->set("ep", {18, 5});
     int handled = 0;
     const int intervalMs = 300;
     ZQTestEnvironment env;
-    // Times are taken from just before the task starts: making the
-    // environment can take a while on a loaded machine.
     const qint64 start = pinger->now();
     ZQEpSinglePingTask task(
-        "ep", [&](ZQEpSinglePingTask*) { ++handled; }, pinger, env.qos, nullptr, intervalMs);
-    ASSERT_TRUE(waitFor([&] { return handled == 4; }, 10000));
+        "ep", [&](ZQEpSinglePingTask*) { ++handled; }, pinger, env.qos, nullptr, intervalMs, timers);
+    timers.advance(3 * intervalMs + 5);
+    ASSERT_EQ(handled, 4);
     const QList<qint64> times = pinger->runTimes("ep");
     ASSERT_GE(times.size(), 4);
     EXPECT_LT(times[0] - start, intervalMs / 2) << "the first ping goes out at once";
-    // A late tick is followed by an early one (the timer keeps the beat it
-    // took at the start), so the fourth ping's time is what a busy machine
-    // still holds to; a coarse timer may fire up to 5% early.
     EXPECT_GE(times[3] - start, 3 * intervalMs * 95 / 100);
     EXPECT_LT(times[3] - start, 6 * intervalMs);
     EXPECT_DOUBLE_EQ(task.delay(), 18);
@@ -34,8 +32,7 @@ TEST(EpSinglePing, PingsAtOnceThenEveryInterval) {
 
     task.stop();
     const int runs = pinger->runs();
-    // A span of three intervals in which the stopped task may not ping.
-    QTest::qWait(3 * intervalMs);
+    timers.advance(3 * intervalMs);
     EXPECT_EQ(pinger->runs(), runs);
     EXPECT_EQ(task.errCount(), 0u);
 }

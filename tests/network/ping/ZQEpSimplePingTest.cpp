@@ -35,8 +35,8 @@ TEST_P(SimplePing, ReportsOnceOnTheCallingThread) {
         pinger);
     EXPECT_EQ(ping.delay(), DBL_MAX);
     ASSERT_TRUE(waitFor([&] { return calls > 0; }, 2000));
-    // A span in which no second report may come.
-    QTest::qWait(50);
+    // The tool's one answer has been handed over: nothing more is on its way.
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ping.success(), c.success);
     EXPECT_NEAR(ping.delay(), c.delay, c.success ? 1e-6 : 0.0);

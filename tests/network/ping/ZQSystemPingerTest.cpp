@@ -189,7 +189,7 @@ TEST(SystemPinger, RefusalForAContextGoneBeforeItIsDeliveredIsDropped) {
         pinger.ping({QStringLiteral("-f"), 1, 1000, 0}, &context,
                     [&](const ZQPingOutput&) { called = true; });
     }
-    // A span in which the dropped refusal may be delivered nothing.
-    QTest::qWait(100);
+    // The refusal, queued for the context, went with it.
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
     EXPECT_FALSE(called);
 }

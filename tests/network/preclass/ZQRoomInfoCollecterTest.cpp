@@ -98,8 +98,9 @@ TEST_F(RoomInfo, ACollectorLetGoBeforeItsTasksEndSendsNothing) {
     collecter.reset();
     // The run goes on to its end, then nothing follows.
     ASSERT_TRUE(TestSupport::waitFor([&] { return manager.expired(); }, 20000));
-    // A span in which nothing may follow the run's end.
-    QTest::qWait(100);
+    // Whatever the run's end handed on has run, and nothing asked the platform.
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
+    ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env.sender) == 0; }));
     EXPECT_EQ(completion->calls, 0);
     EXPECT_TRUE(terminalInfoRequests().isEmpty());
 }

@@ -42,8 +42,8 @@ TEST_F(SysInfoCollect, TheClassroomUploadPostsOnlyForAClassroom) {
     ZQSysInfoCollect::run(QString(), env.sender, 4242, env.location);
     ZQSysInfoCollect::run("room-5", env.sender, 4242, env.location);
     ASSERT_TRUE(TestSupport::waitFor([&] { return !terminalInfoBodies().isEmpty(); }));
-    // A span in which no second upload may go out.
-    QTest::qWait(50);
+    // Every upload that went out has been answered: the platform has seen them all.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env.sender) == 0; }));
     ASSERT_EQ(terminalInfoRequests().size(), 1);
     EXPECT_EQ(terminalInfoRequests().first().path(),
               "/link/forward/classroom/api/v1/classroom/room-5/terminal/info");

@@ -1,3 +1,4 @@
+#include "ManualTimerSource.h"
 #include "QosTestSupport.h"
 #include "network/qos/ZQQosRecorder.h"
 #include "network/route/ZQSwitchRoute.h"
@@ -134,18 +135,20 @@ TEST_F(QosManagerTest, FailedSendJoinsWhatIsAlreadyPending) {
     ZQQoSManagerOptions options;
     options.batchSpacingMs = 60000;
     options.retryInitialMs = 20;
-    auto manager = makeManager(options);
+    ManualTimerSource timers;
+    auto manager = makeManager(options, timers);
     QSignalSpy finished(manager.get(), &ZQQoSManager::batchFinished);
     recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "A"));
-    // On a slow machine a retry may still meet the failing collector: the
-    // first batch that succeeds starts the pause.
+    // The retry meets the collector working again: the batch that succeeds starts the pause.
+    timers.advance(20);
     ASSERT_TRUE(TestSupport::waitFor([&] { return !finished.isEmpty() && finished.last().at(0).toBool(); }));
     const qsizetype batches = finished.size();
 
     const QString later = recordFailing(*manager, ZQSQosEvent::initEventForApp(context(), "B"));
     EXPECT_FALSE(manager->isRetryScheduled());
-    // A span in which no batch may finish.
-    TestSupport::waitFor([] { return false; }, 200);
+    // Within the pause no batch starts.
+    timers.advance(59999);
+    EXPECT_FALSE(manager->isBatchInFlight());
     EXPECT_EQ(finished.size(), batches);
     EXPECT_EQ(manager->cachedEvents("ZQSQosEvent").size(), 1);
     EXPECT_EQ(storedIds(), QStringList{later});
@@ -363,7 +366,7 @@ TEST_F(QosManagerTest, SwitchIsAskedByStudentsOnly) {
             ASSERT_TRUE(TestSupport::waitFor([&] { return collector.switchRequests == c.requests; }));
         }
         // A span in which no further switch request may go out.
-        TestSupport::waitFor([] { return false; }, 100);
+        TestSupport::watchSpan(100);
         EXPECT_EQ(collector.switchRequests, c.requests);
         EXPECT_EQ(manager->qoSStatus(), c.status);
     }

@@ -46,7 +46,7 @@ TEST_F(QosRecorderTest, CodesMakeTheirRecords) {
         recorder->recordQoSBy(ZQQosRecorder::Code(c.code), fields);
         if (!c.path) {
             // A span in which nothing may be posted.
-            TestSupport::waitFor([] { return false; }, 100);
+            TestSupport::watchSpan(100);
             EXPECT_TRUE(collector.posts.isEmpty());
             continue;
         }

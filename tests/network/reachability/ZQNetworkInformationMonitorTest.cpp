@@ -1,4 +1,5 @@
 #include "network/reachability/ZQNetworkInformationMonitor.h"
+#include "ManualTimerSource.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,18 +62,24 @@ private:
 
 struct Monitored {
     explicit Monitored(int settleMs, ZQNetworkInformationMonitor::Start start =
-                                         ZQNetworkInformationMonitor::Start::WhenAsked) {
+                                         ZQNetworkInformationMonitor::Start::WhenAsked)
+        : settleMs(settleMs) {
         auto owned = std::make_unique<FakeNetworkInformation>();
         source = owned.get();
-        monitor = std::make_unique<ZQNetworkInformationMonitor>(std::move(owned), settleMs, start);
+        monitor =
+            std::make_unique<ZQNetworkInformationMonitor>(std::move(owned), settleMs, start, nullptr, timers);
         QObject::connect(monitor.get(), &ZQReachabilityMonitor::statusChanged,
                          [this](ZQReachabilityMonitor::Status status) { reports << status; });
     }
-    // Lets every pending report out.
-    void settle() {
-        TestSupport::waitFor([] { return false; }, 60);
+    // Lets every pending report out: the first reading, queued on the main
+    // thread, and a change whose settling window then runs out.
+    void flushReports() {
+        ASSERT_TRUE(TestSupport::waitForQueuedCalls());
+        timers.advance(settleMs);
     }
 
+    const int settleMs;
+    ManualTimerSource timers;
     FakeNetworkInformation* source;
     std::unique_ptr<ZQNetworkInformationMonitor> monitor;
     QList<int> reports;
@@ -83,7 +90,7 @@ struct Monitored {
 TEST(Reachability, OneReportPerChangeOfStatus) {
     Monitored m(10);
     m.monitor->startMonitoring();
-    m.settle();
+    m.flushReports();
     ASSERT_EQ(m.reports, QList<int>{ZQReachabilityMonitor::NotReachable});
 
     const struct {
@@ -108,7 +115,7 @@ TEST(Reachability, OneReportPerChangeOfStatus) {
         SCOPED_TRACE(step.name);
         m.reports.clear();
         m.source->change(step.reachability, step.medium);
-        m.settle();
+        m.flushReports();
         EXPECT_EQ(m.reports, step.reports);
     }
 }
@@ -119,16 +126,18 @@ TEST(Reachability, OneReportPerChangeOfStatus) {
 TEST(Reachability, SignalsOfOneChangeInSeparateTurnsMakeOneReport) {
     Monitored m(200);
     m.monitor->startMonitoring();
-    m.settle();
+    m.flushReports();
     m.reports.clear();
 
     m.source->change(R::Online, M::Unknown);
-    // A span shorter than the settling, before the next change.
-    TestSupport::waitFor([] { return false; }, 20);
+    // Less than the settling, before the next change.
+    m.timers.advance(20);
     m.source->change(R::Online, M::Cellular);
-    ASSERT_TRUE(TestSupport::waitFor([&] { return !m.reports.isEmpty(); }));
-    // A span in which no second report may come.
-    TestSupport::waitFor([] { return false; }, 250);
+    m.timers.advance(179);
+    EXPECT_TRUE(m.reports.isEmpty());
+    m.timers.advance(1);
+    ASSERT_TRUE(!m.reports.isEmpty());
+    m.timers.advance(250);
     EXPECT_EQ(m.reports, QList<int>{ZQReachabilityMonitor::ReachableViaWWAN});
 }
 
@@ -138,7 +147,7 @@ TEST(Reachability, WithoutABackendTheNetworkIsReachable) {
     m.monitor->startMonitoring();
     m.monitor->startMonitoring();
     m.source->change(R::Disconnected, M::Ethernet);
-    m.settle();
+    m.flushReports();
     EXPECT_EQ(m.reports, QList<int>{ZQReachabilityMonitor::ReachableViaWiFi});
 }
 
@@ -149,16 +158,16 @@ TEST(Reachability, AHeldMonitorStartsWatchingAtItsRelease) {
         m.source->change(R::Online, M::Ethernet);
         if (askedBefore)
             m.monitor->startMonitoring();
-        m.settle();
+        m.flushReports();
         EXPECT_EQ(m.source->loads, 0) << askedBefore;
         EXPECT_TRUE(m.reports.isEmpty()) << askedBefore;
 
         m.monitor->release();
-        m.settle();
+        m.flushReports();
         if (!askedBefore) {
             EXPECT_TRUE(m.reports.isEmpty());
             m.monitor->startMonitoring();
-            m.settle();
+            m.flushReports();
         }
         EXPECT_EQ(m.source->loads, 1) << askedBefore;
         EXPECT_EQ(m.reports, QList<int>{ZQReachabilityMonitor::ReachableViaWiFi}) << askedBefore;

@@ -3,6 +3,7 @@
 // polls never overlap.
 #include "network/signal/ZQRoomSignalTask.h"
 #include "LocalPlatform.h"
+#include "ManualTimerSource.h"
 #include "ProbeFakes.h"
 #include "SignalApi.h"
 #include "TestSupport.h"
@@ -52,14 +53,15 @@ protected:
         env.loginInClassroom();
     }
 
-    void poll(int intervalMs, const QString& roomId = "room-77") {
+    void poll(int intervalMs, const QString& roomId = "room-77",
+              ZQTimerSource& timers = ZQTimerSource::system()) {
         task = std::make_unique<ZQRoomSignalTask>(
             roomId,
             [this](ZQRoomSignalTask* t) {
                 seen << Seen{t->isValid(),  t->hasLineChange(),   t->hasLiveSdkChange(), t->needReport(),
                              t->errCount(), t->currentLineType(), t->curModifyTime(),    t->nodeUrlString()};
             },
-            env.sender, env.qos, intervalMs);
+            env.sender, env.qos, intervalMs, nullptr, ZQChooseLineRequest::TimeoutMs, timers);
     }
 
     QList<QVariantMap> records(const QString& kind) const { return RecordedQos(env.qos).of(kind); }
@@ -237,11 +239,14 @@ TEST_F(SignalFixture, TicksPassWhileAPollIsOut) {
 
 TEST_F(SignalFixture, StopEndsPollingAndDropsTheAnswerOut) {
     api.nodeDelayMs = 200;
-    poll(30);
+    ManualTimerSource timers;
+    poll(30, "room-77", timers);
     ASSERT_TRUE(waitFor([&] { return api.polls() == 1; }, 3000));
     task->stop();
-    // A span longer than the answer's delay, in which nothing may be asked or taken.
-    QTest::qWait(500);
+    // The answer comes and is dropped; ten intervals later nothing has been asked.
+    ASSERT_TRUE(waitFor([&] { return !task->pollInFlight(); }, 3000));
+    timers.advance(300);
+    EXPECT_FALSE(task->pollInFlight());
     EXPECT_EQ(api.polls(), 1);
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_FALSE(task->timerActive());

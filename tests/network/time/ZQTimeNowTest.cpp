@@ -24,8 +24,8 @@ TEST_F(ServerTimeTest, FailuresRepeatFiveTimesFollowingTheRole) {
     login(4242, ZQUserManager::Student);
     ASSERT_TRUE(
         TestSupport::waitFor([&] { return now.requestsSent() == 6 && collector.timePaths.size() == 6; }));
-    // A span in which no further request may go out.
-    TestSupport::waitFor([] { return false; }, 200);
+    // Every answer has been taken, and none asked again.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env->sender) == 0; }));
     EXPECT_EQ(collector.timePaths.size(), 6);
     EXPECT_EQ(collector.timePaths.first(), "/teacher/api/v1/common/utils/servertime");
     EXPECT_EQ(collector.timePaths.last(), "/student/api/v1/common/utils/servertime");
@@ -37,8 +37,8 @@ TEST_F(ServerTimeTest, AnswerWithoutServerTimeLeavesTheClockAlone) {
     collector.timeWithoutServerTime = true;
     ZQTimeNow now(env->sender, env->user, [] { return 10.0; });
     ASSERT_TRUE(TestSupport::waitFor([&] { return collector.timePaths.size() == 1; }));
-    // A span in which no second request may go out.
-    TestSupport::waitFor([] { return false; }, 200);
+    // The answer has been taken, and nothing asked again.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env->sender) == 0; }));
     EXPECT_FALSE(now.isCorrected());
     EXPECT_EQ(collector.timePaths.size(), 1);
 }
@@ -46,8 +46,9 @@ TEST_F(ServerTimeTest, AnswerWithoutServerTimeLeavesTheClockAlone) {
 TEST_F(ServerTimeTest, AHolderMadeToWaitAsksOnceFromItsStart) {
     ZQTimeNow now(
         env->sender, env->user, [] { return 10.0; }, ZQTimeNow::Start::OnStart);
-    // A span in which a holder made to wait may ask nothing.
-    TestSupport::waitFor([] { return false; }, 100);
+    // A holder made to wait has asked nothing.
+    EXPECT_EQ(TestSupport::openExchanges(env->sender), 0);
+    EXPECT_EQ(now.requestsSent(), 0);
     EXPECT_TRUE(collector.timePaths.isEmpty());
     now.start();
     now.start();

@@ -1,8 +1,9 @@
-// The network watch with short intervals: its probes on its own thread, their
-// delays, restarts on regained network, and the trace tick.
+// The network watch on timers the test moves on: its probes on its own
+// thread, their delays, restarts on regained network, and the trace tick.
 #include "network/watch/ZQGlobalPing.h"
 #include "FakePinger.h"
 #include "FakeReachabilityMonitor.h"
+#include "ManualTimerSource.h"
 #include "TestSupport.h"
 #include "ZQTestEnvironment.h"
 #include "network/ping/ZQSystemPinger.h"
@@ -28,7 +29,8 @@ protected:
                     {ZQSettings::PublicHostBaidu, "bd.test"},
                     {ZQSettings::PublicHostQQ, "qq.test"}}) {
         pinger = std::make_shared<FakePinger>(
-            [](const ZQPingRequest& r) { return FakePinger::output(FakePinger::replyText(r.host, 23.4)); });
+            [](const ZQPingRequest& r) { return FakePinger::output(FakePinger::replyText(r.host, 23.4)); }, 0,
+            &timers);
         env.login(4242, ZQUserManager::Student);
     }
 
@@ -37,10 +39,25 @@ protected:
         options.pingInterval = Interval;
         options.traceIntervalMs = traceIntervalMs;
         return std::make_unique<ZQGlobalPing>(pinger, monitor, env.user, env.notifications, env.qos,
-                                              ZQGlobalPingHosts::configured(), options);
+                                              ZQGlobalPingHosts::configured(), options,
+                                              ZQGlobalPing::Start::AtOnce, nullptr, timers);
     }
     QList<QPair<QString, QVariantMap>> events() const { return env.qos.subEvents(); }
+    // Every answer out has been taken and `probes` probes wait for their next ping
+    // (besides the trace tick).
+    bool probesWaiting(int probes) {
+        return waitFor([&] { return timers.pending() == 1 + probes; });
+    }
+    // The watch's thread has run everything asked of it so far.
+    static void drainWatchThread(ZQGlobalPing& watch) {
+        QObject* probe = watch.bdPing() ? watch.bdPing() : watch.fbPing();
+        QMetaObject::invokeMethod(
+            probe, [] {}, Qt::BlockingQueuedConnection);
+    }
+    // Moves one ping interval on.
+    void nextInterval() { timers.advance(qRound(Interval * 1000)); }
 
+    ManualTimerSource timers;
     TestSupport::ScopedSettings settings;
     ZQTestEnvironment env;
     std::shared_ptr<FakePinger> pinger;
@@ -84,6 +101,10 @@ TEST_F(NetworkWatch, SilenceGivesZeroAndTheNextPingOneIntervalLater) {
                                                       : FakePinger::replyText(r.host, 5));
     });
     auto watch = makeWatch();
+    for (int interval = 0; interval < 2; ++interval) {
+        ASSERT_TRUE(probesWaiting(2));
+        nextInterval();
+    }
     ASSERT_TRUE(waitFor([&] { return pinger->calls("bd.test").size() >= 3; }, 5000));
     EXPECT_EQ(watch->bdPing()->delay(), 0.0);
     const auto calls = pinger->calls("bd.test");
@@ -96,6 +117,8 @@ TEST_F(NetworkWatch, ReplyToAnotherEchoIsNotTakenAsTheAnswer) {
     ASSERT_TRUE(waitFor([&] { return watch->bdPing() && watch->bdPing()->delay() == 23.4; }));
     pinger->setResponder(
         [](const ZQPingRequest& r) { return FakePinger::output(FakePinger::replyText(r.host, 99, 2)); });
+    ASSERT_TRUE(probesWaiting(2));
+    nextInterval();
     ASSERT_TRUE(waitFor([&] { return watch->bdPing()->delay() != 23.4; }, 3000));
     EXPECT_EQ(watch->bdPing()->delay(), 0.0);
 }
@@ -106,9 +129,14 @@ TEST_F(NetworkWatch, FailedProbeIdlesUntilTheNetworkComesBack) {
     pinger->setResponder(
         [](const ZQPingRequest&) { return FakePinger::output(QString(), pingFixture("unknown-host.err")); });
     const auto before = pinger->calls("bd.test").size();
+    ASSERT_TRUE(probesWaiting(2));
+    nextInterval();
     ASSERT_TRUE(waitFor([&] { return pinger->calls("bd.test").size() == before + 1; }, 3000));
-    // A span of three intervals in which a failed probe may not ping again.
-    QTest::qWait(int(Interval * 1000 * 3));
+    // Both probes failed and wait for nothing; three intervals pass.
+    ASSERT_TRUE(probesWaiting(0));
+    for (int interval = 0; interval < 3; ++interval)
+        nextInterval();
+    drainWatchThread(*watch);
     EXPECT_EQ(pinger->calls("bd.test").size(), before + 1) << "a failed probe must not ping again by itself";
     EXPECT_DOUBLE_EQ(watch->bdPing()->delay(), 23.4) << "the last delay is kept";
 
@@ -122,8 +150,7 @@ TEST_F(NetworkWatch, ReachabilityChangesAreRecordedAndOnlyRegainRestarts) {
     auto watch = makeWatch();
     ASSERT_TRUE(waitFor([&] { return pinger->calls("qq.test").size() == 1; }));
     monitor.report(ZQReachabilityMonitor::NotReachable);
-    // A span in which a lost network may not ping.
-    QTest::qWait(50);
+    drainWatchThread(*watch);
     EXPECT_EQ(pinger->calls("qq.test").size(), 1);
     monitor.report(ZQReachabilityMonitor::ReachableViaWWAN);
     ASSERT_TRUE(waitFor([&] { return pinger->calls("qq.test").size() == 2; }, 1000));
@@ -140,9 +167,11 @@ TEST_F(NetworkWatch, ReachabilityChangesAreRecordedAndOnlyRegainRestarts) {
 TEST_F(NetworkWatch, RegainingTwiceKeepsOnePingPerInterval) {
     auto watch = makeWatch();
     ASSERT_TRUE(waitFor([&] { return pinger->calls("bd.test").size() == 1; }));
-    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
-    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    timers.advance(1);
     const qint64 from = pinger->nowMs();
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    monitor.report(ZQReachabilityMonitor::ReachableViaWiFi);
+    drainWatchThread(*watch);
     const auto since = [&] {
         QList<qint64> times;
         for (const auto& call : pinger->calls("bd.test")) {
@@ -151,10 +180,14 @@ TEST_F(NetworkWatch, RegainingTwiceKeepsOnePingPerInterval) {
         }
         return times;
     };
-    // A span of four intervals, in which at most one ping per interval may go out.
-    QTest::qWait(int(Interval * 1000 * 4));
-    // Both restarts ping at once (the second replacing the first), then one
-    // ping per interval; a busy machine's timers may be late, never early.
+    // Four intervals, in which at most one ping per interval may go out: both
+    // restarts ping at once (the second replacing the first), then one ping
+    // per interval.
+    for (int interval = 0; interval < 4; ++interval) {
+        ASSERT_TRUE(probesWaiting(2));
+        nextInterval();
+    }
+    ASSERT_TRUE(probesWaiting(2));
     EXPECT_LE(since().size(), 2 + 4);
     ASSERT_TRUE(waitFor([&] { return since().size() >= 4; }, int(Interval * 1000 * 6)));
     const QList<qint64> times = since();
@@ -165,14 +198,16 @@ TEST_F(NetworkWatch, RegainingTwiceKeepsOnePingPerInterval) {
 TEST_F(NetworkWatch, TraceTickCarriesItsParityOnTheMainThread) {
     QObject observer;
     QList<QPair<int, qint64>> ticks;
-    QElapsedTimer clock;
     env.notifications.addObserver(ZQNotificationNames::TraceTime, &observer, [&](const ZQNotification& n) {
         EXPECT_EQ(QThread::currentThread(), qApp->thread());
         EXPECT_FALSE(n.object.isValid());
-        ticks << qMakePair(n.userInfo.value(ZQNotificationNames::TraceTimeInfoKey).toInt(), clock.elapsed());
+        ticks << qMakePair(n.userInfo.value(ZQNotificationNames::TraceTimeInfoKey).toInt(), timers.now());
     });
-    clock.start();
     auto watch = makeWatch(100);
+    timers.advance(99);
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
+    EXPECT_TRUE(ticks.isEmpty());
+    timers.advance(201);
     ASSERT_TRUE(waitFor([&] { return ticks.size() >= 3; }, 3000));
     EXPECT_EQ(ticks[0].first, 0);
     EXPECT_EQ(ticks[1].first, 1);

@@ -40,13 +40,13 @@ protected:
     }
 
     // Plays the slides to their end and lets removed views go.
-    void settle() {
+    void finishSlides() {
         driver.play(ZQMToastManager::SlideMs + 50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void elapse(qint64 ms) {
         timers.advance(ms);
-        settle();
+        finishSlides();
     }
 
     // Toasts on the view, top first.
@@ -78,7 +78,7 @@ TEST_F(NoticesFixture, ToastColourAndIconFollowTheType) {
         SCOPED_TRACE(c.type);
         ZQMToastManager fresh(timers);
         fresh.showToastWithString(QStringLiteral("已切换为流畅模式"), c.type, &view);
-        settle();
+        finishSlides();
         ZQMToast* toast = fresh.flagToast();
         ASSERT_TRUE(toast);
         EXPECT_EQ(toast->messageColor(), c.colour);
@@ -148,7 +148,7 @@ TEST_F(NoticesFixture, HideTimeIsTheDurationInWholeSeconds) {
         SCOPED_TRACE(c.durationMs);
         ZQMToastManager fresh(timers);
         fresh.showMessage(QStringLiteral("老师网络不稳定"), c.durationMs, {}, &view, false, {});
-        settle();
+        finishSlides();
         QPointer<ZQMTips> tips = fresh.flagTip();
         ASSERT_TRUE(tips);
         EXPECT_EQ(tips->hideTime(), c.hideTime);
@@ -162,7 +162,7 @@ TEST_F(NoticesFixture, HideTimeIsTheDurationInWholeSeconds) {
             EXPECT_FALSE(tips->haveDismiss());
             elapse(1);
         }
-        settle();
+        finishSlides();
         EXPECT_FALSE(tips);
         EXPECT_TRUE(fresh.tipViews().isEmpty());
     }
@@ -209,7 +209,7 @@ TEST_F(NoticesFixture, AButtonHandsItsIndexToTheBlockThenTheNextBannerShows) {
     manager.showMessage(QStringLiteral("老师邀请你上台"), 0, {QStringLiteral("拒绝"), QStringLiteral("同意")},
                         &view, false, [&](int index) { taps << index; });
     manager.showMessage(QStringLiteral("第二条"), 0, {}, &view, false, {});
-    settle();
+    finishSlides();
     QPointer<ZQMTips> first = manager.flagTip();
     ASSERT_TRUE(first);
     EXPECT_EQ(manager.tipViews().size(), 2);
@@ -220,7 +220,7 @@ TEST_F(NoticesFixture, AButtonHandsItsIndexToTheBlockThenTheNextBannerShows) {
     ZQMAlertNSButton* agree = first->buttons().at(1);
     QTest::mouseClick(agree, Qt::LeftButton, {}, agree->rect().center());
     EXPECT_EQ(taps, QList<int>({1}));
-    settle();
+    finishSlides();
     EXPECT_FALSE(first);
     EXPECT_EQ(manager.flagTip(), second);
     EXPECT_EQ(second->pos(), QPoint(20, 40));
@@ -232,7 +232,7 @@ TEST_F(NoticesFixture, NetworkErrorBannerHangsBelowTheCurrentOneAndStaysWhenItGo
     manager.showMessage(QStringLiteral("第一条"), 2000, {}, &view, false, {});
     manager.showMessage(QStringLiteral("第二条"), 0, {}, &view, false, {});
     manager.showMessage(QStringLiteral("网络已断开"), 0, {}, &view, true, {});
-    settle();
+    finishSlides();
     QPointer<ZQMTips> netErr = manager.netErrTip();
     ASSERT_TRUE(netErr);
     EXPECT_NE(manager.flagTip(), netErr);
@@ -247,7 +247,7 @@ TEST_F(NoticesFixture, NetworkErrorBannerHangsBelowTheCurrentOneAndStaysWhenItGo
     EXPECT_EQ(netErr->pos(), QPoint(20, 116));
 
     manager.hideNetErrTip();
-    settle();
+    finishSlides();
     EXPECT_FALSE(netErr);
     EXPECT_EQ(manager.flagTip()->message(), QStringLiteral("第二条"));
 }
@@ -255,14 +255,14 @@ TEST_F(NoticesFixture, NetworkErrorBannerHangsBelowTheCurrentOneAndStaysWhenItGo
 TEST_F(NoticesFixture, NetworkErrorBannerWithoutACurrentOneHoldsTheQueueUntilTheNetworkIsBack) {
     manager.showMessage(QStringLiteral("网络已断开"), 0, {}, &view, true, {});
     manager.showMessage(QStringLiteral("稍后"), 0, {}, &view, false, {});
-    settle();
+    finishSlides();
     EXPECT_EQ(manager.flagTip(), manager.netErrTip());
     EXPECT_EQ(manager.netErrTip()->pos(), QPoint(20, 40));
     ASSERT_EQ(manager.tipViews().size(), 1);
     EXPECT_FALSE(manager.tipViews().first()->parentWidget());
 
     manager.hideNetErrTip();
-    settle();
+    finishSlides();
     ASSERT_TRUE(manager.flagTip());
     EXPECT_EQ(manager.flagTip()->message(), QStringLiteral("稍后"));
     EXPECT_EQ(manager.flagTip()->pos(), QPoint(20, 40));
@@ -271,7 +271,7 @@ TEST_F(NoticesFixture, NetworkErrorBannerWithoutACurrentOneHoldsTheQueueUntilThe
 TEST_F(NoticesFixture, ChatBannerReplacesTheOldAtOnceStaysFiveSecondsAndReportsClicks) {
     TapCounter delegate;
     manager.showChatTips(QStringLiteral("Hello"), &view, &delegate);
-    settle();
+    finishSlides();
     elapse(3000);
     QPointer<ZQChatTipView> first = manager.chatTipView();
     ASSERT_TRUE(first);
@@ -281,7 +281,7 @@ TEST_F(NoticesFixture, ChatBannerReplacesTheOldAtOnceStaysFiveSecondsAndReportsC
     manager.showChatTips(QString(10000, QChar(u'聊')), &view, &delegate);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(first);
-    settle();
+    finishSlides();
     QPointer<ZQChatTipView> second = manager.chatTipView();
     ASSERT_TRUE(second);
     EXPECT_LE(second->labMessage()->width(), 252);
@@ -303,7 +303,7 @@ TEST_F(NoticesFixture, ChatBannerReplacesTheOldAtOnceStaysFiveSecondsAndReportsC
     manager.setShowChatTips(false);
     manager.removeAllTips();
     manager.showChatTips(QStringLiteral("Hidden"), &view, &delegate);
-    settle();
+    finishSlides();
     EXPECT_FALSE(second);
     EXPECT_FALSE(manager.chatTipView());
 }
@@ -319,7 +319,7 @@ TEST_F(NoticesFixture, ADestroyedManagerLeavesAFreshOneWithRoomForThreeToasts) {
     shared.showMessage(QStringLiteral("b"), 0, {}, &view, false, {});
     EXPECT_EQ(shared.showCount(), 3);
     ZQMToastManager::destroyToastManager();
-    settle();
+    finishSlides();
     EXPECT_TRUE(view.findChildren<ZQMTips*>().isEmpty());
 
     ZQMToastManager& fresh = ZQMToastManager::shareToastManager();

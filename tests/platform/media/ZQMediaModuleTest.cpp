@@ -1,4 +1,5 @@
 #include "platform/media/ZQMediaModule.h"
+#include "LogCapture.h"
 #include "classroom/audio/ZMKAudioPlayer.h"
 #include "network/device/AudioDeviceMac.h"
 #include "network/device/ZQCameraDeviceInfo.h"
@@ -23,13 +24,6 @@ namespace {
 bool mapped(const QString& name) {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(name);
-}
-
-QStringList criticalMessages;
-
-void keepCritical(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg)
-        criticalMessages << message;
 }
 
 } // namespace
@@ -71,13 +65,15 @@ TEST(ZQMediaModule, AModuleThatCannotBeUsedGivesNoPartsAndSaysSoOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        criticalMessages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(keepCritical);
-        ZQMediaModule module(c.path);
-        EXPECT_FALSE(module.load());
-        EXPECT_EQ(module.part<ZQMediaDevices>(), nullptr);
-        EXPECT_EQ(module.part<ZQRtcLocalMedia>(), nullptr);
-        qInstallMessageHandler(previous);
+        QStringList criticalMessages;
+        {
+            TestSupport::LogCapture log;
+            ZQMediaModule module(c.path);
+            EXPECT_FALSE(module.load());
+            EXPECT_EQ(module.part<ZQMediaDevices>(), nullptr);
+            EXPECT_EQ(module.part<ZQRtcLocalMedia>(), nullptr);
+            criticalMessages = log.texts(QtCriticalMsg);
+        }
         ASSERT_EQ(criticalMessages.size(), 1) << criticalMessages.join('\n').toStdString();
         EXPECT_TRUE(criticalMessages.front().contains(c.path));
         EXPECT_TRUE(criticalMessages.front().contains(QLatin1String(c.reason)))

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the Janus lessons of the tests share: an engine's reports, a party of
-// a lesson, and a Janus client that is not ours.
+// What the Janus lessons of the tests share: a party of a lesson, with its
+// engine's reports, and a Janus client that is not ours.
+#include "EngineEvents.h"
 #include "RtcTestSupport.h"
 #include "TestSupport.h"
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
@@ -19,64 +20,6 @@ namespace JanusLessonKit {
 
 inline const QString kTone = QStringLiteral(TANDEO_SOURCE_DIR "/resources/sounds/test.wav");
 
-class Events : public ZQRtcLocalEngine::Observer {
-public:
-    void onJoinedChannel(const QString&, quint64 uid, int) override {
-        add(QStringLiteral("joined %1").arg(uid));
-    }
-    void onRejoinedChannel(const QString&, quint64 uid, int) override {
-        add(QStringLiteral("rejoined %1").arg(uid));
-    }
-    void onRemoteJoined(quint64 uid, int) override { add(QStringLiteral("user joined %1").arg(uid)); }
-    void onRemoteOffline(quint64 uid, ZQRtc::OfflineReason reason) override {
-        add(QStringLiteral("user offline %1 %2").arg(uid).arg(int(reason)));
-    }
-    void onRemoteAudioMuted(quint64 uid, bool muted) override {
-        add(QStringLiteral("audio muted %1 %2").arg(uid).arg(muted));
-    }
-    void onConnectionLost() override { add(QStringLiteral("lost")); }
-    void onError(int code) override { add(QStringLiteral("error %1").arg(code)); }
-    void onAudioVolumes(const QList<ZQRtc::Speaker>& speakers, int) override {
-        QMutexLocker locker(&m_mutex);
-        m_levels.clear();
-        for (const ZQRtc::Speaker& s : speakers)
-            m_levels.insert(s.uid, s.volume);
-    }
-    void onRemoteVideoStats(const ZQRtc::RemoteVideoStats& stats) override {
-        QMutexLocker locker(&m_mutex);
-        m_video = stats;
-    }
-    int levelOf(quint64 uid) const {
-        QMutexLocker locker(&m_mutex);
-        return m_levels.value(uid, -1);
-    }
-    ZQRtc::RemoteVideoStats video() const {
-        QMutexLocker locker(&m_mutex);
-        return m_video;
-    }
-    int count(const QString& event) const {
-        QMutexLocker locker(&m_mutex);
-        return int(m_events.count(event));
-    }
-    QStringList errors() const {
-        QMutexLocker locker(&m_mutex);
-        return m_events.filter(QRegularExpression(QStringLiteral("^error ")));
-    }
-    bool waitFor(const QString& event, int times = 1, int timeoutMs = 20000) const {
-        return TestSupport::waitFor([&] { return count(event) >= times; }, timeoutMs);
-    }
-
-private:
-    void add(const QString& event) {
-        QMutexLocker locker(&m_mutex);
-        m_events.append(event);
-    }
-    mutable QMutex m_mutex;
-    QStringList m_events;
-    QHash<quint64, int> m_levels;
-    ZQRtc::RemoteVideoStats m_video;
-};
-
 struct Party {
     // Parties meet through the media server: the engine's hub stays empty.
     explicit Party(quint64 uid)
@@ -89,7 +32,7 @@ struct Party {
     }
     ~Party() { engine.setObserver(nullptr); }
     quint64 uid;
-    Events events;
+    EngineEvents events;
     ZQRtcLocalEngine engine;
     FakeRenderView view; // the other party
 };

@@ -4,6 +4,7 @@
 // and an outage is logged once however long it lasts.
 #include "JanusLessonKit.h"
 #include "JanusServer.h"
+#include "LogCapture.h"
 #include "ZQJanusTransport.h"
 #include "platform/rtc/ZQRtcSharedEngines.h"
 #include "platform/rtc/agora/ZQAgoraRtcEngineKit.h"
@@ -21,41 +22,14 @@ namespace {
 
 using namespace JanusLessonKit;
 
-// Every log line of the process, from any thread, while the object lives.
+// Every log line of the process while the object lives, passed on as well.
 class LogLines {
 public:
-    LogLines() { previous() = qInstallMessageHandler(&LogLines::collect); }
-    ~LogLines() { qInstallMessageHandler(previous()); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-
-    QStringList all() const {
-        QMutexLocker locker(&mutex());
-        return lines();
-    }
+    QStringList all() const { return m_capture.texts(); }
     QStringList containing(const QString& text) const { return all().filter(text); }
 
 private:
-    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        {
-            QMutexLocker locker(&mutex());
-            lines() << text;
-        }
-        if (previous())
-            previous()(type, context, text);
-    }
-    static QtMessageHandler& previous() {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-    static QMutex& mutex() {
-        static QMutex m;
-        return m;
-    }
-    static QStringList& lines() {
-        static QStringList collected;
-        return collected;
-    }
+    TestSupport::LogCapture m_capture{TestSupport::LogCapture::Pass::On};
 };
 
 // A token that Janus's token_auth_secret admits, made with Python's hmac as
@@ -188,7 +162,7 @@ server.serve_forever()
             {{ZQSettings::MediaServer, QStringLiteral("http://127.0.0.1:%1/janus").arg(port)},
              {ZQSettings::MediaServerToken, QString::fromLatin1(row.buildToken)}});
         LogLines log;
-        Events events;
+        EngineEvents events;
         ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
         engine.setObserver(&events);
         ASSERT_EQ(engine.join(QStringLiteral("1001"), 5,

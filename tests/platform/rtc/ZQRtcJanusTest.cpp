@@ -404,7 +404,7 @@ TEST(RtcJanus, BadAddressesAndIdsAreRefusedWithAnError) {
     };
     for (const Row& row : rows) {
         TestSupport::ScopedSettings settings({{ZQSettings::MediaServer, QString::fromLatin1(row.server)}});
-        Events events;
+        EngineEvents events;
         ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
         engine.setObserver(&events);
         EXPECT_LT(engine.join(QString::fromLatin1(row.channel), row.uid), 0)
@@ -415,7 +415,7 @@ TEST(RtcJanus, BadAddressesAndIdsAreRefusedWithAnError) {
     // Nobody answers at the address: entering fails as the faces know it, no hang.
     TestSupport::ScopedSettings settings(
         {{ZQSettings::MediaServer, QStringLiteral("http://127.0.0.1:1/janus")}});
-    Events events;
+    EngineEvents events;
     ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
     engine.setObserver(&events);
     EXPECT_EQ(engine.join(QStringLiteral("1001"), 5), ZQRtc::Ok);
@@ -462,7 +462,7 @@ server.serve_forever()
         ASSERT_TRUE(server.waitForReadyRead(10000)) << mode;
         TestSupport::ScopedSettings settings(
             {{ZQSettings::MediaServer, QStringLiteral("http://127.0.0.1:%1/janus").arg(port)}});
-        Events events;
+        EngineEvents events;
         ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
         engine.setObserver(&events);
         EXPECT_EQ(engine.join(QStringLiteral("1001"), 5), ZQRtc::Ok) << mode;

@@ -2,6 +2,7 @@
 // hub, draw each other's pictures, hear each other's levels, measure what
 // they send and receive, and refuse bad input without changing anything.
 #include "platform/rtc/local/ZQRtcLocalEngine.h"
+#include "EngineEvents.h"
 #include "RtcTestSupport.h"
 #include "TestSupport.h"
 #include "platform/rtc/local/ZQRtcLocalHub.h"
@@ -18,107 +19,6 @@ namespace {
 
 const QString kEngineTone = QStringLiteral(TANDEO_SOURCE_DIR "/resources/sounds/test.wav");
 
-// Everything an engine reported, in order, and whether it came off the main thread.
-class Recorder : public ZQRtcLocalEngine::Observer {
-public:
-    struct Volume {
-        QList<ZQRtc::Speaker> speakers;
-        int total;
-    };
-
-    void onJoinedChannel(const QString&, quint64 uid, int) override {
-        add(QStringLiteral("joined %1").arg(uid));
-    }
-    void onRejoinedChannel(const QString&, quint64 uid, int) override {
-        add(QStringLiteral("rejoined %1").arg(uid));
-    }
-    void onRemoteJoined(quint64 uid, int) override { add(QStringLiteral("user joined %1").arg(uid)); }
-    void onRemoteOffline(quint64 uid, ZQRtc::OfflineReason reason) override {
-        add(QStringLiteral("user offline %1 %2").arg(uid).arg(int(reason)));
-    }
-    void onRemoteAudioMuted(quint64 uid, bool muted) override {
-        add(QStringLiteral("audio muted %1 %2").arg(uid).arg(muted));
-    }
-    void onRemoteVideoMuted(quint64 uid, bool muted) override {
-        add(QStringLiteral("video muted %1 %2").arg(uid).arg(muted));
-    }
-    void onRemoteVideoEnabled(quint64 uid, bool enabled) override {
-        add(QStringLiteral("video enabled %1 %2").arg(uid).arg(enabled));
-    }
-    void onAudioVolumes(const QList<ZQRtc::Speaker>& speakers, int total) override {
-        QMutexLocker locker(&m_mutex);
-        volumes.append({speakers, total});
-        offMain = offMain && !ZQMainThread::isMainThread();
-    }
-    void onLocalVideoStats(const ZQRtc::LocalVideoStats& stats) override {
-        QMutexLocker locker(&m_mutex);
-        localVideo.append(stats);
-    }
-    void onRemoteVideoStats(const ZQRtc::RemoteVideoStats& stats) override {
-        QMutexLocker locker(&m_mutex);
-        remoteVideo.append(stats);
-    }
-    void onCameraReady() override { add(QStringLiteral("camera ready")); }
-    void onConnectionInterrupted() override { add(QStringLiteral("interrupted")); }
-    void onConnectionLost() override { add(QStringLiteral("lost")); }
-    void onNetworkQuality(quint64 uid, int tx, int rx) override {
-        QMutexLocker locker(&m_mutex);
-        if (uid == 0)
-            ownQuality = {tx, rx};
-    }
-    void onError(int code) override { add(QStringLiteral("error %1").arg(code)); }
-    void onWarning(int code) override { add(QStringLiteral("warning %1").arg(code)); }
-
-    QStringList all() const {
-        QMutexLocker locker(&m_mutex);
-        return events;
-    }
-    bool has(const QString& event) const { return all().contains(event); }
-    bool waitFor(const QString& event) const {
-        return TestSupport::waitFor([&] { return has(event); });
-    }
-    // The level of a user in the latest volume report; -1 when not listed.
-    int lastLevelOf(quint64 uid) const {
-        QMutexLocker locker(&m_mutex);
-        if (volumes.isEmpty())
-            return -1;
-        for (const ZQRtc::Speaker& s : volumes.last().speakers) {
-            if (s.uid == uid)
-                return s.volume;
-        }
-        return -1;
-    }
-    QList<ZQRtc::LocalVideoStats> localVideoStats() const {
-        QMutexLocker locker(&m_mutex);
-        return localVideo;
-    }
-    QList<ZQRtc::RemoteVideoStats> remoteVideoStats() const {
-        QMutexLocker locker(&m_mutex);
-        return remoteVideo;
-    }
-    // The own link's latest send and receive quality; 0 before any report.
-    std::pair<int, int> lastOwnQuality() const {
-        QMutexLocker locker(&m_mutex);
-        return ownQuality;
-    }
-
-    bool offMain = true;
-
-private:
-    void add(const QString& event) {
-        QMutexLocker locker(&m_mutex);
-        events.append(event);
-        offMain = offMain && !ZQMainThread::isMainThread();
-    }
-
-    mutable QMutex m_mutex;
-    QStringList events;
-    QList<Volume> volumes;
-    QList<ZQRtc::LocalVideoStats> localVideo;
-    QList<ZQRtc::RemoteVideoStats> remoteVideo;
-    std::pair<int, int> ownQuality{0, 0};
-};
-
 // One engine with its recorder.
 struct RtcLocalEngineParty {
     explicit RtcLocalEngineParty(std::shared_ptr<ZQRtcLocalHub> hub,
@@ -128,7 +28,7 @@ struct RtcLocalEngineParty {
         engine.enableVolumeIndication(100, 1);
     }
     ~RtcLocalEngineParty() { engine.setObserver(nullptr); }
-    Recorder recorder;
+    EngineEvents recorder;
     ZQRtcLocalEngine engine;
 };
 
@@ -159,21 +59,21 @@ TEST(RtcLocalEngine, TwoEnginesInAChannelSeeEachOtherJoinMuteSpeakAndLeave) {
 
     // The student speaks (a published mixing file); the teacher is silent.
     ASSERT_EQ(student.engine.startMixing(kEngineTone, false, false, -1), ZQRtc::Ok);
-    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.recorder.lastLevelOf(7) > 50; }));
-    EXPECT_EQ(teacher.recorder.lastLevelOf(0), 0);
-    ASSERT_TRUE(TestSupport::waitFor([&] { return student.recorder.lastLevelOf(0) > 50; }));
-    EXPECT_EQ(student.recorder.lastLevelOf(1), -1); // the silent side is not listed
+    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.recorder.levelOf(7) > 50; }));
+    EXPECT_EQ(teacher.recorder.levelOf(0), 0);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return student.recorder.levelOf(0) > 50; }));
+    EXPECT_EQ(student.recorder.levelOf(1), -1); // the silent side is not listed
     // Muted, the student is no longer heard; its own level still shows.
     student.engine.muteLocalAudio(true);
-    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.recorder.lastLevelOf(7) == -1; }));
-    EXPECT_GT(student.recorder.lastLevelOf(0), 50);
+    ASSERT_TRUE(TestSupport::waitFor([&] { return teacher.recorder.levelOf(7) == -1; }));
+    EXPECT_GT(student.recorder.levelOf(0), 50);
 
     EXPECT_EQ(student.engine.leave(), ZQRtc::Ok);
     ASSERT_TRUE(teacher.recorder.waitFor("user offline 7 0"));
     EXPECT_FALSE(student.engine.isJoined());
     EXPECT_EQ(hub->members(channel), QList<quint64>{1});
-    EXPECT_TRUE(teacher.recorder.offMain);
-    EXPECT_TRUE(student.recorder.offMain);
+    EXPECT_TRUE(teacher.recorder.offMain());
+    EXPECT_TRUE(student.recorder.offMain());
 }
 
 TEST(RtcLocalEngine, ARemoteViewShowsTheOtherEnginesPatternInTheStreamAsked) {
@@ -211,7 +111,7 @@ TEST(RtcLocalEngine, ARemoteViewShowsTheOtherEnginesPatternInTheStreamAsked) {
     receiver.engine.setRemoteView(5, ZQRtcVideoRenderRef(gone), ZQRtcVideoRenderTarget::Fit);
     delete gone;
     // A span in which frames would be drawn into the view that went away.
-    TestSupport::waitFor([] { return false; }, 300);
+    TestSupport::watchSpan(300);
 }
 
 TEST(RtcLocalEngine, StatisticsFollowWhatIsSent) {
@@ -328,7 +228,7 @@ TEST(RtcLocalEngine, MixingPlaysOnTheEnginesClockAndReportsItsPosition) {
     party.engine.pauseMixing();
     const int paused = party.engine.mixingPosition();
     // A span in which the paused mixing may not move.
-    TestSupport::waitFor([] { return false; }, 200);
+    TestSupport::watchSpan(200);
     EXPECT_EQ(party.engine.mixingPosition(), paused);
     party.engine.resumeMixing();
     ASSERT_TRUE(TestSupport::waitFor([&] { return party.engine.mixingPosition() > paused; }));

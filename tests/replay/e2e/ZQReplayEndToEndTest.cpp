@@ -393,10 +393,16 @@ TEST(ReplayEndToEnd, StallOffStageHoldsNobodyAndIsCorrectedAfter) {
         << l.relay.requests() << " " << l.classmate->playerState() << l.story();
     ::testing::Test::RecordProperty("offStageEmptyAfterMs", int(clock.elapsed()));
 
-    // Stalled 3 s: the teacher plays on and the page hears it.
+    // Stalled while the teacher plays two seconds on, and the page hears it.
     const qint64 teacherAtStall = l.teacher->lastFrameTimeMsec();
     const int startsAtStall = l.pageTimes("timeReplayStart").size();
-    QTest::qWait(3000);
+    ASSERT_TRUE(TestSupport::waitFor(
+        [&] {
+            return l.teacher->lastFrameTimeMsec() - teacherAtStall >= 2000 &&
+                   l.pageTimes("timeReplayStart").size() - startsAtStall >= 2;
+        },
+        15000))
+        << l.story();
     EXPECT_GE(l.teacher->lastFrameTimeMsec() - teacherAtStall, 2000);
     EXPECT_GE(l.pageTimes("timeReplayStart").size() - startsAtStall, 2);
     EXPECT_EQ(l.classmate->playerState(), ZQRPlayer::Buffering);

@@ -2,6 +2,7 @@
 #include "../ReplayPlayerFakes.h"
 #include "ManualTimerSource.h"
 #include "PanelTestKit.h"
+#include "TestSupport.h"
 #include "classroom-window/tiles/ZQMImageView.h"
 #include "classroom-window/tiles/ZQMTileLabel.h"
 #include "classroom-window/tiles/cards/ZQCardAnimation.h"
@@ -43,11 +44,8 @@ public:
 };
 
 // State reports take two turns of the event loop: player to node, node to screen.
-void settle() {
-    for (int turn = 0; turn < 3; ++turn) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+void deliverReports() {
+    TestSupport::deliverQueuedEvents(3);
 }
 
 class ReplayNode : public ::testing::Test {
@@ -68,7 +66,7 @@ protected:
         if (withPlayer)
             node->configurePlayer(QStringLiteral("http://127.0.0.1:9/%1.mp4").arg(u.uid), &screen,
                                   node->renderView(), true);
-        settle();
+        deliverReports();
         return node;
     }
 
@@ -209,7 +207,7 @@ TEST_F(ReplayNode, ReportsReachTheScreenTagged) {
     auto teacher = make(user(1, 1));
     media->open(20000);
     media->setPositionReport(3000);
-    settle();
+    deliverReports();
     EXPECT_EQ(screen.events.join(", ").toStdString(),
               "state 1 0 1, duration 1 20 1, time 1 3/20 3000 1, state 1 1 1");
     EXPECT_EQ(teacher->playerState(), 1u);
@@ -219,7 +217,7 @@ TEST_F(ReplayNode, ReportsReachTheScreenTagged) {
     media->open(20000);
     // Only the teacher's player reports time on its own.
     media->setPositionReport(3000);
-    settle();
+    deliverReports();
     EXPECT_EQ(screen.events.join(", ").toStdString(), "state 3 0 0, duration 3 20 0, state 3 1 0");
 }
 

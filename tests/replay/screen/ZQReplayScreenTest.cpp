@@ -2,6 +2,7 @@
 #include "../ReplayPlayerFakes.h"
 #include "ManualTimerSource.h"
 #include "NativeClassroomFakes.h"
+#include "TestSupport.h"
 #include "ZQTestEnvironment.h"
 #include "classroom-window/tiles/ZQMTileLabel.h"
 #include "panels/alerts/ZQAlertProtocol.h"
@@ -53,11 +54,9 @@ template <class Event> std::shared_ptr<Event> event(const char* params) {
     return made;
 }
 
-void settle() {
-    for (int turn = 0; turn < 4; ++turn) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+// Reports cross the event loop from the player through the node to the screen.
+void deliverScreenReports() {
+    TestSupport::deliverQueuedEvents(4);
 }
 
 constexpr quint64 Watcher = 4242;
@@ -95,7 +94,7 @@ protected:
         screen->resize(1280, 800);
         screen->registerJSEvents(page);
         screen->handleEnterRoom(*event<ZQRJSEnterRoomEvent>(Room));
-        settle();
+        deliverScreenReports();
     }
     ScriptedMediaPlayer* mediaOf(quint64 uid) {
         ZQRPlayerMode* node = screen->nodeFor(uid);
@@ -106,7 +105,7 @@ protected:
     void openAll(qint64 msec = 20000) {
         for (quint64 uid : {Watcher, quint64(4294967301), quint64(1)})
             mediaOf(uid)->open(msec);
-        settle();
+        deliverScreenReports();
     }
     QStringList pageEvents() const {
         QStringList list;
@@ -180,19 +179,19 @@ TEST_F(ReplayScreen, TeachersLengthStartsPlaybackAndTimesReachThePage) {
 TEST_F(ReplayScreen, OneBufferingOnStageHoldsEveryone) {
     mediaOf(Watcher)->open(20000, Status::Buffering);
     mediaOf(1)->open(20000);
-    settle();
+    deliverScreenReports();
     EXPECT_EQ(screen->playersState(), ZQReplayScreen::Waiting);
     EXPECT_EQ(mediaOf(1)->plays, 0);
     EXPECT_GE(mediaOf(1)->pauses, 1);
     mediaOf(Watcher)->setStatus(Status::Buffered);
-    settle();
+    deliverScreenReports();
     EXPECT_EQ(screen->playersState(), ZQReplayScreen::Playing);
     EXPECT_EQ(mediaOf(1)->plays, 1);
     EXPECT_EQ(mediaOf(Watcher)->plays, 1);
 
     // Buffering off stage holds nobody.
     mediaOf(4294967301)->open(20000, Status::Buffering);
-    settle();
+    deliverScreenReports();
     EXPECT_EQ(screen->playersState(), ZQReplayScreen::Playing);
     // On stage, while playing, a buffer running dry (Qt's GStreamer back end
     // says so with Buffering, never Stalled): all wait and the page is told;
@@ -201,12 +200,12 @@ TEST_F(ReplayScreen, OneBufferingOnStageHoldsEveryone) {
         SCOPED_TRACE(int(dry));
         page->sent.clear();
         mediaOf(Watcher)->setStatus(dry);
-        settle();
+        deliverScreenReports();
         EXPECT_EQ(screen->playersState(), ZQReplayScreen::Waiting);
         EXPECT_EQ(events(), R"(timeReplayPause {"time":0})");
         const int plays = mediaOf(1)->plays;
         mediaOf(Watcher)->setStatus(Status::Buffered);
-        settle();
+        deliverScreenReports();
         EXPECT_EQ(screen->playersState(), ZQReplayScreen::Playing);
         EXPECT_EQ(mediaOf(1)->plays, plays + 1);
     }
@@ -217,7 +216,7 @@ TEST_F(ReplayScreen, TeachersEndReturnsToTheStart) {
     mediaOf(1)->setPositionReport(19000);
     page->sent.clear();
     mediaOf(1)->setStatus(Status::EndOfMedia);
-    settle();
+    deliverScreenReports();
     EXPECT_EQ(screen->playersState(), ZQReplayScreen::Finished);
     EXPECT_FALSE(screen->isPlaying());
     // The end's own time report (0) comes first, while still playing.
@@ -231,7 +230,7 @@ TEST_F(ReplayScreen, TeachersEndReturnsToTheStart) {
 TEST_F(ReplayScreen, TeachersFailureAsksToRetryAndReloads) {
     openAll();
     emit mediaOf(1)->failed(QStringLiteral("404"));
-    settle();
+    deliverScreenReports();
     EXPECT_EQ(screen->playersState(), ZQReplayScreen::MasterFailed);
     EXPECT_EQ(alerts.shown, QStringList{QStringLiteral("主视频解析失败, 是否重试?|退出,重新加载")});
     EXPECT_TRUE(screen->replayView()->errorView()->isVisibleTo(screen.get()));
@@ -244,13 +243,13 @@ TEST_F(ReplayScreen, TeachersFailureAsksToRetryAndReloads) {
     bool left = false;
     screen->setDismissBlock([&left] { left = true; });
     emit mediaOf(1)->failed(QStringLiteral("404"));
-    settle();
+    deliverScreenReports();
     alerts.tap(0);
     EXPECT_TRUE(left);
 
     // A classmate's failure shows on its own tile only.
     emit mediaOf(Watcher)->failed(QStringLiteral("404"));
-    settle();
+    deliverScreenReports();
     EXPECT_EQ(alerts.shown.size(), 2);
 }
 
@@ -266,7 +265,7 @@ TEST_F(ReplayScreen, ReloadWithoutTheMediaModule) {
     ZQRPlayerControlView* bar = view->containerView()->playerControl();
 
     alerts.tap(1);
-    settle();
+    deliverScreenReports();
     EXPECT_EQ(alerts.shown.size(), 2);
     EXPECT_EQ(screen->playersState(), ZQReplayScreen::MasterFailed);
     EXPECT_TRUE(view->errorView()->isVisibleTo(screen.get()));
@@ -275,11 +274,11 @@ TEST_F(ReplayScreen, ReloadWithoutTheMediaModule) {
 
     moduleMissing = false;
     alerts.tap(1);
-    settle();
+    deliverScreenReports();
     ASSERT_TRUE(mediaOf(1));
     EXPECT_EQ(mediaOf(1)->source, QUrl("http://127.0.0.1:9/teacher.mp4"));
     mediaOf(1)->open(20000);
-    settle();
+    deliverScreenReports();
     EXPECT_EQ(alerts.shown.size(), 2);
     EXPECT_EQ(screen->playersState(), ZQReplayScreen::Playing);
     EXPECT_GE(mediaOf(1)->plays, 1);
@@ -326,7 +325,7 @@ TEST_F(ReplayScreen, PageAndUserActions) {
     auto pageSends = [bridge](const char* name, const QJsonObject& data) {
         const QJsonArray messages{QJsonObject{{"handlerName", QLatin1String(name)}, {"data", data}}};
         bridge->core().handleMessagesFromPage(QString::fromUtf8(QJsonDocument(messages).toJson()));
-        settle();
+        deliverScreenReports();
     };
     auto moveCamera = [&](quint64 uid, QRect frame) {
         pageSends("moveCamera", {{"uid", qint64(uid)},
@@ -456,7 +455,7 @@ TEST_F(ReplayScreen, PageAndUserActions) {
         openAll();
         ASSERT_EQ(screen->playersState(), ZQReplayScreen::Playing);
         c.act();
-        settle();
+        deliverScreenReports();
         c.check();
     }
 }

@@ -95,8 +95,8 @@ TEST_F(CaptureTest, TheRecordingPathChoosesTheChunksAndTheFile) {
         ASSERT_TRUE(TestSupport::waitFor([this] { return m_source && m_source->isDrained(); }));
         session->stop();
         ASSERT_TRUE(waitForFinish());
-        // A span in which no second finish may come.
-        QTest::qWait(20);
+        // The drain has ended: what it handed over has all arrived.
+        ASSERT_TRUE(TestSupport::waitForQueuedCalls());
         EXPECT_EQ(m_delivery.finishes, 1);
         EXPECT_TRUE(session->isBufferFinished());
         ASSERT_FALSE(m_delivery.chunks.empty());
@@ -140,15 +140,15 @@ TEST_F(CaptureTest, NothingIsHandedOverBeforeHandleBuffer) {
     session->stop();
     EXPECT_FALSE(session->isRecording());
     // A span in which nothing may be handed over.
-    QTest::qWait(50);
+    TestSupport::watchSpan(50);
     EXPECT_TRUE(m_delivery.chunks.empty());
     EXPECT_EQ(m_delivery.finishes, 0);
 
     session->handleBuffer();
     session->handleBuffer();
     ASSERT_TRUE(waitForFinish());
-    // A span in which no second finish may come.
-    QTest::qWait(20);
+    // The drain has ended: what it handed over has all arrived.
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
     EXPECT_EQ(m_delivery.finishes, 1);
     EXPECT_EQ(m_delivery.joined(), m_pcm);
 }
@@ -208,8 +208,9 @@ TEST_F(CaptureTest, TheDetectorHearsTheRecordingAndEndsItOnce) {
     ASSERT_TRUE(TestSupport::waitFor(
         [this] { return std::count(m_delivery.vadStates.begin(), m_delivery.vadStates.end(), 2) == 1; }));
     session->stop();
-    // A span in which no state may follow the end.
-    QTest::qWait(20);
+    // The input handed over its last audio before its stop returned: every
+    // state it gave has arrived, and none may follow the end.
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
     const std::vector<int>& states = m_delivery.vadStates;
     EXPECT_EQ(states.front(), 0);
     EXPECT_NE(std::find(states.begin(), states.end(), 1), states.end());

@@ -1,5 +1,6 @@
 #include "speech/packages/ZQCloudFlatBuffers.h"
 #include "FlatcPeer.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "platform/settings/ZQSettings.h"
 #include "speech/packages/ZQFlatTable.h"
@@ -7,6 +8,7 @@
 #include <QJsonArray>
 #include <flatbuffers/flatbuffers.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -156,13 +158,8 @@ TEST(SpeechPackages, VerifyCodeIsFourHexadecimalCharacters) {
 // A wrong verification text is an error worth one line, not one per package;
 // the packages still carry it as set.
 TEST(SpeechPackages, WrongVerifyCodeIsLoggedOnce) {
-    static QStringList errors;
-    errors.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg)
-                errors << text;
-        });
+    QStringList errors;
+    auto log = std::make_unique<TestSupport::LogCapture>();
     const struct {
         const char* code;
         int errorsAfter; // errors logged so far, after three packages with this code
@@ -180,9 +177,10 @@ TEST(SpeechPackages, WrongVerifyCodeIsLoggedOnce) {
             EXPECT_EQ(header.contains("verifyCode"), step.inHeader);
             EXPECT_EQ(header.value("verifyCode"), QString::fromLatin1(step.inHeader ? step.code : ""));
         }
+        errors = log->texts(QtCriticalMsg);
         EXPECT_EQ(errors.size(), step.errorsAfter) << errors.join('\n').toStdString();
     }
-    qInstallMessageHandler(previous);
+    log.reset();
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_TRUE(errors.first().contains(ZQSettings::SpeechVerifyCode)) << errors.first().toStdString();
     EXPECT_TRUE(errors.first().contains("7e2")) << errors.first().toStdString();

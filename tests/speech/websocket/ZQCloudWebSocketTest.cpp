@@ -1,4 +1,5 @@
 #include "speech/websocket/ZQCloudWebSocket.h"
+#include "ManualTimerSource.h"
 #include "NodeWsPeer.h"
 #include "TestSupport.h"
 #include "platform/threading/ZQMainThread.h"
@@ -56,11 +57,13 @@ struct Connection {
     std::unique_ptr<ZQCloudWebSocket> socket;
 
     explicit Connection(const QString& url, double timeout = 5, qint64 maxLength = 0,
-                        std::optional<QSslConfiguration> ssl = std::nullopt) {
+                        std::optional<QSslConfiguration> ssl = std::nullopt,
+                        ZQTimerSource* timers = nullptr) {
         ZQCloudWebSocketRequest request;
         request.url = QUrl(url);
         request.timeoutInterval = timeout;
-        socket = ZQCloudWebSocket::clientSocketWithRequest(request);
+        socket = timers ? std::make_unique<ZQCloudWebSocket>(request, nullptr, *timers)
+                        : ZQCloudWebSocket::clientSocketWithRequest(request);
         socket->setDelegate(recorder);
         if (maxLength > 0)
             socket->setMaxMessageLength(maxLength);
@@ -312,7 +315,13 @@ TEST_F(WebSocketConnection, HandshakeRefusalAndTimeOutFail) {
     EXPECT_EQ(refused.recorder->failure->description, "Handshake failed: 403 Forbidden");
     EXPECT_EQ(refused.recorder->failure->info.value("HTTPStatus").toInt(), 403);
 
-    Connection silent(peer->url("/silent"), 0.3);
+    ManualTimerSource timers;
+    Connection silent(peer->url("/silent"), 0.3, 0, std::nullopt, &timers);
+    ASSERT_TRUE(waitFor([&] { return timers.pending() == 1; })) << "the opening's time-out runs";
+    timers.advance(299);
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
+    EXPECT_FALSE(silent.recorder->ended());
+    timers.advance(1);
     ASSERT_TRUE(silent.waitEnd());
     ASSERT_TRUE(silent.recorder->failure);
     EXPECT_EQ(silent.recorder->failure->code, ErrorCode::TimedOut);
@@ -320,10 +329,10 @@ TEST_F(WebSocketConnection, HandshakeRefusalAndTimeOutFail) {
     EXPECT_EQ(silent.socket->readyState(), ZQCloudWebSocket::Closed);
 
     // The time-out does nothing once the socket is open.
-    Connection open(peer->url("/echo"), 0.3);
+    Connection open(peer->url("/echo"), 0.3, 0, std::nullopt, &timers);
     ASSERT_TRUE(open.waitOpen());
-    // A span longer than the time-out, which an open socket ignores.
-    QTest::qWait(500);
+    timers.advance(500);
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
     EXPECT_FALSE(open.recorder->ended());
     EXPECT_EQ(open.socket->readyState(), ZQCloudWebSocket::Open);
 }

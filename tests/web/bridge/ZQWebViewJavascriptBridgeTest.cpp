@@ -174,8 +174,8 @@ TEST_F(BridgeBrowser, EverythingSentWhileANewDocumentHoldsItsBridgeArrives) {
         bridge->callHandler("nativeAskLater", QJsonObject{{"n", n}, {"delay", 2 * n}},
                             [&](const QJsonValue& answer) { answered.append(answer["n"].toInt()); });
     }
-    // A span in which the held page may receive nothing.
-    QTest::qWait(300);
+    // Everything sent so far has had its turn to reach the held page.
+    ASSERT_TRUE(TestSupport::catchUpWithPage(page));
     EXPECT_TRUE(results()["received"].toArray().isEmpty());
     evaluate("releaseBridge(), true");
 
@@ -272,8 +272,8 @@ TEST_F(BridgeBrowser, NativeMessagesReachOnlyPlatformPages) {
         event->params = QJsonObject{{"n", 1}};
         return event;
     }());
-    // A span in which the page outside the platform may be handed nothing.
-    QTest::qWait(500);
+    // Everything sent so far has had its turn to reach the page outside the platform.
+    ASSERT_TRUE(TestSupport::catchUpWithPage(page));
     const QJsonArray handed = results()["handed"].toArray();
     EXPECT_TRUE(handed.isEmpty()) << QJsonDocument(handed).toJson().toStdString();
 

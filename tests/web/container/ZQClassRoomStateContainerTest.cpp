@@ -61,7 +61,7 @@ protected:
         return names;
     }
     bool waitForReceived(const QString& name, int count = 1, int timeoutMs = 20000) {
-        return TestSupport::waitFor([&] { return received(name).size() >= count; }, timeoutMs);
+        return TestSupport::waitForReceived([this] { return results(); }, name, count, timeoutMs);
     }
     QList<ZQVideoView*> views() const { return container->findChildren<ZQVideoView*>(); }
     ZQVideoView* viewOf(quint64 uid) const {
@@ -84,8 +84,7 @@ TEST_F(WebClassroom, ATeachersClassroomFromEntryToLeaving) {
     ASSERT_TRUE(state());
     // An endpoint result before the page entered the room waits for it.
     state()->onChooseEpResult({6, "10.0.0.9", 0.0125, 2, "https://ep.test/list"});
-    // A span in which the held result may not reach the page.
-    QTest::qWait(200);
+    ASSERT_TRUE(TestSupport::catchUpWithPage(container->page()));
     EXPECT_TRUE(received("nativeDispatcherResult").isEmpty());
 
     enterRoom();

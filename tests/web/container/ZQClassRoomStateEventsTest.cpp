@@ -39,11 +39,9 @@ protected:
     }
     QJsonArray received(const QString& name) { return TestSupport::receivedEvents(results(), name); }
     bool waitForReceived(const QString& name, int count = 1) {
-        return TestSupport::waitFor([&] { return received(name).size() >= count; }, 20000);
+        return TestSupport::waitForReceived([this] { return results(); }, name, count);
     }
-    // Lets messages on their way to the page arrive: a span, as one that
-    // must not come gives no sign.
-    void settle() { QTest::qWait(300); }
+    void catchUpWithPage() { ASSERT_TRUE(TestSupport::catchUpWithPage(container->page())); }
     QStringList classRecords() const {
         QStringList list;
         for (const RecordingQosSink::Entry& entry : env->qos.entries()) {
@@ -62,7 +60,7 @@ TEST_F(ClassRoomStateEvents, EndpointResultsReachThePageAFailureOnceUntilASucces
     state()->onChooseEpResult({3, "", 0, 2, "https://ep.test/a"});
     state()->onChooseEpResult({2, "", 0, 5, "https://ep.test/b"});
     enterRoom();
-    settle();
+    catchUpWithPage();
     QJsonArray results = received("nativeDispatcherResult");
     ASSERT_EQ(results.size(), 1);
     QJsonObject held = results[0].toObject();
@@ -103,7 +101,7 @@ TEST_F(ClassRoomStateEvents, EndpointResultsReachThePageAFailureOnceUntilASucces
         const int before = received("nativeDispatcherResult").size();
         const int records = classRecords().count("NOTIFY_WEB_EPPOINT");
         state()->onChooseEpResult(row.result);
-        settle();
+        catchUpWithPage();
         results = received("nativeDispatcherResult");
         if (row.sent.isEmpty()) {
             EXPECT_EQ(results.size(), before);
@@ -125,7 +123,7 @@ TEST_F(ClassRoomStateEvents, EndpointResultsReachThePageAFailureOnceUntilASucces
     // A second entry does not deliver a result again.
     const int before = received("nativeDispatcherResult").size();
     enterRoom();
-    settle();
+    catchUpWithPage();
     EXPECT_EQ(received("nativeDispatcherResult").size(), before);
 }
 
@@ -144,7 +142,7 @@ TEST_F(ClassRoomStateEvents, TheStatesRecordsAndWhatThePageGetsBeforeEntering) {
     evaluate("ask('cameraList'); ask('classroomStatusUpdated', {action: 'pause'}); ask('eventList')");
     ASSERT_TRUE(
         TestSupport::waitFor([&] { return results().value("replies").toObject().contains("eventList"); }));
-    settle();
+    catchUpWithPage();
     EXPECT_FALSE(results().value("replies").toObject().contains("cameraList"));
     EXPECT_TRUE(kits.isEmpty());
 
@@ -171,7 +169,7 @@ TEST_F(ClassRoomStateEvents, AForcedExitLeavesAtOnceOrThroughTheClassTypeAlert) 
     evaluate("ask('forceExitRoom', {exitRoom: false, alert: true}); ask('eventList')");
     ASSERT_TRUE(
         TestSupport::waitFor([&] { return results().value("replies").toObject().contains("eventList"); }));
-    settle();
+    catchUpWithPage();
     EXPECT_TRUE(classRoom->alertsOver.isEmpty());
     EXPECT_EQ(homes, 0);
 
@@ -194,7 +192,7 @@ TEST_F(ClassRoomStateEvents, ClosingTheWindowByRole) {
 
     env->login(1001, ZQUserManager::Teacher);
     state()->windowCloseAction();
-    settle();
+    catchUpWithPage();
     EXPECT_EQ(received("closeRoomClient").size(), 1);
     EXPECT_EQ(container->page()->url().path(), "/pages/classroom.html") << "no page to go back to";
 

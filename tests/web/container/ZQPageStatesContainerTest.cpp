@@ -166,8 +166,7 @@ TEST_F(PageStates, AMessageAfterItsStateWasReplacedIsNotAnswered) {
     evaluate("ask('probeEvent'); ask('eventList')");
     ASSERT_TRUE(TestSupport::waitFor(
         [&] { return results().value("replies").toObject().value("eventList").toArray().size() == 1; }));
-    // A span in which no reply may come.
-    QTest::qWait(300);
+    ASSERT_TRUE(TestSupport::catchUpWithPage(container->page()));
     EXPECT_FALSE(results().value("replies").toObject().contains("probeEvent"));
 }
 
@@ -206,7 +205,7 @@ TEST_F(PageStates, AnEventSentFromAWorkerCarriesTheMainThreadsTime) {
         state->sendJSEvent(event);
     });
     worker.join();
-    QThread::msleep(300); // the main thread is busy a while
+    QThread::msleep(300); // not a wait: the main thread is busy a while before it takes the send
     const qint64 free = QDateTime::currentMSecsSinceEpoch();
     ASSERT_TRUE(TestSupport::waitFor([&] { return results().value("received").toArray().size() == 1; }));
     const QJsonObject data =

@@ -172,8 +172,8 @@ TEST_F(TimeslotReminder, asksNothingOnClassroomPagesOrWithoutAUser) {
     openPage("plain.html");
     env.user.setUid(0);
     reminder->checkTimeslotsFired();
-    // A span in which no request may go out.
-    QTest::qWait(300);
+    // A request that went out has been answered once no exchange is open.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return TestSupport::openExchanges(env.sender) == 0; }));
     EXPECT_TRUE(platform.requestsTo("/teacher/api/v1/home/9001/timeslots").isEmpty());
     EXPECT_TRUE(platform.requestsTo("/teacher/api/v1/home/0/timeslots").isEmpty());
 }
@@ -215,6 +215,7 @@ TEST_F(TimeslotReminder, yesIsStoredOnlyOnceThePlatformAcceptedTheConfirmation) 
         confirmationStatus = c.status;
         reminder->checkTimeslotsFired();
         ASSERT_TRUE(TestSupport::waitFor([&] { return reminder->checkAlert() != nullptr; }));
+        TestSupport::LogCapture log;
         reminder->checkAlert()->yesButton()->click();
         ASSERT_TRUE(TestSupport::waitFor([&] { return confirmations().size() == 1; })) << c.status;
         const PlatformRequest sent = confirmations().first();
@@ -222,8 +223,10 @@ TEST_F(TimeslotReminder, yesIsStoredOnlyOnceThePlatformAcceptedTheConfirmation) 
         EXPECT_EQ(sent.body, "2");
         EXPECT_EQ(sent.header("authorization"), token.toUtf8());
         EXPECT_EQ(sent.header("content-type"), "application/json");
-        // A span for the answer to be looked for: one that stores nothing shows no sign.
-        QTest::qWait(600);
+        // The answer has been looked at: an accepted one is stored, a refused one logged.
+        ASSERT_TRUE(TestSupport::waitFor([&] {
+            return stored() != 0 || !log.texts(QtWarningMsg).filter("was refused").isEmpty();
+        })) << c.status;
         EXPECT_EQ(stored(), c.stored) << c.status;
         EXPECT_EQ(reminder->checkAlert(), nullptr);
     }

@@ -62,7 +62,7 @@ TEST_P(DeviceEventDecoding, FillsFieldsAndLogsWhatKeptItsDefault) {
     const ZQJSBridgeEventPtr event = decoded(c.className, json(c.params));
     ASSERT_TRUE(event);
     expectMatches(fields(*event), json(c.fields));
-    EXPECT_EQ(!EventWarnings::lines().isEmpty(), c.logged) << EventWarnings::text();
+    EXPECT_EQ(!warnings.lines().isEmpty(), c.logged) << warnings.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceEventDecoding, testing::ValuesIn(kDecodingCases),

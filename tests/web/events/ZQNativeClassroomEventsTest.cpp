@@ -108,9 +108,9 @@ TEST_P(NativeEventDecoding, FillsFieldsAndLogsWhatKeptItsDefault) {
     const ZQJSBridgeEventPtr event = decoded(c.className, json(c.params));
     ASSERT_TRUE(event);
     expectMatches(fields(*event), json(c.fields));
-    EXPECT_EQ(!EventWarnings::lines().isEmpty(), c.logged) << EventWarnings::text();
+    EXPECT_EQ(!warnings.lines().isEmpty(), c.logged) << warnings.text();
     if (c.logged) {
-        EXPECT_TRUE(EventWarnings::lines().first().contains(event->classEventKey())) << EventWarnings::text();
+        EXPECT_TRUE(warnings.lines().first().contains(event->classEventKey())) << warnings.text();
     }
 }
 

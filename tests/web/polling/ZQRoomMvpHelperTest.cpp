@@ -57,6 +57,9 @@ protected:
         }
         return true;
     }
+    // The sender's exchanges still open; once none is, the clouds have seen
+    // every request that went out.
+    int exchangesOut() const { return TestSupport::openExchanges(env.sender); }
     int probes(const char* path) const {
         return tencent.requestsTo(path).size() + ali.requestsTo(path).size();
     }
@@ -77,14 +80,12 @@ protected:
 TEST_F(ProbeFixture, StartedProbeAsksBothCloudsAtTheNextTickOnly) {
     ZQRoomOutsideMvpHelper probe(&browser, manager, route, env.user);
     manager.tick();
-    // A span in which paused tasks may send nothing.
-    QTest::qWait(100);
+    ASSERT_TRUE(waitFor([&] { return exchangesOut() == 0; }));
     EXPECT_EQ(probes(ProbeApi::OuterProbePath), 0); // paused tasks do nothing
 
     probe.start();
     probe.start(); // resumes once
-    // A span in which nothing may go out before the next tick.
-    QTest::qWait(100);
+    ASSERT_TRUE(waitFor([&] { return exchangesOut() == 0; }));
     EXPECT_EQ(probes(ProbeApi::OuterProbePath), 0); // not at the moment of starting
     manager.tick();
     ASSERT_TRUE(waitFor([&] {
@@ -99,8 +100,7 @@ TEST_F(ProbeFixture, StartedProbeAsksBothCloudsAtTheNextTickOnly) {
     probe.stop();
     probe.stop();
     manager.tick();
-    // A span in which a stopped probe may send nothing.
-    QTest::qWait(150);
+    ASSERT_TRUE(waitFor([&] { return exchangesOut() == 0; }));
     EXPECT_EQ(probes(ProbeApi::OuterProbePath), 2);
 }
 
@@ -263,12 +263,11 @@ TEST_F(ProbeFixture, NeverTwoExchangesOpenAndLateRepliesAfterStopAreDropped) {
     manager.tick();
     manager.tick();
     ASSERT_TRUE(waitFor([&] { return probes(ProbeApi::OuterProbePath) == 2; }));
-    // A span in which no further exchange may open.
-    QTest::qWait(100);
+    EXPECT_EQ(exchangesOut(), 2);
     EXPECT_EQ(probes(ProbeApi::OuterProbePath), 2); // the open exchanges skip the ticks
     probe.stop();
-    // A span in which the late replies come and must be dropped.
-    QTest::qWait(600);
+    // The late replies come and are dropped.
+    ASSERT_TRUE(waitFor([&] { return exchangesOut() == 0; }));
     EXPECT_TRUE(browser.loaded.isEmpty());
     EXPECT_TRUE(probe.mvpInfo().isEmpty());
     EXPECT_FALSE(route.isMVPRunning());

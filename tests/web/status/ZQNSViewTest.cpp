@@ -1,5 +1,6 @@
 #include "web/status/ZQNSView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,12 +27,13 @@ TEST(NSView, FillsWithItsColourAndRedrawsOnlyForANewOne) {
     view.installEventFilter(&counter);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    // A span for the first paints to end.
-    QTest::qWait(50);
+    // The first paints end once every update asked for has been handed out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     counter.paints = 0;
     view.setBackgroundColor(QColor(0x12, 0x34, 0x56));
-    // A span in which no repaint may come.
-    QTest::qWait(50);
+    // No update was asked for: handing out those pending paints nothing.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     EXPECT_EQ(counter.paints, 0);
     view.setBackgroundColor(Qt::red);
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));

@@ -3,8 +3,8 @@
 #include "network/device/ZQLocationManager.h"
 
 ZQPreClassTestAreaTask::ZQPreClassTestAreaTask(const ZQLocationManager& location, int timeoutMs,
-                                               QObject* parent)
-    : ZQPreClassTestBaseTask(timeoutMs, parent)
+                                               QObject* parent, ZQTimerSource& timers)
+    : ZQPreClassTestBaseTask(timeoutMs, parent, timers)
     , m_location(location) {}
 
 QString ZQPreClassTestAreaTask::timeZoneDescription(const QTimeZone& zone, const QDateTime& at) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQPreClassTestBaseTask.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -15,7 +16,8 @@ public:
     static constexpr int DefaultTimeoutMs = 5000;
 
     explicit ZQPreClassTestAreaTask(const ZQLocationManager& location, int timeoutMs = DefaultTimeoutMs,
-                                    QObject* parent = nullptr);
+                                    QObject* parent = nullptr,
+                                    ZQTimerSource& timers = ZQTimerSource::system());
 
     // The time zone as the platform reads it: "Asia/Shanghai (CST) offset 28800".
     static QString timeZoneDescription(const QTimeZone& zone, const QDateTime& at);

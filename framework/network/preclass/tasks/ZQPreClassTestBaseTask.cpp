@@ -2,18 +2,18 @@
 #include "platform/threading/ZQMainThread.h"
 #include "platform/threading/ZQThreadCheck.h"
 
+#include "platform/threading/ZQMainThread.h"
+
 #include <QLoggingCategory>
 
 namespace {
 Q_LOGGING_CATEGORY(lcPreClassTask, "tandeo.preclass")
 } // namespace
 
-ZQPreClassTestBaseTask::ZQPreClassTestBaseTask(int timeoutMs, QObject* parent)
+ZQPreClassTestBaseTask::ZQPreClassTestBaseTask(int timeoutMs, QObject* parent, ZQTimerSource& timers)
     : QObject(parent)
-    , m_timeoutMs(timeoutMs) {
-    m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, &ZQPreClassTestBaseTask::timeOut);
-}
+    , m_timeoutMs(timeoutMs)
+    , m_timeout(timers, this) {}
 
 void ZQPreClassTestBaseTask::startTestWithCompletion(Completion completion) {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
@@ -27,7 +27,7 @@ void ZQPreClassTestBaseTask::startVariant(Completion completion, const std::func
     }
     m_started = true;
     m_completion = std::move(completion);
-    m_timeout.start(m_timeoutMs);
+    m_timeout.start(m_timeoutMs, false, [this] { timeOut(); });
     start();
 }
 

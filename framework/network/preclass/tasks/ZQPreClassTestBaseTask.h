@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
+
 #include <QObject>
-#include <QTimer>
 #include <QVariantMap>
 #include <functional>
 
@@ -16,7 +18,8 @@ class ZQPreClassTestBaseTask : public QObject {
 public:
     using Completion = std::function<void()>;
 
-    explicit ZQPreClassTestBaseTask(int timeoutMs, QObject* parent = nullptr);
+    explicit ZQPreClassTestBaseTask(int timeoutMs, QObject* parent = nullptr,
+                                    ZQTimerSource& timers = ZQTimerSource::system());
 
     // Starts the test; a second start is ignored.
     void startTestWithCompletion(Completion completion);
@@ -53,7 +56,7 @@ protected:
 
 private:
     int m_timeoutMs;
-    QTimer m_timeout;
+    ZQTimer m_timeout;
     Completion m_completion;
     QVariantMap m_resultInfoDict;
     bool m_started = false;

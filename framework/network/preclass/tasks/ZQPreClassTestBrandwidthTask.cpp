@@ -23,13 +23,13 @@ ZQPreClassTestBrandwidthTask::Files ZQPreClassTestBrandwidthTask::Files::configu
 }
 
 ZQPreClassTestBrandwidthTask::ZQPreClassTestBrandwidthTask(Files files, int timeoutMs, int requestTimeoutMs,
-                                                           int sampleTickMs, QObject* parent)
-    : ZQPreClassTestBaseTask(timeoutMs, parent)
+                                                           int sampleTickMs, QObject* parent,
+                                                           ZQTimerSource& timers)
+    : ZQPreClassTestBaseTask(timeoutMs, parent, timers)
     , m_files(std::move(files))
-    , m_requestTimeoutMs(requestTimeoutMs) {
-    m_timer.setInterval(sampleTickMs);
-    connect(&m_timer, &QTimer::timeout, this, &ZQPreClassTestBrandwidthTask::onTick);
-}
+    , m_requestTimeoutMs(requestTimeoutMs)
+    , m_sampleTickMs(sampleTickMs)
+    , m_timer(timers, this) {}
 
 ZQPreClassTestBrandwidthTask::~ZQPreClassTestBrandwidthTask() {
     stopTest();
@@ -70,7 +70,7 @@ void ZQPreClassTestBrandwidthTask::onData(QNetworkReply* reply) {
     const bool first = m_totalBytes == 0;
     m_totalBytes += bytes;
     if (first && !m_timer.isActive())
-        m_timer.start();
+        m_timer.start(m_sampleTickMs, true, [this] { onTick(); });
 }
 
 void ZQPreClassTestBrandwidthTask::onFinished(QNetworkReply* reply) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "ZQPreClassTestBaseTask.h"
+#include "platform/threading/ZQTimer.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 class QNetworkReply;
@@ -36,7 +37,8 @@ public:
 
     explicit ZQPreClassTestBrandwidthTask(Files files = Files::configured(), int timeoutMs = DefaultTimeoutMs,
                                           int requestTimeoutMs = RequestTimeoutMs,
-                                          int sampleTickMs = SampleTickMs, QObject* parent = nullptr);
+                                          int sampleTickMs = SampleTickMs, QObject* parent = nullptr,
+                                          ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQPreClassTestBrandwidthTask() override;
 
     // The teacher-recruitment variant: the TR file alone.
@@ -63,9 +65,10 @@ private:
 
     Files m_files;
     int m_requestTimeoutMs;
+    int m_sampleTickMs;
     QNetworkAccessManager m_network;
     QPointer<QNetworkReply> m_reply;
-    QTimer m_timer;
+    ZQTimer m_timer;
     double m_time = 0;
     qint64 m_totalBytes = 0;
     Download m_currentDownloadUrl = Download::None;

@@ -22,8 +22,8 @@ QString between(const QString& body, const QString& marker) {
 } // namespace
 
 ZQPreClassTestIPTask::ZQPreClassTestIPTask(QUrl echoPage, int timeoutMs, int requestTimeoutMs,
-                                           QObject* parent)
-    : ZQPreClassTestBaseTask(timeoutMs, parent)
+                                           QObject* parent, ZQTimerSource& timers)
+    : ZQPreClassTestBaseTask(timeoutMs, parent, timers)
     , m_echoPage(std::move(echoPage))
     , m_requestTimeoutMs(requestTimeoutMs) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQPreClassTestBaseTask.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -18,7 +19,8 @@ public:
     static constexpr int RequestTimeoutMs = 15000;
 
     explicit ZQPreClassTestIPTask(QUrl echoPage = configuredEchoPage(), int timeoutMs = DefaultTimeoutMs,
-                                  int requestTimeoutMs = RequestTimeoutMs, QObject* parent = nullptr);
+                                  int requestTimeoutMs = RequestTimeoutMs, QObject* parent = nullptr,
+                                  ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQPreClassTestIPTask() override;
 
     // The echo page of the settings.

@@ -8,8 +8,8 @@
 #include <cstring>
 
 ZQPreClassTestMediaDeviceListTask::ZQPreClassTestMediaDeviceListTask(int timeoutMs, Reader reader,
-                                                                     QObject* parent)
-    : ZQPreClassTestBaseTask(timeoutMs, parent)
+                                                                     QObject* parent, ZQTimerSource& timers)
+    : ZQPreClassTestBaseTask(timeoutMs, parent, timers)
     , m_reader(std::move(reader)) {}
 
 ZQPreClassTestMediaDeviceListTask::Names ZQPreClassTestMediaDeviceListTask::readNames() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQPreClassTestBaseTask.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QStringList>
 #include <functional>
@@ -20,7 +21,8 @@ public:
 
     // The reader runs on a thread of the shared pool.
     explicit ZQPreClassTestMediaDeviceListTask(int timeoutMs = DefaultTimeoutMs, Reader reader = readNames,
-                                               QObject* parent = nullptr);
+                                               QObject* parent = nullptr,
+                                               ZQTimerSource& timers = ZQTimerSource::system());
 
     // The cameras by index, then the microphones as the audio device listing
     // names them (a name that is not UTF-8 is the empty text).

@@ -6,15 +6,16 @@
 #include <QUrl>
 
 ZQPreClassTestPPTTask::ZQPreClassTestPPTTask(QString pptUrl, std::shared_ptr<ZQPinger> pinger, int timeoutMs,
-                                             QObject* parent)
-    : ZQPreClassTestBaseTask(timeoutMs, parent)
+                                             QObject* parent, ZQTimerSource& timers)
+    : ZQPreClassTestBaseTask(timeoutMs, parent, timers)
     , m_pptUrl(std::move(pptUrl))
     , m_pinger(std::move(pinger)) {}
 
 std::shared_ptr<ZQPreClassTestPPTTask> ZQPreClassTestPPTTask::taskWithPPTUrl(const QString& pptUrl,
                                                                              std::shared_ptr<ZQPinger> pinger,
-                                                                             int timeoutMs) {
-    return std::make_shared<ZQPreClassTestPPTTask>(pptUrl, std::move(pinger), timeoutMs);
+                                                                             int timeoutMs,
+                                                                             ZQTimerSource& timers) {
+    return std::make_shared<ZQPreClassTestPPTTask>(pptUrl, std::move(pinger), timeoutMs, nullptr, timers);
 }
 
 QVariantMap ZQPreClassTestPPTTask::resultFor(qint64 delayMs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQPreClassTestBaseTask.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,9 +20,10 @@ public:
     static constexpr int PingTimeoutMs = 2000;
 
     ZQPreClassTestPPTTask(QString pptUrl, std::shared_ptr<ZQPinger> pinger, int timeoutMs = DefaultTimeoutMs,
-                          QObject* parent = nullptr);
+                          QObject* parent = nullptr, ZQTimerSource& timers = ZQTimerSource::system());
     static std::shared_ptr<ZQPreClassTestPPTTask>
-    taskWithPPTUrl(const QString& pptUrl, std::shared_ptr<ZQPinger> pinger, int timeoutMs = DefaultTimeoutMs);
+    taskWithPPTUrl(const QString& pptUrl, std::shared_ptr<ZQPinger> pinger, int timeoutMs = DefaultTimeoutMs,
+                   ZQTimerSource& timers = ZQTimerSource::system());
 
     QString pptUrl() const { return m_pptUrl; }
 

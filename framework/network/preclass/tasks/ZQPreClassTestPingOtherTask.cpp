@@ -14,8 +14,8 @@ const QString kBaidu = QStringLiteral("baidu");
 
 ZQPreClassTestPingOtherTask::ZQPreClassTestPingOtherTask(std::shared_ptr<ZQPinger> pinger,
                                                          const ZQRoleSource& role, Sites sites, int timeoutMs,
-                                                         QObject* parent)
-    : ZQPreClassTestBaseTask(timeoutMs, parent)
+                                                         QObject* parent, ZQTimerSource& timers)
+    : ZQPreClassTestBaseTask(timeoutMs, parent, timers)
     , m_pinger(std::move(pinger))
     , m_role(role)
     , m_sites(std::move(sites)) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQPreClassTestBaseTask.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QMap>
 #include <QPointer>
@@ -26,7 +27,7 @@ public:
 
     ZQPreClassTestPingOtherTask(std::shared_ptr<ZQPinger> pinger, const ZQRoleSource& role,
                                 Sites sites = configuredSites(), int timeoutMs = DefaultTimeoutMs,
-                                QObject* parent = nullptr);
+                                QObject* parent = nullptr, ZQTimerSource& timers = ZQTimerSource::system());
 
     // "qq", "google", "facebook" and "baidu" with the public hosts of the settings.
     static Sites configuredSites();

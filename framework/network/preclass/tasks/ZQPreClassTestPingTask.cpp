@@ -18,8 +18,9 @@ Q_LOGGING_CATEGORY(lcEndpointPing, "tandeo.preclass")
 } // namespace
 
 ZQPreClassTestPingTask::ZQPreClassTestPingTask(std::shared_ptr<ZQPinger> pinger, QUrl discovery,
-                                               int timeoutMs, int requestTimeoutMs, QObject* parent)
-    : ZQPreClassTestBaseTask(timeoutMs, parent)
+                                               int timeoutMs, int requestTimeoutMs, QObject* parent,
+                                               ZQTimerSource& timers)
+    : ZQPreClassTestBaseTask(timeoutMs, parent, timers)
     , m_pinger(std::move(pinger))
     , m_discovery(std::move(discovery))
     , m_requestTimeoutMs(requestTimeoutMs) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQPreClassTestBaseTask.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QList>
 #include <QNetworkAccessManager>
@@ -24,7 +25,7 @@ public:
 
     ZQPreClassTestPingTask(std::shared_ptr<ZQPinger> pinger, QUrl discovery = configuredDiscovery(),
                            int timeoutMs = DefaultTimeoutMs, int requestTimeoutMs = RequestTimeoutMs,
-                           QObject* parent = nullptr);
+                           QObject* parent = nullptr, ZQTimerSource& timers = ZQTimerSource::system());
     ~ZQPreClassTestPingTask() override;
 
     // The discovery address of the settings.

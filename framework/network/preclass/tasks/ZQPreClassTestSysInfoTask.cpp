@@ -19,8 +19,9 @@ QString gibibytes(qint64 bytes) {
 }
 } // namespace
 
-ZQPreClassTestSysInfoTask::ZQPreClassTestSysInfoTask(int timeoutMs, Reader reader, QObject* parent)
-    : ZQPreClassTestBaseTask(timeoutMs, parent)
+ZQPreClassTestSysInfoTask::ZQPreClassTestSysInfoTask(int timeoutMs, Reader reader, QObject* parent,
+                                                     ZQTimerSource& timers)
+    : ZQPreClassTestBaseTask(timeoutMs, parent, timers)
     , m_reader(std::move(reader)) {}
 
 ZQPreClassTestSysInfoTask::Facts ZQPreClassTestSysInfoTask::readFacts() {

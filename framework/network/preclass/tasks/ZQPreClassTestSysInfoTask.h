@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZQPreClassTestBaseTask.h"
+#include "platform/threading/ZQTimerSource.h"
 
 #include <QVersionNumber>
 #include <functional>
@@ -30,7 +31,8 @@ public:
 
     // The reader runs on a thread of the shared pool.
     explicit ZQPreClassTestSysInfoTask(int timeoutMs = DefaultTimeoutMs, Reader reader = readFacts,
-                                       QObject* parent = nullptr);
+                                       QObject* parent = nullptr,
+                                       ZQTimerSource& timers = ZQTimerSource::system());
 
     static Facts readFacts();
     // {"cpuMode", "physicalMemory", "cpuUsage", "diskSize", "diskFree",

@@ -236,7 +236,7 @@ TEST_F(EpBusiness, ReadyStartsTheChoiceForTheRoom) {
     // Re-pings stay with the choice.
     const int sent = int(center->sent.size());
     // A span of re-pings, in which nothing more may reach the page.
-    TestSupport::waitFor([] { return false; }, 300);
+    TestSupport::watchSpan(300);
     EXPECT_EQ(center->sent.size(), sent);
     manager->stop();
 }

@@ -62,15 +62,19 @@ TEST_F(IPTask, EveryFailureGivesEmptyAddressesAndEndsTheTask) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         services.echoPage = c.answer;
-        ZQPreClassTestIPTask task(ZQPreClassTestIPTask::configuredEchoPage(), c.timeoutMs,
-                                  c.requestTimeoutMs);
+        ManualTimerSource timers;
+        ZQPreClassTestIPTask task(ZQPreClassTestIPTask::configuredEchoPage(), c.timeoutMs, c.requestTimeoutMs,
+                                  nullptr, timers);
         TaskRun run;
         run.start(task);
+        if (c.timedOut)
+            timers.advance(c.timeoutMs);
         ASSERT_TRUE(run.waitForEnd());
         EXPECT_EQ(task.resultInfoDict(), addresses("", ""));
         EXPECT_EQ(task.hasTimedOut(), c.timedOut);
-        // A span in which no second completion may come.
-        QTest::qWait(30);
+        // The task's time-out passes without a second completion.
+        timers.advance(c.timeoutMs);
+        ASSERT_TRUE(TestSupport::waitForQueuedCalls());
         EXPECT_EQ(run.completions, 1);
     }
 }

@@ -47,15 +47,20 @@ TEST_F(PPTTask, ReportsTheMeanReplyTimeInWholeMilliseconds) {
 
 TEST_F(PPTTask, AHostThatNeverAnswersEndsAtTheTimeOutAsNoAnswer) {
     pinger->set("courseware.test", {-1, -1});
-    ZQPreClassTestPPTTask task("https://courseware.test/x", pinger, 150);
-    TaskRun run;
+    ManualTimerSource timers;
+    ZQPreClassTestPPTTask task("https://courseware.test/x", pinger, 150, nullptr, timers);
+    TaskRun run(timers);
     run.start(task);
+    timers.advance(149);
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
+    EXPECT_EQ(run.completions, 0);
+    timers.advance(1);
     ASSERT_TRUE(run.waitForEnd());
     EXPECT_TRUE(task.hasTimedOut());
     EXPECT_GE(run.afterMs, 140);
     EXPECT_EQ(task.resultInfoDict(), (QVariantMap{{"pptCheck", "false"}, {"pptDelay", "0ms"}}));
-    // A span in which no second completion may come.
-    QTest::qWait(50);
+    timers.advance(1000);
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
     EXPECT_EQ(run.completions, 1);
 }
 

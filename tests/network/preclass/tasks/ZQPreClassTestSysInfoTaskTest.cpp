@@ -4,6 +4,7 @@
 #include "PreClassTestSupport.h"
 
 #include <QSemaphore>
+#include <QThreadPool>
 
 namespace {
 
@@ -81,22 +82,27 @@ TEST(SysInfoTask, ReadsOffTheMainThreadAndCompletesOnIt) {
 
 TEST(SysInfoTask, AReadingThatHangsEndsAtTheTimeOutWithTheFailureTexts) {
     auto release = std::make_shared<QSemaphore>();
-    ZQPreClassTestSysInfoTask task(150, [release] {
-        release->tryAcquire(1, 5000);
-        Facts facts;
-        facts.cpuinfo = kCpuinfo;
-        return facts;
-    });
-    TaskRun run;
+    ManualTimerSource timers;
+    ZQPreClassTestSysInfoTask task(
+        150,
+        [release] {
+            release->tryAcquire(1, 5000);
+            Facts facts;
+            facts.cpuinfo = kCpuinfo;
+            return facts;
+        },
+        nullptr, timers);
+    TaskRun run(timers);
     run.start(task);
+    timers.advance(150);
     ASSERT_TRUE(run.waitForEnd());
     EXPECT_TRUE(task.hasTimedOut());
     EXPECT_GE(run.afterMs, 140);
     EXPECT_EQ(task.resultInfoDict(), ZQPreClassTestSysInfoTask::resultFor(Facts()));
-    // The late reading changes nothing.
+    // The late reading changes nothing: it has ended and its result has been handed over.
     release->release();
-    // A span in which the late reading may change nothing.
-    QTest::qWait(100);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    ASSERT_TRUE(TestSupport::waitForQueuedCalls());
     EXPECT_EQ(run.completions, 1);
     EXPECT_EQ(task.resultInfoDict().value("cpuMode"), "");
 }

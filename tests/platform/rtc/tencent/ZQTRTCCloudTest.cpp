@@ -247,7 +247,7 @@ TEST_F(TRTCCloudTest, BadRoomsUsersAndParametersAreRefusedAtOnce) {
     EXPECT_EQ(student.setCurrentCameraDevice(QLatin1String(ZQRtc::TestPatternCameraId)), 0);
     EXPECT_EQ(student.setBGMVolume(401), ZQRtc::InvalidArgument);
     // A span in which the other side may hear of nothing.
-    TestSupport::waitFor([] { return false; }, 100);
+    TestSupport::watchSpan(100);
     EXPECT_TRUE(studentSide.all().isEmpty());
 }
 
