@@ -79,7 +79,7 @@ TEST_F(WebRoom, TheTencentAdapterRunsItsWatchdogsOnTheTimersItWasGiven) {
     ManualTimerSource timers;
     const ZQAgoraLiveKitServices agora = room.agoraServices();
     const ZQWebRoomLiveKitFactory standard = ZQWebRoomLiveKits::standard(
-        {agora.qos, agora.notifications, agora.logs, agora.options, agora.engine, timers});
+        {agora.qos, agora.notifications, agora.logs, agora.engines, agora.options, agora.engine, timers});
     ZQWebRoomMediaLine line;
     line.sdkType = ZQBaseLiveKit::Tencent;
     line.channelId = QStringLiteral("4711");
