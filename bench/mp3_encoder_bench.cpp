@@ -25,9 +25,12 @@ constexpr int SampleRate = 16000;
 constexpr qsizetype TotalBytes = qsizetype(10) * 60 * SampleRate * 2;
 constexpr qsizetype BufferBytes = 16000; // the recorder's 0.5 s buffers
 
-std::optional<QByteArray> run(const QString& program, const QStringList& arguments) {
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments,
+                              const QString& input = QString()) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!input.isEmpty())
+        process.setStandardInputFile(input);
     process.start(program, arguments);
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
@@ -110,10 +113,14 @@ int main(int argc, char** argv) {
 
         const QString theirPath = dir.filePath("lame.mp3");
         timer.restart();
-        const bool ok =
-            run("lame", {"--quiet", "-r", "-s", "16", "--bitwidth", "16", "--signed", "--little-endian", "-m",
-                         "m", "-b", "24", "--cbr", "--resample", "16", raw, theirPath})
-                .has_value();
+        // Given a file, Debian's lame lets libsndfile guess its format before it
+        // heeds -r, and now and then takes speech for MP3 frames; what it reads
+        // on its standard input is taken as the raw format it is told.
+        const bool ok = run("lame",
+                            {"--quiet", "-r", "-s", "16", "--bitwidth", "16", "--signed", "--little-endian",
+                             "-m", "m", "-b", "24", "--cbr", "--resample", "16", "-", theirPath},
+                            raw)
+                            .has_value();
         theirs.push_back(timer.nsecsElapsed() / 1e6);
         if (!ok) {
             fprintf(stderr, "lame failed\n");

@@ -4,11 +4,13 @@
 // decodings run by bare gst-launch-1.0 pipelines (no network, no server), in
 // the same run. The lesson is held twice: with views that only keep the
 // pictures, and with tiles on the screen (offscreen here) that paint them.
-// Prints each in cores (CPU seconds per second) and its ratio to the bare
+// Prints each in cores (CPU seconds per second of the window as it ran, the
+// program's event loop running meanwhile) and its ratio to the bare
 // pipelines; the bare pipelines run a second time scaling each decoded
 // picture to a tile in RGB, which is what the painting tiles ask for.
 //
 // Runs itself in a network namespace of its own.
+#include "BenchSupport.h"
 #include "JanusServer.h"
 #include "RtcTestSupport.h"
 #include "TestSupport.h"
@@ -19,6 +21,7 @@
 #include "platform/settings/ZQSettings.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -150,7 +153,7 @@ std::optional<double> holdLesson(bool paint, double* picturesPerSecond) {
             sum += seat->frames(fewest);
         return sum;
     };
-    const bool everyoneSeesEveryone = TestSupport::waitFor(
+    const bool everyoneSeesEveryone = BenchSupport::runUntil(
         [&] {
             int fewest = INT_MAX;
             shown(&fewest);
@@ -162,9 +165,13 @@ std::optional<double> holdLesson(bool paint, double* picturesPerSecond) {
         int fewest = INT_MAX;
         const int framesBefore = shown(&fewest);
         const double before = cpuSeconds(QCoreApplication::applicationPid());
-        TestSupport::waitFor([] { return false; }, kMeasureMs);
-        cores = (cpuSeconds(QCoreApplication::applicationPid()) - before) / (kMeasureMs / 1000.0);
-        *picturesPerSecond = (shown(&fewest) - framesBefore) / (kMeasureMs / 1000.0);
+        QElapsedTimer window;
+        window.start();
+        BenchSupport::runUntil([] { return false; }, kMeasureMs);
+        // The window as it ran: a loaded machine's timer fires late.
+        const double seconds = window.nsecsElapsed() / 1e9;
+        cores = (cpuSeconds(QCoreApplication::applicationPid()) - before) / seconds;
+        *picturesPerSecond = (shown(&fewest) - framesBefore) / seconds;
     }
     for (auto& seat : seats)
         seat->engine.leave();
@@ -199,11 +206,14 @@ double bareCores(bool tiles) {
         bare.push_back(std::make_unique<QProcess>());
         bare.back()->start("sh", {"-c", "exec gst-launch-1.0 -q " + barePipeline(tiles)});
     }
-    TestSupport::waitFor([] { return false; }, 3000);
+    BenchSupport::runUntil([] { return false; }, 3000);
     double before = 0;
     for (const auto& p : bare)
         before += cpuSeconds(p->processId());
-    TestSupport::waitFor([] { return false; }, kMeasureMs);
+    QElapsedTimer window;
+    window.start();
+    BenchSupport::runUntil([] { return false; }, kMeasureMs);
+    const double seconds = window.nsecsElapsed() / 1e9;
     double after = 0;
     for (const auto& p : bare)
         after += cpuSeconds(p->processId());
@@ -211,7 +221,7 @@ double bareCores(bool tiles) {
         p->kill();
         p->waitForFinished();
     }
-    return (after - before) / (kMeasureMs / 1000.0);
+    return (after - before) / seconds;
 }
 
 } // namespace
@@ -242,9 +252,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the seven engines did not all see each other\n");
             return 1;
         }
+        // The engine's capture timer counts whole milliseconds: 15 fps is a
+        // picture every 66 ms.
         std::printf("program, views that keep the pictures: %.2f cores, %.1f pictures/s handed to views "
-                    "(42 streams at 15 fps would be 630)\n",
-                    *keptCores, kept);
+                    "(42 streams of a picture every %d ms would be %.1f)\n",
+                    *keptCores, kept, 1000 / 15, kUsers * (kUsers - 1) * 1000.0 / (1000 / 15));
         paintedCores = holdLesson(true, &painted);
         if (!paintedCores) {
             std::fprintf(stderr, "the seven engines did not all see each other on painted tiles\n");

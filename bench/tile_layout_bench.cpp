@@ -5,15 +5,19 @@
 //     their slots again (the column's slot size alternating, so that every
 //     round moves every view), and the all-on-stage grid and back. Median
 //     and 99th percentile in milliseconds.
-//  2. The local engine's camera pictures painted per second into a tile's
-//     render view under its overlays (the command overlay showing, the strip,
-//     the meter), beside the same engine drawing into a render view on a bare
-//     QWidget, in turns within one run.
+//  2. How fast a tile's render view shows pictures of the local engine's
+//     camera (its test pattern, mirrored as a preview is) under its overlays
+//     (the command overlay showing, the strip, the meter), beside the same
+//     render view on a bare QWidget, in turns within one run: each view is
+//     handed its next picture as soon as it has painted the one before, so
+//     that the figures are what each can paint, and their ratio the share of
+//     its speed that the tile keeps.
 //
 //   tile_layout_bench [layout rounds, 300 by default] [seconds per video turn, 5 by default]
 //
-// Run it on a real display (DISPLAY=:N); offscreen it measures painting
-// without a screen.
+// It measures painting on a display: without one (no DISPLAY) it runs itself
+// again on a virtual one through xvfb-run. QT_QPA_PLATFORM=offscreen measures
+// painting without a screen instead.
 
 #include "BenchSupport.h"
 #include "ClassRoomTestSupport.h"
@@ -26,18 +30,22 @@
 #include "classroom-window/tiles/modes/ZQMTileFactory.h"
 #include "platform/process/ZQSharedObject.h"
 #include "platform/rtc/ZQRtcVideoWidget.h"
-#include "platform/rtc/local/ZQRtcLocalEngine.h"
-#include "platform/rtc/local/ZQRtcLocalHub.h"
+#include "platform/rtc/local/ZQRtcTestPattern.h"
 #include "platform/settings/ZQSettings.h"
 #include "web/events/classroom/models/ZQJSBridgeOnlineUser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPaintEvent>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -155,24 +163,56 @@ struct tile_layout_benchBench {
     PaintCounter counter;
 };
 
-// Paints per second of the local engine's preview into the view during the turn.
-double framesPerSecond(ZQRtcLocalEngine& engine, ZQRtcVideoWidget* view, int seconds) {
+// Pictures painted per second when the view is handed the next picture as
+// soon as it has painted one.
+double paintRate(ZQRtcVideoWidget* view, const QList<ZQRtcVideoFrame>& pictures, int seconds) {
+    if (!view->isVisible())
+        return 0;
     PaintCounter paints;
     view->installEventFilter(&paints);
-    engine.setLocalView(ZQRtcVideoRenderRef(view), ZQRtcVideoRenderTarget::Hidden, true);
-    spinUntil([] { return false; }, 500);
-    paints.paints = 0;
+    qsizetype next = 0;
+    const auto showNext = [&] {
+        const qint64 before = paints.paints;
+        view->renderVideoFrame(pictures[next++ % pictures.size()], ZQRtcVideoRenderTarget::Hidden);
+        // The view's paint, with whatever lies over it, is one pass of the loop.
+        while (paints.paints == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    for (int i = 0; i < 10; ++i)
+        showNext();
+    const qint64 first = paints.paints;
     QElapsedTimer clock;
     clock.start();
-    spinUntil([] { return false; }, seconds * 1000);
-    const double rate = double(paints.paints) / (clock.nsecsElapsed() / 1e9);
+    while (clock.elapsed() < qint64(seconds) * 1000)
+        showNext();
+    const double rate = double(paints.paints - first) / (clock.nsecsElapsed() / 1e9);
     view->removeEventFilter(&paints);
     return rate;
+}
+
+// Without a display, runs the program again on a virtual one; returns only
+// where there is a display or another platform was asked for.
+void onADisplay(char** argv) {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || (!platform.isEmpty() && platform != "xcb"))
+        return;
+    const QByteArray self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toLocal8Bit();
+    std::vector<QByteArray> words{"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", self};
+    for (char** arg = argv + 1; *arg; ++arg)
+        words.emplace_back(*arg);
+    std::vector<char*> args;
+    for (QByteArray& word : words)
+        args.push_back(word.data());
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    std::fprintf(stderr, "no display, and xvfb-run does not start: %s\n", std::strerror(errno));
+    std::exit(1);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    onADisplay(argv);
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false");
     QApplication app(argc, argv);
@@ -235,35 +275,37 @@ int main(int argc, char** argv) {
     bench.window.slotHeight = 225;
     tile->retrieveFrame();
     tile->uiCenter().cursorMoveInVideoView();
+    // Beside the teacher's window, not over it.
     QWidget bare;
-    bare.setGeometry(0, 0, 300, 225);
+    bare.setGeometry(1400, 0, 300, 225);
     auto* bareView = new ZQRtcVideoWidget(&bare);
     bareView->setGeometry(0, 0, 300, 225);
     bare.show();
 
-    // Alone in no channel: its preview is all that is drawn.
-    ZQRtcLocalEngine engine(std::make_shared<ZQRtcLocalHub>());
-    engine.enableVideo(true);
-    engine.setVideoEncoding({QSize(640, 480), 30, 800});
-    engine.startPreview();
-    spinUntil([] { return false; }, 1000);
+    // What the local engine's camera hands a preview: its test pattern, mirrored.
+    QList<ZQRtcVideoFrame> pictures;
+    for (int i = 0; i < 30; ++i)
+        pictures << ZQRtcTestPattern::planes(QSize(640, 480), 4001, i, 30).mirrored();
+    spinUntil([] { return false; }, 500);
     double inTile = 0;
     double inBare = 0;
     const int turns = 4;
     for (int turn = 0; turn < turns; ++turn) {
         if (turn % 2) {
-            inBare += framesPerSecond(engine, bareView, seconds);
-            inTile += framesPerSecond(engine, tileView, seconds);
+            inBare += paintRate(bareView, pictures, seconds);
+            inTile += paintRate(tileView, pictures, seconds);
         } else {
-            inTile += framesPerSecond(engine, tileView, seconds);
-            inBare += framesPerSecond(engine, bareView, seconds);
+            inTile += paintRate(tileView, pictures, seconds);
+            inBare += paintRate(bareView, pictures, seconds);
         }
     }
     inTile /= turns;
     inBare /= turns;
-    std::printf("local camera pictures painted per second: %.2f in a tile under its overlays, %.2f in a bare "
-                "QWidget, ratio %.3f\n",
-                inTile, inBare, inBare > 0 ? inTile / inBare : 0.0);
-    engine.stopPreview();
+    std::printf(
+        "640x480 camera pictures painted per second at 300x225, each handed over as the one before is "
+        "painted (%s): %.1f in a tile under its overlays, %.1f in a bare QWidget, ratio %.3f; a 30 fps "
+        "camera takes %.0f %% of the tile's painting speed\n",
+        qPrintable(QGuiApplication::platformName()), inTile, inBare, inBare > 0 ? inTile / inBare : 0.0,
+        inTile > 0 ? 3000.0 / inTile : 0.0);
     return 0;
 }

@@ -25,7 +25,11 @@ bool inside() {
     return qgetenv(kNamespaceVariable) == "1";
 }
 
-int runInside(const QString& gtestFilter, QString* output) {
+namespace {
+
+// Runs this program again inside a new namespace with the arguments given,
+// for at most the time given.
+int runAgainInside(const QStringList& arguments, int timeoutMs, QString* output) {
     if (QStandardPaths::findExecutable("unshare").isEmpty() ||
         QStandardPaths::findExecutable("ip").isEmpty()) {
         *output = QStringLiteral("unshare and ip are needed for a network namespace");
@@ -40,13 +44,13 @@ int runInside(const QString& gtestFilter, QString* output) {
     environment.insert(kNamespaceVariable, "1");
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("unshare", {"-n", "sh", "-c", script, QCoreApplication::applicationFilePath(),
-                            "--gtest_filter=" + gtestFilter, "--gtest_also_run_disabled_tests"});
+    child.start("unshare",
+                QStringList{"-n", "sh", "-c", script, QCoreApplication::applicationFilePath()} + arguments);
     if (!child.waitForStarted()) {
         *output = QStringLiteral("unshare did not start");
         return -1;
     }
-    const bool finished = child.waitForFinished(120000);
+    const bool finished = child.waitForFinished(timeoutMs);
     if (!finished) {
         child.kill();
         child.waitForFinished();
@@ -66,12 +70,19 @@ int runInside(const QString& gtestFilter, QString* output) {
     return child.exitCode();
 }
 
+} // namespace
+
+int runInside(const QString& gtestFilter, QString* output) {
+    return runAgainInside({"--gtest_filter=" + gtestFilter, "--gtest_also_run_disabled_tests"}, 120000,
+                          output);
+}
+
 std::optional<int> runProgramInside(int argc, char** argv) {
     if (inside())
         return std::nullopt;
     QCoreApplication app(argc, argv);
     QString output;
-    const int code = runInside(QStringLiteral("bench"), &output);
+    const int code = runAgainInside(QCoreApplication::arguments().mid(1), 30 * 60 * 1000, &output);
     std::fputs(qPrintable(output), stdout);
     if (code < 0)
         std::fprintf(stderr, "no network namespace can be made here\n");

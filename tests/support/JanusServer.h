@@ -15,9 +15,10 @@ bool inside();
 // Runs this test program again inside a new namespace on the one test, and
 // gives its exit code; -1 with the reason when no namespace can be made.
 int runInside(const QString& gtestFilter, QString* output);
-// For a program that is not a test, such as a benchmark: runs it again inside
-// a new namespace, prints what it printed and gives its exit code (1 for any
-// failure); nothing in the copy that runs inside.
+// For a program that is not a test, such as a benchmark: runs it again, with
+// its arguments, inside a new namespace for at most 30 minutes, prints what it
+// printed and gives its exit code (1 for any failure); nothing in the copy
+// that runs inside.
 std::optional<int> runProgramInside(int argc, char** argv);
 
 } // namespace TestNetworkNamespace

@@ -212,8 +212,11 @@ QImage ZQRtcVideoFrame::toImage(const QSize& atLeast) const {
 }
 
 ZQRtcVideoFrame ZQRtcVideoFrame::mirrored() const {
-    if (!isPlanar())
-        return ZQRtcVideoFrame(m_image.mirrored(true, false));
+    if (!isPlanar()) {
+        ZQRtcVideoFrame frame(m_image.mirrored(true, false));
+        frame.m_capturedAt = m_capturedAt;
+        return frame;
+    }
     ZQRtcVideoFrame frame = *this;
     uchar* data = reinterpret_cast<uchar*>(frame.m_planes.data()); // detaches
     const Planes p(m_size, data);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <chrono>
+#include <optional>
 
 // One picture of a video stream on its way from a camera or a decoder to the
 // views. It holds either an RGB image (a camera, the in-process channel) or
@@ -45,11 +47,18 @@ public:
     // A frame made of an image gives that image.
     QImage toImage(const QSize& atLeast) const;
 
-    // Left and right swapped.
+    // Left and right swapped, taken at the same time.
     ZQRtcVideoFrame mirrored() const;
+
+    // When the engine took the picture from its camera, on the steady clock,
+    // so that how old a picture is where it is shown can be told. Unset for a
+    // picture decoded from what another engine sent.
+    std::optional<std::chrono::steady_clock::time_point> capturedAt() const { return m_capturedAt; }
+    void setCapturedAt(std::chrono::steady_clock::time_point at) { m_capturedAt = at; }
 
 private:
     QImage m_image;
     QByteArray m_planes;
     QSize m_size;
+    std::optional<std::chrono::steady_clock::time_point> m_capturedAt;
 };

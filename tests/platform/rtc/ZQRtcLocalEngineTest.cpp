@@ -114,6 +114,44 @@ TEST(RtcLocalEngine, ARemoteViewShowsTheOtherEnginesPatternInTheStreamAsked) {
     TestSupport::watchSpan(300);
 }
 
+TEST(RtcLocalEngine, EachPictureOfThePreviewCarriesWhenTheCameraTookIt) {
+    using Clock = std::chrono::steady_clock;
+    // Notes, for each picture, when it was taken and when the view got it.
+    class TimedView : public QObject, public ZQRtcVideoRenderTarget {
+    public:
+        void renderVideoFrame(const ZQRtcVideoFrame& frame, RenderMode) override {
+            if (frame.isNull())
+                return;
+            pictures.append({frame.capturedAt(), Clock::now()});
+        }
+        struct Picture {
+            std::optional<Clock::time_point> takenAt;
+            Clock::time_point shownAt;
+        };
+        QList<Picture> pictures;
+    };
+    Party party;
+    TimedView preview;
+    party.engine.enableVideo(true);
+    party.engine.setVideoEncoding({QSize(320, 240), 15, 300});
+    // Mirrored, as a preview is: the mirrored picture was taken when the camera's was.
+    party.engine.setLocalView(ZQRtcVideoRenderRef(&preview), ZQRtcVideoRenderTarget::Hidden, true);
+    const Clock::time_point started = Clock::now();
+    party.engine.startPreview();
+    ASSERT_TRUE(TestSupport::waitFor([&] { return preview.pictures.size() >= 5; }));
+    std::optional<TimedView::Picture> previous;
+    for (const TimedView::Picture& picture : preview.pictures) {
+        ASSERT_TRUE(picture.takenAt.has_value());
+        EXPECT_GE(*picture.takenAt, started);
+        EXPECT_LE(*picture.takenAt, picture.shownAt);
+        // Each picture its own time, later than the one before.
+        if (previous) {
+            EXPECT_GT(*picture.takenAt, *previous->takenAt);
+        }
+        previous = picture;
+    }
+}
+
 TEST(RtcLocalEngine, StatisticsFollowWhatIsSent) {
     const auto hub = std::make_shared<ZQRtcLocalHub>();
     const QString channel = freshChannel();

@@ -111,6 +111,29 @@ TEST(RtcVideoFrame, PaddedRowsAreReadAndMirroringSwapsSides) {
     EXPECT_TRUE(ZQRtcVideoFrame::fromI420(QSize(0, 4), QByteArray()).isNull());
 }
 
+TEST(RtcVideoFrame, ThePictureKeepsWhenItWasTakenThroughCopiesAndMirroring) {
+    const auto takenAt = std::chrono::steady_clock::now() - std::chrono::milliseconds(40);
+    struct Case {
+        const char* name;
+        ZQRtcVideoFrame frame;
+    } cases[] = {
+        {"planes", ZQRtcVideoFrame::toI420(quadrants(QSize(64, 48)))},
+        {"colours", ZQRtcVideoFrame(quadrants(QSize(64, 48)))},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.frame.capturedAt().has_value()) << "a picture made here was taken at no known time";
+        c.frame.setCapturedAt(takenAt);
+        const ZQRtcVideoFrame copy = c.frame;
+        EXPECT_EQ(copy.capturedAt(), takenAt);
+        const ZQRtcVideoFrame mirrored = c.frame.mirrored();
+        EXPECT_EQ(mirrored.capturedAt(), takenAt);
+        EXPECT_EQ(mirrored.mirrored().capturedAt(), takenAt);
+    }
+    // A decoder's picture carries no time of this engine's.
+    EXPECT_FALSE(ZQRtcVideoFrame::fromI420(QSize(4, 4), QByteArray(24, 0)).capturedAt().has_value());
+}
+
 TEST(RtcVideoFrame, TheTestPatternDrawnInPlanesIsThePatternDrawnInColours) {
     for (const QSize size : {QSize(640, 480), QSize(320, 240), QSize(161, 91)}) {
         for (const qint64 index : {qint64(0), qint64(37), qint64(40961)}) {

@@ -80,6 +80,7 @@ void ZQRtcLocalEngine::Core::render(const ZQRtcVideoRenderRef& view, const ZQRtc
 }
 
 void ZQRtcLocalEngine::Core::captureTick() {
+    const auto takenAt = std::chrono::steady_clock::now();
     ZQRtcVideoFrame frame;
     if (m_camera) {
         const QImage latest = m_camera->latestFrame();
@@ -90,6 +91,7 @@ void ZQRtcLocalEngine::Core::captureTick() {
     }
     if (frame.isNull())
         return; // the camera has delivered nothing yet
+    frame.setCapturedAt(takenAt);
     ++m_frameIndex;
     if (!m_cameraReady) {
         m_cameraReady = true;
