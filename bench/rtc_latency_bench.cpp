@@ -74,7 +74,7 @@ constexpr int kBurstMs = 150;
 constexpr int kPeriodMs = 700;
 constexpr QSize kPicture(640, 480);
 
-double rtc_latency_benchPercentile(QList<double> values, double p) {
+double percentile(QList<double> values, double p) {
     std::sort(values.begin(), values.end());
     const int index = qBound(0, int(std::ceil(p / 100.0 * values.size())) - 1, int(values.size()) - 1);
     return values.at(index);

@@ -130,7 +130,7 @@ TEST(RtcLocalEngine, EachPictureOfThePreviewCarriesWhenTheCameraTookIt) {
         };
         QList<Picture> pictures;
     };
-    Party party;
+    RtcLocalEngineParty party(std::make_shared<ZQRtcLocalHub>());
     TimedView preview;
     party.engine.enableVideo(true);
     party.engine.setVideoEncoding({QSize(320, 240), 15, 300});
