@@ -2,6 +2,7 @@
 
 #include "ZQFileManager.h"
 #include "ZQSuggestedFileName.h"
+#include "cache/ZQCachePartFile.h"
 #include "cache/download/ZQCDWebAddress.h"
 #include "network/database/DatabaseManager.h"
 #include "network/qos/ZQQosSink.h"
@@ -30,20 +31,6 @@ const QString kFilePath = QStringLiteral("filePath");
 const QString kFileInfo = QStringLiteral("fileInfo");
 const QString kCreateTime = QStringLiteral("createTime");
 } // namespace
-
-// The file a download's body goes to as it arrives. Qt writes a large chunk
-// straight to the disk, so only the result of each write tells that the disk
-// was full: a file that missed a byte is never kept.
-struct ZQAudioFileCache::PartFile {
-    explicit PartFile(const QString& pattern)
-        : file(pattern) {}
-    bool append(const QByteArray& bytes) {
-        failed = failed || file.write(bytes) != bytes.size();
-        return !failed;
-    }
-    QTemporaryFile file;
-    bool failed = false;
-};
 
 ZQAudioFileCache::Places ZQAudioFileCache::Places::standard() {
     return {QDir(DatabaseManager::standardDirectory()).filePath(QLatin1String(IndexFileName)),

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <functional>
 
+struct ZQCachePartFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class ZQFileManager;
@@ -79,7 +80,7 @@ private:
     void checkFile();
     void deleteFileDic(const QString& key, const QVariantMap& entry);
     void queueAddDownUrl(const QString& url);
-    struct PartFile;
+    using PartFile = ZQCachePartFile;
     void finishDownload(QNetworkReply* reply, const QString& url, const QString& key,
                         const std::shared_ptr<PartFile>& part);
     void writeToPlistFileWithUrl(const QString& url, const QString& fileName, const QString& filePath,

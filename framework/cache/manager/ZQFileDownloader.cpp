@@ -1,5 +1,6 @@
 #include "ZQFileDownloader.h"
 
+#include "cache/ZQCachePartFile.h"
 #include "cache/ZQFileManager.h"
 #include "cache/ZQSuggestedFileName.h"
 #include "cache/config/ZQCacheFileModel.h"
@@ -16,20 +17,6 @@
 #include <cstdio>
 
 Q_LOGGING_CATEGORY(lcCacheDownloader, "tandeo.cache.downloader")
-
-// The file a download's body goes to as it arrives. Qt writes a large chunk
-// straight to the disk, so only the result of each write tells that the disk
-// was full: a file that missed a byte is never placed.
-struct ZQFileDownloader::PartFile {
-    explicit PartFile(const QString& pattern)
-        : file(pattern) {}
-    bool append(const QByteArray& bytes) {
-        failed = failed || file.write(bytes) != bytes.size();
-        return !failed;
-    }
-    QTemporaryFile file;
-    bool failed = false;
-};
 
 ZQFileDownloader::ZQFileDownloader(ZQFileDownloaderDelegate* delegate, ZQFileManager& files, QObject* parent)
     : QObject(parent)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+struct ZQCachePartFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class ZQCacheFileModel;
@@ -58,7 +59,7 @@ public:
     int runningTasks() const;
 
 private:
-    struct PartFile;
+    using PartFile = ZQCachePartFile;
     void finish(QNetworkReply* reply, const std::shared_ptr<ZQCacheFileModel>& item,
                 const std::shared_ptr<PartFile>& part, const QString& folder);
     QNetworkAccessManager& sessionManager();

@@ -31,7 +31,6 @@ ZQRtcLocalEngine::Core::~Core() {
 }
 
 void ZQRtcLocalEngine::Core::setObserver(Observer* observer) {
-    ZQ_ASSERT_THREAD(ZQThreadCheck::onThreadOf(this));
     QMutexLocker locker(&m_observerMutex);
     m_observer = observer;
 }

@@ -33,6 +33,7 @@ public:
     Core(std::shared_ptr<ZQRtcLocalHub> hub, ZQRtcLocalEngineOptions options, ZQTimerSource& timers);
     ~Core() override;
 
+    // Any thread: a report in progress holds the observer under the lock.
     void setObserver(Observer* observer);
     // Ends everything before the thread ends.
     void shutdown();
