@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSaveFile>
 #include <QWidget>
 
 namespace TestSupport {
@@ -16,7 +17,11 @@ inline QString saveGrab(QWidget* widget, const QString& name) {
     const qreal ratio = widget->devicePixelRatioF();
     const QString suffix = qFuzzyCompare(ratio, 1.0) ? QString() : QStringLiteral("@%1x").arg(ratio);
     const QString path = folder + QLatin1Char('/') + name + suffix + QStringLiteral(".png");
-    widget->grab().save(path);
+    // Written whole or not at all: another program running the same tests
+    // from this folder may be reading the picture meanwhile.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && widget->grab().save(&file, "PNG"))
+        file.commit();
     return path;
 }
 
