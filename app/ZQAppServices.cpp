@@ -51,4 +51,7 @@ void ZQAppServices::startBackgroundWork() {
 ZQAppServices::~ZQAppServices() {
     // Writes queued while the program quits still reach the file.
     database.databaseQueue()->waitUntilIdle();
+    // The pages went with the window: the browser writes the profile's
+    // cookies, the login's among them, before the program ends.
+    ZQBrowserProfile::close(browserProfile.release());
 }

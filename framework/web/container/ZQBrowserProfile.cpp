@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -72,6 +74,18 @@ private:
     QPointer<QWebEngineProfile> m_profile;
 };
 
+// Whether a descriptor of this process is open on the file; never where the
+// system does not list them.
+bool openHere(const QString& file) {
+    const QFileInfoList descriptors = QDir(QStringLiteral("/proc/self/fd"))
+                                          .entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& descriptor : descriptors) {
+        if (descriptor.symLinkTarget() == file)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString standardFolder() {
@@ -123,6 +137,30 @@ void forgetOrigins(QWebEngineProfile* profile) {
     profile->setProperty(NotedOrigins, QStringList());
     if (const QString file = originsFile(profile); !file.isEmpty())
         QFile::remove(file);
+}
+
+bool close(QWebEngineProfile* profile, std::chrono::milliseconds timeout) {
+    if (!profile)
+        return true;
+    // The browser's name for its cookie file in the profile's storage.
+    const QString cookies =
+        profile->isOffTheRecord()
+            ? QString()
+            : QFileInfo(QDir(profile->persistentStoragePath()).filePath(QStringLiteral("Cookies")))
+                  .canonicalFilePath();
+    delete profile;
+    if (cookies.isEmpty())
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (openHere(cookies)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            qCWarning(lcProfile)
+                << "the browser has not closed its cookie file yet; the last cookies may be lost";
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 } // namespace ZQBrowserProfile

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 
 class QObject;
 class QWebEngineProfile;
@@ -28,5 +29,11 @@ void noteOrigin(QWebEngineProfile* profile, const QUrl& url);
 QList<QUrl> notedOrigins(QWebEngineProfile* profile);
 // After a logout: none noted.
 void forgetOrigins(QWebEngineProfile* profile);
+
+// Deletes a profile whose pages are all gone and waits, up to the time given,
+// until the browser has written its cookies and closed their file: the
+// browser writes them on its own threads, which the end of the program stops,
+// maybe before they are written. Answers whether the file was closed in time.
+bool close(QWebEngineProfile* profile, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 } // namespace ZQBrowserProfile

@@ -12,8 +12,60 @@
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
+#include <utility>
 
 namespace {
+
+// The names of the cookies in the browser's cookie file, read as another
+// program would read them.
+QStringList storedCookieNames(const QString& file) {
+    QStringList names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM cookies ORDER BY name", -1, &query, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(query) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+// The login cookie that a page set moments ago is in the cookie file once the
+// profile is closed: the program ends right after, and with it the threads on
+// which the browser writes.
+TEST(BrowserProfile, ClosingWritesTheCookiesAPageSetMomentsAgo) {
+    LocalPlatform platform;
+    ASSERT_TRUE(platform.start());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QWebEngineProfile* profile = ZQBrowserProfile::make(folder.filePath("browser"));
+    {
+        QString cookie;
+        bool asking = false;
+        QWebEnginePage page(profile);
+        // The home page sets the login's session cookies and loads again.
+        page.load(QUrl(platform.pageUrl("students/home.html")));
+        ASSERT_TRUE(TestSupport::waitFor(
+            [&] {
+                if (!std::exchange(asking, true)) {
+                    page.runJavaScript("document.cookie", [&](const QVariant& value) {
+                        cookie = value.toString();
+                        asking = false;
+                    });
+                }
+                return cookie.contains("kez-token=");
+            },
+            20000));
+    }
+    EXPECT_TRUE(ZQBrowserProfile::close(profile));
+    EXPECT_EQ(storedCookieNames(folder.filePath("browser/storage/Cookies")),
+              QStringList({"kez-token", "kez-type"}));
+}
 
 TEST(BrowserProfile, EveryPageNotesItsFramesOriginsAndTheirStorageGoesWithTheLogout) {
     LocalPlatform platform;
