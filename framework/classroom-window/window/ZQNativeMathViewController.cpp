@@ -109,6 +109,10 @@ ZQNativeMathViewController::~ZQNativeMathViewController() {
     delete m_pptWebView;
 }
 
+QWebEngineView* ZQNativeMathViewController::pptWebView() const {
+    return m_pptWebView;
+}
+
 ZQWebPage* ZQNativeMathViewController::pptPage() const {
     ZQ_ASSERT_THREAD(ZQThreadCheck::onMainThread());
     return m_page;

@@ -125,7 +125,7 @@ public:
 
     // ---- parts (none before the view loads; the browser and the
     // businesses none after leaving)
-    QWebEngineView* pptWebView() const { return m_pptWebView; }
+    QWebEngineView* pptWebView() const;
     ZQWebPage* pptPage() const;
     ZQWebViewJavascriptBridge* jsBridge() const;
     std::shared_ptr<ZQJSEventCenter> jsCenter() const { return m_jsCenter; }
