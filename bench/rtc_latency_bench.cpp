@@ -84,32 +84,13 @@ double milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The frame counter of the test pattern (ZQRtcTestPattern), read from the
-// luma plane of a decoder's picture or from the colours of an image, without
-// turning the picture into colours first.
-qint64 patternIndex(const ZQRtcVideoFrame& frame) {
-    const QSize size = frame.size();
-    const int cell = qMax(2, size.height() / 16);
-    const int y = size.height() - cell / 2 - 1;
-    const QImage image = frame.isPlanar() ? QImage() : frame.toImage();
-    const auto* luma = reinterpret_cast<const uchar*>(frame.planes().constData());
-    qint64 index = 0;
-    for (int bit = 0; bit < 16; ++bit) {
-        const int x = bit * cell + cell / 2 - 1;
-        const int level = frame.isPlanar() ? luma[qsizetype(y) * size.width() + x] : qGray(image.pixel(x, y));
-        if (level > 128)
-            index |= qint64(1) << bit;
-    }
-    return index;
-}
-
 // The sender's own preview: when each picture of the pattern was taken, by
 // its frame counter.
 class TakenTimes : public QObject, public ZQRtcVideoRenderTarget {
 public:
     void renderVideoFrame(const ZQRtcVideoFrame& frame, RenderMode) override {
         if (!frame.isNull() && frame.capturedAt())
-            takenAt.insert(patternIndex(frame), *frame.capturedAt());
+            takenAt.insert(TestPatternReader::frameIndexOf(frame), *frame.capturedAt());
     }
     QHash<qint64, Clock::time_point> takenAt;
 };
@@ -131,7 +112,7 @@ protected:
         ZQRtcVideoWidget::paintEvent(event);
         if (!std::exchange(fresh, false))
             return;
-        const qint64 index = patternIndex(lastFrame());
+        const qint64 index = TestPatternReader::frameIndexOf(lastFrame());
         if (!paintedAt.contains(index))
             paintedAt.insert(index, Clock::now());
     }
@@ -293,6 +274,13 @@ struct Sound {
     QList<double> mouthToEar;
     int bursts = 0;
     int gapsAtTheEar = 0;
+
+    Sound& operator+=(const Sound& other) {
+        mouthToEar += other.mouthToEar;
+        bursts += other.bursts;
+        gapsAtTheEar += other.gapsAtTheEar;
+        return *this;
+    }
 };
 
 // Plays the bursts into the mouth and finds each again at the ear, within
@@ -502,9 +490,7 @@ int main(int argc, char** argv) {
     Lesson throughJanus;
     QList<double> addedPerRound;
     const auto add = [](Lesson& into, const Lesson& lesson) {
-        into.sound.mouthToEar += lesson.sound.mouthToEar;
-        into.sound.bursts += lesson.sound.bursts;
-        into.sound.gapsAtTheEar += lesson.sound.gapsAtTheEar;
+        into.sound += lesson.sound;
         into.glassToGlass += lesson.glassToGlass;
         into.picturesReceived += lesson.picturesReceived;
         into.picturesPainted += lesson.picturesPainted;
@@ -513,9 +499,7 @@ int main(int argc, char** argv) {
         const Sound loop = measureDirect(pulse, bursts);
         const Lesson lesson = measureLesson(QString(), pulse, bursts);
         add(throughJanus, measureLesson(janus.url(), pulse, bursts));
-        direct.mouthToEar += loop.mouthToEar;
-        direct.bursts += loop.bursts;
-        direct.gapsAtTheEar += loop.gapsAtTheEar;
+        direct += loop;
         add(inProcess, lesson);
         addedPerRound << median(lesson.sound.mouthToEar) - median(loop.mouthToEar);
     }

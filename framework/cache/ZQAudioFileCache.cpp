@@ -175,7 +175,8 @@ QNetworkAccessManager& ZQAudioFileCache::sessionManager() {
 void ZQAudioFileCache::queueAddDownUrl(const QString& url) {
     const QString key = keyOf(url);
     // The body goes to a file of this download's own as it arrives.
-    auto part = std::make_shared<PartFile>(QDir(m_places.cachesPath).filePath(QStringLiteral("XXXXXX.part")));
+    auto part =
+        std::make_shared<ZQCachePartFile>(QDir(m_places.cachesPath).filePath(QStringLiteral("XXXXXX.part")));
     if (!part->file.open()) {
         qCWarning(lcAudioFileCache) << "cannot make a file for the download of" << url;
         return;
@@ -191,7 +192,7 @@ void ZQAudioFileCache::queueAddDownUrl(const QString& url) {
 }
 
 void ZQAudioFileCache::finishDownload(QNetworkReply* reply, const QString& url, const QString& key,
-                                      const std::shared_ptr<PartFile>& part) {
+                                      const std::shared_ptr<ZQCachePartFile>& part) {
     reply->deleteLater();
     m_table.removeAll(reply);
     m_table.removeAll(nullptr);

@@ -80,9 +80,8 @@ private:
     void checkFile();
     void deleteFileDic(const QString& key, const QVariantMap& entry);
     void queueAddDownUrl(const QString& url);
-    using PartFile = ZQCachePartFile;
     void finishDownload(QNetworkReply* reply, const QString& url, const QString& key,
-                        const std::shared_ptr<PartFile>& part);
+                        const std::shared_ptr<ZQCachePartFile>& part);
     void writeToPlistFileWithUrl(const QString& url, const QString& fileName, const QString& filePath,
                                  const QVariantMap& fileInfo);
     void writeIndex();

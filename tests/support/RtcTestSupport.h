@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtc/ZQRtcVideoFrame.h"
 #include "platform/rtc/ZQRtcVideoRenderTarget.h"
 #include "platform/threading/ZQMainThread.h"
 
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSize>
 
 // A view the media engines draw into: it counts the pictures it was given
 // and keeps the last one, in colours.
@@ -55,17 +57,31 @@ inline bool isOf(const QImage& picture, quint64 uid) {
     return matching >= bars - 2;
 }
 
-// The frame counter drawn along the bottom edge.
-inline qint64 frameIndexOf(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    const int cell = qMax(2, image.height() / 16);
+// The frame counter drawn along the bottom edge of a picture of the size,
+// each cell read through `lightness(x, y)` (0 to 255).
+template <class Lightness> qint64 frameIndexAt(const QSize& size, Lightness lightness) {
+    const int cell = qMax(2, size.height() / 16);
     qint64 index = 0;
     for (int bit = 0; bit < 16; ++bit) {
-        const QColor c = image.pixelColor(bit * cell + cell / 2 - 1, image.height() - cell / 2 - 1);
-        if (c.lightness() > 128)
+        if (lightness(bit * cell + cell / 2 - 1, size.height() - cell / 2 - 1) > 128)
             index |= qint64(1) << bit;
     }
     return index;
+}
+
+inline qint64 frameIndexOf(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    return frameIndexAt(image.size(), [&](int x, int y) { return image.pixelColor(x, y).lightness(); });
+}
+
+// A decoder's picture is read from its luma plane, without turning it into
+// colours first.
+inline qint64 frameIndexOf(const ZQRtcVideoFrame& frame) {
+    if (!frame.isPlanar())
+        return frameIndexOf(frame.toImage());
+    const auto* luma = reinterpret_cast<const uchar*>(frame.planes().constData());
+    const int width = frame.size().width();
+    return frameIndexAt(frame.size(), [&](int x, int y) { return int(luma[qsizetype(y) * width + x]); });
 }
 
 } // namespace TestPatternReader

@@ -72,7 +72,7 @@ void ZQFileDownloader::downloadItem(const std::shared_ptr<ZQCacheFileModel>& ite
         return;
     }
     const QString folder = makeDirectory(MD5::md5(item->url()));
-    auto part = std::make_shared<PartFile>(QDir(folder).filePath(QStringLiteral("XXXXXX.part")));
+    auto part = std::make_shared<ZQCachePartFile>(QDir(folder).filePath(QStringLiteral("XXXXXX.part")));
     if (!part->file.open()) {
         qCWarning(lcCacheDownloader) << "cannot make a file for the download of" << item->url();
         return;
@@ -97,7 +97,7 @@ void ZQFileDownloader::cancelAllTasks() {
 }
 
 void ZQFileDownloader::finish(QNetworkReply* reply, const std::shared_ptr<ZQCacheFileModel>& item,
-                              const std::shared_ptr<PartFile>& part, const QString& folder) {
+                              const std::shared_ptr<ZQCachePartFile>& part, const QString& folder) {
     reply->deleteLater();
     m_tasks.removeAll(reply);
     m_tasks.removeAll(nullptr);

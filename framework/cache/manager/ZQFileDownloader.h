@@ -59,9 +59,8 @@ public:
     int runningTasks() const;
 
 private:
-    using PartFile = ZQCachePartFile;
     void finish(QNetworkReply* reply, const std::shared_ptr<ZQCacheFileModel>& item,
-                const std::shared_ptr<PartFile>& part, const QString& folder);
+                const std::shared_ptr<ZQCachePartFile>& part, const QString& folder);
     QNetworkAccessManager& sessionManager();
 
     QPointer<QObject> m_delegateObject;
